@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Windows-1252, the code page of the chat link. Qt only converts it through
+// ICU, which is not always there, so the 32 bytes that differ from Latin-1
+// are mapped here.
+namespace Cp1252 {
+
+// The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the C1
+// control of the same value, as Windows does.
+QString decode(QByteArrayView bytes);
+
+// A character the code page cannot hold becomes '?'.
+QByteArray encode(QStringView text);
+
+} // namespace Cp1252

@@ -1,0 +1,81 @@
+#include "pigshost.h"
+
+#include "cp1252.h"
+#include "numbertext.h"
+
+#include <algorithm>
+
+PigsHost::PigsHost(Wadapi &link, Waiter waiter)
+    : m_link(link)
+    , m_wait(std::move(waiter))
+{
+}
+
+void PigsHost::openLink()
+{
+    m_link.InitDDE(
+        kTitle, [this](const QByteArray &s) { OnDapiStatus(s); },
+        [this](const QByteArray &a, int b, const QByteArray &c) { OnDapiIgnored(a, b, c); },
+        [this](const QByteArray &t) { OnDapiText(t); });
+    m_link.DapiRegister(kTitle);
+    m_open = true;
+}
+
+void PigsHost::closeLink()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_link.DapiUnregister(kTitle);
+    m_link.KillDDE();
+}
+
+void PigsHost::SayPublic(const QString &text)
+{
+    send(0, QString(), text);
+}
+
+void PigsHost::SendEsp(const QString &avatar, const QString &text)
+{
+    send(2, avatar, text);
+}
+
+void PigsHost::send(int mode, const QString &avatar, const QString &text)
+{
+    // Read now: the host may have moved the slider since the last send.
+    if (m_wait)
+        m_wait(m_delaySetting * kMsPerDelayStep);
+    const QByteArray avatarBytes = Cp1252::encode(avatar);
+    const QByteArray textBytes = Cp1252::encode(text);
+    for (int call = 0; call <= kMaxRepeats; ++call) {
+        m_link.DapiCommunicate(kTitle, mode, avatarBytes.constData(), textBytes.constData());
+        if (m_lastStatus != u"6")
+            break;
+    }
+}
+
+void PigsHost::fetchAllText()
+{
+    m_link.DapiGetAllText(kTitle);
+}
+
+void PigsHost::OnDapiStatus(const QByteArray &status)
+{
+    m_lastStatus = readStatusNumber(Cp1252::decode(status));
+}
+
+void PigsHost::OnDapiText(const QByteArray &chatText)
+{
+    m_worldsawaytextBytes = chatText;
+    m_worldsawaytext = Cp1252::decode(chatText);
+}
+
+QString PigsHost::readStatusNumber(const QString &text)
+{
+    return NumberText::format(NumberText::val(text));
+}
+
+void PigsHost::setDelaySetting(int value)
+{
+    m_delaySetting = std::clamp(value, 1, 25);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "wadapi.h"
+
+#include <QString>
+
+#include <functional>
+
+// The console's one channel to the room: public lines, ESPs, the chat text.
+// Every send first waits the lag delay and repeats while the client reports
+// status "6".
+class PigsHost
+{
+public:
+    // Blocks for the given milliseconds. The program's waiter keeps the window
+    // painted; the tests' waiter only records what was asked.
+    using Waiter = std::function<void(int milliseconds)>;
+
+    static constexpr const char *kTitle = "Hogtumble";
+    static constexpr int kMsPerDelayStep = 200;
+    // A client that keeps answering "6", or stops answering after one, must
+    // not wedge the window: one send is repeated at most this often.
+    static constexpr int kMaxRepeats = 10;
+
+    PigsHost(Wadapi &link, Waiter waiter);
+
+    // Opens the link (InitDDE, DapiRegister). Throws Wadapi::InitError.
+    void openLink();
+    void closeLink();
+
+    void SayPublic(const QString &text);
+    void SendEsp(const QString &avatar, const QString &text);
+
+    // Asks the client for its whole chat text; it lands in worldsawaytext.
+    void fetchAllText();
+
+    void OnDapiStatus(const QByteArray &status);
+    void OnDapiIgnored(const QByteArray &, int, const QByteArray &) {}
+    void OnDapiText(const QByteArray &chatText);
+
+    // Reads a status the way the client's own number reader does: blanks,
+    // tabs and line feeds are skipped anywhere, reading stops at the first
+    // character that cannot continue the number, no number reads as 0.
+    static QString readStatusNumber(const QString &text);
+
+    const QString &lastStatus() const { return m_lastStatus; }
+    const QString &worldsawaytext() const { return m_worldsawaytext; }
+    // The same text as the bytes that crossed the link. Windows-1252 maps
+    // every byte both ways, so these always encode worldsawaytext exactly.
+    const QByteArray &worldsawaytextBytes() const { return m_worldsawaytextBytes; }
+
+    int delaySetting() const { return m_delaySetting; }
+    void setDelaySetting(int value);
+
+    bool isOpen() const { return m_open; }
+
+private:
+    void send(int mode, const QString &avatar, const QString &text);
+
+    Wadapi &m_link;
+    Waiter m_wait;
+    QString m_lastStatus;
+    QString m_worldsawaytext = QStringLiteral("Text");
+    QByteArray m_worldsawaytextBytes = QByteArrayLiteral("Text");
+    int m_delaySetting = 1;
+    bool m_open = false;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "wadapi.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A backend for tests: it records every call in order, with its arguments
+// decoded from Windows-1252, and hands back the statuses and chat texts the
+// test scripted.
+class RecordingWadapi : public Wadapi
+{
+public:
+    struct Call
+    {
+        QString name;       // "InitDDE", "DapiCommunicate", ...
+        QString title;
+        int mode = -1;      // DapiCommunicate only
+        QString avatar;     // DapiCommunicate only
+        QString text;       // DapiCommunicate only
+        QByteArray avatarBytes;
+        QByteArray textBytes;
+        bool avatarWasNull = false;
+    };
+
+    void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored,
+                 TextCallback onText) override;
+    void DapiRegister(const char *title) override;
+    void DapiGetAllText(const char *title) override;
+    void DapiCommunicate(const char *title, int mode, const char *avatar, const char *text) override;
+    void DapiUnregister(const char *title) override;
+    void KillDDE() override;
+
+    // Statuses handed back to the sends that follow, one per DapiCommunicate;
+    // when the script is empty the send brings no status at all.
+    void queueStatuses(const QList<QByteArray> &statuses) { m_statuses.append(statuses); }
+    // The chat text DapiGetAllText delivers from now on, as bytes.
+    void setChatText(const QByteArray &bytes) { m_chat = bytes; m_deliver = true; }
+    void setChatText(const QString &text);
+    // Append one line ending in CR LF to the chat text.
+    void appendChatLine(const QString &line);
+    // Make the next DapiGetAllText deliver nothing.
+    void setSilent(bool silent) { m_deliver = !silent; }
+    // Make InitDDE fail as a missing library would.
+    void failInit(const QString &why) { m_initFailure = why; }
+
+    const QList<Call> &calls() const { return m_calls; }
+    QStringList callNames() const;
+    // The sends only, as "SAY text" or "ESP avatar: text".
+    QStringList sends() const;
+    void clearCalls() { m_calls.clear(); }
+
+    void fireIgnored() { if (m_onIgnored) m_onIgnored(QByteArray("a"), 1, QByteArray("b")); }
+
+private:
+    QList<Call> m_calls;
+    QList<QByteArray> m_statuses;
+    QByteArray m_chat;
+    bool m_deliver = true;
+    QString m_initFailure;
+    StatusCallback m_onStatus;
+    IgnoredCallback m_onIgnored;
+    TextCallback m_onText;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+// The chat world's client library, as the console sees it: six calls and
+// three callbacks. Every argument is a NUL-terminated Windows-1252 string;
+// every callback text is a counted Windows-1252 byte string. Backends (the
+// simulated room, IRC, the recording backend of the tests) implement it.
+class Wadapi
+{
+public:
+    using StatusCallback = std::function<void(const QByteArray &status)>;
+    using IgnoredCallback = std::function<void(const QByteArray &, int, const QByteArray &)>;
+    using TextCallback = std::function<void(const QByteArray &chatText)>;
+
+    // Raised by InitDDE when the link cannot be opened at all; what() names
+    // the cause in words a host can act on.
+    class InitError : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    virtual ~Wadapi() = default;
+
+    virtual void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored,
+                         TextCallback onText) = 0;
+    virtual void DapiRegister(const char *title) = 0;
+    virtual void DapiGetAllText(const char *title) = 0;
+    virtual void DapiCommunicate(const char *title, int mode, const char *avatar, const char *text) = 0;
+    virtual void DapiUnregister(const char *title) = 0;
+    virtual void KillDDE() = 0;
+};

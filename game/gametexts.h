@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringView>
+
+// The fixed texts that players, cards and the room rely on, byte for byte.
+namespace GameTexts {
+
+inline constexpr QStringView kMarkerOpen = u"«Rnd¦»";
+inline constexpr QStringView kMarkerPrompt = u"«¦Rnd»Please choose to ROLL or PASS now, ";
+inline constexpr QStringView kCardOpen = u"HogtumbleøPIG1ø";
+inline constexpr QStringView kCardPig2 = u"PIG2ø";
+inline constexpr QStringView kCardState = u"PIG3ø";
+inline constexpr QStringView kCardScore = u"PIG4ø";
+
+inline constexpr QStringView kRollTag = u"ŒROLLthepigsœ";
+inline constexpr QStringView kPassTag = u"ŒHogtumbleœ";
+inline constexpr QStringView kRegistrationTag = u"®egister<wave> plz¯";
+
+inline constexpr QStringView kCallForRegistrations = u"Register now for ×Hogtumble×";
+inline constexpr QStringView kConfirmation = u"^º¤º^¤^¤º¤º^ You're Registered. ^º¤º^¤^¤º¤º^ ÝÔÙ÷";
+inline constexpr QStringView kRegistrationsClosed = u"Registrations are closed!";
+
+inline constexpr QStringView kEasyChosen = u"Easy Odds Mode has been chosen.";
+inline constexpr QStringView kNormalChosen = u"Normal Odds Mode has been chosen.";
+
+} // namespace GameTexts

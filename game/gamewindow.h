@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the game needs of the host's window. The window implements it; the
+// tests implement it without one.
+class GameWindow
+{
+public:
+    virtual ~GameWindow() = default;
+
+    virtual bool normalSelected() const = 0;
+    virtual bool easySelected() const = 0;
+    // The alert amount exactly as the host typed it.
+    virtual QString alertAmount() const = 0;
+
+    virtual void selectPigs(int pigOne, int pigTwo) = 0;
+    virtual void showFixButton() = 0;
+    virtual void enableCommand7() = 0;
+    virtual void showRoll(const QString &playername, const QString &rollTotal, const QString &saved) = 0;
+    virtual void showRoster(const QStringList &plyrlist) = 0;
+};

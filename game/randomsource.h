@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+
+// The program's one source of chance: draws uniform in [0, 1).
+class RandomSource
+{
+public:
+    virtual ~RandomSource() = default;
+    virtual double next() = 0;
+    // Every throw starts here.
+    virtual void reseedFromTimeOfDay() = 0;
+};
+
+// A 64-bit Mersenne Twister seeded from the time of day. The clock is
+// injectable so a test can replay the same seeds.
+class TimeSeededRandom : public RandomSource
+{
+public:
+    // Seconds since midnight, with the fraction of a second.
+    using Clock = std::function<double()>;
+
+    static double systemTimeOfDay();
+
+    explicit TimeSeededRandom(Clock clock = &TimeSeededRandom::systemTimeOfDay);
+
+    double next() override;
+    void reseedFromTimeOfDay() override;
+    void seed(std::uint64_t value) { m_engine.seed(value); }
+
+private:
+    Clock m_clock;
+    std::mt19937_64 m_engine;
+};
+
+// Hands out a fixed list of draws, for tests that need to know every throw.
+class ScriptedRandom : public RandomSource
+{
+public:
+    explicit ScriptedRandom(QList<double> draws = {}) : m_draws(std::move(draws)) {}
+
+    void append(std::initializer_list<double> draws) { m_draws.append(QList<double>(draws)); }
+    double next() override;
+    void reseedFromTimeOfDay() override { ++m_reseeds; }
+
+    int reseeds() const { return m_reseeds; }
+    qsizetype used() const { return m_next; }
+    qsizetype left() const { return m_draws.size() - m_next; }
+
+private:
+    QList<double> m_draws;
+    qsizetype m_next = 0;
+    int m_reseeds = 0;
+};

@@ -1,0 +1,42 @@
+// Taking registrations and closing them.
+#include "game.h"
+
+#include "chatlink/chatlogreader.h"
+#include "chatlink/numbertext.h"
+#include "chatlink/pigshost.h"
+#include "chatlink/textline.h"
+#include "gametexts.h"
+#include "gamewindow.h"
+
+void Game::CollectRegistrations()
+{
+    m_reader.ReadChatLog();
+    // Said after the fetch: answers to this call count at the next press.
+    m_host.SayPublic(GameTexts::kCallForRegistrations.toString());
+
+    m_avylist.clear();
+    const LineList &lines = m_reader.WAList();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto esp = EspLine::parse(lines.at(i));
+        if (esp && esp->sender && esp->trimmed.contains(GameTexts::kRegistrationTag))
+            m_avylist.append(esp->sender->toString());
+    }
+    m_roster.rebuild(m_avylist);
+    m_window.showRoster(m_roster.plyrlist());
+
+    for (const QString &player : m_roster.plyrlist())
+        m_host.SendEsp(player, GameTexts::kConfirmation % player);
+    m_state.totalplayers = NumberText::of(m_roster.size());
+}
+
+void Game::REGSbutton()
+{
+    CollectRegistrations();
+    m_window.enableCommand7();
+}
+
+void Game::closeRegistration()
+{
+    m_host.SayPublic(GameTexts::kRegistrationsClosed.toString());
+    m_roster.resetScores();
+}

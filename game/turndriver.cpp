@@ -1,0 +1,75 @@
+// The PIGS button: read the current player's choice and play it.
+#include "game.h"
+
+#include "chatlink/chatlogreader.h"
+#include "chatlink/textline.h"
+#include "gametexts.h"
+#include "gamewindow.h"
+
+namespace {
+
+// The index of the last line that holds the marker, 0 when none does.
+qsizetype lastMarkerLine(const LineList &lines, QStringView marker)
+{
+    if (lines.isEmpty())
+        return 0;
+    if (marker.isEmpty())
+        return lines.size() - 1;
+    // Searching the whole buffer backwards finds the last line in one pass; an
+    // occurrence that is not wholly inside a kept line is passed over.
+    const QStringView text(lines.text());
+    for (qsizetype from = -1;;) {
+        const qsizetype at = text.lastIndexOf(marker, from);
+        if (at < 0)
+            return 0;
+        const qsizetype line = lines.lineAtOffset(at);
+        if (line >= 0 && lines.lineAtOffset(at + marker.size() - 1) == line)
+            return line;
+        if (at == 0)
+            return 0;
+        from = at - 1;
+    }
+}
+
+} // namespace
+
+void Game::PIGSbutton()
+{
+    m_window.showFixButton();
+    translate_PC();
+    const QString &choice = m_state.playerchoice;
+    if (choice == u"NONE") {
+        m_state.playstate = QStringLiteral("3");
+        translatePS();
+    } else if (choice == u"ROLL") {
+        m_state.playstate = QStringLiteral("2");
+        if (m_window.normalSelected())
+            Command1();
+        if (m_window.easySelected())
+            easymode();
+    } else if (choice == u"PASS") {
+        passturn();
+    }
+}
+
+void Game::translate_PC()
+{
+    ReadPlayerChoice();
+}
+
+void Game::ReadPlayerChoice()
+{
+    m_reader.ReadChatLog();
+    const LineList &lines = m_reader.WAList();
+    const QString name = m_state.playername;
+    const qsizetype count = lines.size();
+    for (qsizetype i = lastMarkerLine(lines, m_state.marker); i < count; ++i) {
+        const auto esp = EspLine::parse(lines.at(i));
+        if (!esp || !esp->sender || *esp->sender != name)
+            continue;
+        if (esp->trimmed.contains(GameTexts::kPassTag))
+            m_state.playerchoice = QStringLiteral("PASS");
+        else if (esp->trimmed.contains(GameTexts::kRollTag))
+            m_state.playerchoice = QStringLiteral("ROLL");
+    }
+}

@@ -1,0 +1,8 @@
+#include "fakegamewindow.h"
+
+void FakeGameWindow::showRoll(const QString &name, const QString &total, const QString &saved)
+{
+    rollName = name;
+    rollTotal = total;
+    rollSaved = saved;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "game/gamewindow.h"
+
+#include <QList>
+#include <QPair>
+
+// The window as the game sees it, with every setting and effect in the open.
+class FakeGameWindow : public GameWindow
+{
+public:
+    bool normal = false;
+    bool easy = false;
+    QString alert = QStringLiteral("100");
+
+    QList<QPair<int, int>> pigsSelected;
+    int fixShown = 0;
+    int command7Enabled = 0;
+    QString rollName = QStringLiteral("Player"), rollTotal = QStringLiteral("0"), rollSaved = QStringLiteral("0");
+    QStringList roster;
+
+    bool normalSelected() const override { return normal; }
+    bool easySelected() const override { return easy; }
+    QString alertAmount() const override { return alert; }
+    void selectPigs(int one, int two) override { pigsSelected.append({one, two}); }
+    void showFixButton() override { ++fixShown; }
+    void enableCommand7() override { ++command7Enabled; }
+    void showRoll(const QString &name, const QString &total, const QString &saved) override;
+    void showRoster(const QStringList &players) override { roster = players; }
+};
