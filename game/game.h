@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 class ChatLogReader;
 class GameWindow;
 class PigsHost;
@@ -35,7 +37,10 @@ public:
     void translatePS();
     void passturn();
 
-    // Throws and scoring.
+    // Throws and scoring. The throws alone, without the window or the room:
+    // the pigs' position codes.
+    static std::pair<int, int> normalThrow(RandomSource &random);
+    static std::pair<int, int> easyThrow(RandomSource &random);
     void Command1();
     void easymode();
     void Score();

@@ -43,7 +43,7 @@ class ScriptedRandom : public RandomSource
 public:
     explicit ScriptedRandom(QList<double> draws = {}) : m_draws(std::move(draws)) {}
 
-    void append(std::initializer_list<double> draws) { m_draws.append(QList<double>(draws)); }
+    void append(const QList<double> &draws) { m_draws.append(draws); }
     double next() override;
     void reseedFromTimeOfDay() override { ++m_reseeds; }
 

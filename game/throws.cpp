@@ -46,22 +46,34 @@ int easyCode(RandomSource &random)
 
 } // namespace
 
-void Game::Command1()
+std::pair<int, int> Game::normalThrow(RandomSource &random)
 {
     PigTable one = filledTable();
     PigTable two = filledTable();
-    m_random.reseedFromTimeOfDay();
-    shuffle(one, m_random);
-    shuffle(two, m_random);
-    finishThrow(one[0], two[0]);
+    random.reseedFromTimeOfDay();
+    shuffle(one, random);
+    shuffle(two, random);
+    return {one[0], two[0]};
+}
+
+std::pair<int, int> Game::easyThrow(RandomSource &random)
+{
+    random.reseedFromTimeOfDay();
+    const int pigOne = easyCode(random);
+    const int pigTwo = easyCode(random);
+    return {pigOne, pigTwo};
+}
+
+void Game::Command1()
+{
+    const auto [one, two] = normalThrow(m_random);
+    finishThrow(one, two);
 }
 
 void Game::easymode()
 {
-    m_random.reseedFromTimeOfDay();
-    const int pigOne = easyCode(m_random);
-    const int pigTwo = easyCode(m_random);
-    finishThrow(pigOne, pigTwo);
+    const auto [one, two] = easyThrow(m_random);
+    finishThrow(one, two);
 }
 
 void Game::finishThrow(int pigOne, int pigTwo)

@@ -1,0 +1,209 @@
+#include "chatlink/pigshost.h"
+#include "chatlink/recordingwadapi.h"
+
+#include <QTest>
+
+namespace {
+
+struct Link
+{
+    RecordingWadapi wadapi;
+    QList<int> waits;
+    PigsHost host{wadapi, [this](int ms) { waits.append(ms); }};
+    Link() { host.openLink(); wadapi.clearCalls(); }
+    int communicates() const { return int(wadapi.sends().size()); }
+};
+
+} // namespace
+
+class TestPigsHost : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void statusNumber_data();
+    void statusNumber();
+    void repeatsWhileStatusIsSix_data();
+    void repeatsWhileStatusIsSix();
+    void silentLibraryAfterSixEndsAtTheBound();
+    void statusCarriesOverBetweenSends();
+    void sayPublicPassesAnEmptyAvatar();
+    void sendEspBytes();
+    void waitsTheDelayReadAtEachSend_data();
+    void waitsTheDelayReadAtEachSend();
+    void chatTextBuffer();
+    void linkStepsInOrder();
+    void failedInitPropagates();
+};
+
+void TestPigsHost::statusNumber_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("6") << "6" << "6";
+    QTest::newRow("06") << "06" << "6";
+    QTest::newRow("6.0") << "6.0" << "6";
+    QTest::newRow("leading blank") << " 6" << "6";
+    QTest::newRow("tab and line feed") << "\t\n6" << "6";
+    QTest::newRow("then a word") << "6 ok" << "6";
+    QTest::newRow("blank between digits") << "6 0" << "60";
+    QTest::newRow("tab between digits") << "6\t0" << "60";
+    QTest::newRow("60") << "60" << "60";
+    QTest::newRow("minus") << "-6" << "-6";
+    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("word") << "busy" << "0";
+    QTest::newRow("fraction") << "6.5" << "6.5";
+    QTest::newRow("exponent") << "6e1" << "60";
+    QTest::newRow("second point ends") << "6.0.1" << "6";
+    QTest::newRow("carriage return ends") << "6\r0" << "6";
+}
+
+void TestPigsHost::statusNumber()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, stored);
+    QCOMPARE(PigsHost::readStatusNumber(status), stored);
+}
+
+void TestPigsHost::repeatsWhileStatusIsSix_data()
+{
+    QTest::addColumn<QList<QByteArray>>("statuses");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("0") << QList<QByteArray>{"0"} << 1;
+    QTest::newRow("6 then 0") << QList<QByteArray>{"6", "0"} << 2;
+    QTest::newRow("6 6 6 then 1") << QList<QByteArray>{"6", "6", "6", "1"} << 4;
+    QTest::newRow("6.0 then 0") << QList<QByteArray>{"6.0", "0"} << 2;
+    QTest::newRow("-6") << QList<QByteArray>{"-6"} << 1;
+    QTest::newRow("6 0") << QList<QByteArray>{"6 0"} << 1;
+    QTest::newRow("always 6 stops at the bound")
+        << QList<QByteArray>(20, "6") << 1 + PigsHost::kMaxRepeats;
+}
+
+void TestPigsHost::repeatsWhileStatusIsSix()
+{
+    QFETCH(QList<QByteArray>, statuses);
+    QFETCH(int, calls);
+    Link l;
+    l.wadapi.queueStatuses(statuses);
+    l.host.SayPublic(QStringLiteral("hello"));
+    QCOMPARE(l.communicates(), calls);
+    // Repeats follow at once: one delay for the whole send.
+    QCOMPARE(l.waits, QList<int>{200});
+    for (const QString &s : l.wadapi.sends())
+        QCOMPARE(s, QStringLiteral("SAY hello"));
+}
+
+void TestPigsHost::silentLibraryAfterSixEndsAtTheBound()
+{
+    Link l;
+    l.wadapi.queueStatuses({"6"});
+    l.host.SendEsp(QStringLiteral("Truffle"), QStringLiteral("x"));
+    // The "6" stays in force because nothing replaces it.
+    QCOMPARE(l.communicates(), 1 + PigsHost::kMaxRepeats);
+    QCOMPARE(l.host.lastStatus(), QStringLiteral("6"));
+    l.host.SendEsp(QStringLiteral("Truffle"), QStringLiteral("y"));
+    QCOMPARE(l.communicates(), 2 * (1 + PigsHost::kMaxRepeats));
+}
+
+void TestPigsHost::statusCarriesOverBetweenSends()
+{
+    Link l;
+    QCOMPARE(l.host.lastStatus(), QString());
+    l.host.SayPublic(QStringLiteral("first"));
+    QCOMPARE(l.communicates(), 1);
+    l.wadapi.queueStatuses({"3"});
+    l.host.SayPublic(QStringLiteral("second"));
+    QCOMPARE(l.host.lastStatus(), QStringLiteral("3"));
+    l.host.SayPublic(QStringLiteral("third"));
+    QCOMPARE(l.host.lastStatus(), QStringLiteral("3"));
+    QCOMPARE(l.communicates(), 3);
+}
+
+void TestPigsHost::sayPublicPassesAnEmptyAvatar()
+{
+    Link l;
+    l.host.SayPublic(QStringLiteral("«Rnd¦»1"));
+    const auto &c = l.wadapi.calls().constLast();
+    QCOMPARE(c.mode, 0);
+    QCOMPARE(c.title, QStringLiteral("Hogtumble"));
+    QVERIFY(!c.avatarWasNull);
+    QCOMPARE(c.avatarBytes, QByteArray(""));
+    QCOMPARE(c.textBytes, QByteArray("\xAB" "Rnd\xA6\xBB" "1"));
+}
+
+void TestPigsHost::sendEspBytes()
+{
+    Link l;
+    l.host.SendEsp(QStringLiteral("Zoë"), QStringLiteral("HogtumbleøPIG1ø2"));
+    const auto &c = l.wadapi.calls().constLast();
+    QCOMPARE(c.mode, 2);
+    QCOMPARE(c.avatarBytes, QByteArray("Zo\xEB"));
+    QCOMPARE(c.textBytes, QByteArray("Hogtumble\xF8PIG1\xF8" "2"));
+}
+
+void TestPigsHost::waitsTheDelayReadAtEachSend_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("1") << 1 << 200;
+    QTest::newRow("13") << 13 << 2600;
+    QTest::newRow("25") << 25 << 5000;
+    QTest::newRow("below range") << 0 << 200;
+    QTest::newRow("above range") << 30 << 5000;
+}
+
+void TestPigsHost::waitsTheDelayReadAtEachSend()
+{
+    QFETCH(int, setting);
+    QFETCH(int, ms);
+    Link l;
+    l.host.SayPublic(QStringLiteral("a"));
+    l.host.setDelaySetting(setting);
+    l.host.SendEsp(QStringLiteral("b"), QStringLiteral("c"));
+    QCOMPARE(l.waits, (QList<int>{200, ms}));
+}
+
+void TestPigsHost::chatTextBuffer()
+{
+    Link l;
+    QCOMPARE(l.host.worldsawaytext(), QStringLiteral("Text"));
+    l.wadapi.setChatText(QByteArray("a\x8C"));
+    l.host.fetchAllText();
+    QCOMPARE(l.host.worldsawaytext(), QStringLiteral("aŒ"));
+    l.wadapi.setSilent(true);
+    l.host.fetchAllText();
+    QCOMPARE(l.host.worldsawaytext(), QStringLiteral("aŒ"));
+    l.wadapi.setChatText(QByteArray());
+    l.host.fetchAllText();
+    QCOMPARE(l.host.worldsawaytext(), QString());
+    // The second callback does nothing at all.
+    l.wadapi.fireIgnored();
+    QCOMPARE(l.host.worldsawaytext(), QString());
+}
+
+void TestPigsHost::linkStepsInOrder()
+{
+    RecordingWadapi wadapi;
+    PigsHost host(wadapi, {});
+    host.openLink();
+    host.closeLink();
+    host.closeLink();
+    QCOMPARE(wadapi.callNames(),
+             (QStringList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
+    for (const auto &c : wadapi.calls()) {
+        if (c.name != u"KillDDE")
+            QCOMPARE(c.title, QStringLiteral("Hogtumble"));
+    }
+}
+
+void TestPigsHost::failedInitPropagates()
+{
+    RecordingWadapi wadapi;
+    wadapi.failInit(QStringLiteral("no client running"));
+    PigsHost host(wadapi, {});
+    QVERIFY_THROWS_EXCEPTION(Wadapi::InitError, host.openLink());
+    QVERIFY(!host.isOpen());
+    QCOMPARE(wadapi.callNames(), QStringList{"InitDDE"});
+}
+
+QTEST_APPLESS_MAIN(TestPigsHost)
+#include "tst_pigshost.moc"

@@ -1,0 +1,119 @@
+#include "support/testworld.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kRoll = QStringLiteral("ŒROLLthepigsœ");
+const QString kPass = QStringLiteral("ŒHogtumbleœ");
+const QString kMarker = Game::markerLine(5, QStringLiteral("Truffle"));
+
+QString esp(const QString &sender, const QString &message)
+{
+    return TestWorld::esp(sender, message);
+}
+
+} // namespace
+
+class TestTurnDriver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readPlayerChoice_data();
+    void readPlayerChoice();
+    void pressActsOnTheChoice();
+    void scoredThrowThrowsAgainWithoutNewEsp();
+};
+
+void TestTurnDriver::readPlayerChoice_data()
+{
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("choice");
+    const QString said = "Host: " + kMarker;
+    QTest::newRow("roll after marker") << QStringList{said, esp("Truffle", kRoll)} << "NONE" << "ROLL";
+    QTest::newRow("pass after marker") << QStringList{said, esp("Truffle", "go " + kPass)} << "NONE" << "PASS";
+    QTest::newRow("both tags choose pass") << QStringList{said, esp("Truffle", kRoll + kPass)} << "NONE" << "PASS";
+    QTest::newRow("roll then pass") << QStringList{said, esp("Truffle", kRoll), esp("Truffle", kPass)} << "NONE" << "PASS";
+    QTest::newRow("pass then roll") << QStringList{said, esp("Truffle", kPass), esp("Truffle", kRoll)} << "NONE" << "ROLL";
+    QTest::newRow("tag before the last marker")
+        << QStringList{said, esp("Truffle", kPass), "Host: repeat " + kMarker} << "NONE" << "NONE";
+    QTest::newRow("marker line itself is examined")
+        << QStringList{"ESP from Truffle: " + kRoll + " " + kMarker} << "NONE" << "ROLL";
+    QTest::newRow("no marker: whole text counts") << QStringList{esp("Truffle", kPass), "chatter"} << "NONE" << "PASS";
+    QTest::newRow("other case sender") << QStringList{said, esp("truffle", kRoll)} << "NONE" << "NONE";
+    QTest::newRow("other player") << QStringList{said, esp("Bacon", kRoll)} << "NONE" << "NONE";
+    QTest::newRow("public line with tag") << QStringList{said, "Truffle: " + kRoll} << "NONE" << "NONE";
+    QTest::newRow("public line quoting an esp")
+        << QStringList{said, "Bacon: ESP from Truffle: " + kPass} << "NONE" << "NONE";
+    QTest::newRow("tag in other case") << QStringList{said, esp("Truffle", "ŒrollThepigsœ")} << "NONE" << "NONE";
+    QTest::newRow("blanks around") << QStringList{said, "   ESP from   Truffle  : " + kRoll + "  "} << "NONE" << "ROLL";
+    QTest::newRow("untagged esp keeps the choice") << QStringList{said, esp("Truffle", "roll please")} << "ROLL" << "ROLL";
+    QTest::newRow("no colon, then a real one")
+        << QStringList{said, "ESP from Truffle " + kPass, esp("Truffle", kRoll)} << "NONE" << "ROLL";
+    QTest::newRow("no colon alone") << QStringList{said, "ESP from Truffle " + kPass} << "NONE" << "NONE";
+    QTest::newRow("tag glued to the name is another sender")
+        << QStringList{said, "ESP from Truffle" + kPass + ": hi"} << "NONE" << "NONE";
+    QTest::newRow("empty chat keeps the choice") << QStringList{} << "PASS" << "PASS";
+    QTest::newRow("marker inside a longer line")
+        << QStringList{esp("Truffle", kPass), "Bacon: look " + kMarker + " ok", esp("Truffle", kRoll)} << "NONE" << "ROLL";
+}
+
+void TestTurnDriver::readPlayerChoice()
+{
+    QFETCH(QStringList, chat);
+    QFETCH(QString, before);
+    QFETCH(QString, choice);
+    TestWorld w;
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    if (chat.isEmpty())
+        w.link.setChatText(QByteArray());
+    w.game.state().playername = QStringLiteral("Truffle");
+    w.game.state().marker = kMarker;
+    w.game.state().playerchoice = before;
+    w.game.ReadPlayerChoice();
+    QCOMPARE(w.game.state().playerchoice, choice);
+}
+
+void TestTurnDriver::pressActsOnTheChoice()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    // No answer yet: re-prompt with the total at the start of the turn.
+    w.game.PIGSbutton();
+    QCOMPARE(w.window.fixShown, 1);
+    QCOMPARE(w.game.state().playstate, QStringLiteral("3"));
+    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", "SAY " + Game::markerLine(2, "Al")}));
+    // The fetch comes first, before anything is said.
+    QCOMPARE(w.link.callNames().first(), QStringLiteral("DapiGetAllText"));
+
+    w.link.clearCalls();
+    w.link.appendChatLine("Host: " + Game::markerLine(2, "Al"));
+    w.link.appendChatLine(esp("Al", kPass));
+    w.game.PIGSbutton();
+    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al Saves 0 points."));
+    QCOMPARE(w.game.state().playername, QStringLiteral("Bo"));
+    QCOMPARE(w.window.fixShown, 2);
+}
+
+void TestTurnDriver::scoredThrowThrowsAgainWithoutNewEsp()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    w.link.appendChatLine(esp("Al", kRoll));
+    w.scriptEasyThrow(1, 2);
+    w.game.PIGSbutton();
+    QCOMPARE(w.game.state().RollTotal, QStringLiteral("10"));
+    // The marker moved on, the ROLL stands before it, the choice stays.
+    w.link.appendChatLine("Host: " + w.game.state().marker);
+    w.scriptEasyThrow(3, 3);
+    w.link.clearCalls();
+    w.game.PIGSbutton();
+    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls A Double Snouter! 40 Points"));
+    QCOMPARE(w.game.state().RollTotal, QStringLiteral("50"));
+    QCOMPARE(w.game.state().playerchoice, QStringLiteral("ROLL"));
+}
+
+QTEST_APPLESS_MAIN(TestTurnDriver)
+#include "tst_turndriver.moc"

@@ -1,0 +1,188 @@
+#include "chatlink/cp1252.h"
+#include "support/testworld.h"
+
+#include <QTest>
+
+class TestTurnFlow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void markerAndCardBytes();
+    void firstRoundAndWrap();
+    void wrapFollowsTotalplayers();
+    void emptyRosterMarker();
+    void passReachingTheAlert();
+    void alertAmount_data();
+    void alertAmount();
+    void passOfNothing();
+    void cardScorePieceByPlayState_data();
+    void cardScorePieceByPlayState();
+    void unknownPlayStateDoesNothing();
+    void sendRepeatsThroughTheGame();
+};
+
+void TestTurnFlow::markerAndCardBytes()
+{
+    QCOMPARE(Cp1252::encode(Game::markerLine(7, QStringLiteral("Truffle"))),
+             QByteArray("\xAB" "Rnd\xA6\xBB" "7\xAB\xA6" "Rnd\xBB" "Please choose to ROLL or PASS now, Truffle"));
+    QCOMPARE(Game::cardMessage(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")),
+             QStringLiteral("HogtumbleøPIG1ø2PIG2ø3PIG3ø2PIG4ø25"));
+    QCOMPARE(Cp1252::encode(Game::cardMessage(QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1"),
+                                              QStringLiteral("0"))),
+             QByteArray("Hogtumble\xF8PIG1\xF8" "0PIG2\xF8" "5PIG3\xF8" "1PIG4\xF8" "0"));
+}
+
+void TestTurnFlow::firstRoundAndWrap()
+{
+    TestWorld w;
+    w.startWith({"Cy", "Al", "Bo"});
+    // startWith already began Al's turn with round 1.
+    QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
+    QCOMPARE(w.game.state().playernumber, QStringLiteral("0"));
+    QCOMPARE(w.game.state().marker, Game::markerLine(1, QStringLiteral("Al")));
+    w.game.StartRound();
+    w.game.StartRound();
+    w.game.StartRound();
+    QCOMPARE(w.link.sends(), (QStringList{"SAY " + Game::markerLine(2, "Bo"), "SAY " + Game::markerLine(3, "Cy"),
+                                          "SAY " + Game::markerLine(4, "Al")}));
+    QCOMPARE(w.game.state().playernumber, QStringLiteral("0"));
+    QCOMPARE(w.game.state().roundcounter, QStringLiteral("4"));
+    QCOMPARE(w.game.state().playerchoice, QStringLiteral("NONE"));
+    QCOMPARE(w.window.rollName, QStringLiteral("Al"));
+}
+
+void TestTurnFlow::wrapFollowsTotalplayers()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bo", "Cy"});
+    w.game.state().totalplayers = QStringLiteral("2");
+    w.game.StartRound(); // to index 1
+    w.game.StartRound(); // 2 would exceed totalplayers - 1
+    QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
+}
+
+void TestTurnFlow::emptyRosterMarker()
+{
+    TestWorld w;
+    w.startWith({});
+    QCOMPARE(w.game.state().playername, QString());
+    QCOMPARE(w.game.state().Saved, QString());
+    QCOMPARE(w.game.state().marker, QStringLiteral("«Rnd¦»1«¦Rnd»Please choose to ROLL or PASS now, "));
+}
+
+void TestTurnFlow::passReachingTheAlert()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    w.game.state().RollTotal = QStringLiteral("100");
+    w.game.passturn();
+    QCOMPARE(w.link.sends(),
+             (QStringList{"SAY Al Saves 100 points.", "SAY ALERT: Al has saved the required ammount: 100",
+                          "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø100", "SAY " + Game::markerLine(2, "Bo")}));
+    QCOMPARE(w.game.roster().scorelist(), (QStringList{"100", "0"}));
+    QCOMPARE(w.game.state().bugfix, QStringLiteral("100"));
+    QCOMPARE(w.waits, QList<int>(4, 200));
+    // The alert keeps no memory: every pass at or above the amount raises it.
+    w.game.StartRound();
+    w.link.clearCalls();
+    w.game.passturn();
+    QVERIFY(w.link.sends().contains("SAY ALERT: Al has saved the required ammount: 100"));
+}
+
+void TestTurnFlow::alertAmount_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("alert");
+    QTest::newRow("equal") << "100" << 100 << true;
+    QTest::newRow("below") << "100" << 99 << false;
+    QTest::newRow("fraction rounds down") << "99.5" << 99 << true;
+    QTest::newRow("blanks around") << "  50 " << 50 << true;
+    QTest::newRow("not a number") << "lots" << 500 << false;
+    QTest::newRow("empty") << "" << 500 << false;
+    QTest::newRow("trailing word") << "50 points" << 500 << false;
+    QTest::newRow("zero") << "0" << 0 << true;
+}
+
+void TestTurnFlow::alertAmount()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, total);
+    QFETCH(bool, alert);
+    TestWorld w;
+    w.startWith({"Al"});
+    w.window.alert = amount;
+    w.game.state().RollTotal = QString::number(total);
+    w.game.passturn();
+    QCOMPARE(w.link.sends().contains("SAY ALERT: Al has saved the required ammount: " + amount), alert);
+    QCOMPARE(w.link.sends().filter(QStringLiteral("ALERT")).size(), alert ? 1 : 0);
+}
+
+void TestTurnFlow::passOfNothing()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    w.game.passturn();
+    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al Saves 0 points."));
+    QCOMPARE(w.game.roster().scorelist(), (QStringList{"0", "0"}));
+    QCOMPARE(w.game.state().playername, QStringLiteral("Bo"));
+}
+
+void TestTurnFlow::cardScorePieceByPlayState_data()
+{
+    QTest::addColumn<QString>("playstate");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("passed") << "0" << "bugfix" << "Bo";
+    QTest::newRow("pigged out") << "1" << "bugfix" << "Bo";
+    QTest::newRow("rolled") << "2" << "roll" << "Al";
+    QTest::newRow("no choice") << "3" << "saved" << "Al";
+}
+
+void TestTurnFlow::cardScorePieceByPlayState()
+{
+    QFETCH(QString, playstate);
+    QFETCH(QString, piece);
+    QFETCH(QString, then);
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    auto &s = w.game.state();
+    s.bugfix = QStringLiteral("11");
+    s.RollTotal = QStringLiteral("22");
+    s.Saved = QStringLiteral("33");
+    s.pone = QStringLiteral("4");
+    s.ptwo = QStringLiteral("2");
+    s.playstate = playstate;
+    w.game.translatePS();
+    const QString score = QString::fromLatin1(piece == u"bugfix" ? "11" : piece == u"roll" ? "22" : "33");
+    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø4PIG2ø2PIG3ø" + playstate + "PIG4ø" + score,
+                                          "SAY " + Game::markerLine(2, then)}));
+}
+
+void TestTurnFlow::unknownPlayStateDoesNothing()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    w.game.state().playstate = QStringLiteral("7");
+    const GameState before = w.game.state();
+    w.game.translatePS();
+    QVERIFY(w.link.calls().isEmpty());
+    QCOMPARE(w.game.state().marker, before.marker);
+    QCOMPARE(w.game.state().playernumber, before.playernumber);
+}
+
+void TestTurnFlow::sendRepeatsThroughTheGame()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    w.link.queueStatuses({"6", "0"});
+    w.game.state().playstate = QStringLiteral("3");
+    w.game.translatePS();
+    const QString card = QStringLiteral("ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0");
+    QCOMPARE(w.link.sends(), (QStringList{card, card, "SAY " + Game::markerLine(2, "Al")}));
+    // One delay per send, none for the repeat.
+    QCOMPARE(w.waits, (QList<int>{200, 200}));
+}
+
+QTEST_APPLESS_MAIN(TestTurnFlow)
+#include "tst_turnflow.moc"
