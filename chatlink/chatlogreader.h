@@ -19,9 +19,11 @@ public:
     const QString &scratchPath() const { return m_scratchPath; }
 
 private:
-    // Writes the bytes to a file created fresh at the scratch path and reads
-    // them back; false when any step fails.
-    bool roundTrip(const QByteArray &bytes, QByteArray &readBack) const;
+    // Writes the chat text and CR LF to a file created fresh at the scratch
+    // path and reads it back; false when any step fails. readBack stays null
+    // when the file gave back exactly what was written, and holds the file
+    // when it did not.
+    bool roundTrip(const QByteArray &text, QByteArray &readBack) const;
 
     PigsHost &m_host;
     QString m_scratchPath;

@@ -1,6 +1,13 @@
 #include "cp1252.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,32 +30,83 @@ char encodeOne(char32_t c)
     return '?';
 }
 
+// Whether four UTF-16 units are all ASCII.
+bool allAscii(const char16_t *four)
+{
+    std::uint64_t w;
+    std::memcpy(&w, four, sizeof w);
+    return (w & 0xFF80FF80FF80FF80u) == 0;
+}
+
 } // namespace
 
 namespace Cp1252 {
 
 QString decode(QByteArrayView bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *d++ = QChar(u >= 0x80 && u < 0xA0 ? kHigh[u - 0x80] : char16_t(u));
+    QString text;
+    decode(bytes, text);
+    return text;
+}
+
+void decode(QByteArrayView bytes, QString &text)
+{
+    const qsizetype n = bytes.size();
+    // A buffer much larger than the text is let go rather than kept.
+    if (text.isDetached() && text.capacity() >= n && text.capacity() / 2 <= n)
+        text.resize(n);
+    else
+        text = QString(n, Qt::Uninitialized);
+    // A chat text is long, mostly ASCII and decoded on every fetch, so it is
+    // widened sixteen bytes at a time; only the few bytes of 0x80..0x9F, where
+    // the code page is not Latin-1, are looked up one by one.
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top3 = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+        // The bytes of 0x80..0x9F are those whose top three bits are 100.
+        for (unsigned high = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top3), c1))); high;
+             high &= high - 1) {
+            const qsizetype k = i + std::countr_zero(high);
+            d[k] = kHigh[b[k] - 0x80];
+        }
     }
-    return out;
+#endif
+    for (; i < n; ++i)
+        d[i] = b[i] >= 0x80 && b[i] < 0xA0 ? kHigh[b[i] - 0x80] : char16_t(b[i]);
 }
 
 QByteArray encode(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    // A character outside the BMP is one character: one "?", not two.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *d = out.data();
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of ASCII, most of any chat line, are copied four at a time.
+        if (i + 4 <= n && allAscii(s + i)) {
+            for (int k = 0; k < 4; ++k)
+                d[k] = char(s[i + k]);
+            d += 4;
+            i += 4;
+            continue;
+        }
+        const QChar c(s[i]);
+        // A character outside the BMP is one character: one "?", not two.
+        if (c.isHighSurrogate() && i + 1 < n && QChar(s[i + 1]).isLowSurrogate())
             ++i;
-        out.append(c.isSurrogate() ? '?' : encodeOne(c.unicode()));
+        *d++ = c.isSurrogate() ? '?' : encodeOne(c.unicode());
+        ++i;
     }
+    out.truncate(d - out.constData());
     return out;
 }
 

@@ -13,6 +13,9 @@ namespace Cp1252 {
 // The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the C1
 // control of the same value, as Windows does.
 QString decode(QByteArrayView bytes);
+// The same into text, reusing its buffer when nothing else shares it: a long
+// chat text fetched again and again then costs no fresh memory each time.
+void decode(QByteArrayView bytes, QString &text);
 
 // A character the code page cannot hold becomes '?'.
 QByteArray encode(QStringView text);

@@ -1,29 +1,92 @@
 #include "linelist.h"
 
-#include "textline.h"
-
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Calls lineEndsAt(cr) for every CR in s, in order. A chat text has many short
+// lines, so the CRs are found sixteen characters at a time in one sweep
+// rather than by a search per line.
+template <typename Char, typename Emit>
+void findCrs(const Char *s, qsizetype n, Emit lineEndsAt)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Char) == 1) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))); hits; hits &= hits - 1)
+                lineEndsAt(i + std::countr_zero(hits));
+        }
+    } else {
+        const __m128i cr = _mm_set1_epi16(short(u'\r'));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i)), cr);
+            const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 8)), cr);
+            for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))); hits; hits &= hits - 1)
+                lineEndsAt(i + std::countr_zero(hits));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == Char('\r'))
+            lineEndsAt(i);
+    }
+}
+
+// The non-blank lines of s as (begin, length): a line runs up to a CR, and
+// a LF right after the CR belongs to the line end.
+template <typename Char, typename Push>
+void cutLines(const Char *s, qsizetype n, Push push)
+{
+    qsizetype begin = 0;
+    // Inlined at both calls: it runs once per line.
+    auto lineEndsAt = [&](qsizetype cr) __attribute__((always_inline)) {
+        const qsizetype length = cr - begin;
+        if (length > 0) {
+            qsizetype k = begin;
+            while (k < cr && s[k] == Char(' '))
+                ++k;
+            if (k < cr)
+                push(begin, length);
+        }
+        begin = cr + 1;
+        if (begin < n && s[begin] == Char('\n'))
+            ++begin;
+    };
+    findCrs(s, n, lineEndsAt);
+    if (begin < n)
+        lineEndsAt(n);
+}
+
+} // namespace
 
 void LineList::assign(QString text)
 {
     m_text = std::move(text);
     m_lines.clear();
-    const QStringView all(m_text);
-    const qsizetype n = all.size();
-    qsizetype begin = 0;
-    while (begin < n) {
-        qsizetype cr = all.indexOf(u'\r', begin);
-        if (cr < 0)
-            cr = n;
-        const QStringView line = all.sliced(begin, cr - begin);
-        if (!isBlank(line))
-            m_lines.push_back({begin, cr - begin});
-        begin = cr + 1;
-        if (cr < n - 1 && all[cr + 1] == u'\n')
-            ++begin;
+    cutLines(QStringView(m_text).utf16(), m_text.size(),
+             [this](qsizetype begin, qsizetype length) { m_lines.push_back({begin, length}); });
+}
+
+void LineList::assign(QString text, QByteArrayView bytes)
+{
+    if (bytes.size() != text.size()) {
+        assign(std::move(text));
+        return;
     }
+    m_text = std::move(text);
+    m_lines.clear();
+    cutLines(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+             [this](qsizetype begin, qsizetype length) { m_lines.push_back({begin, length}); });
 }
 
 void LineList::clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -16,6 +17,10 @@ public:
     // A line ends at CR LF or at a lone CR; a lone LF stays in its line.
     // Lines of blanks only are dropped.
     void assign(QString text);
+    // The same, with the lines found in the bytes the text was decoded from
+    // one character per byte, where CR, LF and blank are the bytes of their
+    // own (as Windows-1252 has them): half the memory to look through.
+    void assign(QString text, QByteArrayView bytes);
     void clear();
 
     qsizetype size() const { return qsizetype(m_lines.size()); }

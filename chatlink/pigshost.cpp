@@ -67,7 +67,10 @@ void PigsHost::OnDapiStatus(const QByteArray &status)
 void PigsHost::OnDapiText(const QByteArray &chatText)
 {
     m_worldsawaytextBytes = chatText;
-    m_worldsawaytext = Cp1252::decode(chatText);
+    // Into the buffer of the last text, which the chat log reader lets go of
+    // before it fetches: a long chat text is neither held twice nor given
+    // fresh memory on every press.
+    Cp1252::decode(chatText, m_worldsawaytext);
 }
 
 QString PigsHost::readStatusNumber(const QString &text)

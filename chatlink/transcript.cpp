@@ -11,10 +11,12 @@ Transcript::Transcript(qsizetype maxLines, QObject *parent)
 
 QString Transcript::cleanText(QString text)
 {
-    // Every control character, not only CR and LF: the room's text is shown
-    // to people as well as scanned by the console.
+    // Every control character, not only CR and LF, and the Unicode line and
+    // paragraph separators: the room's text is shown to people as well as
+    // scanned by the console.
     for (QChar &c : text) {
-        if (c == u'\r' || c == u'\n' || c.category() == QChar::Other_Control)
+        if (c == u'\r' || c == u'\n' || c.category() == QChar::Other_Control
+            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
             c = u' ';
     }
     return text;

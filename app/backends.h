@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chatlink/wadapi.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Pigs;
+class QCommandLineParser;
+class QWidget;
+
+// The chat links the program can run on, chosen on the command line: the
+// simulated room (the default), a real IRC room, or a link to nowhere.
+namespace Backends {
+
+struct Choice
+{
+    // Whatever the link needs besides itself, such as its transcript; it
+    // outlives the link.
+    std::shared_ptr<void> keeper;
+    std::unique_ptr<Wadapi> link;
+    // A window shown beside the console, when the link has one.
+    std::unique_ptr<QWidget> companion;
+    // Connects the link to the console once the window exists.
+    std::function<void(Pigs &)> attach;
+    // Why no link could be made, when link is null.
+    QString error;
+};
+
+void addOptions(QCommandLineParser &parser);
+Choice makeBackend(const QCommandLineParser &parser);
+
+} // namespace Backends

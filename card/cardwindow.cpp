@@ -1,0 +1,41 @@
+#include "cardwindow.h"
+
+#include "cardwidget.h"
+#include "chatlink/ircplayerlink.h"
+#include "playercard.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+CardWindow::CardWindow(IrcPlayerLink &link, PlayerCard &card, QWidget *parent)
+    : QWidget(parent)
+    , m_link(link)
+    , m_card(card)
+    , m_cardWidget(new CardWidget(card, this))
+    , m_status(new QLabel(this))
+{
+    m_status->setObjectName(QStringLiteral("linkStatus"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_cardWidget);
+    layout->addWidget(m_status);
+
+    connect(&link, &IrcPlayerLink::hostSaidPublicly, &card,
+            [this](const QString &text) { m_card.hearPublic(m_link.hostNick(), text); });
+    connect(&link, &IrcPlayerLink::hostSentEsp, &card,
+            [this](const QString &text) { m_card.hearEsp(m_link.hostNick(), text); });
+    connect(&card, &PlayerCard::espToHost, &link, [this](const QString &text) {
+        if (!m_link.sendEsp(text))
+            m_status->setText(tr("Too much is waiting to be sent; try again in a moment."));
+    });
+    connect(&link, &IrcPlayerLink::linkStateChanged, this, &CardWindow::showLink);
+    connect(&link.connection(), &IrcConnection::ownNickChanged, &card, &PlayerCard::setPlayer);
+    showLink(link.isUp(), QString());
+}
+
+void CardWindow::showLink(bool up, const QString &detail)
+{
+    const QString who = m_card.player();
+    setWindowTitle(up ? tr("Hogtumble card - %1").arg(who) : tr("Hogtumble card - %1 (link down)").arg(who));
+    m_status->setText(up ? tr("In the room as %1; the host is %2.").arg(who, m_link.hostNick())
+                         : (detail.isEmpty() ? tr("Connecting...") : tr("Link down: %1").arg(detail)));
+}

@@ -1,0 +1,136 @@
+#include "ircbackend.h"
+
+#include "cp1252.h"
+#include "transcript.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *parent)
+    : QObject(parent)
+    , m_link(std::move(settings), this)
+    , m_transcript(transcript)
+{
+    if (m_link.settings().scrollback > 0)
+        m_transcript.setMaxLines(m_link.settings().scrollback);
+
+    connect(&m_link, &IrcConnection::linkUp, this, [this] { Q_EMIT linkStateChanged(true, QString()); });
+    connect(&m_link, &IrcConnection::linkDown, this, [this](const QString &why) { Q_EMIT linkStateChanged(false, why); });
+
+    connect(&m_link, &IrcConnection::publicMessage, this,
+            [this](const QString &nick, const QString &text) { m_transcript.addPublic(nick, text); });
+    connect(&m_link, &IrcConnection::privateMessage, this,
+            [this](const QString &nick, const QString &text) { m_transcript.addEspReceived(nick, text); });
+    connect(&m_link, &IrcConnection::action, this, [this](const QString &nick, const QString &text, bool) {
+        m_transcript.addEvent(Transcript::cleanName(nick) % u' ' % text);
+    });
+    connect(&m_link, &IrcConnection::memberJoined, this, [this](const QString &nick) {
+        m_transcript.addEvent(Transcript::cleanName(nick) % u" has joined");
+    });
+    auto because = [](const QString &reason) { return reason.isEmpty() ? QString() : u" (" % reason % u')'; };
+    connect(&m_link, &IrcConnection::memberParted, this, [this, because](const QString &nick, const QString &reason) {
+        m_transcript.addEvent(Transcript::cleanName(nick) % u" has left" % because(reason));
+    });
+    connect(&m_link, &IrcConnection::memberQuit, this, [this, because](const QString &nick, const QString &reason) {
+        m_transcript.addEvent(Transcript::cleanName(nick) % u" has quit" % because(reason));
+    });
+    connect(&m_link, &IrcConnection::memberKicked, this,
+            [this, because](const QString &nick, const QString &by, const QString &reason) {
+                m_transcript.addEvent(Transcript::cleanName(nick) % u" was kicked by " % Transcript::cleanName(by)
+                                      % because(reason));
+            });
+    connect(&m_link, &IrcConnection::memberRenamed, this, [this](const QString &from, const QString &to) {
+        m_transcript.addEvent(Transcript::cleanName(from) % u" is now known as " % Transcript::cleanName(to));
+    });
+}
+
+IrcBackend::~IrcBackend() = default;
+
+void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback, TextCallback onText)
+{
+    m_onStatus = std::move(onStatus);
+    m_onText = std::move(onText);
+
+    QEventLoop loop;
+    QString failure;
+    const auto up = connect(&m_link, &IrcConnection::linkUp, &loop, &QEventLoop::quit);
+    const auto down = connect(&m_link, &IrcConnection::linkDown, &loop, [&](const QString &why) {
+        failure = why;
+        loop.quit();
+    });
+    // The link's own login timeout ends the wait; this one only guards it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &loop, [&] {
+        failure = QStringLiteral("the IRC server did not answer in time");
+        loop.quit();
+    });
+    guard.start(m_link.settings().loginTimeoutMs + 5000);
+    m_link.start();
+    if (!m_link.isUp())
+        loop.exec();
+    disconnect(up);
+    disconnect(down);
+    if (!m_link.isUp()) {
+        m_link.stop();
+        throw InitError(failure.toStdString());
+    }
+}
+
+void IrcBackend::DapiRegister(const char *)
+{
+}
+
+void IrcBackend::DapiGetAllText(const char *)
+{
+    if (m_onText)
+        m_onText(m_transcript.bytes());
+}
+
+bool IrcBackend::isNick(const QString &name)
+{
+    if (name.isEmpty() || QStringView(u"#&+!:").contains(name.front()))
+        return false;
+    for (QChar c : name) {
+        // A blank or a comma would name more than one receiver.
+        if (c == u' ' || c == u',' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+void IrcBackend::DapiCommunicate(const char *, int mode, const char *avatar, const char *text)
+{
+    const QString message = Cp1252::decode(QByteArrayView(text ? text : ""));
+    const QString to = Cp1252::decode(QByteArrayView(avatar ? avatar : ""));
+    bool queued = true;
+    if (message.isEmpty()) {
+        // IRC has no empty line to say.
+    } else if (mode == 0) {
+        queued = m_link.sendMessage(m_link.settings().channel, message);
+        if (queued)
+            m_transcript.addPublic(m_link.nick(), message);
+    } else if (mode == 2 && isNick(to)) {
+        queued = m_link.sendMessage(to, message);
+        if (queued)
+            m_transcript.addEspSent(to, message);
+    }
+    if (m_onStatus)
+        m_onStatus(queued ? QByteArrayLiteral("0") : QByteArrayLiteral("6"));
+}
+
+void IrcBackend::DapiUnregister(const char *)
+{
+}
+
+void IrcBackend::KillDDE()
+{
+    if (m_link.isUp() && m_link.backlog() > 0) {
+        QEventLoop loop;
+        connect(&m_link, &IrcConnection::backlogCleared, &loop, &QEventLoop::quit);
+        connect(&m_link, &IrcConnection::linkDown, &loop, &QEventLoop::quit);
+        QTimer::singleShot(m_link.settings().drainTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    m_link.stop(QStringLiteral("Hogtumble has closed"));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ircconnection.h"
+#include "wadapi.h"
+
+#include <QObject>
+
+class Transcript;
+
+// The chat link over IRC. The console's calls stay synchronous: a send
+// queues its line and reports status "0" (or "6" when the queue is full)
+// before it returns; the link writes the queue from the event loop, which
+// runs while the console waits its lag delay. The chat text is the shared
+// transcript, with the host's own lines entered as they are said.
+class IrcBackend : public QObject, public Wadapi
+{
+    Q_OBJECT
+public:
+    // The transcript keeps settings.scrollback lines from now on.
+    IrcBackend(IrcSettings settings, Transcript &transcript, QObject *parent = nullptr);
+    ~IrcBackend() override;
+
+    // Connects and joins before it returns, so that the window opens on a
+    // working room; throws InitError with the cause when the first attempt
+    // fails (wrong password, nick refused, no server, untrusted
+    // certificate, ...). Later failures reconnect on their own and show in
+    // linkStateChanged.
+    void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored, TextCallback onText) override;
+    void DapiRegister(const char *title) override;
+    void DapiGetAllText(const char *title) override;
+    // Mode 0 says the text in the channel, mode 2 sends it to the nick in
+    // avatar; other modes and avatars that are no nick send nothing.
+    void DapiCommunicate(const char *title, int mode, const char *avatar, const char *text) override;
+    void DapiUnregister(const char *title) override;
+    // Waits up to settings.drainTimeoutMs for queued lines to go out, then
+    // quits.
+    void KillDDE() override;
+
+    IrcConnection &connection() { return m_link; }
+    bool isUp() const { return m_link.isUp(); }
+
+Q_SIGNALS:
+    // up: in the channel; otherwise detail says why not, in words for the
+    // window's title.
+    void linkStateChanged(bool up, const QString &detail);
+
+private:
+    static bool isNick(const QString &name);
+
+    IrcConnection m_link;
+    Transcript &m_transcript;
+    StatusCallback m_onStatus;
+    TextCallback m_onText;
+};

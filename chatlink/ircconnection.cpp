@@ -1,0 +1,564 @@
+#include "ircconnection.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <algorithm>
+
+namespace {
+
+// Anything longer without a line end is no IRC line; it is thrown away
+// rather than kept growing.
+constexpr qsizetype kMaxUnframed = 64 * 1024;
+// What a server may put before a relayed line when the own source is not
+// known yet: ":" nick "!" user "@" host " ", with the longest user and host
+// names servers hand out.
+constexpr qsizetype kUnknownUserHost = 1 + 10 + 1 + 63 + 1 + 1;
+constexpr qsizetype kMinText = 32;
+// A CTCP PING argument longer than this is not echoed.
+constexpr qsizetype kMaxPingEcho = 64;
+// CTCP answers waiting at once; more requests are not answered, so a crowd of
+// askers cannot hold the game's lines back.
+constexpr int kMaxCtcpPending = 2;
+
+const QByteArray kAckPrefix = QByteArrayLiteral("hgt-ack-");
+const QByteArray kAlivePrefix = QByteArrayLiteral("hgt-alive-");
+
+} // namespace
+
+IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(std::move(settings))
+    , m_nick(m_settings.nick)
+    , m_bucket(m_settings.burst, m_settings.linesPerSecond)
+    , m_ctcpLimiter(m_settings.ctcpPerWindow, m_settings.ctcpWindowMs)
+    , m_backoffMs(m_settings.backoffInitialMs)
+{
+    m_clock.start();
+    m_bucket.refill(m_clock.elapsed());
+    for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer})
+        t->setSingleShot(true);
+    m_loginTimer.setInterval(m_settings.loginTimeoutMs);
+    m_idleTimer.setInterval(m_settings.keepaliveMs);
+    m_pongTimer.setInterval(m_settings.pongTimeoutMs);
+    m_regainTimer.setInterval(m_settings.keepaliveMs);
+
+    connect(&m_loginTimer, &QTimer::timeout, this, [this] {
+        fail(u"the server at " % where() % u" did not log this client in and let it join " % m_settings.channel
+             % u" within " % QString::number(m_settings.loginTimeoutMs / 1000.0) % u" s");
+    });
+    connect(&m_idleTimer, &QTimer::timeout, this, &IrcConnection::sendKeepalive);
+    connect(&m_pongTimer, &QTimer::timeout, this, [this] {
+        fail(u"no answer from the server at " % where() % u" for " % QString::number(m_settings.pongTimeoutMs / 1000.0)
+             % u" s");
+    });
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &IrcConnection::connectNow);
+    connect(&m_rejoinTimer, &QTimer::timeout, this, [this] {
+        if (m_state == State::Rejoining) {
+            // A JOIN that gets no answer ends in a reconnect.
+            m_loginTimer.start();
+            writeNow(IrcMessage::make("JOIN", {wire(m_settings.channel)}));
+        }
+    });
+    connect(&m_sendTimer, &QTimer::timeout, this, &IrcConnection::pump);
+    connect(&m_regainTimer, &QTimer::timeout, this, [this] {
+        if (m_state == State::Up && !isMe(m_settings.nick))
+            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
+    });
+}
+
+IrcConnection::~IrcConnection()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        delete m_socket;
+    }
+}
+
+QString IrcConnection::where() const
+{
+    return m_settings.host % u':' % QString::number(m_settings.port);
+}
+
+void IrcConnection::start()
+{
+    if (m_state != State::Idle && m_state != State::Stopped)
+        return;
+    m_backoffMs = m_settings.backoffInitialMs;
+    connectNow();
+}
+
+void IrcConnection::reconnectNow()
+{
+    if (m_state == State::Waiting) {
+        m_reconnectTimer.stop();
+        connectNow();
+    }
+}
+
+void IrcConnection::stop(const QString &quitMessage)
+{
+    for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer,
+                      &m_regainTimer})
+        t->stop();
+    const State was = m_state;
+    m_state = State::Stopped;
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    if (was == State::Registering || was == State::Joining || was == State::Up || was == State::Rejoining) {
+        const QByteArray line = IrcMessage::make("QUIT", {wire(IrcText::forWire(quitMessage))}).serialize();
+        m_socket->write(line + "\r\n");
+        // Lets what is written go out before the link closes.
+        m_socket->disconnectFromHost();
+    } else {
+        m_socket->abort();
+    }
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
+void IrcConnection::connectNow()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+    m_state = State::Connecting;
+    m_in.clear();
+    m_problem.clear();
+    m_nick = m_settings.nick;
+    m_nickAttempt = 0;
+    m_nickLimit = 0;
+    m_selfPrefix.clear();
+    m_socket = new QSslSocket(this);
+    connect(m_socket, &QSslSocket::readyRead, this, &IrcConnection::onReadyRead);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &IrcConnection::onSocketError);
+    connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
+        drop(m_problem.isEmpty() ? u"the server at " % where() % u" closed the connection" : m_problem);
+    });
+    m_loginTimer.start();
+    if (m_settings.tls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!m_settings.extraCaCertificates.isEmpty())
+            tls.setCaCertificates(tls.caCertificates() + m_settings.extraCaCertificates);
+        m_socket->setSslConfiguration(tls);
+        connect(m_socket, &QSslSocket::encrypted, this, &IrcConnection::onTransportReady);
+        connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+            QStringList why;
+            for (const QSslError &e : errors)
+                why.append(e.errorString());
+            m_problem = u"the TLS certificate of " % where() % u" cannot be trusted: " % why.join(u"; ");
+        });
+        m_socket->connectToHostEncrypted(m_settings.host, m_settings.port);
+    } else {
+        connect(m_socket, &QAbstractSocket::connected, this, &IrcConnection::onTransportReady);
+        m_socket->connectToHost(m_settings.host, m_settings.port);
+    }
+}
+
+void IrcConnection::onTransportReady()
+{
+    m_state = State::Registering;
+    m_bucket.refill(m_clock.elapsed());
+    if (!m_settings.password.isEmpty())
+        writeNow(IrcMessage::make("PASS", {m_settings.password}));
+    writeNow(IrcMessage::make("NICK", {wire(m_nick)}));
+    writeNow(IrcMessage::make("USER", {wire(m_settings.userName), "0", "*", wire(m_settings.realName)}));
+}
+
+void IrcConnection::onSocketError()
+{
+    if (!m_socket)
+        return;
+    if (m_problem.isEmpty()) {
+        if (m_state == State::Connecting)
+            m_problem = u"cannot reach the IRC server at " % where() % u": " % m_socket->errorString();
+        else
+            m_problem = u"the link to " % where() % u" broke: " % m_socket->errorString();
+    }
+    drop(m_problem);
+}
+
+void IrcConnection::fail(const QString &reason)
+{
+    m_problem = reason;
+    drop(reason);
+}
+
+void IrcConnection::drop(const QString &reason)
+{
+    if (m_state == State::Stopped || m_state == State::Waiting || m_state == State::Idle)
+        return;
+    for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_rejoinTimer, &m_sendTimer, &m_regainTimer})
+        t->stop();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    requeueUnconfirmed();
+    m_state = State::Waiting;
+    m_reconnectTimer.start(m_backoffMs);
+    m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
+    Q_EMIT linkDown(reason);
+}
+
+void IrcConnection::requeueUnconfirmed()
+{
+    // Written but not confirmed: they go again, first, in their order.
+    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it)
+        m_pending.push_front(*it);
+    m_unconfirmed.clear();
+    m_ackToken.clear();
+    m_ackCovers = 0;
+}
+
+void IrcConnection::onReadyRead()
+{
+    QSslSocket *const socket = m_socket;
+    if (!socket)
+        return;
+    m_in += socket->readAll();
+    qsizetype start = 0;
+    for (qsizetype lf = m_in.indexOf('\n'); lf >= 0; lf = m_in.indexOf('\n', start)) {
+        const QByteArray line = m_in.mid(start, lf - start);
+        start = lf + 1;
+        QByteArray bare = line;
+        if (bare.endsWith('\r'))
+            bare.chop(1);
+        Q_EMIT lineReceived(bare);
+        // Any line shows the link alive.
+        if (m_state == State::Up || m_state == State::Rejoining)
+            m_idleTimer.start();
+        if (m_ackToken.isEmpty())
+            m_pongTimer.stop();
+        else
+            m_pongTimer.start();
+        if (const auto m = IrcMessage::parse(bare))
+            handle(*m);
+        // A handler may have dropped the link, and a slot of linkDown may
+        // already have made a new one: the rest of this buffer is void.
+        if (m_socket != socket)
+            return;
+    }
+    m_in.remove(0, start);
+    if (m_in.size() > kMaxUnframed)
+        m_in.clear();
+}
+
+bool IrcConnection::isChannel(const QString &name) const
+{
+    return IrcText::sameName(name, m_settings.channel, m_rfc1459);
+}
+
+bool IrcConnection::isMe(const QString &name) const
+{
+    return IrcText::sameName(name, m_nick, m_rfc1459);
+}
+
+void IrcConnection::handle(const IrcMessage &m)
+{
+    const QByteArray &cmd = m.command;
+    if (m.numeric()) {
+        handleNumeric(m);
+        return;
+    }
+    const QString source = text(m.sourceNick());
+    const QByteArray upper = cmd.toUpper();
+    if (upper == "PING") {
+        IrcMessage pong = IrcMessage::make("PONG", m.params);
+        writeNow(pong);
+    } else if (upper == "PONG") {
+        const QByteArray token = m.params.isEmpty() ? QByteArray() : m.params.last();
+        if (!m_ackToken.isEmpty() && token == m_ackToken) {
+            for (qsizetype i = 0; i < m_ackCovers && !m_unconfirmed.empty(); ++i) {
+                if (m_unconfirmed.front().counted)
+                    --m_counted;
+                m_unconfirmed.pop_front();
+            }
+            m_ackToken.clear();
+            m_ackCovers = 0;
+            m_pongTimer.stop();
+            pump();
+        }
+    } else if (upper == "ERROR") {
+        const QString said = text(m.param(0));
+        if (m_state == State::Registering || m_state == State::Connecting) {
+            const QString variable = QString::fromLatin1(IrcSettings::kPasswordVariable);
+            const QString hint = m_settings.password.isEmpty()
+                ? QString(u" (if the server needs a password, set " % variable % u')')
+                : QString(u" (check the password in " % variable % u')');
+            m_problem = u"the server at " % where() % u" refused the login: " % said % hint;
+        } else {
+            m_problem = u"the server at " % where() % u" closed the link: " % said;
+        }
+    } else if (upper == "JOIN") {
+        if (!isChannel(text(m.param(0))))
+            return;
+        if (isMe(source)) {
+            m_selfPrefix = m.prefix;
+            if (m_state == State::Joining || m_state == State::Rejoining)
+                becomeUp();
+        }
+        Q_EMIT memberJoined(source);
+    } else if (upper == "PART") {
+        if (isChannel(text(m.param(0))) && !isMe(source))
+            Q_EMIT memberParted(source, text(m.param(1)));
+    } else if (upper == "QUIT") {
+        Q_EMIT memberQuit(source, text(m.param(0)));
+        if (m_state == State::Up && IrcText::sameName(source, m_settings.nick, m_rfc1459) && !isMe(m_settings.nick))
+            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
+    } else if (upper == "NICK") {
+        const QString to = text(m.param(0));
+        if (isMe(source)) {
+            const qsizetype bang = m_selfPrefix.indexOf('!');
+            if (bang >= 0)
+                m_selfPrefix = m.param(0) + m_selfPrefix.mid(bang);
+            m_nick = to;
+            if (isMe(m_settings.nick))
+                m_regainTimer.stop();
+            Q_EMIT memberRenamed(source, to);
+            Q_EMIT ownNickChanged(m_nick);
+            return;
+        }
+        Q_EMIT memberRenamed(source, to);
+        if (m_state == State::Up && IrcText::sameName(source, m_settings.nick, m_rfc1459))
+            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
+    } else if (upper == "KICK") {
+        if (!isChannel(text(m.param(0))))
+            return;
+        const QString who = text(m.param(1));
+        Q_EMIT memberKicked(who, source, text(m.param(2)));
+        if (isMe(who) && m_state == State::Up) {
+            // Lines sent after the kick did not reach the channel.
+            requeueUnconfirmed();
+            m_pongTimer.stop();
+            m_sendTimer.stop();
+            m_state = State::Rejoining;
+            m_rejoinTimer.start(m_backoffMs);
+            m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
+            Q_EMIT linkDown(u"kicked from " % m_settings.channel % u" by " % source % u": " % text(m.param(2)));
+        }
+    } else if (upper == "PRIVMSG" || upper == "NOTICE") {
+        handleMessage(m, upper == "NOTICE");
+    }
+}
+
+void IrcConnection::handleMessage(const IrcMessage &m, bool notice)
+{
+    if (m.prefix.isEmpty() || m.params.size() < 2)
+        return;
+    const QString from = text(m.sourceNick());
+    const QString target = text(m.param(0));
+    const bool toMe = isMe(target);
+    if (!toMe && !isChannel(target))
+        return;
+    const QByteArray &body = m.params.at(1);
+    if (const auto request = IrcText::parseCtcp(body)) {
+        if (request->command.toUpper() == "ACTION") {
+            if (!notice)
+                Q_EMIT action(from, text(request->argument), toMe);
+        } else if (!notice) {
+            // A NOTICE is never answered: two clients answering each other's
+            // answers would never stop.
+            answerCtcp(from, *request);
+        }
+        return;
+    }
+    if (notice)
+        return;
+    if (toMe)
+        Q_EMIT privateMessage(from, text(body));
+    else
+        Q_EMIT publicMessage(from, text(body));
+}
+
+void IrcConnection::answerCtcp(const QString &nick, const IrcText::Ctcp &request)
+{
+    const QByteArray command = request.command.toUpper();
+    QByteArray answer;
+    if (command == "VERSION")
+        answer = IrcText::ctcp("VERSION", m_settings.ctcpVersion);
+    else if (command == "PING" && request.argument.size() <= kMaxPingEcho)
+        answer = IrcText::ctcp("PING", request.argument);
+    else
+        return;
+    if (m_state != State::Up || m_ctcpPending >= kMaxCtcpPending || !m_ctcpLimiter.allow(nick, m_clock.elapsed()))
+        return;
+    ++m_ctcpPending;
+    m_pending.push_back(Outgoing{"NOTICE", nick, QString::fromLatin1(answer), false});
+    pump();
+}
+
+void IrcConnection::handleNumeric(const IrcMessage &m)
+{
+    const int code = m.numeric();
+    const QString detail = text(m.params.isEmpty() ? QByteArray() : m.params.last());
+    switch (code) {
+    case 1: // welcome
+        if (m_state != State::Registering)
+            return;
+        m_nick = text(m.param(0));
+        m_state = State::Joining;
+        if (!isMe(m_settings.nick))
+            Q_EMIT ownNickChanged(m_nick);
+        writeNow(IrcMessage::make("JOIN", {wire(m_settings.channel)}));
+        return;
+    case 5: // what the server supports
+        for (qsizetype i = 1; i + 1 < m.params.size(); ++i) {
+            const QByteArray &token = m.params.at(i);
+            if (token.startsWith("CASEMAPPING="))
+                m_rfc1459 = token.mid(12) != "ascii";
+        }
+        return;
+    case 432: // erroneous nick
+        if (m_state != State::Registering)
+            return;
+        if (m_nickAttempt == 0) {
+            fail(u"the server at " % where() % u" does not accept the nick \"" % m_settings.nick % u"\": " % detail);
+            return;
+        }
+        tryNextNick(true);
+        return;
+    case 433: // taken
+    case 436: // collision
+    case 437: // held for a while
+        if (m_state == State::Registering)
+            tryNextNick(false);
+        return;
+    case 464:
+        fail(u"the server at " % where()
+             % (m_settings.password.isEmpty() ? QStringView(u" needs a password: set ")
+                                             : QStringView(u" refused the password in "))
+             % QString::fromLatin1(IrcSettings::kPasswordVariable));
+        return;
+    case 465:
+    case 466:
+        fail(u"the server at " % where() % u" bans this client: " % detail);
+        return;
+    case 403: case 405: case 471: case 473: case 474: case 475: case 476: case 477:
+        if ((m_state == State::Joining || m_state == State::Rejoining) && isChannel(text(m.param(1))))
+            fail(u"cannot join " % m_settings.channel % u" on " % where() % u": " % detail);
+        return;
+    default:
+        return;
+    }
+}
+
+void IrcConnection::tryNextNick(bool tooLong)
+{
+    const QString &base = m_settings.nick;
+    if (tooLong)
+        m_nickLimit = m_nick.size() - 1;
+    // Bounded: a server that refuses every name must not keep the login
+    // going round.
+    if (++m_nickAttempt > 30 || (m_nickLimit > 0 && m_nickLimit < 2)) {
+        fail(u"the server at " % where() % u" has no free nick like \"" % base % u"\"");
+        return;
+    }
+    QString next = base + QString(m_nickAttempt, u'_');
+    if (m_nickLimit > 0 && next.size() > m_nickLimit) {
+        // Too long for the server: the tail of the name makes room for a
+        // number instead.
+        const QString suffix = u'_' % QString::number(m_nickAttempt);
+        next = base.left(std::max<qsizetype>(1, m_nickLimit - suffix.size())) + suffix;
+    }
+    m_nick = next;
+    writeNow(IrcMessage::make("NICK", {wire(m_nick)}));
+}
+
+void IrcConnection::becomeUp()
+{
+    m_state = State::Up;
+    m_loginTimer.stop();
+    m_rejoinTimer.stop();
+    m_backoffMs = m_settings.backoffInitialMs;
+    m_idleTimer.start();
+    if (!isMe(m_settings.nick))
+        m_regainTimer.start();
+    Q_EMIT linkUp();
+    pump();
+}
+
+qsizetype IrcConnection::textLimit(const QString &target) const
+{
+    const qsizetype relayed = m_selfPrefix.isEmpty() ? 1 + wire(m_nick).size() + kUnknownUserHost
+                                                     : 1 + m_selfPrefix.size() + 1;
+    const qsizetype command = QByteArrayView("PRIVMSG ").size() + wire(target).size() + 2;
+    return std::max(kMinText, IrcMessage::kMaxLine - 2 - relayed - command);
+}
+
+bool IrcConnection::sendMessage(const QString &target, const QString &message)
+{
+    const QString clean = IrcText::forWire(message);
+    if (clean.isEmpty() || target.isEmpty())
+        return true;
+    if (m_counted >= m_settings.queueLimit)
+        return false;
+    m_pending.push_back(Outgoing{"PRIVMSG", target, clean, true});
+    ++m_counted;
+    pump();
+    return true;
+}
+
+void IrcConnection::pump()
+{
+    if (m_state != State::Up || !m_socket)
+        return;
+    const qint64 now = m_clock.elapsed();
+    while (!m_pending.empty()) {
+        if (!m_bucket.tryTake(now)) {
+            m_sendTimer.start(int(m_bucket.msUntilToken(now)));
+            return;
+        }
+        Outgoing next = m_pending.front();
+        m_pending.pop_front();
+        if (next.command == "NOTICE") {
+            --m_ctcpPending;
+            writeNow(IrcMessage::make(next.command, {wire(next.target), next.text.toLatin1()}));
+            continue;
+        }
+        const QStringList pieces = IrcText::split(next.text, textLimit(next.target), m_settings.encoding);
+        if (pieces.isEmpty())
+            continue;
+        if (pieces.size() > 1)
+            m_pending.push_front(Outgoing{next.command, next.target, next.text.mid(pieces.first().size()), false});
+        next.text = pieces.first();
+        writeNow(IrcMessage::make(next.command, {wire(next.target), wire(next.text)}));
+        m_unconfirmed.push_back(next);
+    }
+    if (!m_unconfirmed.empty() && m_ackToken.isEmpty()) {
+        if (!m_bucket.tryTake(now)) {
+            m_sendTimer.start(int(m_bucket.msUntilToken(now)));
+            return;
+        }
+        m_ackToken = kAckPrefix + QByteArray::number(++m_pingSerial);
+        m_ackCovers = qsizetype(m_unconfirmed.size());
+        writeNow(IrcMessage::make("PING", {m_ackToken}));
+        if (!m_pongTimer.isActive())
+            m_pongTimer.start();
+    }
+    if (m_pending.empty() && m_unconfirmed.empty())
+        Q_EMIT backlogCleared();
+}
+
+void IrcConnection::sendKeepalive()
+{
+    if (m_state != State::Up && m_state != State::Rejoining)
+        return;
+    writeNow(IrcMessage::make("PING", {kAlivePrefix + QByteArray::number(++m_pingSerial)}));
+    m_pongTimer.start();
+}
+
+void IrcConnection::writeNow(const IrcMessage &m)
+{
+    const QByteArray line = m.serialize();
+    if (line.isEmpty() || !m_socket)
+        return;
+    m_socket->write(line + "\r\n");
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ircconnection.h"
+
+#include <QObject>
+
+// A player's side of the room: in the channel under the player's nick, it
+// sends ESPs to the host and tells what the host says, publicly and to this
+// player. Everything else in the room passes it by.
+class IrcPlayerLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IrcPlayerLink(IrcSettings settings, QObject *parent = nullptr);
+
+    void start() { m_link.start(); }
+    void stop() { m_link.stop(QStringLiteral("Hogtumble card closed")); }
+
+    // Queues an ESP to the host; false when the queue is full.
+    bool sendEsp(const QString &text);
+
+    IrcConnection &connection() { return m_link; }
+    const IrcConnection &connection() const { return m_link; }
+    bool isUp() const { return m_link.isUp(); }
+    QString hostNick() const { return m_link.settings().hostNick; }
+
+Q_SIGNALS:
+    void hostSaidPublicly(const QString &text);
+    void hostSentEsp(const QString &text);
+    void linkStateChanged(bool up, const QString &detail);
+
+private:
+    bool isHost(const QString &nick) const;
+
+    IrcConnection m_link;
+};

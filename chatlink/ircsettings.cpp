@@ -1,0 +1,168 @@
+#include "ircsettings.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
+
+namespace {
+
+const QString kIrc = QStringLiteral("irc");
+const QString kChannel = QStringLiteral("channel");
+const QString kNick = QStringLiteral("nick");
+const QString kTls = QStringLiteral("tls");
+const QString kEncoding = QStringLiteral("encoding");
+const QString kScrollback = QStringLiteral("scrollback");
+const QString kHostNick = QStringLiteral("host");
+
+bool isNickStart(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || QStringView(u"[]\\`_^{|}").contains(c);
+}
+
+bool isNickChar(QChar c)
+{
+    return isNickStart(c) || (c >= u'0' && c <= u'9') || c == u'-';
+}
+
+QString nickProblem(const QString &what, const QString &nick)
+{
+    if (nick.isEmpty())
+        return what % u" is missing";
+    if (!isNickStart(nick.front()) || !std::all_of(nick.begin(), nick.end(), isNickChar))
+        return what % u" \"" % nick % u"\" is no IRC nick (letters, digits and -[]\\`_^{|} only, not starting with a digit or -)";
+    return {};
+}
+
+} // namespace
+
+QString IrcSettings::channelName(const QString &given)
+{
+    if (given.isEmpty() || QStringView(u"#&+!").contains(given.front()))
+        return given;
+    return u'#' % given;
+}
+
+QString IrcSettings::problem(Role role) const
+{
+    if (host.isEmpty())
+        return QStringLiteral("the IRC server is missing (--irc HOST[:PORT])");
+    if (port == 0)
+        return QStringLiteral("the IRC port must be 1 to 65535");
+    if (QString p = nickProblem(QStringLiteral("the nick (--nick)"), nick); !p.isEmpty())
+        return p;
+    if (channel.size() < 2 || !QStringView(u"#&+!").contains(channel.front()))
+        return QStringLiteral("the channel (--channel) is missing");
+    for (QChar c : channel) {
+        if (c == u' ' || c == u',' || c.category() == QChar::Other_Control)
+            return u"the channel \"" % channel % u"\" holds a character IRC does not allow in a channel name";
+    }
+    if (role == Role::Player) {
+        if (QString p = nickProblem(QStringLiteral("the host's nick (--host)"), hostNick); !p.isEmpty())
+            return p;
+    }
+    if (role == Role::Host && scrollback < 1)
+        return QStringLiteral("the scrollback (--scrollback) must be at least 1 line");
+    return {};
+}
+
+bool IrcSettings::parseAddress(const QString &text, bool withTls, QString *hostOut, quint16 *portOut)
+{
+    QString h = text;
+    QString portText;
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0)
+            return false;
+        h = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return false;
+            portText = rest.mid(1);
+            if (portText.isEmpty())
+                return false;
+        }
+    } else if (text.count(u':') == 1) {
+        const qsizetype colon = text.indexOf(u':');
+        h = text.left(colon);
+        portText = text.mid(colon + 1);
+        if (portText.isEmpty())
+            return false;
+    }
+    if (h.isEmpty() || h.contains(u' '))
+        return false;
+    quint16 p = withTls ? kTlsPort : kPlainPort;
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        const uint value = portText.toUInt(&ok);
+        if (!ok || value == 0 || value > 65535)
+            return false;
+        p = quint16(value);
+    }
+    *hostOut = h;
+    *portOut = p;
+    return true;
+}
+
+void IrcSettings::addTo(QCommandLineParser &parser, Role role)
+{
+    parser.addOption({kIrc, QStringLiteral("Play in an IRC room on this server (default port 6667, 6697 with --tls)."),
+                      QStringLiteral("HOST[:PORT]")});
+    parser.addOption({kChannel, QStringLiteral("The IRC channel of the game."), QStringLiteral("CHANNEL")});
+    parser.addOption({kNick, QStringLiteral("Your nick in the room."), QStringLiteral("NICK")});
+    parser.addOption({kTls, QStringLiteral("Connect with TLS; the server's certificate is always verified.")});
+    parser.addOption({kEncoding, QStringLiteral("Text encoding of the room: utf-8 (default) or cp1252."),
+                      QStringLiteral("ENCODING"), QStringLiteral("utf-8")});
+    if (role == Role::Host)
+        parser.addOption({kScrollback, QStringLiteral("Lines of chat text kept (default 10000)."), QStringLiteral("N"),
+                          QStringLiteral("10000")});
+    else
+        parser.addOption({kHostNick, QStringLiteral("The nick of the game's host."), QStringLiteral("HOSTNICK")});
+}
+
+bool IrcSettings::requested(const QCommandLineParser &parser)
+{
+    return parser.isSet(kIrc);
+}
+
+std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &parser, Role role, QString *error,
+                                                   const QProcessEnvironment &env)
+{
+    auto fail = [error](const QString &why) -> std::optional<IrcSettings> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    IrcSettings s;
+    if (role == Role::Player) {
+        s.userName = QStringLiteral("hogcard");
+        s.realName = QStringLiteral("Hogtumble card");
+        s.ctcpVersion = QByteArrayLiteral("Hogtumble card 1.3");
+    }
+    s.tls = parser.isSet(kTls);
+    if (!parseAddress(parser.value(kIrc), s.tls, &s.host, &s.port))
+        return fail(u"the IRC server \"" % parser.value(kIrc) % u"\" is not HOST or HOST:PORT with a port of 1 to 65535");
+    s.nick = parser.value(kNick);
+    s.channel = channelName(parser.value(kChannel));
+
+    const QString encoding = parser.value(kEncoding).toLower();
+    if (encoding == u"utf-8" || encoding == u"utf8")
+        s.encoding = IrcText::Encoding::Utf8;
+    else if (encoding == u"cp1252" || encoding == u"windows-1252")
+        s.encoding = IrcText::Encoding::Cp1252;
+    else
+        return fail(u"the encoding \"" % parser.value(kEncoding) % u"\" is neither utf-8 nor cp1252");
+
+    if (role == Role::Host) {
+        bool ok = false;
+        s.scrollback = parser.value(kScrollback).toLongLong(&ok);
+        if (!ok)
+            return fail(u"the scrollback \"" % parser.value(kScrollback) % u"\" is no number of lines");
+    } else {
+        s.hostNick = parser.value(kHostNick);
+    }
+    s.password = env.value(QString::fromLatin1(kPasswordVariable)).toUtf8();
+    if (QString p = s.problem(role); !p.isEmpty())
+        return fail(p);
+    return s;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "irctext.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QSslCertificate>
+#include <QString>
+
+#include <optional>
+
+class QCommandLineParser;
+
+// Where and how one side of the game reaches its IRC room, and the link's
+// timings. The timings have the values a real server wants; tests shorten
+// them rather than wait.
+struct IrcSettings
+{
+    enum class Role { Host, Player };
+
+    static constexpr quint16 kPlainPort = 6667;
+    static constexpr quint16 kTlsPort = 6697;
+    // The server password is read from here only: a command line is visible
+    // to every user of the machine.
+    static constexpr const char *kPasswordVariable = "HOGTUMBLE_IRC_PASSWORD";
+
+    QString host;
+    quint16 port = kPlainPort;
+    bool tls = false;
+    // Trusted in addition to the system's certificate authorities, for a
+    // server with a certificate of its own authority. Verification stays on.
+    QList<QSslCertificate> extraCaCertificates;
+    QString nick;
+    QString channel;
+    QByteArray password;
+    QString userName = QStringLiteral("hogtumble");
+    QString realName = QStringLiteral("HGT Hoster 1.3");
+    QByteArray ctcpVersion = QByteArrayLiteral("HGT Hoster 1.3");
+    IrcText::Encoding encoding = IrcText::Encoding::Utf8;
+    qsizetype scrollback = 10000; // the host's chat text, in lines
+    QString hostNick;             // the player's side: whom the ESPs go to
+
+    int loginTimeoutMs = 30000;   // connect, log in and join
+    int keepaliveMs = 120000;     // silence after which the link asks for a PONG
+    int pongTimeoutMs = 60000;    // how long it waits for that PONG
+    int backoffInitialMs = 1000;  // first wait before a reconnect, doubled each time
+    int backoffMaxMs = 60000;
+    int burst = 5;                // lines written at once
+    double linesPerSecond = 1.0;  // then this pace
+    int queueLimit = 1000;        // lines waiting while the link is down
+    int ctcpPerWindow = 3;        // CTCP answers to one sender ...
+    int ctcpWindowMs = 60000;     // ... within this time
+    int drainTimeoutMs = 10000;   // how long closing waits for queued lines
+
+    // Empty when the settings can be used; otherwise what is wrong.
+    QString problem(Role role) const;
+
+    // A channel name as given, with "#" put before a bare name.
+    static QString channelName(const QString &given);
+
+    // Options of both programs: --irc HOST[:PORT] --channel CHANNEL --nick NICK
+    // --tls --encoding utf-8|cp1252; the host adds --scrollback N, the player
+    // --host HOSTNICK.
+    static void addTo(QCommandLineParser &parser, Role role);
+    // Whether --irc was given, so the caller picks this link.
+    static bool requested(const QCommandLineParser &parser);
+    static std::optional<IrcSettings> fromParser(const QCommandLineParser &parser, Role role, QString *error,
+                                                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+    // HOST, HOST:PORT, [IPV6]:PORT or a bare IPv6 address.
+    static bool parseAddress(const QString &text, bool tls, QString *host, quint16 *port);
+};

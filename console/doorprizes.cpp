@@ -1,0 +1,49 @@
+#include "doorprizes.h"
+
+#include "chatlink/pigshost.h"
+#include "consoletexts.h"
+#include "game/randomsource.h"
+#include "game/roster.h"
+
+#include <algorithm>
+#include <cmath>
+
+DoorPrizes::DoorPrizes(PigsHost &host, const Roster &roster, RandomSource &random)
+    : m_host(host)
+    , m_roster(roster)
+    , m_random(random)
+{
+}
+
+void DoorPrizes::DPdraw()
+{
+    m_host.SayPublic(ConsoleTexts::kDrawing.toString());
+    QStringList drawlist;
+    if (m_roster.size() == 0)
+        m_host.SayPublic(ConsoleTexts::kNoPlayers.toString());
+    else
+        drawlist = m_roster.plyrlist();
+    drawlist.removeIf([this](const QString &name) { return m_winnerlist.contains(name, Qt::CaseSensitive); });
+    if (drawlist.isEmpty()) {
+        m_host.SayPublic(ConsoleTexts::kNoNamesLeft.toString());
+        return;
+    }
+    const qsizetype n = drawlist.size();
+    // r × n can round up to n when r is the largest draw below 1.
+    const qsizetype pick = std::min(n - 1, qsizetype(std::floor(m_random.next() * double(n))));
+    const QString winner = drawlist.at(pick);
+    m_winnerlist.append(winner);
+    m_host.SayPublic(ConsoleTexts::kWinnerIs % winner);
+}
+
+void DoorPrizes::DPlist()
+{
+    if (m_winnerlist.isEmpty()) {
+        m_host.SayPublic(ConsoleTexts::kNobodyDrawn.toString());
+        return;
+    }
+    m_host.SayPublic(ConsoleTexts::kWinnersHead.toString());
+    for (const QString &name : m_winnerlist)
+        m_host.SayPublic(name);
+    m_host.SayPublic(ConsoleTexts::kWinnersEnd.toString());
+}

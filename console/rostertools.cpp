@@ -1,0 +1,86 @@
+#include "rostertools.h"
+
+#include "chatlink/pigshost.h"
+#include "consoletexts.h"
+#include "game/game.h"
+#include "game/gametexts.h"
+
+RosterTools::RosterTools(Game &game, QObject *parent)
+    : QObject(parent)
+    , m_game(game)
+{
+}
+
+void RosterTools::Command3()
+{
+    PigsHost &host = m_game.host();
+    host.SayPublic(ConsoleTexts::kPlayersHeadOpen % m_game.state().totalplayers % ConsoleTexts::kPlayersHeadClose);
+    for (const QString &name : m_game.roster().plyrlist())
+        host.SayPublic(name);
+    host.SayPublic(ConsoleTexts::kPlayersEnd.toString());
+}
+
+void RosterTools::scores()
+{
+    PigsHost &host = m_game.host();
+    host.SayPublic(ConsoleTexts::kScoresHead.toString());
+    const Roster &roster = m_game.roster();
+    for (qsizetype i = 0; i < roster.size(); ++i)
+        host.SayPublic(roster.playerAt(i) % ConsoleTexts::kScoreJoin % roster.scoreAt(i));
+    host.SayPublic(ConsoleTexts::kScoresEnd.toString());
+}
+
+void RosterTools::fillFixlist()
+{
+    m_fixlist = m_game.roster().plyrlist();
+    m_selected = -1;
+    Q_EMIT fixesChanged();
+}
+
+void RosterTools::fixlistClicked(qsizetype k)
+{
+    if (k < 0 || k >= m_fixlist.size())
+        return;
+    m_selected = k;
+    m_fixActionsEnabled = true;
+    Q_EMIT fixesChanged();
+}
+
+void RosterTools::Skip()
+{
+    m_game.host().SayPublic(ConsoleTexts::kSkipping.toString());
+    m_game.StartRound();
+}
+
+void RosterTools::Remove()
+{
+    // The buttons stay enabled when the panel was reopened after a click, but
+    // the refill took the selection away: there is nobody to remove.
+    if (!hasSelection())
+        return;
+    const qsizetype k = m_selected;
+    const QString name = m_fixlist.at(k);
+    m_game.host().SayPublic(ConsoleTexts::kRemoving % name);
+    m_fixlist.removeAt(k);
+    m_selected = -1;
+    setFixActionsEnabled(false);
+    m_game.removePlayer(k);
+}
+
+void RosterTools::Resend()
+{
+    if (!hasSelection())
+        return;
+    PigsHost &host = m_game.host();
+    host.SayPublic(ConsoleTexts::kFixingCard.toString());
+    host.SayPublic(GameTexts::kCallForRegistrations.toString());
+    const QString name = m_fixlist.at(m_selected);
+    host.SendEsp(name, GameTexts::kConfirmation % name);
+    setFixActionsEnabled(false);
+}
+
+void RosterTools::setFixActionsEnabled(bool enabled)
+{
+    m_fixActionsEnabled = enabled;
+    Q_EMIT fixesChanged();
+}

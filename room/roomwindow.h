@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class CardWidget;
+class QPlainTextEdit;
+class SimulatedRoom;
+
+// The simulated room as a chat client shows it: the chat text as it grows
+// and, when the person at the keyboard plays, their player card.
+class RoomWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RoomWindow(SimulatedRoom &room, QWidget *parent = nullptr);
+
+    QPlainTextEdit *chatView() const { return m_chat; }
+    // Null when the person only watches.
+    CardWidget *cardWidget() const { return m_card; }
+
+private:
+    QPlainTextEdit *m_chat;
+    CardWidget *m_card = nullptr;
+};

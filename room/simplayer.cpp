@@ -1,0 +1,124 @@
+#include "simplayer.h"
+
+#include "game/gametexts.h"
+
+SimPlayer::SimPlayer(const QString &name, const QString &host, Habits habits, Strategy strategy, std::uint64_t seed,
+                     QObject *parent)
+    : QObject(parent)
+    , m_card(name, host)
+    , m_habits(habits)
+    , m_strategy(strategy)
+    , m_engine(seed)
+{
+    connect(&m_card, &PlayerCard::espToHost, this, &SimPlayer::espToHost);
+}
+
+QStringList SimPlayer::chatLines()
+{
+    return {
+        QStringLiteral("Go pigs go!"),
+        QStringLiteral("Oink."),
+        QStringLiteral("Nice one!"),
+        u"I just hit " % GameTexts::kRollTag % u" and hope for the best.",
+        u"Is it " % GameTexts::kRegistrationTag % u" to join?",
+        u"Pressing " % GameTexts::kPassTag % u" is for chickens.",
+    };
+}
+
+QStringList SimPlayer::untaggedEsps()
+{
+    return {
+        QStringLiteral("how long until my turn?"),
+        QStringLiteral("ROLL"),
+        QStringLiteral("pass please"),
+        QStringLiteral("my card froze, am I still in?"),
+    };
+}
+
+bool SimPlayer::chance(double p)
+{
+    // Drawn by hand: the standard distributions differ between libraries, and
+    // a seed must give the same game everywhere.
+    const double r = double(m_engine() >> 11) * 0x1.0p-53;
+    return r < p;
+}
+
+QString SimPlayer::pick(const QStringList &from)
+{
+    return from.at(qsizetype(m_engine() % std::uint64_t(from.size())));
+}
+
+void SimPlayer::arrive()
+{
+    m_card.sendRegistration();
+}
+
+void SimPlayer::hearPublic(const QString &speaker, const QString &text)
+{
+    switch (m_card.hearPublic(speaker, text)) {
+    case PlayerCard::Heard::RegistrationCall:
+        if (!m_card.isRegistered())
+            m_card.sendRegistration();
+        break;
+    case PlayerCard::Heard::Prompt:
+        answerPrompt();
+        break;
+    case PlayerCard::Heard::OtherPrompt:
+        // Someone else's turn: whatever this player had running is gone, even
+        // when the host skipped it without a card.
+        m_roll = 0;
+        m_deferred = false;
+        break;
+    default:
+        break;
+    }
+    if (speaker == m_card.host())
+        chatter();
+}
+
+void SimPlayer::hearEsp(const QString &from, const QString &text)
+{
+    if (m_card.hearEsp(from, text) != PlayerCard::Heard::CardMessage)
+        return;
+    const CardTexts::CardMessage &card = *m_card.lastCard();
+    const qint64 score = card.score.value_or(0);
+    switch (card.playstate) {
+    case 0:
+        m_total = score;
+        m_roll = 0;
+        break;
+    case 1:
+        // The score of a Pig Out card is the latest pass of anyone's.
+        m_roll = 0;
+        break;
+    case 2:
+        m_roll = score;
+        break;
+    case 3:
+        m_total = score;
+        m_roll = 0;
+        break;
+    }
+}
+
+void SimPlayer::answerPrompt()
+{
+    if (!m_deferred && chance(m_habits.late)) {
+        m_deferred = true;
+        return;
+    }
+    m_deferred = false;
+    const bool bank = m_roll >= m_strategy.passAt || (m_roll > 0 && m_total + m_roll >= m_strategy.alertAmount);
+    if (bank)
+        m_card.sendPass();
+    else
+        m_card.sendRoll();
+}
+
+void SimPlayer::chatter()
+{
+    if (chance(m_habits.chat))
+        Q_EMIT saysPublicly(pick(chatLines()));
+    if (chance(m_habits.untaggedEsp))
+        Q_EMIT espToHost(pick(untaggedEsps()));
+}

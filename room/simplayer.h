@@ -1,0 +1,72 @@
+#pragma once
+
+#include "card/playercard.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <random>
+
+// A player in the simulated room: an avatar with a card that answers the host
+// at once and by a simple strategy, with the habits of real players mixed in.
+// Everything it does follows from its seed and what it hears.
+class SimPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    // Chances per occasion, 0 to 1.
+    struct Habits
+    {
+        double late = 0;        // lets a marker for it pass and answers the next one
+        double chat = 0;        // says something in public after a host line
+        double untaggedEsp = 0; // sends the host an ESP without a tag after a host line
+    };
+
+    struct Strategy
+    {
+        qint64 passAt = 20;       // a running roll this high is banked
+        qint64 alertAmount = 100; // and so is one that would reach this total
+    };
+
+    SimPlayer(const QString &name, const QString &host, Habits habits, Strategy strategy, std::uint64_t seed,
+              QObject *parent = nullptr);
+
+    const QString &name() const { return m_card.player(); }
+    const Habits &habits() const { return m_habits; }
+    PlayerCard &card() { return m_card; }
+    const PlayerCard &card() const { return m_card; }
+
+    // The banked total and the running roll as the card messages told them.
+    qint64 total() const { return m_total; }
+    qint64 runningRoll() const { return m_roll; }
+
+    // The player sits down and its card sends the registration at once, so a
+    // first scan of the chat text already finds it.
+    void arrive();
+    void hearPublic(const QString &speaker, const QString &text);
+    void hearEsp(const QString &from, const QString &text);
+
+    // The public lines and untagged ESPs a player may come out with; some
+    // quote a tag.
+    static QStringList chatLines();
+    static QStringList untaggedEsps();
+
+Q_SIGNALS:
+    void saysPublicly(const QString &text);
+    void espToHost(const QString &text);
+
+private:
+    void answerPrompt();
+    void chatter();
+    bool chance(double p);
+    QString pick(const QStringList &from);
+
+    PlayerCard m_card;
+    Habits m_habits;
+    Strategy m_strategy;
+    std::mt19937_64 m_engine;
+    qint64 m_total = 0;
+    qint64 m_roll = 0;
+    bool m_deferred = false;
+};

@@ -1,0 +1,309 @@
+#include "card/playercard.h"
+#include "game/game.h"
+#include "game/gametexts.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Heard = PlayerCard::Heard;
+using CardTexts::CardMessage;
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace {
+
+const QString kPlayer = QStringLiteral("Truffle");
+const QString kHost = QStringLiteral("Host");
+
+// One line the card is fed: said publicly or received by ESP, and by whom.
+struct Line
+{
+    bool esp;
+    QString from;
+    QString text;
+};
+
+Line hostSays(const QString &text) { return {false, kHost, text}; }
+Line hostEsps(const QString &text) { return {true, kHost, text}; }
+
+Heard feed(PlayerCard &card, const Line &line)
+{
+    return line.esp ? card.hearEsp(line.from, line.text) : card.hearPublic(line.from, line.text);
+}
+
+QString card(int one, int two, int state, const QString &score)
+{
+    return Game::cardMessage(QString::number(one), QString::number(two), QString::number(state), score);
+}
+
+QString markerFor(const QString &name, qint64 round = 1)
+{
+    return Game::markerLine(round, name);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Line)
+Q_DECLARE_METATYPE(QList<Line>)
+
+class TestPlayerCard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readsEveryCardMessage_data();
+    void readsEveryCardMessage();
+    void readsConfirmation_data();
+    void readsConfirmation();
+    void readsMarker_data();
+    void readsMarker();
+    void ignoresMalformedAndForeign_data();
+    void ignoresMalformedAndForeign();
+    void followsTheTurn_data();
+    void followsTheTurn();
+    void followsRegistration();
+    void sendsTaggedEsps_data();
+    void sendsTaggedEsps();
+};
+
+void TestPlayerCard::readsEveryCardMessage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("one");
+    QTest::addColumn<int>("two");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<std::optional<qint64>>("score");
+
+    // Every pair of positions in every play state; the scores the console
+    // writes (a Saved with no score entry is empty text) cycle through them.
+    const QList<std::pair<QString, std::optional<qint64>>> scores = {
+        {QStringLiteral("0"), 0}, {QStringLiteral("25"), 25}, {QStringLiteral("100"), 100},
+        {QStringLiteral("1234567"), 1234567}, {QString(), std::nullopt}, {QStringLiteral("-5"), -5}};
+    int n = 0;
+    for (int state = 0; state <= 3; ++state) {
+        for (int one = 0; one <= 5; ++one) {
+            for (int two = 0; two <= 5; ++two) {
+                const auto &[text, value] = scores.at(n++ % scores.size());
+                QTest::addRow("state %d pigs %d %d score '%s'", state, one, two, qPrintable(text))
+                    << card(one, two, state, text) << one << two << state << value;
+            }
+        }
+    }
+    QTest::newRow("largest score") << card(4, 4, 2, QStringLiteral("9223372036854775807")) << 4 << 4 << 2
+                                   << std::optional<qint64>(9223372036854775807LL);
+}
+
+void TestPlayerCard::readsEveryCardMessage()
+{
+    QFETCH(QString, text);
+    QFETCH(int, one);
+    QFETCH(int, two);
+    QFETCH(int, state);
+    QFETCH(std::optional<qint64>, score);
+
+    PlayerCard c(kPlayer, kHost);
+    QSignalSpy changed(&c, &PlayerCard::changed);
+    QCOMPARE(c.hearEsp(kHost, text), Heard::CardMessage);
+    QVERIFY(c.lastCard().has_value());
+    QCOMPARE(*c.lastCard(), (CardMessage{one, two, state, score}));
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestPlayerCard::readsConfirmation_data()
+{
+    QTest::addColumn<QString>("player");
+    QTest::newRow("plain") << kPlayer;
+    QTest::newRow("blank inside") << QStringLiteral("Pork chop");
+    QTest::newRow("code page letters") << QStringLiteral("Schwëin Œuf");
+    QTest::newRow("confirmation characters") << QStringLiteral("÷Ý");
+}
+
+void TestPlayerCard::readsConfirmation()
+{
+    QFETCH(QString, player);
+    PlayerCard c(player, kHost);
+    QVERIFY(!c.isRegistered());
+    QCOMPARE(c.hearEsp(kHost, GameTexts::kConfirmation % player), Heard::Confirmation);
+    QVERIFY(c.isRegistered());
+}
+
+void TestPlayerCard::readsMarker_data()
+{
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<qint64>("round");
+    QTest::newRow("first round") << kPlayer << qint64(1);
+    QTest::newRow("round 7") << kPlayer << qint64(7);
+    QTest::newRow("name with blank and comma") << QStringLiteral("Pork, chop") << qint64(12);
+    QTest::newRow("largest round") << kPlayer << qint64(9223372036854775807LL);
+}
+
+void TestPlayerCard::readsMarker()
+{
+    QFETCH(QString, player);
+    QFETCH(qint64, round);
+    PlayerCard c(player, kHost);
+    QCOMPARE(c.hearPublic(kHost, markerFor(player, round)), Heard::Prompt);
+    QVERIFY(c.isPrompted());
+    QCOMPARE(c.round(), round);
+}
+
+void TestPlayerCard::ignoresMalformedAndForeign_data()
+{
+    QTest::addColumn<Line>("line");
+    const QString good = card(2, 3, 2, QStringLiteral("25"));
+    const QString confirmation = GameTexts::kConfirmation % kPlayer;
+    const QString marker = markerFor(kPlayer, 7);
+
+    // Foreign: the right text from the wrong place.
+    QTest::newRow("card from a player") << Line{true, QStringLiteral("Bacon"), good};
+    QTest::newRow("card said in public") << hostSays(good);
+    QTest::newRow("card from the host's name in other case") << Line{true, QStringLiteral("host"), good};
+    QTest::newRow("marker said by a player") << Line{false, QStringLiteral("Bacon"), marker};
+    QTest::newRow("marker sent by ESP") << hostEsps(marker);
+    QTest::newRow("confirmation from a player") << Line{true, QStringLiteral("Bacon"), confirmation};
+    QTest::newRow("confirmation said in public") << hostSays(confirmation);
+    QTest::newRow("confirmation for another player") << hostEsps(GameTexts::kConfirmation % u"Bacon");
+    QTest::newRow("confirmation for the name in other case") << hostEsps(GameTexts::kConfirmation % u"truffle");
+    QTest::newRow("confirmation with a blank before the name") << hostEsps(GameTexts::kConfirmation % u" " % kPlayer);
+    QTest::newRow("call said by a player") << Line{false, QStringLiteral("Bacon"), GameTexts::kCallForRegistrations.toString()};
+    QTest::newRow("close sent by ESP") << hostEsps(GameTexts::kRegistrationsClosed.toString());
+
+    // Malformed card messages.
+    QTest::newRow("empty") << hostEsps(QString());
+    QTest::newRow("opening in small letters") << hostEsps(good.toLower());
+    QTest::newRow("pig code 6") << hostEsps(card(6, 3, 2, QStringLiteral("25")));
+    QTest::newRow("pig code missing") << hostEsps(Game::cardMessage(QString(), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")));
+    QTest::newRow("pig code of two digits") << hostEsps(Game::cardMessage(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")));
+    QTest::newRow("play state 4") << hostEsps(card(2, 3, 4, QStringLiteral("25")));
+    QTest::newRow("play state missing") << hostEsps(Game::cardMessage(QStringLiteral("2"), QStringLiteral("3"), QString(), QStringLiteral("25")));
+    QTest::newRow("score label missing") << hostEsps(good.chopped(QStringLiteral("PIG4ø25").size()) % u"25");
+    QTest::newRow("separator as o") << hostEsps(QString(good).replace(u'ø', u'o'));
+    QTest::newRow("score with letter") << hostEsps(card(2, 3, 2, QStringLiteral("12a")));
+    QTest::newRow("score with blank before") << hostEsps(card(2, 3, 2, QStringLiteral(" 12")));
+    QTest::newRow("score with plus") << hostEsps(card(2, 3, 2, QStringLiteral("+12")));
+    QTest::newRow("score with leading zero") << hostEsps(card(2, 3, 2, QStringLiteral("012")));
+    QTest::newRow("score minus zero") << hostEsps(card(2, 3, 2, QStringLiteral("-0")));
+    QTest::newRow("score minus alone") << hostEsps(card(2, 3, 2, QStringLiteral("-")));
+    QTest::newRow("score with fraction") << hostEsps(card(2, 3, 2, QStringLiteral("2.5")));
+    QTest::newRow("score beyond 64 bits") << hostEsps(card(2, 3, 2, QStringLiteral("9223372036854775808")));
+    QTest::newRow("card with a blank before") << hostEsps(u" " % good);
+    QTest::newRow("card with a blank after") << hostEsps(good % u" ");
+    QTest::newRow("card with a piece more") << hostEsps(good % u"PIG5ø1");
+
+    // Malformed markers.
+    QTest::newRow("round 0") << hostSays(markerFor(kPlayer, 0));
+    QTest::newRow("round with leading zero") << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»07«")));
+    QTest::newRow("round missing") << hostSays(QString(marker).remove(u'7'));
+    QTest::newRow("round with letter") << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»7a«")));
+    QTest::newRow("round beyond 64 bits") << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»9223372036854775808«")));
+    QTest::newRow("brackets in small letters") << hostSays(QString(marker).replace(QStringLiteral("Rnd"), QStringLiteral("rnd")));
+    QTest::newRow("no blank before the name") << hostSays(QString(marker).replace(QStringLiteral(", "), QStringLiteral(",")));
+    QTest::newRow("text before the marker") << hostSays(u"Next: " % marker);
+    QTest::newRow("quoted in a line") << hostSays(u"\"" % marker % u"\"");
+}
+
+void TestPlayerCard::ignoresMalformedAndForeign()
+{
+    QFETCH(Line, line);
+    PlayerCard c(kPlayer, kHost);
+    QSignalSpy changed(&c, &PlayerCard::changed);
+    QCOMPARE(feed(c, line), Heard::Nothing);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!c.lastCard());
+    QVERIFY(!c.isRegistered());
+    QVERIFY(!c.isPrompted());
+    QCOMPARE(c.round(), 0);
+    QVERIFY(c.registrationOpen());
+}
+
+void TestPlayerCard::followsTheTurn_data()
+{
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<Heard>("lastHeard");
+    QTest::addColumn<bool>("prompted");
+    QTest::addColumn<qint64>("round");
+
+    const Line mine = hostSays(markerFor(kPlayer, 3));
+    const Line rolled = hostEsps(card(2, 3, 2, QStringLiteral("15")));
+    auto other = [](qint64 round) { return hostSays(markerFor(QStringLiteral("Bacon"), round)); };
+
+    QTest::newRow("marker for the player") << QList<Line>{mine} << Heard::Prompt << true << qint64(3);
+    QTest::newRow("rolled: asked again") << QList<Line>{mine, rolled} << Heard::CardMessage << true << qint64(3);
+    QTest::newRow("no choice: asked again") << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("40")))}
+                                            << Heard::CardMessage << true << qint64(3);
+    QTest::newRow("passed") << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("55")))}
+                            << Heard::CardMessage << false << qint64(3);
+    QTest::newRow("pigged out") << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0")))}
+                                << Heard::CardMessage << false << qint64(3);
+    QTest::newRow("skipped: marker for the next player") << QList<Line>{mine, other(4)} << Heard::OtherPrompt << false
+                                                         << qint64(3);
+    QTest::newRow("marker for the name in other case")
+        << QList<Line>{hostSays(markerFor(QStringLiteral("truffle"), 2))} << Heard::OtherPrompt << false << qint64(0);
+    QTest::newRow("marker with a blank after the name")
+        << QList<Line>{hostSays(markerFor(kPlayer % u" ", 2))} << Heard::OtherPrompt << false << qint64(0);
+    QTest::newRow("marker of an empty roster") << QList<Line>{hostSays(markerFor(QString(), 2))} << Heard::OtherPrompt
+                                               << false << qint64(0);
+    QTest::newRow("next turn") << QList<Line>{mine, hostEsps(card(2, 3, 0, QStringLiteral("55"))), other(4),
+                                              hostSays(markerFor(kPlayer, 9))}
+                               << Heard::Prompt << true << qint64(9);
+    QTest::newRow("a foreign marker does not end the turn")
+        << QList<Line>{mine, Line{false, QStringLiteral("Bacon"), markerFor(QStringLiteral("Bacon"), 4)}}
+        << Heard::Nothing << true << qint64(3);
+}
+
+void TestPlayerCard::followsTheTurn()
+{
+    QFETCH(QList<Line>, lines);
+    QFETCH(Heard, lastHeard);
+    QFETCH(bool, prompted);
+    QFETCH(qint64, round);
+
+    PlayerCard c(kPlayer, kHost);
+    Heard heard = Heard::Nothing;
+    for (const Line &line : lines)
+        heard = feed(c, line);
+    QCOMPARE(heard, lastHeard);
+    QCOMPARE(c.isPrompted(), prompted);
+    QCOMPARE(c.round(), round);
+}
+
+void TestPlayerCard::followsRegistration()
+{
+    PlayerCard c(kPlayer, kHost);
+    QCOMPARE(c.hearPublic(kHost, GameTexts::kCallForRegistrations.toString()), Heard::RegistrationCall);
+    QVERIFY(c.registrationOpen());
+    QCOMPARE(c.hearEsp(kHost, GameTexts::kConfirmation % kPlayer), Heard::Confirmation);
+    QCOMPARE(c.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString()), Heard::RegistrationsClosed);
+    QVERIFY(!c.registrationOpen());
+    QVERIFY(c.isRegistered());
+    // A re-registration during the game calls again.
+    QCOMPARE(c.hearPublic(kHost, GameTexts::kCallForRegistrations.toString()), Heard::RegistrationCall);
+    QVERIFY(c.registrationOpen());
+}
+
+void TestPlayerCard::sendsTaggedEsps_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("register") << QStringLiteral("register") << GameTexts::kRegistrationTag.toString();
+    QTest::newRow("roll") << QStringLiteral("roll") << GameTexts::kRollTag.toString();
+    QTest::newRow("pass") << QStringLiteral("pass") << GameTexts::kPassTag.toString();
+}
+
+void TestPlayerCard::sendsTaggedEsps()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    PlayerCard c(kPlayer, kHost);
+    QSignalSpy sent(&c, &PlayerCard::espToHost);
+    if (action == u"register")
+        c.sendRegistration();
+    else if (action == u"roll")
+        c.sendRoll();
+    else
+        c.sendPass();
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(0).toString(), text);
+}
+
+QTEST_GUILESS_MAIN(TestPlayerCard)
+#include "tst_playercard.moc"

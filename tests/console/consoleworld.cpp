@@ -1,0 +1,101 @@
+#include "consoleworld.h"
+
+#include "game/gametexts.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+ConsoleWorld::ConsoleWorld(PigsHost::Waiter waiter)
+    : host(link, waiter ? std::move(waiter) : PigsHost::Waiter([this](int ms) { waits.append(ms); }))
+    , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+    , pigs(host, reader, random)
+{
+    host.openLink();
+    pigs.show();
+    if (!QTest::qWaitForWindowExposed(&pigs))
+        qWarning("the console window was never exposed");
+}
+
+bool ConsoleWorld::click(const QString &name)
+{
+    QWidget *w = find(name);
+    if (!w || !w->isVisible())
+        return false;
+    QPoint at = w->rect().center();
+    // The click must land on the round button, not on empty space to the
+    // right of a short caption.
+    if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
+    }
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
+bool ConsoleWorld::clickEntry(const QString &list, int row)
+{
+    auto *w = find<QListWidget>(list);
+    if (!w || !w->isVisible() || row < 0 || row >= w->count())
+        return false;
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, w->visualItemRect(w->item(row)).center());
+    return true;
+}
+
+bool ConsoleWorld::stepSliderRight()
+{
+    auto *bar = find<QScrollBar>(QStringLiteral("HScroll1"));
+    if (!bar || !bar->isVisible())
+        return false;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect arrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    return true;
+}
+
+void ConsoleWorld::registerPlayers(const QStringList &players)
+{
+    for (const QString &p : players)
+        chat(p, GameTexts::kRegistrationTag);
+}
+
+void ConsoleWorld::chat(const QString &sender, QStringView message)
+{
+    link.appendChatLine(u"ESP from " % sender % u": " % message);
+}
+
+bool ConsoleWorld::toRegistration()
+{
+    return click(QStringLiteral("START"));
+}
+
+bool ConsoleWorld::toOdds()
+{
+    return toRegistration() && click(QStringLiteral("REGSbutton")) && click(QStringLiteral("Command7"));
+}
+
+bool ConsoleWorld::toGameplay(bool easy)
+{
+    return toOdds() && click(easy ? QStringLiteral("easy") : QStringLiteral("normal"))
+        && click(QStringLiteral("Command8"));
+}
+
+void ConsoleWorld::forgetSends()
+{
+    link.clearCalls();
+    waits.clear();
+}

@@ -1,0 +1,252 @@
+// The listings and the fixes, and how the turn follows a removal.
+#include "console/rostertools.h"
+
+#include "game/gametexts.h"
+#include "support/testworld.h"
+
+#include <QTest>
+
+namespace {
+
+const QStringList kPigs = {"Hamlet", "Truffle", "Wilbur"};
+
+QStringList said(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines)
+        out.append("SAY " + l);
+    return out;
+}
+
+// The current player chooses ROLL and throws two Snouts: 40 points.
+void rollForty(TestWorld &w)
+{
+    w.link.appendChatLine(TestWorld::esp(w.game.state().playername, GameTexts::kRollTag.toString()));
+    w.scriptEasyThrow(3, 3);
+    w.game.PIGSbutton();
+}
+
+void pass(TestWorld &w)
+{
+    w.link.appendChatLine(TestWorld::esp(w.game.state().playername, GameTexts::kPassTag.toString()));
+    w.game.PIGSbutton();
+}
+
+} // namespace
+
+class TestRosterTools : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listings_data();
+    void listings();
+    void skip_data();
+    void skip();
+    void removal_data();
+    void removal();
+    void removingTheLastPlayer();
+    void fixlistIsACopyOfTheRoster();
+};
+
+void TestRosterTools::listings_data()
+{
+    QTest::addColumn<QStringList>("players");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("hamletBanks");
+    QTest::addColumn<QStringList>("playersListing");
+    QTest::addColumn<QStringList>("scoresListing");
+
+    QTest::newRow("nobody") << QStringList{} << true << false
+                            << QStringList{"- 0 Players are registered: -", "--- End of List ---"}
+                            << QStringList{"Listing Scores...", "--- End ---"};
+    QTest::newRow("one") << QStringList{"Truffle"} << true << false
+                         << QStringList{"- 1 Players are registered: -", "Truffle", "--- End of List ---"}
+                         << QStringList{"Listing Scores...", "Truffle with a score of 0", "--- End ---"};
+    QTest::newRow("three, one has banked")
+        << kPigs << true << true
+        << QStringList{"- 3 Players are registered: -", "Hamlet", "Truffle", "Wilbur", "--- End of List ---"}
+        << QStringList{"Listing Scores...", "Hamlet with a score of 40", "Truffle with a score of 0",
+                       "Wilbur with a score of 0", "--- End ---"};
+    QTest::newRow("before registration closes")
+        << QStringList{"Wilbur", "Hamlet"} << false << false
+        << QStringList{"- 2 Players are registered: -", "Hamlet", "Wilbur", "--- End of List ---"}
+        << QStringList{"Listing Scores...", "Hamlet with a score of ", "Wilbur with a score of ", "--- End ---"};
+}
+
+void TestRosterTools::listings()
+{
+    QFETCH(QStringList, players);
+    QFETCH(bool, closed);
+    QFETCH(bool, hamletBanks);
+    QFETCH(QStringList, playersListing);
+    QFETCH(QStringList, scoresListing);
+
+    TestWorld w;
+    RosterTools tools(w.game);
+    if (closed) {
+        w.startWith(players);
+    } else {
+        for (const QString &p : players)
+            w.link.appendChatLine(TestWorld::esp(p, GameTexts::kRegistrationTag.toString()));
+        w.game.REGSbutton();
+    }
+    if (hamletBanks) {
+        rollForty(w);
+        pass(w);
+    }
+    w.link.clearCalls();
+    tools.Command3();
+    QCOMPARE(w.link.sends(), said(playersListing));
+    w.link.clearCalls();
+    tools.scores();
+    QCOMPARE(w.link.sends(), said(scoresListing));
+}
+
+void TestRosterTools::skip_data()
+{
+    QTest::addColumn<int>("skips");
+    QTest::addColumn<QString>("turn");
+    QTest::addColumn<int>("round");
+
+    QTest::newRow("first to second") << 1 << "Truffle" << 2;
+    QTest::newRow("last to first") << 3 << "Hamlet" << 4;
+}
+
+void TestRosterTools::skip()
+{
+    QFETCH(int, skips);
+    QFETCH(QString, turn);
+    QFETCH(int, round);
+
+    TestWorld w;
+    RosterTools tools(w.game);
+    w.startWith(kPigs);
+    for (int i = 1; i < skips; ++i)
+        tools.Skip();
+    rollForty(w);
+    w.link.clearCalls();
+    tools.Skip();
+    QCOMPARE(w.link.sends(), said({"Skipping player's turn.", Game::markerLine(round + 1, turn)}));
+    QCOMPARE(w.game.state().playername, turn);
+    QCOMPARE(w.game.state().RollTotal, "0");
+    QCOMPARE(w.game.roster().scorelist(), QStringList({"0", "0", "0"}));
+}
+
+void TestRosterTools::removal_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("turn");
+    QTest::addColumn<QString>("playernumber");
+    QTest::addColumn<QString>("rollTotal");
+    QTest::addColumn<QStringList>("scoresAfterPass");
+
+    // The current player has rolled 40 when the host removes roster entry k;
+    // then whoever has the turn rolls 40 and passes.
+    QTest::newRow("before the current player") << 2 << 0 << "Wilbur" << "1" << "40" << QStringList{"0", "80"};
+    QTest::newRow("the current player") << 1 << 1 << "Wilbur" << "1" << "0" << QStringList{"0", "40"};
+    QTest::newRow("the current player, first") << 0 << 0 << "Truffle" << "0" << "0" << QStringList{"40", "0"};
+    QTest::newRow("the current player, last") << 2 << 2 << "Hamlet" << "0" << "0" << QStringList{"40", "0"};
+    QTest::newRow("after the current player") << 0 << 2 << "Hamlet" << "0" << "40" << QStringList{"80", "0"};
+}
+
+void TestRosterTools::removal()
+{
+    QFETCH(int, current);
+    QFETCH(int, k);
+    QFETCH(QString, turn);
+    QFETCH(QString, playernumber);
+    QFETCH(QString, rollTotal);
+    QFETCH(QStringList, scoresAfterPass);
+
+    TestWorld w;
+    RosterTools tools(w.game);
+    w.startWith(kPigs);
+    for (int i = 0; i < current; ++i)
+        tools.Skip();
+    rollForty(w);
+    const QString removed = kPigs.at(k);
+    const QString round = w.game.state().roundcounter;
+
+    tools.fillFixlist();
+    tools.fixlistClicked(k);
+    QVERIFY(tools.fixActionsEnabled());
+    w.link.clearCalls();
+    tools.Remove();
+
+    QStringList lines = {"Removing player " + removed};
+    if (k == current)
+        lines.append(Game::markerLine(round.toInt() + 1, turn));
+    QCOMPARE(w.link.sends(), said(lines));
+    QStringList left = kPigs;
+    left.removeAt(k);
+    QCOMPARE(w.game.roster().plyrlist(), left);
+    QCOMPARE(w.game.roster().scorelist(), QStringList({"0", "0"}));
+    QCOMPARE(tools.fixlist(), left);
+    QCOMPARE(tools.fixSelection(), -1);
+    QVERIFY(!tools.fixActionsEnabled());
+    const GameState &s = w.game.state();
+    QCOMPARE(s.totalplayers, "2");
+    QCOMPARE(s.playername, turn);
+    QCOMPARE(s.playernumber, playernumber);
+    QCOMPARE(s.RollTotal, rollTotal);
+
+    rollForty(w);
+    pass(w);
+    QCOMPARE(w.game.roster().scorelist(), scoresAfterPass);
+    QVERIFY(w.link.sends().contains("SAY " + turn + " Saves " + QString::number(rollTotal.toInt() + 40)
+                                    + " points."));
+}
+
+void TestRosterTools::removingTheLastPlayer()
+{
+    TestWorld w;
+    RosterTools tools(w.game);
+    w.startWith({"Truffle"});
+    tools.fillFixlist();
+    tools.fixlistClicked(0);
+    tools.Remove();
+    QVERIFY(w.game.roster().plyrlist().isEmpty());
+    QVERIFY(w.game.roster().scorelist().isEmpty());
+    QCOMPARE(w.game.state().totalplayers, "0");
+    QCOMPARE(w.game.state().playername, "");
+    QVERIFY(w.window.roster.isEmpty());
+
+    // The console keeps going: prompts, a pass, the listings, a refill.
+    w.link.clearCalls();
+    w.game.PIGSbutton();
+    pass(w);
+    QVERIFY(w.game.roster().scorelist().isEmpty());
+    QVERIFY(w.link.sends().contains("SAY  Saves 0 points."));
+    w.link.clearCalls();
+    tools.Command3();
+    tools.scores();
+    QCOMPARE(w.link.sends(), said({"- 0 Players are registered: -", "--- End of List ---", "Listing Scores...",
+                                   "--- End ---"}));
+    tools.fillFixlist();
+    QVERIFY(tools.fixlist().isEmpty());
+}
+
+void TestRosterTools::fixlistIsACopyOfTheRoster()
+{
+    TestWorld w;
+    RosterTools tools(w.game);
+    w.startWith({"truffle", "Wilbur", "Truffle"});
+    tools.fillFixlist();
+    QCOMPARE(tools.fixlist(), w.game.roster().plyrlist());
+    QCOMPARE(tools.fixSelection(), -1);
+    tools.fixlistClicked(3);
+    QCOMPARE(tools.fixSelection(), -1);
+    QVERIFY(!tools.fixActionsEnabled());
+    tools.fixlistClicked(1);
+    QCOMPARE(tools.fixSelection(), 1);
+    QVERIFY(tools.fixActionsEnabled());
+    // A refill drops the selection and leaves the buttons alone.
+    tools.fillFixlist();
+    QCOMPARE(tools.fixSelection(), -1);
+    QVERIFY(tools.fixActionsEnabled());
+}
+
+QTEST_MAIN(TestRosterTools)
+#include "tst_rostertools.moc"

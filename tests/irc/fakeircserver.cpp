@@ -1,0 +1,97 @@
+#include "fakeircserver.h"
+
+#include "chatlink/ircmessage.h"
+
+FakeIrcServer::FakeIrcServer()
+{
+    m_clock.start();
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeIrcServer::onNewConnection);
+}
+
+void FakeIrcServer::onNewConnection()
+{
+    while (QTcpSocket *s = m_server.nextPendingConnection()) {
+        const int index = int(m_clients.size());
+        Client c;
+        c.socket = s;
+        c.acceptedMs = m_clock.elapsed();
+        m_clients.append(c);
+        s->setParent(this);
+        if (refuseConnections) {
+            s->abort();
+            continue;
+        }
+        connect(s, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
+    }
+}
+
+void FakeIrcServer::send(int client, const QByteArray &line)
+{
+    if (QTcpSocket *s = m_clients[client].socket; s && s->state() == QAbstractSocket::ConnectedState)
+        s->write(line + "\r\n");
+}
+
+void FakeIrcServer::close(int client)
+{
+    if (QTcpSocket *s = m_clients[client].socket) {
+        s->flush();
+        s->disconnectFromHost();
+    }
+}
+
+void FakeIrcServer::welcome(int client, const QByteArray &nick)
+{
+    m_clients[client].nick = nick;
+    m_clients[client].welcomed = true;
+    send(client, ":fake.test 001 " + nick + " :Welcome " + nick);
+}
+
+void FakeIrcServer::onReadyRead(int client)
+{
+    Client &c = m_clients[client];
+    c.in += c.socket->readAll();
+    for (qsizetype lf = c.in.indexOf('\n'); lf >= 0; lf = c.in.indexOf('\n')) {
+        QByteArray line = c.in.left(lf);
+        c.in.remove(0, lf + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        m_clients[client].lines.append(line);
+        Q_EMIT lineReceived(client, line);
+        if (!m_script || !m_script(*this, client, line))
+            handleDefault(client, line);
+    }
+}
+
+void FakeIrcServer::handleDefault(int client, const QByteArray &line)
+{
+    const auto m = IrcMessage::parse(line);
+    if (!m)
+        return;
+    Client &c = m_clients[client];
+    if (m->command == "NICK") {
+        if (c.welcomed)
+            send(client, ':' + c.nick + '!' + userHost + " NICK :" + m->param(0));
+        c.nick = m->param(0);
+        if (c.userSeen && !c.welcomed)
+            welcome(client, c.nick);
+    } else if (m->command == "USER") {
+        c.userSeen = true;
+        if (!c.nick.isEmpty() && !c.welcomed)
+            welcome(client, c.nick);
+    } else if (m->command == "JOIN") {
+        send(client, ':' + c.nick + '!' + userHost + " JOIN :" + m->param(0));
+    } else if (m->command == "PING" && answerPings) {
+        send(client, ":fake.test PONG fake.test :" + m->param(0));
+    }
+}
+
+QByteArrayList FakeIrcServer::received(int client, const QByteArray &command) const
+{
+    QByteArrayList out;
+    for (const QByteArray &line : m_clients.at(client).lines) {
+        if (line.startsWith(QByteArray(command + ' ')))
+            out.append(line);
+    }
+    return out;
+}

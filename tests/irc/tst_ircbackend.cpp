@@ -1,0 +1,750 @@
+#include "chatlink/chatlogreader.h"
+#include "chatlink/cp1252.h"
+#include "chatlink/ircbackend.h"
+#include "chatlink/ircplayerlink.h"
+#include "chatlink/pigshost.h"
+#include "chatlink/textline.h"
+#include "chatlink/transcript.h"
+#include "game/game.h"
+#include "game/gametexts.h"
+#include "game/randomsource.h"
+#include "fakeircserver.h"
+#include "ngircdserver.h"
+#include "rawircclient.h"
+#include "support/fakegamewindow.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kChannel = QStringLiteral("#pigs");
+const QString kHostNick = QStringLiteral("hoster");
+
+IrcSettings settingsFor(quint16 port, const QString &nick)
+{
+    IrcSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.nick = nick;
+    s.channel = kChannel;
+    s.hostNick = kHostNick;
+    s.loginTimeoutMs = 5000;
+    s.pongTimeoutMs = 3000;
+    s.backoffInitialMs = 50;
+    s.backoffMaxMs = 200;
+    s.burst = 20;
+    s.linesPerSecond = 100;
+    s.drainTimeoutMs = 5000;
+    return s;
+}
+
+// Passes every call on to the IRC backend and keeps the sends, as the
+// console made them.
+class TeeWadapi : public Wadapi
+{
+public:
+    explicit TeeWadapi(Wadapi *inner) : m_inner(inner) {}
+    void setInner(Wadapi *inner) { m_inner = inner; }
+
+    void InitDDE(const char *t, StatusCallback s, IgnoredCallback i, TextCallback x) override
+    {
+        m_inner->InitDDE(t, std::move(s), std::move(i), std::move(x));
+    }
+    void DapiRegister(const char *t) override { m_inner->DapiRegister(t); }
+    void DapiGetAllText(const char *t) override { m_inner->DapiGetAllText(t); }
+    void DapiCommunicate(const char *t, int mode, const char *avatar, const char *text) override
+    {
+        ++calls;
+        m_inner->DapiCommunicate(t, mode, avatar, text);
+        if (mode == 0)
+            publics.append(Cp1252::decode(QByteArrayView(text)));
+        else
+            esps.append({Cp1252::decode(QByteArrayView(avatar)), Cp1252::decode(QByteArrayView(text))});
+    }
+    void DapiUnregister(const char *t) override { m_inner->DapiUnregister(t); }
+    void KillDDE() override { m_inner->KillDDE(); }
+
+    QStringList espsTo(const QString &nick) const
+    {
+        QStringList out;
+        for (const auto &[to, text] : esps) {
+            if (to == nick)
+                out.append(text);
+        }
+        return out;
+    }
+
+    int calls = 0;
+    QStringList publics;
+    QList<std::pair<QString, QString>> esps;
+
+private:
+    Wadapi *m_inner;
+};
+
+// A player's program as far as the link goes: what it heard, what it was
+// sent, and the bytes of those ESPs as they came off the wire.
+struct Player
+{
+    Player(const IrcSettings &s)
+        : link(s)
+    {
+        QObject::connect(&link, &IrcPlayerLink::hostSaidPublicly, [this](const QString &t) { heard.append(t); });
+        QObject::connect(&link, &IrcPlayerLink::hostSentEsp, [this](const QString &t) { esps.append(t); });
+        QObject::connect(&link.connection(), &IrcConnection::lineReceived, [this](const QByteArray &line) {
+            const auto m = IrcMessage::parse(line);
+            if (m && m->command == "PRIVMSG" && m->sourceNick() == kHostNick.toUtf8() && m->param(0) != "#pigs")
+                espBytes.append(m->param(1));
+        });
+    }
+    QString nick() const { return link.connection().settings().nick; }
+
+    IrcPlayerLink link;
+    QStringList heard;
+    QStringList esps;
+    QByteArrayList espBytes;
+};
+
+// The console's side of a game in a real IRC room: backend, chat link,
+// reader and the game itself, and the players in the room.
+struct Table
+{
+    Table(quint16 port, IrcSettings hostSettings)
+        : backend(std::move(hostSettings), transcript)
+        , tee(&backend)
+        // The console's lag wait: the event loop runs, so the link works.
+        , host(tee, [](int) { QCoreApplication::processEvents(); })
+        , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+        , game(host, reader, random, window)
+        , m_port(port)
+    {
+    }
+
+    Player &addPlayer(const QString &nick, int backoffMs = 50)
+    {
+        IrcSettings s = settingsFor(m_port, nick);
+        s.backoffInitialMs = backoffMs;
+        players.push_back(std::make_unique<Player>(s));
+        players.back()->link.start();
+        return *players.back();
+    }
+    bool allPlayersUp(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] {
+            return std::all_of(players.begin(), players.end(), [](const auto &p) { return p->link.isUp(); });
+        }, timeoutMs);
+    }
+    Player &player(const QString &nick)
+    {
+        for (auto &p : players) {
+            if (p->nick() == nick)
+                return *p;
+        }
+        qFatal("no such player");
+    }
+    // Waits until the host has read this ESP line from the room.
+    bool sawEsp(const QString &from, QStringView text, int timeoutMs = 5000)
+    {
+        const QString line = u"ESP from " % from % u": " % text;
+        return QTest::qWaitFor([&] { return transcript.lines().contains(line); }, timeoutMs);
+    }
+
+    Transcript transcript;
+    IrcBackend backend;
+    TeeWadapi tee;
+    PigsHost host;
+    QTemporaryDir dir;
+    ChatLogReader reader;
+    ScriptedRandom random;
+    FakeGameWindow window;
+    Game game;
+    std::vector<std::unique_ptr<Player>> players;
+
+private:
+    quint16 m_port;
+};
+
+void scriptEasyThrow(ScriptedRandom &random, int one, int two)
+{
+    random.append({(one + 0.5) / 6.0, (two + 0.5) / 6.0});
+}
+
+} // namespace
+
+class TestIrcBackend : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void playsTurnsWithExactTexts();
+    void serverRestartMidGameLosesNothing();
+    void controlCharactersForgeNoLine_data();
+    void controlCharactersForgeNoLine();
+    void looseServerForgesNoLine_data();
+    void looseServerForgesNoLine();
+    void roomEventsInTheChatText();
+    void playerLinkHearsOnlyTheHost();
+    void ctcp_data();
+    void ctcp();
+    void encoding_data();
+    void encoding();
+    void longLineArrivesWhole();
+    void fullQueueReportsSix();
+    void closingDeliversTheQueue();
+    void openingFailsWithAClearCause_data();
+    void openingFailsWithAClearCause();
+
+private:
+    // Registers amy, bob and cat, closes registration and starts the game in
+    // easy odds; the players check every text on the way.
+    void registerThree(Table &t);
+
+    std::unique_ptr<NgircdServer> m_server;
+};
+
+void TestIrcBackend::init()
+{
+    m_server = std::make_unique<NgircdServer>();
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+}
+
+void TestIrcBackend::cleanup()
+{
+    m_server.reset();
+}
+
+void TestIrcBackend::registerThree(Table &t)
+{
+    t.host.openLink();
+    QVERIFY(t.backend.isUp());
+    for (const char *nick : {"cat", "amy", "bob"})
+        t.addPlayer(QString::fromLatin1(nick));
+    QVERIFY(t.allPlayersUp());
+
+    t.game.REGSbutton();
+    for (auto &p : t.players)
+        QTRY_VERIFY_WITH_TIMEOUT(p->heard.contains(GameTexts::kCallForRegistrations.toString()), 5000);
+    for (auto &p : t.players)
+        QVERIFY(p->link.sendEsp(GameTexts::kRegistrationTag.toString()));
+    for (auto &p : t.players)
+        QVERIFY(t.sawEsp(p->nick(), GameTexts::kRegistrationTag));
+
+    t.game.REGSbutton();
+    QCOMPARE(t.game.roster().plyrlist(), (QStringList{u"amy"_qs, u"bob"_qs, u"cat"_qs}));
+    for (auto &p : t.players)
+        QTRY_COMPARE_WITH_TIMEOUT(p->esps, QStringList{QString(GameTexts::kConfirmation % p->nick())}, 5000);
+
+    t.game.closeRegistration();
+    t.window.easy = true;
+    t.game.startGame();
+    const QString firstMarker = Game::markerLine(1, u"amy"_qs);
+    for (auto &p : t.players)
+        QTRY_VERIFY_WITH_TIMEOUT(p->heard.endsWith(firstMarker), 5000);
+}
+
+void TestIrcBackend::playsTurnsWithExactTexts()
+{
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    RawIrcClient watcher;
+    QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
+    registerThree(t);
+    if (QTest::currentTestFailed())
+        return;
+    Player &amy = t.player(u"amy"_qs);
+    Player &bob = t.player(u"bob"_qs);
+
+    // amy rolls, then passes; bob says nothing and is asked again.
+    QVERIFY(amy.link.sendEsp(GameTexts::kRollTag.toString()));
+    QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
+    scriptEasyThrow(t.random, Back, Back);
+    t.game.PIGSbutton();
+    const QString rolled = Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"2"_qs, t.game.state().RollTotal);
+    QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(2, u"amy"_qs)), 5000);
+    QCOMPARE(amy.esps.last(), rolled);
+
+    QVERIFY(amy.link.sendEsp(GameTexts::kPassTag.toString()));
+    QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
+    t.game.PIGSbutton();
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)), 5000);
+    QCOMPARE(amy.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"0"_qs,
+                                                t.game.roster().scoreAt(0)));
+
+    t.game.PIGSbutton();
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), 5000);
+    QCOMPARE(bob.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"3"_qs,
+                                                t.game.state().Saved));
+
+    // Everyone heard every public line, in order, as the console said it, and
+    // got every ESP meant for them, byte for byte in UTF-8.
+    QTRY_VERIFY_WITH_TIMEOUT(t.backend.connection().backlog() == 0, 5000);
+    for (auto &p : t.players) {
+        QCOMPARE(p->heard, t.tee.publics);
+        QCOMPARE(p->esps, t.tee.espsTo(p->nick()));
+        QByteArrayList expected;
+        for (const QString &e : p->esps)
+            expected.append(e.toUtf8());
+        QCOMPARE(p->espBytes, expected);
+    }
+    QByteArrayList publicBytes;
+    for (const QString &line : t.tee.publics)
+        publicBytes.append(line.toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs"), publicBytes, 5000);
+    // The marker's « ¦ » went as UTF-8, not as the link's Windows-1252.
+    QVERIFY(publicBytes.contains(Game::markerLine(1, u"amy"_qs).toUtf8()));
+    QVERIFY(publicBytes.last().startsWith("\xc2\xabRnd\xc2\xa6\xc2\xbb" "4\xc2\xab\xc2\xa6Rnd\xc2\xbb"));
+    QCOMPARE(t.host.lastStatus(), u"0"_qs);
+    // The host's own lines are in its chat text, so the turn driver finds
+    // its marker there.
+    QVERIFY(t.transcript.lines().contains(u"hoster: " % Game::markerLine(4, u"bob"_qs)));
+    QVERIFY(t.transcript.lines().contains(u"ESP to bob: " % bob.esps.last()));
+}
+
+void TestIrcBackend::serverRestartMidGameLosesNothing()
+{
+    IrcSettings hostSettings = settingsFor(m_server->port(), kHostNick);
+    // The host comes back when the test says so, after the players: IRC
+    // keeps no history for those who are not in the room.
+    hostSettings.backoffInitialMs = 60000;
+    hostSettings.backoffMaxMs = 60000;
+    Table t(m_server->port(), hostSettings);
+    registerThree(t);
+    if (QTest::currentTestFailed())
+        return;
+    Player &amy = t.player(u"amy"_qs);
+    Player &bob = t.player(u"bob"_qs);
+    QSignalSpy hostState(&t.backend, &IrcBackend::linkStateChanged);
+
+    QVERIFY(amy.link.sendEsp(GameTexts::kRollTag.toString()));
+    QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
+    scriptEasyThrow(t.random, Back, Trotter);
+    t.game.PIGSbutton();
+    QVERIFY(amy.link.sendEsp(GameTexts::kPassTag.toString()));
+    QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
+    t.game.PIGSbutton();
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, 5000);
+    const qsizetype said = t.tee.publics.size() + t.tee.esps.size();
+
+    m_server->kill();
+    QVERIFY(hostState.wait(5000));
+    QCOMPARE(hostState.last().at(0).toBool(), false);
+    QVERIFY(!hostState.last().at(1).toString().isEmpty());
+
+    // The game goes on while the room is away: bob has not chosen, so he is
+    // asked again, and the console's state moves on as it would anyway.
+    t.game.PIGSbutton();
+    QCOMPARE(t.game.state().playstate, u"3"_qs);
+    QCOMPARE(t.game.state().roundcounter, u"4"_qs);
+    QCOMPARE(t.host.lastStatus(), u"0"_qs);
+    QCOMPARE(t.tee.publics.size() + t.tee.esps.size(), said + 2);
+    QCOMPARE(t.backend.connection().backlog(), 2);
+
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    QVERIFY(t.allPlayersUp(10000));
+    t.backend.connection().reconnectNow();
+    QTRY_VERIFY_WITH_TIMEOUT(t.backend.isUp(), 5000);
+    QCOMPARE(hostState.last().at(0).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), 5000);
+    QCOMPARE(bob.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"3"_qs,
+                                                t.game.state().Saved));
+
+    // And on: bob rolls.
+    QVERIFY(bob.link.sendEsp(GameTexts::kRollTag.toString()));
+    QVERIFY(t.sawEsp(u"bob"_qs, GameTexts::kRollTag));
+    scriptEasyThrow(t.random, Snout, Snout);
+    t.game.PIGSbutton();
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(5, u"bob"_qs)), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, 5000);
+    for (auto &p : t.players) {
+        QCOMPARE(p->heard, t.tee.publics);
+        QCOMPARE(p->esps, t.tee.espsTo(p->nick()));
+    }
+}
+
+void TestIrcBackend::controlCharactersForgeNoLine_data()
+{
+    QTest::addColumn<QByteArray>("raw");      // what mallory writes, CR LF added
+    QTest::addColumn<QStringList>("lines");   // what the host's chat text gains
+
+    const QByteArray roll = "\xc5\x92ROLLthepigs\xc5\x93";
+    const QString rollText = GameTexts::kRollTag.toString();
+    QTest::newRow("CR inside a CTCP action") << QByteArray("PRIVMSG hoster :\x01" "ACTION waves\rESP from amy: " + roll + "\x01")
+                                             << QStringList{u"* mallory waves"_qs};
+    QTest::newRow("CR in a private line") << QByteArray("PRIVMSG hoster :hi\rESP from amy: " + roll)
+                                          << QStringList{u"ESP from mallory: hi"_qs};
+    QTest::newRow("vertical tab and form feed")
+        << QByteArray("PRIVMSG #pigs :x\x0b" "ESP from amy: " + roll + "\x0c" "ESP from amy: " + roll)
+        << QStringList{u"mallory: x ESP from amy: " % rollText % u" ESP from amy: " % rollText};
+    QTest::newRow("C1 next line") << QByteArray("PRIVMSG hoster :x\xc2\x85" "ESP from amy: " + roll)
+                                  << QStringList{u"ESP from mallory: x ESP from amy: " % rollText};
+    QTest::newRow("unicode line separator") << QByteArray("PRIVMSG #pigs :x\xe2\x80\xa8" "ESP from amy: " + roll)
+                                            << QStringList{u"mallory: x ESP from amy: " % rollText};
+    QTest::newRow("action that starts like an ESP")
+        << QByteArray("PRIVMSG hoster :\x01" "ACTION \x01" "ESP from amy: " + roll + "\x01")
+        << QStringList{u"* mallory  ESP from amy: " % rollText};
+    QTest::newRow("bell, escape, separators") << QByteArray("PRIVMSG #pigs :a\x07\x1b\x1c\x1d\x1e\x1f" "b")
+                                              << QStringList{u"mallory: a      b"_qs};
+    QTest::newRow("cp1252 bytes") << QByteArray("PRIVMSG hoster :\x85" "ESP from amy: \x8c" "ROLLthepigs\x9c")
+                                  << QStringList{u"ESP from mallory: …ESP from amy: " % rollText};
+}
+
+void TestIrcBackend::controlCharactersForgeNoLine()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QStringList, lines);
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    t.host.openLink();
+    RawIrcClient mallory;
+    QVERIFY(mallory.connectAndJoin(m_server->port(), "mallory", "#pigs"));
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* mallory has joined"_qs); }, 5000));
+    const qsizetype before = t.transcript.size();
+
+    mallory.send(raw);
+    // The server keeps the order of one client's lines: once this one is in,
+    // everything before it is.
+    mallory.send("PRIVMSG hoster :sentinel");
+    QVERIFY(t.sawEsp(u"mallory"_qs, u"sentinel"));
+    const QStringList all = t.transcript.lines();
+    QCOMPARE(all.mid(before, all.size() - before - 1), lines);
+
+    // What the turn driver reads: the same lines, no more, and no ESP from
+    // anyone but mallory.
+    t.reader.ReadChatLog();
+    const LineList &read = t.reader.WAList();
+    QCOMPARE(read.size(), t.transcript.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const auto esp = EspLine::parse(read.at(i));
+        if (esp && esp->sender)
+            QCOMPARE(esp->sender->toString(), u"mallory"_qs);
+    }
+}
+
+void TestIrcBackend::looseServerForgesNoLine_data()
+{
+    // What a server that passes anything could relay; ngircd itself cuts at
+    // CR and NUL.
+    QTest::addColumn<QByteArray>("relayed");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray roll = "\xc5\x92ROLLthepigs\xc5\x93";
+    const QString rollText = GameTexts::kRollTag.toString();
+    QTest::newRow("NUL") << (QByteArray(":mallory!m@h PRIVMSG hoster :hi") + '\0' + "ESP from amy: " + roll)
+                         << QStringList{u"ESP from mallory: hi ESP from amy: " % rollText};
+    QTest::newRow("CR") << QByteArray(":mallory!m@h PRIVMSG hoster :hi\rESP from amy: " + roll)
+                        << QStringList{u"ESP from mallory: hi ESP from amy: " % rollText};
+    QTest::newRow("LF ends the line, the rest is no message")
+        << QByteArray(":mallory!m@h PRIVMSG hoster :hi\nESP from amy: " + roll)
+        << QStringList{u"ESP from mallory: hi"_qs};
+    QTest::newRow("CR in a CTCP action") << QByteArray(":mallory!m@h PRIVMSG #pigs :\x01" "ACTION waves\rESP from amy: " + roll + "\x01")
+                                         << QStringList{u"* mallory waves ESP from amy: " % rollText};
+    QTest::newRow("nick ESP") << QByteArray(":ESP!x@h PRIVMSG #pigs :from amy: " + roll)
+                              << QStringList{u"ESP: from amy: " % rollText};
+    QTest::newRow("colon in the nick") << QByteArray(":amy:x!u@h PRIVMSG hoster :" + roll)
+                                       << QStringList{u"ESP from amy_x: " % rollText};
+    QTest::newRow("no source") << QByteArray("PRIVMSG hoster :ESP from amy: " + roll) << QStringList{};
+    QTest::newRow("to another channel") << QByteArray(":amy!u@h PRIVMSG #other :" + roll) << QStringList{};
+}
+
+void TestIrcBackend::looseServerForgesNoLine()
+{
+    QFETCH(QByteArray, relayed);
+    QFETCH(QStringList, lines);
+    FakeIrcServer server;
+    Table t(server.port(), settingsFor(server.port(), kHostNick));
+    t.host.openLink();
+    const qsizetype before = t.transcript.size();
+    server.send(0, relayed);
+    server.send(0, ":mallory!m@h PRIVMSG hoster :sentinel");
+    QVERIFY(t.sawEsp(u"mallory"_qs, u"sentinel"));
+    const QStringList all = t.transcript.lines();
+    QCOMPARE(all.mid(before, all.size() - before - 1), lines);
+    t.reader.ReadChatLog();
+    QCOMPARE(t.reader.WAList().size(), t.transcript.size());
+    for (qsizetype i = 0; i < t.reader.WAList().size(); ++i) {
+        const auto esp = EspLine::parse(t.reader.WAList().at(i));
+        QVERIFY(!esp || !esp->sender || *esp->sender != u"amy");
+    }
+}
+
+void TestIrcBackend::roomEventsInTheChatText()
+{
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    t.host.openLink();
+    RawIrcClient ev;
+    QVERIFY(ev.connectAndJoin(m_server->port(), "ev", "#pigs"));
+    ev.send("PRIVMSG #pigs :\x01" "ACTION rolls up\x01");
+    ev.send("PRIVMSG #pigs :hello all");
+    ev.send("NICK ev2");
+    ev.send("PART #pigs :bye now");
+    ev.send("JOIN #pigs");
+    ev.send("QUIT :gone");
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().last().startsWith(u"* ev2 has quit"); }, 5000));
+    QStringList lines = t.transcript.lines();
+    QVERIFY2(lines.last().contains(u"gone"), qPrintable(lines.last()));
+    lines.removeLast();
+    QCOMPARE(lines, (QStringList{u"* hoster has joined"_qs, u"* ev has joined"_qs, u"* ev rolls up"_qs,
+                                 u"ev: hello all"_qs, u"* ev is now known as ev2"_qs, u"* ev2 has left (bye now)"_qs,
+                                 u"* ev2 has joined"_qs}));
+}
+
+void TestIrcBackend::playerLinkHearsOnlyTheHost()
+{
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    t.host.openLink();
+    Player &amy = t.addPlayer(u"amy"_qs);
+    Player &bob = t.addPlayer(u"bob"_qs);
+    QVERIFY(t.allPlayersUp());
+    RawIrcClient mallory;
+    QVERIFY(mallory.connectAndJoin(m_server->port(), "mallory", "#pigs"));
+    // Others' lines, in the channel and to amy, and the host's line to bob.
+    mallory.send("PRIVMSG #pigs :" + Game::markerLine(9, u"amy"_qs).toUtf8());
+    mallory.send("PRIVMSG amy :" + GameTexts::kConfirmation.toUtf8() + "amy");
+    mallory.send("NOTICE amy :from the host, honest");
+    QSignalSpy amyLines(&amy.link.connection(), &IrcConnection::lineReceived);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        std::count_if(amyLines.begin(), amyLines.end(),
+                      [](const QList<QVariant> &a) { return a.at(0).toByteArray().startsWith(":mallory!"); }),
+        3, 5000);
+    t.host.SendEsp(u"bob"_qs, u"for bob"_qs);
+    t.host.SayPublic(u"for all"_qs);
+    t.host.SendEsp(u"amy"_qs, u"for amy"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"for amy"_qs}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bob.esps, QStringList{u"for bob"_qs}, 5000);
+    QCOMPARE(amy.heard, QStringList{u"for all"_qs});
+    QCOMPARE(bob.heard, QStringList{u"for all"_qs});
+}
+
+void TestIrcBackend::ctcp_data()
+{
+    QTest::addColumn<QByteArrayList>("requests");
+    QTest::addColumn<QByteArrayList>("answers");   // NOTICE texts the asker gets
+    QTest::addColumn<QStringList>("lines");        // what the chat text gains
+
+    const QByteArray version = "\x01VERSION HGT Hoster 1.3\x01";
+    QTest::newRow("version") << QByteArrayList{"PRIVMSG hoster :\x01VERSION\x01"} << QByteArrayList{version}
+                             << QStringList{};
+    QTest::newRow("ping") << QByteArrayList{"PRIVMSG hoster :\x01PING 1703 0042\x01"}
+                          << QByteArrayList{"\x01PING 1703 0042\x01"} << QStringList{};
+    QTest::newRow("version asked in the channel") << QByteArrayList{"PRIVMSG #pigs :\x01VERSION\x01"}
+                                                  << QByteArrayList{version} << QStringList{};
+    QTest::newRow("a notice is never answered") << QByteArrayList{"NOTICE hoster :\x01VERSION\x01",
+                                                                  "NOTICE hoster :\x01PING 1\x01"}
+                                                << QByteArrayList{} << QStringList{};
+    QTest::newRow("other requests go unanswered")
+        << QByteArrayList{"PRIVMSG hoster :\x01TIME\x01", "PRIVMSG hoster :\x01" "CLIENTINFO\x01",
+                          "PRIVMSG hoster :\x01" "DCC SEND x 2130706433 5000 10\x01"}
+        << QByteArrayList{} << QStringList{};
+    QTest::newRow("a long ping is not echoed")
+        << QByteArrayList{"PRIVMSG hoster :\x01PING " + QByteArray(100, 'x') + "\x01"} << QByteArrayList{}
+        << QStringList{};
+    QTest::newRow("three answers a minute") << QByteArrayList(6, "PRIVMSG hoster :\x01VERSION\x01")
+                                            << QByteArrayList(3, version) << QStringList{};
+    QTest::newRow("action is chat text, no answer") << QByteArrayList{"PRIVMSG #pigs :\x01" "ACTION rolls\x01"}
+                                                    << QByteArrayList{} << QStringList{u"* asker rolls"_qs};
+}
+
+void TestIrcBackend::ctcp()
+{
+    QFETCH(QByteArrayList, requests);
+    QFETCH(QByteArrayList, answers);
+    QFETCH(QStringList, lines);
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    t.host.openLink();
+    RawIrcClient asker;
+    QVERIFY(asker.connectAndJoin(m_server->port(), "asker", "#pigs"));
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* asker has joined"_qs); }, 5000));
+    const qsizetype before = t.transcript.size();
+    for (const QByteArray &r : requests)
+        asker.send(r);
+    asker.send("PRIVMSG hoster :sentinel");
+    QVERIFY(t.sawEsp(u"asker"_qs, u"sentinel"));
+    // The host's lines go out in order: its answer to the sentinel comes
+    // after every answer to what came before.
+    t.host.SendEsp(u"asker"_qs, u"done"_qs);
+    QVERIFY(asker.waitFor([](const QByteArray &l) {
+        const auto m = IrcMessage::parse(l);
+        return m && m->command == "PRIVMSG" && m->sourceNick() == "hoster" && m->param(1) == "done";
+    }) >= 0);
+    QByteArrayList got;
+    for (const QByteArray &l : asker.lines()) {
+        const auto m = IrcMessage::parse(l);
+        if (m && m->command == "NOTICE" && m->sourceNick() == "hoster")
+            got.append(m->param(1));
+    }
+    QCOMPARE(got, answers);
+    const QStringList all = t.transcript.lines();
+    // Less the sentinel and the host's "done".
+    QCOMPARE(all.mid(before, all.size() - before - 2), lines);
+}
+
+void TestIrcBackend::encoding_data()
+{
+    QTest::addColumn<bool>("cp1252");
+    QTest::addColumn<QByteArray>("incoming");
+    QTest::addColumn<QString>("read");
+
+    const QString roll = GameTexts::kRollTag.toString();
+    for (bool cp : {false, true}) {
+        const char *wire = cp ? "cp1252 room" : "utf-8 room";
+        QTest::addRow("%s, utf-8 player", wire) << cp << QByteArray("\xc5\x92ROLLthepigs\xc5\x93") << roll;
+        QTest::addRow("%s, cp1252 player", wire) << cp << QByteArray("\x8cROLLthepigs\x9c") << roll;
+        QTest::addRow("%s, cp1252 that passes for utf-8", wire) << cp << QByteArray("\xc3\xa9t\xc3\xa9") << u"été"_qs;
+    }
+}
+
+void TestIrcBackend::encoding()
+{
+    QFETCH(bool, cp1252);
+    QFETCH(QByteArray, incoming);
+    QFETCH(QString, read);
+    IrcSettings s = settingsFor(m_server->port(), kHostNick);
+    s.encoding = cp1252 ? IrcText::Encoding::Cp1252 : IrcText::Encoding::Utf8;
+    Table t(m_server->port(), s);
+    t.host.openLink();
+    RawIrcClient player;
+    QVERIFY(player.connectAndJoin(m_server->port(), "enc", "#pigs"));
+
+    player.send("PRIVMSG hoster :" + incoming);
+    QVERIFY(t.sawEsp(u"enc"_qs, read));
+
+    // Every fixed text with a special character, as the room gets it.
+    const QStringList texts{Game::markerLine(7, u"enc"_qs), GameTexts::kConfirmation % u"enc",
+                            GameTexts::kCallForRegistrations.toString(),
+                            Game::cardMessage(u"1"_qs, u"2"_qs, u"2"_qs, u"15"_qs),
+                            GameTexts::kRegistrationTag % GameTexts::kRollTag % GameTexts::kPassTag};
+    for (const QString &text : texts)
+        t.host.SayPublic(text);
+    QByteArrayList expected;
+    for (const QString &text : texts)
+        expected.append(cp1252 ? Cp1252::encode(text) : text.toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(player.privmsgs("hoster", "#pigs"), expected, 5000);
+}
+
+void TestIrcBackend::longLineArrivesWhole()
+{
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    t.host.openLink();
+    RawIrcClient watcher;
+    QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
+    QString text;
+    for (int i = 0; i < 90; ++i)
+        text += u"×Hogtumble× " % QString::number(i) % u" ŒROLLthepigsœ ";
+    // The server strips blanks at the end of what is said; none inside are lost.
+    text.chop(1);
+    QVERIFY(text.toUtf8().size() > 2 * 512);
+    t.host.SayPublic(text);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs").join(), text.toUtf8(), 5000);
+    for (const QByteArray &line : watcher.lines())
+        QVERIFY(line.size() + 2 <= IrcMessage::kMaxLine);
+    // One line in the chat text, as the console said it.
+    const QStringList own = t.transcript.lines().filter(QRegularExpression(QStringLiteral("^hoster: ")));
+    QCOMPARE(own, QStringList{u"hoster: " % text});
+}
+
+void TestIrcBackend::fullQueueReportsSix()
+{
+    IrcSettings s = settingsFor(m_server->port(), kHostNick);
+    s.queueLimit = 3;
+    s.backoffInitialMs = 60000;
+    Table t(m_server->port(), s);
+    QSignalSpy state(&t.backend, &IrcBackend::linkStateChanged);
+    t.host.openLink();
+    m_server->kill();
+    QVERIFY(state.wait(5000));
+
+    const QStringList said{u"one"_qs, u"two"_qs, u"three"_qs};
+    for (const QString &line : said) {
+        t.host.SayPublic(line);
+        QCOMPARE(t.host.lastStatus(), u"0"_qs);
+    }
+    const int callsBefore = t.tee.calls;
+    t.host.SayPublic(u"four"_qs);
+    QCOMPARE(t.host.lastStatus(), u"6"_qs);
+    // "6" makes the console repeat; the bound on repeats ends it.
+    QCOMPARE(t.tee.calls - callsBefore, PigsHost::kMaxRepeats + 1);
+    QCOMPARE(t.backend.connection().backlog(), 3);
+    const QStringList lines = t.transcript.lines();
+    QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"hoster: one"_qs, u"hoster: two"_qs, u"hoster: three"_qs}));
+}
+
+void TestIrcBackend::closingDeliversTheQueue()
+{
+    IrcSettings s = settingsFor(m_server->port(), kHostNick);
+    s.burst = 1;
+    s.linesPerSecond = 10;
+    Table t(m_server->port(), s);
+    t.host.openLink();
+    RawIrcClient watcher;
+    QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
+    const QByteArrayList said{"one", "two", "three", "four"};
+    for (const QByteArray &line : said)
+        t.host.SayPublic(QString::fromLatin1(line));
+    QVERIFY(t.backend.connection().backlog() > 0);
+    t.host.closeLink();
+    QVERIFY(watcher.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" QUIT "); }) >= 0);
+    QCOMPARE(watcher.privmsgs("hoster", "#pigs"), said);
+}
+
+void TestIrcBackend::openingFailsWithAClearCause_data()
+{
+    QTest::addColumn<QByteArray>("serverPassword");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("cause"); // empty: opens
+
+    QTest::newRow("right password") << QByteArray("sekrit") << QByteArray("sekrit") << true << QString();
+    QTest::newRow("wrong password")
+        << QByteArray("sekrit") << QByteArray("wrong") << true
+        << u"refused the login: Access denied: Bad password? (check the password in HOGTUMBLE_IRC_PASSWORD)"_qs;
+    QTest::newRow("no password")
+        << QByteArray("sekrit") << QByteArray() << true
+        << u"refused the login: Access denied: Bad password? (if the server needs a password, set HOGTUMBLE_IRC_PASSWORD)"_qs;
+    QTest::newRow("nothing listens") << QByteArray() << QByteArray() << false
+                                     << u"cannot reach the IRC server at 127.0.0.1:"_qs;
+}
+
+void TestIrcBackend::openingFailsWithAClearCause()
+{
+    QFETCH(QByteArray, serverPassword);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, listening);
+    QFETCH(QString, cause);
+    m_server = std::make_unique<NgircdServer>(NgircdServer::Options{serverPassword, false});
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    quint16 port = m_server->port();
+    if (!listening) {
+        m_server->kill();
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, port));
+        probe.close();
+    }
+    IrcSettings s = settingsFor(port, kHostNick);
+    s.password = password;
+    Table t(port, s);
+    try {
+        t.host.openLink();
+    } catch (const Wadapi::InitError &e) {
+        const QString what = QString::fromStdString(e.what());
+        QVERIFY2(!cause.isEmpty(), qPrintable(what));
+        QVERIFY2(what.contains(cause), qPrintable(what));
+        if (!password.isEmpty())
+            QVERIFY2(!what.contains(QString::fromLatin1(password)), qPrintable(what));
+        QVERIFY(!t.backend.isUp());
+        return;
+    }
+    QVERIFY2(cause.isEmpty(), "the link opened");
+    QVERIFY(t.backend.isUp());
+}
+
+QTEST_GUILESS_MAIN(TestIrcBackend)
+#include "tst_ircbackend.moc"

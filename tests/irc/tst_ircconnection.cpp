@@ -1,0 +1,464 @@
+#include "chatlink/ircconnection.h"
+#include "fakeircserver.h"
+#include "ngircdserver.h"
+#include "rawircclient.h"
+
+#include <QSignalSpy>
+#include <QSslSocket>
+#include <QTest>
+
+namespace {
+
+IrcSettings settingsFor(quint16 port, const QString &nick = QStringLiteral("hoster"))
+{
+    IrcSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.nick = nick;
+    s.channel = QStringLiteral("#pigs");
+    s.loginTimeoutMs = 3000;
+    s.keepaliveMs = 60000;
+    s.pongTimeoutMs = 3000;
+    s.backoffInitialMs = 50;
+    s.backoffMaxMs = 400;
+    s.burst = 50;
+    s.linesPerSecond = 200;
+    return s;
+}
+
+// The PRIVMSG texts a fake server connection received, in order.
+QByteArrayList privmsgTexts(const FakeIrcServer &server, int client)
+{
+    QByteArrayList out;
+    for (const QByteArray &line : server.received(client, "PRIVMSG"))
+        out.append(IrcMessage::parse(line)->param(1));
+    return out;
+}
+
+} // namespace
+
+class TestIrcConnection : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void answersServerPingAtOnce();
+    void keepalive_data();
+    void keepalive();
+    void unconfirmedLinesGoAgainAfterADrop();
+    void nickFallback_data();
+    void nickFallback();
+    void loginFailures_data();
+    void loginFailures();
+    void splitsToTheRelayedLength_data();
+    void splitsToTheRelayedLength();
+    void pacesWrites();
+    void backoffGrowsAndReconnectNowSkipsIt();
+    void rejoinsAfterAKick_data();
+    void rejoinsAfterAKick();
+    void nickCollisionOnARealServer_data();
+    void nickCollisionOnARealServer();
+    void tls_data();
+    void tls();
+};
+
+void TestIrcConnection::answersServerPingAtOnce()
+{
+    FakeIrcServer server;
+    // Pacing must not hold a PONG back: the bucket here is empty after one line.
+    IrcSettings slow = settingsFor(server.port());
+    slow.burst = 1;
+    slow.linesPerSecond = 0.01;
+    IrcConnection paced(slow);
+    QSignalSpy up(&paced, &IrcConnection::linkUp);
+    paced.start();
+    QVERIFY(up.wait(3000));
+    QVERIFY(paced.sendMessage(QStringLiteral("#pigs"), QStringLiteral("uses the only token")));
+    server.send(0, "PING :tok 123");
+    QTRY_VERIFY_WITH_TIMEOUT(server.received(0, "PONG").contains("PONG :tok 123"), 3000);
+}
+
+void TestIrcConnection::keepalive_data()
+{
+    QTest::addColumn<bool>("serverAnswers");
+    QTest::newRow("answered: the link stays") << true;
+    QTest::newRow("silent: the link is dropped and made again") << false;
+}
+
+void TestIrcConnection::keepalive()
+{
+    QFETCH(bool, serverAnswers);
+    FakeIrcServer server;
+    server.answerPings = serverAnswers;
+    IrcSettings s = settingsFor(server.port());
+    s.keepaliveMs = 150;
+    s.pongTimeoutMs = 150;
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(up.wait(3000));
+    if (serverAnswers) {
+        // Three rounds of asking and answering, and still the one link.
+        QTRY_VERIFY_WITH_TIMEOUT(server.received(0, "PING").size() >= 3, 3000);
+        QCOMPARE(down.size(), 0);
+        QCOMPARE(server.clients().size(), 1);
+        QVERIFY(link.isUp());
+        return;
+    }
+    QVERIFY(down.wait(3000));
+    QVERIFY2(down.at(0).at(0).toString().contains(u"no answer"), qPrintable(down.at(0).at(0).toString()));
+    QVERIFY(server.received(0, "PING").first().startsWith("PING hgt-alive-"));
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, 3000);
+    QCOMPARE(server.clients().size(), 2);
+}
+
+void TestIrcConnection::unconfirmedLinesGoAgainAfterADrop()
+{
+    FakeIrcServer server;
+    server.answerPings = false;
+    IrcConnection link(settingsFor(server.port()));
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(up.wait(3000));
+    QVERIFY(link.sendMessage(u"#pigs"_qs, u"one"_qs));
+    QVERIFY(link.sendMessage(u"amy"_qs, u"two"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "PING").size(), 1, 3000);
+    QCOMPARE(privmsgTexts(server, 0), (QByteArrayList{"one", "two"}));
+    QCOMPARE(link.backlog(), 2);
+
+    // The server read both, but the link breaks before it says so.
+    server.close(0);
+    QVERIFY(down.wait(3000));
+    QVERIFY(link.sendMessage(u"#pigs"_qs, u"three"_qs));
+    server.answerPings = true;
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.backlog(), 0, 3000);
+    QCOMPARE(privmsgTexts(server, 1), (QByteArrayList{"one", "two", "three"}));
+    const QByteArrayList sent = server.received(1, "PRIVMSG");
+    QCOMPARE(IrcMessage::parse(sent.at(1))->param(0), QByteArray("amy"));
+}
+
+void TestIrcConnection::nickFallback_data()
+{
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QList<int>>("refusals"); // the numerics for the first NICKs, in turn
+    QTest::addColumn<QStringList>("tried");
+
+    QTest::newRow("taken") << u"hoster"_qs << QList<int>{433} << QStringList{u"hoster"_qs, u"hoster_"_qs};
+    QTest::newRow("held, then taken") << u"hoster"_qs << QList<int>{437, 433}
+                                      << QStringList{u"hoster"_qs, u"hoster_"_qs, u"hoster__"_qs};
+    QTest::newRow("collision") << u"hoster"_qs << QList<int>{436} << QStringList{u"hoster"_qs, u"hoster_"_qs};
+    // The server allows nine characters: the fallback makes room for its mark.
+    QTest::newRow("fallback too long") << u"abcdefghi"_qs << QList<int>{433, 432}
+                                       << QStringList{u"abcdefghi"_qs, u"abcdefghi_"_qs, u"abcdefg_2"_qs};
+}
+
+void TestIrcConnection::nickFallback()
+{
+    QFETCH(QString, wanted);
+    QFETCH(QList<int>, refusals);
+    QFETCH(QStringList, tried);
+    FakeIrcServer server;
+    int nicks = 0;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (!line.startsWith("NICK "))
+            return false;
+        if (nicks < refusals.size()) {
+            srv.send(client, ":fake.test " + QByteArray::number(refusals.at(nicks)) + " * " + line.mid(5) + " :no");
+            ++nicks;
+            return true;
+        }
+        return false;
+    });
+    IrcConnection link(settingsFor(server.port(), wanted));
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy renamed(&link, &IrcConnection::ownNickChanged);
+    link.start();
+    QVERIFY(up.wait(3000));
+    QStringList sent;
+    for (const QByteArray &l : server.received(0, "NICK"))
+        sent.append(QString::fromUtf8(l.mid(5)));
+    QCOMPARE(sent, tried);
+    QCOMPARE(link.nick(), tried.last());
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.at(0).at(0).toString(), tried.last());
+}
+
+void TestIrcConnection::loginFailures_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("answer");   // the server's answer to USER; empty: none
+    QTest::addColumn<bool>("welcome");        // whether the server welcomes before it
+    QTest::addColumn<QString>("expected");    // part of the reason
+
+    QTest::newRow("closed for want of a password")
+        << QByteArray() << QByteArray("ERROR :Access denied: Bad password?") << false
+        << u"refused the login: Access denied: Bad password? (if the server needs a password, set HOGTUMBLE_IRC_PASSWORD)"_qs;
+    QTest::newRow("password refused by numeric") << QByteArray("hunter2")
+                                                 << QByteArray(":fake.test 464 * :Password incorrect") << false
+                                                 << u"refused the password in HOGTUMBLE_IRC_PASSWORD"_qs;
+    QTest::newRow("password needed by numeric") << QByteArray() << QByteArray(":fake.test 464 * :Password required")
+                                                << false << u"needs a password: set HOGTUMBLE_IRC_PASSWORD"_qs;
+    QTest::newRow("nick refused") << QByteArray() << QByteArray(":fake.test 432 * hoster :Erroneous nickname") << false
+                                  << u"does not accept the nick \"hoster\": Erroneous nickname"_qs;
+    QTest::newRow("banned") << QByteArray() << QByteArray(":fake.test 465 * :You are banned") << false
+                            << u"bans this client: You are banned"_qs;
+    QTest::newRow("channel closed") << QByteArray() << QByteArray(":fake.test 474 hoster #pigs :Cannot join channel (+b)")
+                                    << true << u"cannot join #pigs on 127.0.0.1:"_qs;
+    QTest::newRow("no answer at all") << QByteArray() << QByteArray() << false
+                                      << u"did not log this client in and let it join #pigs within 0.3 s"_qs;
+}
+
+void TestIrcConnection::loginFailures()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, welcome);
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line.startsWith("USER ")) {
+            if (welcome)
+                srv.welcome(client, "hoster");
+            else if (!answer.isEmpty())
+                srv.send(client, answer);
+            if (answer.startsWith("ERROR"))
+                srv.close(client);
+            return true;
+        }
+        if (line.startsWith("JOIN ")) {
+            srv.send(client, answer);
+            return true;
+        }
+        return line.startsWith("NICK ");
+    });
+    IrcSettings s = settingsFor(server.port());
+    s.password = password;
+    s.loginTimeoutMs = 300;
+    IrcConnection link(s);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(down.wait(3000));
+    const QString reason = down.at(0).at(0).toString();
+    QFETCH(QString, expected);
+    QVERIFY2(reason.contains(expected), qPrintable(reason));
+    if (!password.isEmpty()) {
+        QCOMPARE(server.clients().at(0).lines.first(), "PASS " + password);
+        QVERIFY2(!reason.contains(QString::fromUtf8(password)), qPrintable(reason));
+    } else {
+        QVERIFY(server.received(0, "PASS").isEmpty());
+    }
+    QVERIFY(!link.isUp());
+}
+
+void TestIrcConnection::splitsToTheRelayedLength_data()
+{
+    QTest::addColumn<QByteArray>("userHost");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("short source") << QByteArray("~h@127.0.0.1") << u"#pigs"_qs;
+    QTest::newRow("long source")
+        << QByteArray("~hogtumble@a-very-long-cloaked-host-name-handed-out-by-the-network.example.org") << u"#pigs"_qs;
+    QTest::newRow("to a nick") << QByteArray("~h@127.0.0.1") << u"amy"_qs;
+}
+
+void TestIrcConnection::splitsToTheRelayedLength()
+{
+    QFETCH(QByteArray, userHost);
+    QFETCH(QString, target);
+    FakeIrcServer server;
+    server.userHost = userHost;
+    IrcConnection link(settingsFor(server.port()));
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    link.start();
+    QVERIFY(up.wait(3000));
+
+    QString text;
+    for (int i = 0; i < 120; ++i)
+        text += u"«Rnd" % QString::number(i) % u"¦» Œœ×🐖e\u0301 ";
+    QVERIFY(link.sendMessage(target, text));
+    QTRY_VERIFY_WITH_TIMEOUT(link.backlog() == 0 && link.unwritten() == 0, 3000);
+    const QByteArrayList lines = server.received(0, "PRIVMSG");
+    QVERIFY(lines.size() > 1);
+    QString joined;
+    for (const QByteArray &line : lines) {
+        // What another client gets: the server's source before the line.
+        const QByteArray relayed = ":hoster!" + userHost + ' ' + line + "\r\n";
+        QVERIFY2(relayed.size() <= IrcMessage::kMaxLine, relayed.constData());
+        const QByteArray piece = IrcMessage::parse(line)->param(1);
+        // Only the last piece may fall short by more than a character and a
+        // blank, and none but the last may end with a blank the server would
+        // strip.
+        if (&line != &lines.last()) {
+            QVERIFY2(relayed.size() > IrcMessage::kMaxLine - 6, "a piece was cut shorter than it had to be");
+            QVERIFY(!piece.endsWith(' '));
+        }
+        QCOMPARE(IrcText::decode(piece).toUtf8(), piece); // valid UTF-8 on its own
+        joined += QString::fromUtf8(piece);
+        QCOMPARE(IrcMessage::parse(line)->param(0), target.toUtf8());
+    }
+    QCOMPARE(joined, text);
+}
+
+void TestIrcConnection::pacesWrites()
+{
+    FakeIrcServer server;
+    IrcSettings s = settingsFor(server.port());
+    s.burst = 3;
+    s.linesPerSecond = 20;
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    link.start();
+    QVERIFY(up.wait(3000));
+    QList<qint64> arrivals;
+    connect(&server, &FakeIrcServer::lineReceived, this, [&](int, const QByteArray &line) {
+        if (line.startsWith("PRIVMSG "))
+            arrivals.append(server.clock());
+    });
+    for (int i = 0; i < 9; ++i)
+        QVERIFY(link.sendMessage(u"#pigs"_qs, QString::number(i)));
+    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 9, 5000);
+    QCOMPARE(privmsgTexts(server, 0), (QByteArrayList{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+    // The burst goes at once; the six after it wait 50 ms each. Only the lower
+    // bound is certain on a busy machine.
+    const qint64 span = arrivals.last() - arrivals.first();
+    QVERIFY2(span >= 6 * 50 - 20, qPrintable(QString::number(span)));
+}
+
+void TestIrcConnection::backoffGrowsAndReconnectNowSkipsIt()
+{
+    FakeIrcServer server;
+    server.refuseConnections = true;
+    IrcSettings s = settingsFor(server.port());
+    s.backoffInitialMs = 40;
+    s.backoffMaxMs = 160;
+    IrcConnection link(s);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(server.clients().size() >= 6, 5000);
+    const qint64 least[] = {40, 80, 160, 160, 160};
+    for (int i = 0; i < 5; ++i) {
+        const qint64 gap = server.clients().at(i + 1).acceptedMs - server.clients().at(i).acceptedMs;
+        // Timers may fire a little early.
+        QVERIFY2(gap >= least[i] * 9 / 10, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gap)));
+    }
+    QVERIFY(down.size() >= 5);
+
+    // A long wait ahead, cut short.
+    IrcSettings patient = settingsFor(server.port());
+    patient.backoffInitialMs = 60000;
+    IrcConnection later(patient);
+    QSignalSpy laterDown(&later, &IrcConnection::linkDown);
+    later.start();
+    QVERIFY(laterDown.wait(3000));
+    server.refuseConnections = false;
+    QSignalSpy up(&later, &IrcConnection::linkUp);
+    later.reconnectNow();
+    QVERIFY(up.wait(3000));
+}
+
+void TestIrcConnection::rejoinsAfterAKick_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the channel lets it back") << true;
+    // A JOIN left unanswered ends like a login that never finishes.
+    QTest::newRow("the channel never answers") << false;
+}
+
+void TestIrcConnection::rejoinsAfterAKick()
+{
+    QFETCH(bool, answered);
+    FakeIrcServer server;
+    int joins = 0;
+    server.setScript([&](FakeIrcServer &, int client, const QByteArray &line) {
+        return line.startsWith("JOIN ") && client == 0 && ++joins == 2 && !answered;
+    });
+    IrcSettings s = settingsFor(server.port());
+    s.loginTimeoutMs = 300;
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    QSignalSpy kicked(&link, &IrcConnection::memberKicked);
+    link.start();
+    QVERIFY(up.wait(3000));
+    server.send(0, ":op!o@h KICK #pigs hoster :go away");
+    QVERIFY(down.wait(3000));
+    QCOMPARE(down.at(0).at(0).toString(), u"kicked from #pigs by op: go away"_qs);
+    QCOMPARE(kicked.size(), 1);
+    QVERIFY(link.sendMessage(u"#pigs"_qs, u"back"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, 3000);
+    QCOMPARE(server.received(0, "JOIN").size(), 2);
+    const int last = answered ? 0 : 1;
+    QCOMPARE(server.clients().size(), last + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(privmsgTexts(server, last), QByteArrayList{"back"}, 3000);
+}
+
+void TestIrcConnection::nickCollisionOnARealServer_data()
+{
+    QTest::addColumn<bool>("holderInChannel");
+    // In the channel, the holder's QUIT frees the nick; elsewhere, the link
+    // asks for it again from time to time.
+    QTest::newRow("holder in the channel") << true;
+    QTest::newRow("holder elsewhere") << false;
+}
+
+void TestIrcConnection::nickCollisionOnARealServer()
+{
+    QFETCH(bool, holderInChannel);
+    NgircdServer server;
+    QString why;
+    QVERIFY2(server.start(&why), qPrintable(why));
+    RawIrcClient holder;
+    QVERIFY(holder.connectAndJoin(server.port(), "hoster", holderInChannel ? "#pigs" : "#other"));
+
+    IrcSettings s = settingsFor(server.port());
+    s.keepaliveMs = holderInChannel ? 60000 : 200;
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy renamed(&link, &IrcConnection::ownNickChanged);
+    link.start();
+    QVERIFY(up.wait(5000));
+    QCOMPARE(link.nick(), u"hoster_"_qs);
+
+    holder.quit();
+    QTRY_COMPARE_WITH_TIMEOUT(link.nick(), u"hoster"_qs, 5000);
+    QCOMPARE(renamed.last().at(0).toString(), u"hoster"_qs);
+    QVERIFY(link.isUp());
+}
+
+void TestIrcConnection::tls_data()
+{
+    QTest::addColumn<bool>("trustTestAuthority");
+    QTest::newRow("certificate of a trusted authority") << true;
+    QTest::newRow("certificate of an unknown authority") << false;
+}
+
+void TestIrcConnection::tls()
+{
+    QFETCH(bool, trustTestAuthority);
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    NgircdServer server({QByteArray(), true});
+    QString why;
+    QVERIFY2(server.start(&why), qPrintable(why));
+    IrcSettings s = settingsFor(server.tlsPort());
+    s.tls = true;
+    if (trustTestAuthority)
+        s.extraCaCertificates = QSslCertificate::fromPath(server.caFile());
+    QCOMPARE(s.extraCaCertificates.isEmpty(), !trustTestAuthority);
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    if (trustTestAuthority) {
+        QVERIFY2(up.wait(5000), down.isEmpty() ? "" : qPrintable(down.at(0).at(0).toString()));
+        return;
+    }
+    QVERIFY(down.wait(5000));
+    const QString reason = down.at(0).at(0).toString();
+    QVERIFY2(reason.startsWith(u"the TLS certificate of 127.0.0.1:" % QString::number(server.tlsPort())
+                               % u" cannot be trusted: "),
+             qPrintable(reason));
+    QCOMPARE(up.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestIrcConnection)
+#include "tst_ircconnection.moc"

@@ -1,0 +1,46 @@
+#include "roomworld.h"
+
+RoomWorld::RoomWorld(RoomOptions options, std::unique_ptr<RandomSource> randomSource)
+    : room(std::move(options))
+    , host(room, [](int) {})
+    , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+    , random(std::move(randomSource))
+    , window()
+    , game(host, reader, *random, window)
+{
+    host.openLink();
+}
+
+RoomOptions RoomWorld::options(const QStringList &players, quint64 seed, const QString &person)
+{
+    RoomOptions o;
+    o.players = players;
+    o.seed = seed;
+    o.person = person;
+    return o;
+}
+
+std::unique_ptr<RandomSource> RoomWorld::steppingClock()
+{
+    return std::make_unique<TimeSeededRandom>([t = 0.0]() mutable { return t += 1.25; });
+}
+
+void RoomWorld::startGame(bool easy)
+{
+    game.REGSbutton();
+    game.closeRegistration();
+    window.easy = easy;
+    window.normal = !easy;
+    game.startGame();
+}
+
+QStringList RoomWorld::hostSaid() const
+{
+    const QString prefix = room.options().hostName % u": ";
+    QStringList out;
+    for (const QString &line : lines()) {
+        if (line.startsWith(prefix))
+            out.append(line.sliced(prefix.size()));
+    }
+    return out;
+}

@@ -1,0 +1,98 @@
+#include "card/cardwidget.h"
+#include "card/playercard.h"
+#include "game/gametexts.h"
+#include "room/roomwindow.h"
+#include "roomworld.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString labelText(const QWidget *w, const char *name)
+{
+    const auto *label = w->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QString::fromLatin1(name));
+}
+
+QStringList shownLines(const RoomWindow &window)
+{
+    return window.chatView()->toPlainText().split(u'\n');
+}
+
+} // namespace
+
+class TestRoomWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void showsTheChatTextAsItGrows();
+    void watchingShowsNoCard();
+    void personPlaysWithTheCard();
+};
+
+void TestRoomWindow::showsTheChatTextAsItGrows()
+{
+    RoomWorld w(RoomWorld::options({QStringLiteral("Truffle"), QStringLiteral("Bacon")}, 3));
+    RoomWindow window(w.room);
+    window.show();
+    QCOMPARE(shownLines(window), w.lines());
+    w.game.REGSbutton();
+    w.host.SayPublic(QStringLiteral("two\r\nlines"));
+    QCOMPARE(shownLines(window), w.lines());
+    QCOMPARE(shownLines(window).last(), QStringLiteral("Host: two  lines"));
+    QVERIFY(window.chatView()->isReadOnly());
+}
+
+void TestRoomWindow::watchingShowsNoCard()
+{
+    RoomWorld w(RoomWorld::options({QStringLiteral("Truffle")}));
+    RoomWindow window(w.room);
+    QVERIFY(!window.cardWidget());
+    QVERIFY(!window.findChild<CardWidget *>());
+}
+
+void TestRoomWindow::personPlaysWithTheCard()
+{
+    // Me plays against Truffle; "Me" sorts first, so the first turn is Me's.
+    RoomWorld w(RoomWorld::options({QStringLiteral("Truffle")}, 1, QStringLiteral("Me")),
+                std::make_unique<ScriptedRandom>());
+    auto &random = static_cast<ScriptedRandom &>(*w.random);
+    RoomWindow window(w.room);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CardWidget *card = window.cardWidget();
+    QVERIFY(card);
+
+    QTest::mouseClick(card->registerButton(), Qt::LeftButton);
+    QCOMPARE(shownLines(window).last(), u"ESP from Me: " % GameTexts::kRegistrationTag);
+    w.startGame(true);
+    QCOMPARE(w.game.roster().plyrlist(), (QStringList{QStringLiteral("Me"), QStringLiteral("Truffle")}));
+    QCOMPARE(labelText(card, "registration"), QStringLiteral("Registered"));
+    QVERIFY(!card->registerButton()->isEnabled());
+    QVERIFY(card->rollButton()->isEnabled());
+
+    QTest::mouseClick(card->rollButton(), Qt::LeftButton);
+    random.append({2.5 / 6, 3.5 / 6});
+    w.game.PIGSbutton();
+    QCOMPARE(labelText(card, "pigOne"), QStringLiteral("Trotter"));
+    QCOMPARE(labelText(card, "pigTwo"), QStringLiteral("Snout"));
+    QCOMPARE(labelText(card, "playstate"), QStringLiteral("rolled"));
+    QCOMPARE(labelText(card, "score"), QStringLiteral("15"));
+    QVERIFY(card->passButton()->isEnabled());
+
+    QTest::mouseClick(card->passButton(), Qt::LeftButton);
+    w.game.PIGSbutton();
+    QVERIFY(w.hostSaid().contains(QStringLiteral("Me Saves 15 points.")));
+    QCOMPARE(w.game.roster().scorelist().first(), QStringLiteral("15"));
+    QCOMPARE(labelText(card, "playstate"), QStringLiteral("passed"));
+    QCOMPARE(labelText(card, "score"), QStringLiteral("15"));
+    QVERIFY(!card->rollButton()->isEnabled());
+    QCOMPARE(w.game.state().playername, QStringLiteral("Truffle"));
+    QCOMPARE(shownLines(window), w.lines());
+}
+
+QTEST_MAIN(TestRoomWindow)
+#include "tst_roomwindow.moc"
