@@ -19,16 +19,20 @@ CardWindow::CardWindow(IrcPlayerLink &link, PlayerCard &card, QWidget *parent)
     layout->addWidget(m_cardWidget);
     layout->addWidget(m_status);
 
-    connect(&link, &IrcPlayerLink::hostSaidPublicly, &card,
+    // The window is the context: the link and the card may outlive it.
+    connect(&link, &IrcPlayerLink::hostSaidPublicly, this,
             [this](const QString &text) { m_card.hearPublic(m_link.hostNick(), text); });
-    connect(&link, &IrcPlayerLink::hostSentEsp, &card,
+    connect(&link, &IrcPlayerLink::hostSentEsp, this,
             [this](const QString &text) { m_card.hearEsp(m_link.hostNick(), text); });
-    connect(&card, &PlayerCard::espToHost, &link, [this](const QString &text) {
+    connect(&card, &PlayerCard::espToHost, this, [this](const QString &text) {
         if (!m_link.sendEsp(text))
             m_status->setText(tr("Too much is waiting to be sent; try again in a moment."));
     });
     connect(&link, &IrcPlayerLink::linkStateChanged, this, &CardWindow::showLink);
     connect(&link.connection(), &IrcConnection::ownNickChanged, &card, &PlayerCard::setPlayer);
+    // The room may rename the player while the link stays up.
+    connect(&link.connection(), &IrcConnection::ownNickChanged, this,
+            [this] { showLink(m_link.isUp(), QString()); });
     showLink(link.isUp(), QString());
 }
 

@@ -64,27 +64,21 @@ bool ChatLogReader::roundTrip(const QByteArray &text, QByteArray &readBack) cons
     if (file.write(text) != text.size() || file.write(kLineEnd.data(), kLineEnd.size()) != kLineEnd.size()
         || !file.flush() || !file.seek(0))
         return false;
-    // Compared where it lies, mapped, or a piece at a time: a long chat text
-    // is not copied a second time just to find that the file gave it back
-    // unchanged, as it always should.
+    // Compared a piece at a time: a long chat text is not held a second time
+    // just to find that the file gave it back unchanged, as it always should.
+    // (Not mapped: a file cut short by someone else would end the program.)
     const qsizetype total = text.size() + kLineEnd.size();
     qsizetype at = 0;
-    if (const uchar *mapped = file.size() == total ? file.map(0, total) : nullptr) {
-        if (sameAs(text, 0, QByteArrayView(mapped, total)))
-            at = total;
-        file.unmap(const_cast<uchar *>(mapped));
-    } else {
-        std::array<char, 64 * 1024> piece;
-        for (;;) {
-            const qint64 got = file.read(piece.data(), qint64(piece.size()));
-            if (got < 0)
-                return false;
-            if (got == 0 || !sameAs(text, at, QByteArrayView(piece.data(), got)))
-                break;
-            at += got;
-        }
+    std::array<char, 64 * 1024> piece;
+    for (;;) {
+        const qint64 got = file.read(piece.data(), qint64(piece.size()));
+        if (got < 0)
+            return false;
+        if (got == 0 || !sameAs(text, at, QByteArrayView(piece.data(), got)))
+            break;
+        at += got;
     }
-    if (at == total && file.size() == total)
+    if (at == total && file.atEnd())
         return true;
     if (!file.seek(0))
         return false;

@@ -30,6 +30,7 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_nick(m_settings.nick)
+    , m_announcedNick(m_settings.nick)
     , m_bucket(m_settings.burst, m_settings.linesPerSecond)
     , m_ctcpLimiter(m_settings.ctcpPerWindow, m_settings.ctcpWindowMs)
     , m_backoffMs(m_settings.backoffInitialMs)
@@ -110,6 +111,9 @@ void IrcConnection::stop(const QString &quitMessage)
     if (was == State::Registering || was == State::Joining || was == State::Up || was == State::Rejoining) {
         const QByteArray line = IrcMessage::make("QUIT", {wire(IrcText::forWire(quitMessage))}).serialize();
         m_socket->write(line + "\r\n");
+        // Handed to the system now: a program that stops its link on the
+        // way out runs no event loop to write it later.
+        m_socket->flush();
         // Lets what is written go out before the link closes.
         m_socket->disconnectFromHost();
     } else {
@@ -320,6 +324,7 @@ void IrcConnection::handle(const IrcMessage &m)
             if (bang >= 0)
                 m_selfPrefix = m.param(0) + m_selfPrefix.mid(bang);
             m_nick = to;
+            m_announcedNick = to;
             if (isMe(m_settings.nick))
                 m_regainTimer.stop();
             Q_EMIT memberRenamed(source, to);
@@ -405,8 +410,12 @@ void IrcConnection::handleNumeric(const IrcMessage &m)
             return;
         m_nick = text(m.param(0));
         m_state = State::Joining;
-        if (!isMe(m_settings.nick))
+        // Compared with what the last link was known as: a reconnect may
+        // get back the wanted nick that a fallback stood in for.
+        if (m_nick != m_announcedNick) {
+            m_announcedNick = m_nick;
             Q_EMIT ownNickChanged(m_nick);
+        }
         writeNow(IrcMessage::make("JOIN", {wire(m_settings.channel)}));
         return;
     case 5: // what the server supports

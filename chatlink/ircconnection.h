@@ -111,6 +111,7 @@ private:
     QByteArray m_in;
 
     QString m_nick;
+    QString m_announcedNick;   // the nick ownNickChanged last told of
     int m_nickAttempt = 0;
     qsizetype m_nickLimit = 0; // learned from a refused fallback; 0 for none
     QByteArray m_selfPrefix;   // nick!user@host as the server relays us

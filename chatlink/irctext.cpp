@@ -76,6 +76,13 @@ void pack(QStringList &out, QStringView text, qsizetype maxBytes, Encoding encod
             out.append(text.sliced(start, cut - start).toString());
             start = cut;
             bytes = encode(text.sliced(cut, prev - cut), encoding).size();
+            // Blanks that do not fit with the unit go alone, rather than over
+            // the limit or, before a unit wider than it, nowhere.
+            if (bytes > 0 && bytes + size > maxBytes) {
+                out.append(text.sliced(start, prev - start).toString());
+                start = prev;
+                bytes = 0;
+            }
         }
         if (size > maxBytes) {
             if (byGrapheme)

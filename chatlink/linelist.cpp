@@ -12,8 +12,9 @@
 namespace {
 
 // Calls lineEndsAt(cr) for every CR in s, in order. A chat text has many short
-// lines, so the CRs are found sixteen characters at a time in one sweep
-// rather than by a search per line.
+// lines, so the CRs are found sixty-four characters at a time in one sweep
+// rather than by a search per line; most rounds then hold a line end, which
+// keeps the branches predictable.
 template <typename Char, typename Emit>
 void findCrs(const Char *s, qsizetype n, Emit lineEndsAt)
 {
@@ -21,17 +22,25 @@ void findCrs(const Char *s, qsizetype n, Emit lineEndsAt)
 #if defined(__SSE2__)
     if constexpr (sizeof(Char) == 1) {
         const __m128i cr = _mm_set1_epi8('\r');
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-            for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))); hits; hits &= hits - 1)
+        auto crsIn = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+            return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))));
+        };
+        for (; i + 64 <= n; i += 64) {
+            quint64 hits = crsIn(i) | crsIn(i + 16) << 16 | crsIn(i + 32) << 32 | crsIn(i + 48) << 48;
+            for (; hits; hits &= hits - 1)
                 lineEndsAt(i + std::countr_zero(hits));
         }
     } else {
         const __m128i cr = _mm_set1_epi16(short(u'\r'));
-        for (; i + 16 <= n; i += 16) {
-            const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i)), cr);
-            const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 8)), cr);
-            for (unsigned hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))); hits; hits &= hits - 1)
+        auto crsIn = [&](qsizetype at) {
+            const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at)), cr);
+            const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 8)), cr);
+            return quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))));
+        };
+        for (; i + 64 <= n; i += 64) {
+            quint64 hits = crsIn(i) | crsIn(i + 16) << 16 | crsIn(i + 32) << 32 | crsIn(i + 48) << 48;
+            for (; hits; hits &= hits - 1)
                 lineEndsAt(i + std::countr_zero(hits));
         }
     }

@@ -101,7 +101,10 @@ bool NgircdServer::writeConfig(QString *why)
             "Ident = no\n"
             "PAM = no\n";
     if (m_options.tls) {
-        for (const char *name : {"server.pem", "server.key"}) {
+        // Without DH parameters ngircd makes its own at every start, which
+        // takes seconds of CPU and more on a busy machine; these are the
+        // RFC 7919 group ffdhe2048, public by design.
+        for (const char *name : {"server.pem", "server.key", "dhparams.pem"}) {
             QFile source(QStringLiteral(HOG_IRC_TEST_TLS_DIR "/") + QString::fromLatin1(name));
             if (!source.open(QIODevice::ReadOnly)
                 || !writeFile(root + u'/' + QString::fromLatin1(name), source.readAll(), kReadable)) {
@@ -112,6 +115,7 @@ bool NgircdServer::writeConfig(QString *why)
         conf += "[SSL]\n"
                 "CertFile = " + root.toUtf8() + "/server.pem\n"
                 "KeyFile = " + root.toUtf8() + "/server.key\n"
+                "DHFile = " + root.toUtf8() + "/dhparams.pem\n"
                 "Ports = " + QByteArray::number(m_tlsPort) + "\n";
     }
     if (!writeFile(root + QStringLiteral("/motd"), "Hogtumble test server\n", kReadable)
@@ -168,7 +172,7 @@ bool NgircdServer::startOnce(QString *why)
         *why = u"ngircd did not start: " % m_process.errorString();
         return false;
     }
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(20000);
     while (!m_log.contains("ready.")) {
         if (m_process.state() != QProcess::Running || deadline.hasExpired()) {
             m_log += m_process.readAll();

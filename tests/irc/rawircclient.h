@@ -16,14 +16,14 @@ public:
     // Logs in under nick and joins channel (when given); false when that
     // does not happen within the timeout.
     bool connectAndJoin(quint16 port, const QByteArray &nick, const QByteArray &channel = {},
-                        const QByteArray &password = {}, int timeoutMs = 5000);
+                        const QByteArray &password = {}, int timeoutMs = 20000);
     // Writes the line and CR LF, nothing else.
     void send(const QByteArray &line);
     void quit();
 
     // Waits for a received line that satisfies the test, looking only at
     // lines from index `from` on; -1 on timeout.
-    qsizetype waitFor(const std::function<bool(const QByteArray &)> &test, int timeoutMs = 5000, qsizetype from = 0);
+    qsizetype waitFor(const std::function<bool(const QByteArray &)> &test, int timeoutMs = 20000, qsizetype from = 0);
     // The texts of the PRIVMSGs from nick to target, in order.
     QByteArrayList privmsgs(const QByteArray &fromNick, const QByteArray &target) const;
 

@@ -25,6 +25,9 @@ namespace {
 
 const QString kChannel = QStringLiteral("#pigs");
 const QString kHostNick = QStringLiteral("hoster");
+// How long a test waits for what the room carries: ample for a machine busy
+// with other tests, as a passing wait ends as soon as its condition holds.
+constexpr int kWaitMs = 20000;
 
 IrcSettings settingsFor(quint16 port, const QString &nick)
 {
@@ -34,13 +37,15 @@ IrcSettings settingsFor(quint16 port, const QString &nick)
     s.nick = nick;
     s.channel = kChannel;
     s.hostNick = kHostNick;
-    s.loginTimeoutMs = 5000;
-    s.pongTimeoutMs = 3000;
+    // No test here wants the link's own timeouts: on a busy machine they
+    // would only drop links the tests rely on.
+    s.loginTimeoutMs = kWaitMs;
+    s.pongTimeoutMs = kWaitMs;
     s.backoffInitialMs = 50;
     s.backoffMaxMs = 200;
     s.burst = 20;
     s.linesPerSecond = 100;
-    s.drainTimeoutMs = 5000;
+    s.drainTimeoutMs = kWaitMs;
     return s;
 }
 
@@ -134,7 +139,7 @@ struct Table
         players.back()->link.start();
         return *players.back();
     }
-    bool allPlayersUp(int timeoutMs = 5000)
+    bool allPlayersUp(int timeoutMs = kWaitMs)
     {
         return QTest::qWaitFor([&] {
             return std::all_of(players.begin(), players.end(), [](const auto &p) { return p->link.isUp(); });
@@ -149,7 +154,7 @@ struct Table
         qFatal("no such player");
     }
     // Waits until the host has read this ESP line from the room.
-    bool sawEsp(const QString &from, QStringView text, int timeoutMs = 5000)
+    bool sawEsp(const QString &from, QStringView text, int timeoutMs = kWaitMs)
     {
         const QString line = u"ESP from " % from % u": " % text;
         return QTest::qWaitFor([&] { return transcript.lines().contains(line); }, timeoutMs);
@@ -232,7 +237,7 @@ void TestIrcBackend::registerThree(Table &t)
 
     t.game.REGSbutton();
     for (auto &p : t.players)
-        QTRY_VERIFY_WITH_TIMEOUT(p->heard.contains(GameTexts::kCallForRegistrations.toString()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->heard.contains(GameTexts::kCallForRegistrations.toString()), kWaitMs);
     for (auto &p : t.players)
         QVERIFY(p->link.sendEsp(GameTexts::kRegistrationTag.toString()));
     for (auto &p : t.players)
@@ -241,14 +246,14 @@ void TestIrcBackend::registerThree(Table &t)
     t.game.REGSbutton();
     QCOMPARE(t.game.roster().plyrlist(), (QStringList{u"amy"_qs, u"bob"_qs, u"cat"_qs}));
     for (auto &p : t.players)
-        QTRY_COMPARE_WITH_TIMEOUT(p->esps, QStringList{QString(GameTexts::kConfirmation % p->nick())}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(p->esps, QStringList{QString(GameTexts::kConfirmation % p->nick())}, kWaitMs);
 
     t.game.closeRegistration();
     t.window.easy = true;
     t.game.startGame();
     const QString firstMarker = Game::markerLine(1, u"amy"_qs);
     for (auto &p : t.players)
-        QTRY_VERIFY_WITH_TIMEOUT(p->heard.endsWith(firstMarker), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->heard.endsWith(firstMarker), kWaitMs);
 }
 
 void TestIrcBackend::playsTurnsWithExactTexts()
@@ -268,27 +273,32 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     scriptEasyThrow(t.random, Back, Back);
     t.game.PIGSbutton();
     const QString rolled = Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"2"_qs, t.game.state().RollTotal);
-    QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(2, u"amy"_qs)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(2, u"amy"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(), rolled);
 
     QVERIFY(amy.link.sendEsp(GameTexts::kPassTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
     t.game.PIGSbutton();
-    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)), kWaitMs);
+    // amy's card comes on her own link, which bob's marker says nothing
+    // about; on hers it comes before the marker.
+    QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(3, u"bob"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"0"_qs,
                                                 t.game.roster().scoreAt(0)));
 
     t.game.PIGSbutton();
-    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
     QCOMPARE(bob.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"3"_qs,
                                                 t.game.state().Saved));
 
     // Everyone heard every public line, in order, as the console said it, and
-    // got every ESP meant for them, byte for byte in UTF-8.
-    QTRY_VERIFY_WITH_TIMEOUT(t.backend.connection().backlog() == 0, 5000);
+    // got every ESP meant for them, byte for byte in UTF-8. The server has
+    // read them all once the backlog is empty; each player's link brings
+    // them in its own time.
+    QTRY_VERIFY_WITH_TIMEOUT(t.backend.connection().backlog() == 0, kWaitMs);
     for (auto &p : t.players) {
-        QCOMPARE(p->heard, t.tee.publics);
-        QCOMPARE(p->esps, t.tee.espsTo(p->nick()));
+        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p->esps, t.tee.espsTo(p->nick()), kWaitMs);
         QByteArrayList expected;
         for (const QString &e : p->esps)
             expected.append(e.toUtf8());
@@ -297,7 +307,7 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     QByteArrayList publicBytes;
     for (const QString &line : t.tee.publics)
         publicBytes.append(line.toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs"), publicBytes, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs"), publicBytes, kWaitMs);
     // The marker's « ¦ » went as UTF-8, not as the link's Windows-1252.
     QVERIFY(publicBytes.contains(Game::markerLine(1, u"amy"_qs).toUtf8()));
     QVERIFY(publicBytes.last().startsWith("\xc2\xabRnd\xc2\xa6\xc2\xbb" "4\xc2\xab\xc2\xa6Rnd\xc2\xbb"));
@@ -330,14 +340,24 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QVERIFY(amy.link.sendEsp(GameTexts::kPassTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
     t.game.PIGSbutton();
-    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, kWaitMs);
     const qsizetype said = t.tee.publics.size() + t.tee.esps.size();
+    // What the server has read is not yet with every player, and what it
+    // holds dies with it.
+    for (auto &p : t.players) {
+        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p->esps, t.tee.espsTo(p->nick()), kWaitMs);
+    }
+    QVERIFY(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)));
 
     m_server->kill();
-    QVERIFY(hostState.wait(5000));
+    QVERIFY(hostState.wait(kWaitMs));
     QCOMPARE(hostState.last().at(0).toBool(), false);
     QVERIFY(!hostState.last().at(1).toString().isEmpty());
+    // A player still up on the dead link would count as back in the room.
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(t.players.begin(), t.players.end(),
+                                          [](const auto &p) { return p->link.isUp(); }),
+                             kWaitMs);
 
     // The game goes on while the room is away: bob has not chosen, so he is
     // asked again, and the console's state moves on as it would anyway.
@@ -350,11 +370,11 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
 
     QString why;
     QVERIFY2(m_server->start(&why), qPrintable(why));
-    QVERIFY(t.allPlayersUp(10000));
+    QVERIFY(t.allPlayersUp());
     t.backend.connection().reconnectNow();
-    QTRY_VERIFY_WITH_TIMEOUT(t.backend.isUp(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.backend.isUp(), kWaitMs);
     QCOMPARE(hostState.last().at(0).toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
     QCOMPARE(bob.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"3"_qs,
                                                 t.game.state().Saved));
 
@@ -363,11 +383,11 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QVERIFY(t.sawEsp(u"bob"_qs, GameTexts::kRollTag));
     scriptEasyThrow(t.random, Snout, Snout);
     t.game.PIGSbutton();
-    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(5, u"bob"_qs)), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(5, u"bob"_qs)), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, kWaitMs);
     for (auto &p : t.players) {
-        QCOMPARE(p->heard, t.tee.publics);
-        QCOMPARE(p->esps, t.tee.espsTo(p->nick()));
+        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p->esps, t.tee.espsTo(p->nick()), kWaitMs);
     }
 }
 
@@ -406,7 +426,7 @@ void TestIrcBackend::controlCharactersForgeNoLine()
     t.host.openLink();
     RawIrcClient mallory;
     QVERIFY(mallory.connectAndJoin(m_server->port(), "mallory", "#pigs"));
-    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* mallory has joined"_qs); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* mallory has joined"_qs); }, kWaitMs));
     const qsizetype before = t.transcript.size();
 
     mallory.send(raw);
@@ -487,7 +507,7 @@ void TestIrcBackend::roomEventsInTheChatText()
     ev.send("PART #pigs :bye now");
     ev.send("JOIN #pigs");
     ev.send("QUIT :gone");
-    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().last().startsWith(u"* ev2 has quit"); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().last().startsWith(u"* ev2 has quit"); }, kWaitMs));
     QStringList lines = t.transcript.lines();
     QVERIFY2(lines.last().contains(u"gone"), qPrintable(lines.last()));
     lines.removeLast();
@@ -503,24 +523,31 @@ void TestIrcBackend::playerLinkHearsOnlyTheHost()
     Player &amy = t.addPlayer(u"amy"_qs);
     Player &bob = t.addPlayer(u"bob"_qs);
     QVERIFY(t.allPlayersUp());
+    QSignalSpy amyLines(&amy.link.connection(), &IrcConnection::lineReceived);
     RawIrcClient mallory;
     QVERIFY(mallory.connectAndJoin(m_server->port(), "mallory", "#pigs"));
     // Others' lines, in the channel and to amy, and the host's line to bob.
     mallory.send("PRIVMSG #pigs :" + Game::markerLine(9, u"amy"_qs).toUtf8());
     mallory.send("PRIVMSG amy :" + GameTexts::kConfirmation.toUtf8() + "amy");
     mallory.send("NOTICE amy :from the host, honest");
-    QSignalSpy amyLines(&amy.link.connection(), &IrcConnection::lineReceived);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        std::count_if(amyLines.begin(), amyLines.end(),
-                      [](const QList<QVariant> &a) { return a.at(0).toByteArray().startsWith(":mallory!"); }),
-        3, 5000);
+    // Only once amy has all three can it show that she passed them by. Her
+    // JOIN is no message, and reaches amy before or after mallory learns she
+    // is in: it is not counted.
+    QTRY_COMPARE_WITH_TIMEOUT(std::count_if(amyLines.begin(), amyLines.end(),
+                                            [](const QList<QVariant> &a) {
+                                                const auto m = IrcMessage::parse(a.at(0).toByteArray());
+                                                return m && m->sourceNick() == "mallory"
+                                                    && (m->command == "PRIVMSG" || m->command == "NOTICE");
+                                            }),
+                              3, kWaitMs);
     t.host.SendEsp(u"bob"_qs, u"for bob"_qs);
     t.host.SayPublic(u"for all"_qs);
     t.host.SendEsp(u"amy"_qs, u"for amy"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"for amy"_qs}, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(bob.esps, QStringList{u"for bob"_qs}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"for amy"_qs}, kWaitMs);
     QCOMPARE(amy.heard, QStringList{u"for all"_qs});
-    QCOMPARE(bob.heard, QStringList{u"for all"_qs});
+    // bob's line to all comes after his ESP, on his own link.
+    QTRY_COMPARE_WITH_TIMEOUT(bob.heard, QStringList{u"for all"_qs}, kWaitMs);
+    QCOMPARE(bob.esps, QStringList{u"for bob"_qs});
 }
 
 void TestIrcBackend::ctcp_data()
@@ -561,7 +588,7 @@ void TestIrcBackend::ctcp()
     t.host.openLink();
     RawIrcClient asker;
     QVERIFY(asker.connectAndJoin(m_server->port(), "asker", "#pigs"));
-    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* asker has joined"_qs); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* asker has joined"_qs); }, kWaitMs));
     const qsizetype before = t.transcript.size();
     for (const QByteArray &r : requests)
         asker.send(r);
@@ -626,7 +653,7 @@ void TestIrcBackend::encoding()
     QByteArrayList expected;
     for (const QString &text : texts)
         expected.append(cp1252 ? Cp1252::encode(text) : text.toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(player.privmsgs("hoster", "#pigs"), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(player.privmsgs("hoster", "#pigs"), expected, kWaitMs);
 }
 
 void TestIrcBackend::longLineArrivesWhole()
@@ -642,7 +669,7 @@ void TestIrcBackend::longLineArrivesWhole()
     text.chop(1);
     QVERIFY(text.toUtf8().size() > 2 * 512);
     t.host.SayPublic(text);
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs").join(), text.toUtf8(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs").join(), text.toUtf8(), kWaitMs);
     for (const QByteArray &line : watcher.lines())
         QVERIFY(line.size() + 2 <= IrcMessage::kMaxLine);
     // One line in the chat text, as the console said it.
@@ -659,7 +686,7 @@ void TestIrcBackend::fullQueueReportsSix()
     QSignalSpy state(&t.backend, &IrcBackend::linkStateChanged);
     t.host.openLink();
     m_server->kill();
-    QVERIFY(state.wait(5000));
+    QVERIFY(state.wait(kWaitMs));
 
     const QStringList said{u"one"_qs, u"two"_qs, u"three"_qs};
     for (const QString &line : said) {

@@ -9,6 +9,10 @@
 
 namespace {
 
+// How long a test waits for the link or the server: ample for a machine busy
+// with other tests, as a passing wait ends as soon as its condition holds.
+constexpr int kWaitMs = 20000;
+
 IrcSettings settingsFor(quint16 port, const QString &nick = QStringLiteral("hoster"))
 {
     IrcSettings s;
@@ -16,9 +20,11 @@ IrcSettings settingsFor(quint16 port, const QString &nick = QStringLiteral("host
     s.port = port;
     s.nick = nick;
     s.channel = QStringLiteral("#pigs");
-    s.loginTimeoutMs = 3000;
+    // The link's own timeouts only where a test sets them: on a busy
+    // machine they would race what the test waits for.
+    s.loginTimeoutMs = kWaitMs;
     s.keepaliveMs = 60000;
-    s.pongTimeoutMs = 3000;
+    s.pongTimeoutMs = kWaitMs;
     s.backoffInitialMs = 50;
     s.backoffMaxMs = 400;
     s.burst = 50;
@@ -45,6 +51,7 @@ private Q_SLOTS:
     void keepalive_data();
     void keepalive();
     void unconfirmedLinesGoAgainAfterADrop();
+    void quitGoesOutAsTheProgramEnds();
     void nickFallback_data();
     void nickFallback();
     void loginFailures_data();
@@ -71,10 +78,10 @@ void TestIrcConnection::answersServerPingAtOnce()
     IrcConnection paced(slow);
     QSignalSpy up(&paced, &IrcConnection::linkUp);
     paced.start();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
     QVERIFY(paced.sendMessage(QStringLiteral("#pigs"), QStringLiteral("uses the only token")));
     server.send(0, "PING :tok 123");
-    QTRY_VERIFY_WITH_TIMEOUT(server.received(0, "PONG").contains("PONG :tok 123"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.received(0, "PONG").contains("PONG :tok 123"), kWaitMs);
 }
 
 void TestIrcConnection::keepalive_data()
@@ -90,25 +97,29 @@ void TestIrcConnection::keepalive()
     FakeIrcServer server;
     server.answerPings = serverAnswers;
     IrcSettings s = settingsFor(server.port());
-    s.keepaliveMs = 150;
-    s.pongTimeoutMs = 150;
+    // The PONG wait is shorter than the keepalive, so it runs out before the
+    // next PING starts it again: an answer that did not count shows as a
+    // drop. Where answers come, it is long enough not to race them on a busy
+    // machine.
+    s.keepaliveMs = serverAnswers ? 600 : 150;
+    s.pongTimeoutMs = serverAnswers ? 300 : 150;
     IrcConnection link(s);
     QSignalSpy up(&link, &IrcConnection::linkUp);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     link.start();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
     if (serverAnswers) {
         // Three rounds of asking and answering, and still the one link.
-        QTRY_VERIFY_WITH_TIMEOUT(server.received(0, "PING").size() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.received(0, "PING").size() >= 3, kWaitMs);
         QCOMPARE(down.size(), 0);
         QCOMPARE(server.clients().size(), 1);
         QVERIFY(link.isUp());
         return;
     }
-    QVERIFY(down.wait(3000));
+    QVERIFY(down.wait(kWaitMs));
     QVERIFY2(down.at(0).at(0).toString().contains(u"no answer"), qPrintable(down.at(0).at(0).toString()));
     QVERIFY(server.received(0, "PING").first().startsWith("PING hgt-alive-"));
-    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
     QCOMPARE(server.clients().size(), 2);
 }
 
@@ -120,23 +131,38 @@ void TestIrcConnection::unconfirmedLinesGoAgainAfterADrop()
     QSignalSpy up(&link, &IrcConnection::linkUp);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     link.start();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
     QVERIFY(link.sendMessage(u"#pigs"_qs, u"one"_qs));
     QVERIFY(link.sendMessage(u"amy"_qs, u"two"_qs));
-    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "PING").size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "PING").size(), 1, kWaitMs);
     QCOMPARE(privmsgTexts(server, 0), (QByteArrayList{"one", "two"}));
     QCOMPARE(link.backlog(), 2);
 
     // The server read both, but the link breaks before it says so.
     server.close(0);
-    QVERIFY(down.wait(3000));
+    QVERIFY(down.wait(kWaitMs));
     QVERIFY(link.sendMessage(u"#pigs"_qs, u"three"_qs));
     server.answerPings = true;
-    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(link.backlog(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(link.backlog(), 0, kWaitMs);
     QCOMPARE(privmsgTexts(server, 1), (QByteArrayList{"one", "two", "three"}));
     const QByteArrayList sent = server.received(1, "PRIVMSG");
     QCOMPARE(IrcMessage::parse(sent.at(1))->param(0), QByteArray("amy"));
+}
+
+void TestIrcConnection::quitGoesOutAsTheProgramEnds()
+{
+    FakeIrcServer server;
+    {
+        IrcConnection link(settingsFor(server.port()));
+        QSignalSpy up(&link, &IrcConnection::linkUp);
+        link.start();
+        QVERIFY(up.wait(kWaitMs));
+        // As a program's main does once its event loop has ended: the link
+        // is gone before any loop runs again.
+        link.stop(u"gone for tea"_qs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "QUIT"), QByteArrayList{"QUIT :gone for tea"}, kWaitMs);
 }
 
 void TestIrcConnection::nickFallback_data()
@@ -175,7 +201,7 @@ void TestIrcConnection::nickFallback()
     QSignalSpy up(&link, &IrcConnection::linkUp);
     QSignalSpy renamed(&link, &IrcConnection::ownNickChanged);
     link.start();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
     QStringList sent;
     for (const QByteArray &l : server.received(0, "NICK"))
         sent.append(QString::fromUtf8(l.mid(5)));
@@ -234,11 +260,13 @@ void TestIrcConnection::loginFailures()
     });
     IrcSettings s = settingsFor(server.port());
     s.password = password;
-    s.loginTimeoutMs = 300;
+    // Only the server that never answers needs the login timer to end the
+    // attempt; for the others it would race their answer.
+    s.loginTimeoutMs = answer.isEmpty() ? 300 : kWaitMs;
     IrcConnection link(s);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     link.start();
-    QVERIFY(down.wait(3000));
+    QVERIFY(down.wait(kWaitMs));
     const QString reason = down.at(0).at(0).toString();
     QFETCH(QString, expected);
     QVERIFY2(reason.contains(expected), qPrintable(reason));
@@ -270,13 +298,13 @@ void TestIrcConnection::splitsToTheRelayedLength()
     IrcConnection link(settingsFor(server.port()));
     QSignalSpy up(&link, &IrcConnection::linkUp);
     link.start();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
 
     QString text;
     for (int i = 0; i < 120; ++i)
         text += u"«Rnd" % QString::number(i) % u"¦» Œœ×🐖e\u0301 ";
     QVERIFY(link.sendMessage(target, text));
-    QTRY_VERIFY_WITH_TIMEOUT(link.backlog() == 0 && link.unwritten() == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.backlog() == 0 && link.unwritten() == 0, kWaitMs);
     const QByteArrayList lines = server.received(0, "PRIVMSG");
     QVERIFY(lines.size() > 1);
     QString joined;
@@ -308,7 +336,7 @@ void TestIrcConnection::pacesWrites()
     IrcConnection link(s);
     QSignalSpy up(&link, &IrcConnection::linkUp);
     link.start();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
     QList<qint64> arrivals;
     connect(&server, &FakeIrcServer::lineReceived, this, [&](int, const QByteArray &line) {
         if (line.startsWith("PRIVMSG "))
@@ -316,7 +344,7 @@ void TestIrcConnection::pacesWrites()
     });
     for (int i = 0; i < 9; ++i)
         QVERIFY(link.sendMessage(u"#pigs"_qs, QString::number(i)));
-    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 9, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 9, kWaitMs);
     QCOMPARE(privmsgTexts(server, 0), (QByteArrayList{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
     // The burst goes at once; the six after it wait 50 ms each. Only the lower
     // bound is certain on a busy machine.
@@ -334,7 +362,7 @@ void TestIrcConnection::backoffGrowsAndReconnectNowSkipsIt()
     IrcConnection link(s);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     link.start();
-    QTRY_VERIFY_WITH_TIMEOUT(server.clients().size() >= 6, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.clients().size() >= 6, kWaitMs);
     const qint64 least[] = {40, 80, 160, 160, 160};
     for (int i = 0; i < 5; ++i) {
         const qint64 gap = server.clients().at(i + 1).acceptedMs - server.clients().at(i).acceptedMs;
@@ -349,11 +377,11 @@ void TestIrcConnection::backoffGrowsAndReconnectNowSkipsIt()
     IrcConnection later(patient);
     QSignalSpy laterDown(&later, &IrcConnection::linkDown);
     later.start();
-    QVERIFY(laterDown.wait(3000));
+    QVERIFY(laterDown.wait(kWaitMs));
     server.refuseConnections = false;
     QSignalSpy up(&later, &IrcConnection::linkUp);
     later.reconnectNow();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
 }
 
 void TestIrcConnection::rejoinsAfterAKick_data()
@@ -373,37 +401,43 @@ void TestIrcConnection::rejoinsAfterAKick()
         return line.startsWith("JOIN ") && client == 0 && ++joins == 2 && !answered;
     });
     IrcSettings s = settingsFor(server.port());
-    s.loginTimeoutMs = 300;
+    // The unanswered JOIN ends when the login timer does; the first login
+    // must still finish within it.
+    s.loginTimeoutMs = answered ? kWaitMs : 1000;
     IrcConnection link(s);
     QSignalSpy up(&link, &IrcConnection::linkUp);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     QSignalSpy kicked(&link, &IrcConnection::memberKicked);
     link.start();
-    QVERIFY(up.wait(3000));
+    QVERIFY(up.wait(kWaitMs));
     server.send(0, ":op!o@h KICK #pigs hoster :go away");
-    QVERIFY(down.wait(3000));
+    QVERIFY(down.wait(kWaitMs));
     QCOMPARE(down.at(0).at(0).toString(), u"kicked from #pigs by op: go away"_qs);
     QCOMPARE(kicked.size(), 1);
     QVERIFY(link.sendMessage(u"#pigs"_qs, u"back"_qs));
-    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
     QCOMPARE(server.received(0, "JOIN").size(), 2);
     const int last = answered ? 0 : 1;
     QCOMPARE(server.clients().size(), last + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(privmsgTexts(server, last), QByteArrayList{"back"}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(privmsgTexts(server, last), QByteArrayList{"back"}, kWaitMs);
 }
 
 void TestIrcConnection::nickCollisionOnARealServer_data()
 {
     QTest::addColumn<bool>("holderInChannel");
+    QTest::addColumn<bool>("serverRestarts");
     // In the channel, the holder's QUIT frees the nick; elsewhere, the link
-    // asks for it again from time to time.
-    QTest::newRow("holder in the channel") << true;
-    QTest::newRow("holder elsewhere") << false;
+    // asks for it again from time to time; a restart that the holder does
+    // not come back to frees it for the next login.
+    QTest::newRow("holder in the channel") << true << false;
+    QTest::newRow("holder elsewhere") << false << false;
+    QTest::newRow("holder gone with the server") << false << true;
 }
 
 void TestIrcConnection::nickCollisionOnARealServer()
 {
     QFETCH(bool, holderInChannel);
+    QFETCH(bool, serverRestarts);
     NgircdServer server;
     QString why;
     QVERIFY2(server.start(&why), qPrintable(why));
@@ -411,16 +445,24 @@ void TestIrcConnection::nickCollisionOnARealServer()
     QVERIFY(holder.connectAndJoin(server.port(), "hoster", holderInChannel ? "#pigs" : "#other"));
 
     IrcSettings s = settingsFor(server.port());
-    s.keepaliveMs = holderInChannel ? 60000 : 200;
+    s.keepaliveMs = holderInChannel || serverRestarts ? 60000 : 200;
     IrcConnection link(s);
     QSignalSpy up(&link, &IrcConnection::linkUp);
     QSignalSpy renamed(&link, &IrcConnection::ownNickChanged);
     link.start();
-    QVERIFY(up.wait(5000));
+    QVERIFY(up.wait(kWaitMs));
     QCOMPARE(link.nick(), u"hoster_"_qs);
 
-    holder.quit();
-    QTRY_COMPARE_WITH_TIMEOUT(link.nick(), u"hoster"_qs, 5000);
+    if (serverRestarts) {
+        QSignalSpy down(&link, &IrcConnection::linkDown);
+        server.kill();
+        QVERIFY(down.wait(kWaitMs));
+        QVERIFY2(server.start(&why), qPrintable(why));
+        QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
+    } else {
+        holder.quit();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(link.nick(), u"hoster"_qs, kWaitMs);
     QCOMPARE(renamed.last().at(0).toString(), u"hoster"_qs);
     QVERIFY(link.isUp());
 }
@@ -449,10 +491,10 @@ void TestIrcConnection::tls()
     QSignalSpy down(&link, &IrcConnection::linkDown);
     link.start();
     if (trustTestAuthority) {
-        QVERIFY2(up.wait(5000), down.isEmpty() ? "" : qPrintable(down.at(0).at(0).toString()));
+        QVERIFY2(up.wait(kWaitMs), down.isEmpty() ? "" : qPrintable(down.at(0).at(0).toString()));
         return;
     }
-    QVERIFY(down.wait(5000));
+    QVERIFY(down.wait(kWaitMs));
     const QString reason = down.at(0).at(0).toString();
     QVERIFY2(reason.startsWith(u"the TLS certificate of 127.0.0.1:" % QString::number(server.tlsPort())
                                % u" cannot be trusted: "),

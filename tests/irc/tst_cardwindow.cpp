@@ -1,0 +1,366 @@
+#include "card/cardwindow.h"
+#include "card/playercard.h"
+#include "chatlink/chatlogreader.h"
+#include "chatlink/ircbackend.h"
+#include "chatlink/ircplayerlink.h"
+#include "chatlink/pigshost.h"
+#include "chatlink/transcript.h"
+#include "game/game.h"
+#include "game/gamestate.h"
+#include "game/gametexts.h"
+#include "game/randomsource.h"
+#include "ngircdserver.h"
+#include "rawircclient.h"
+#include "support/fakegamewindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kChannel = QStringLiteral("#pigs");
+const QString kHostNick = QStringLiteral("hoster");
+// How long a test waits for what the room carries: ample for a machine busy
+// with other tests, as a passing wait ends as soon as its condition holds.
+constexpr int kWaitMs = 20000;
+
+IrcSettings settingsFor(quint16 port, const QString &nick)
+{
+    IrcSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.nick = nick;
+    s.channel = kChannel;
+    s.hostNick = kHostNick;
+    s.loginTimeoutMs = kWaitMs;
+    s.pongTimeoutMs = kWaitMs;
+    s.backoffInitialMs = 50;
+    s.backoffMaxMs = 200;
+    s.burst = 20;
+    s.linesPerSecond = 100;
+    return s;
+}
+
+// The console's side: a real game on the IRC backend.
+struct Host
+{
+    explicit Host(quint16 port)
+        : backend(settingsFor(port, kHostNick), transcript)
+        // The console's lag wait: the event loop runs, so the link works.
+        , host(backend, [](int) { QCoreApplication::processEvents(); })
+        , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+        , game(host, reader, random, window)
+    {
+    }
+
+    // How often the host's chat text holds this ESP.
+    qsizetype espsFrom(const QString &from, QStringView text) const
+    {
+        return transcript.lines().count(u"ESP from " % from % u": " % text);
+    }
+    void scriptEasyThrow(int one, int two) { random.append({(one + 0.5) / 6.0, (two + 0.5) / 6.0}); }
+
+    Transcript transcript;
+    IrcBackend backend;
+    PigsHost host;
+    QTemporaryDir dir;
+    ChatLogReader reader;
+    ScriptedRandom random;
+    FakeGameWindow window;
+    Game game;
+};
+
+// The players' program as its main puts it together.
+struct Card
+{
+    explicit Card(const IrcSettings &s)
+        : link(s)
+        , card(s.nick, s.hostNick)
+        , window(std::make_unique<CardWindow>(link, card))
+    {
+    }
+
+    QString text(const char *label) const
+    {
+        const auto *l = window->findChild<QLabel *>(QString::fromLatin1(label));
+        return l ? l->text() : u"<no label " % QString::fromLatin1(label) % u'>';
+    }
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QString::fromLatin1(name)); }
+    bool enabled(const char *name) const
+    {
+        const QPushButton *b = button(name);
+        return b && b->isEnabled();
+    }
+    QString upTitle() const { return u"Hogtumble card - " % card.player(); }
+
+    IrcPlayerLink link;
+    PlayerCard card;
+    std::unique_ptr<CardWindow> window;
+};
+
+} // namespace
+
+class TestCardWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void playsThroughTheHost();
+    void titleShowsTheLink();
+    void titleFollowsTheNickTheRoomGives();
+    void closedWindowJoinsNothing();
+    void programJoinsTheRoom_data();
+    void programJoinsTheRoom();
+    void programRefusesWhatItCannotUse_data();
+    void programRefusesWhatItCannotUse();
+
+private:
+    // Shows the window and brings its link up under the expected nick.
+    void open(Card &c, const QString &nick);
+
+    std::unique_ptr<NgircdServer> m_server;
+};
+
+void TestCardWindow::init()
+{
+    m_server = std::make_unique<NgircdServer>();
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+}
+
+void TestCardWindow::cleanup()
+{
+    m_server.reset();
+}
+
+void TestCardWindow::open(Card &c, const QString &nick)
+{
+    c.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.window.get()));
+    c.link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(c.link.isUp(), kWaitMs);
+    QCOMPARE(c.card.player(), nick);
+    QCOMPARE(c.window->windowTitle(), c.upTitle());
+}
+
+void TestCardWindow::playsThroughTheHost()
+{
+    Host h(m_server->port());
+    h.host.openLink();
+    Card c(settingsFor(m_server->port(), u"amy"_qs));
+    open(c, u"amy"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c.text("registration"), u"Not registered"_qs);
+    QVERIFY(!c.enabled("roll"));
+
+    // The click counts at the host's next REGS, and only the host's answer
+    // registers the card.
+    h.game.REGSbutton();
+    QTest::mouseClick(c.button("register"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRegistrationTag), 1, kWaitMs);
+    QCOMPARE(c.text("registration"), u"Not registered"_qs);
+    h.game.REGSbutton();
+    QCOMPARE(h.game.roster().plyrlist(), QStringList{u"amy"_qs});
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("registration"), u"Registered"_qs, kWaitMs);
+
+    h.game.closeRegistration();
+    QTRY_VERIFY_WITH_TIMEOUT(!c.enabled("register"), kWaitMs);
+    h.window.easy = true;
+    h.game.startGame();
+    QTRY_VERIFY_WITH_TIMEOUT(c.enabled("roll"), kWaitMs);
+
+    // Two throws: the card shows each one's pigs and the roll so far.
+    struct Throw
+    {
+        int one, two;
+        const char *pigOne, *pigTwo, *score;
+    };
+    const Throw throws[] = {{Back, Back, "Back", "Back", "20"}, {Snout, Side, "Snout", "Side", "30"}};
+    qsizetype rolls = 0;
+    for (const Throw &t : throws) {
+        QTest::mouseClick(c.button("roll"), Qt::LeftButton);
+        ++rolls;
+        QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), rolls, kWaitMs);
+        h.scriptEasyThrow(t.one, t.two);
+        h.game.PIGSbutton();
+        QCOMPARE(h.game.state().playername, u"amy"_qs);
+        QCOMPARE(h.game.state().playstate, u"2"_qs);
+        QCOMPARE(h.game.state().RollTotal, QString::fromLatin1(t.score));
+        QTRY_COMPARE_WITH_TIMEOUT(c.text("score"), QString::fromLatin1(t.score), kWaitMs);
+        QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
+        QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));
+        // The next marker asks for the next choice.
+        QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"),
+                                  u"Round " % QString::number(rolls + 1) % u": choose ROLL or PASS", kWaitMs);
+        QVERIFY(c.enabled("roll"));
+    }
+
+    QTest::mouseClick(c.button("pass"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kPassTag), 1, kWaitMs);
+    h.game.PIGSbutton();
+    QCOMPARE(h.game.roster().scoreAt(0), u"30"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("playstate"), u"passed"_qs, kWaitMs);
+    QCOMPARE(c.text("score"), u"30"_qs);
+}
+
+void TestCardWindow::titleShowsTheLink()
+{
+    Card c(settingsFor(m_server->port(), u"amy"_qs));
+    QCOMPARE(c.window->windowTitle(), u"Hogtumble card - amy (link down)"_qs);
+    open(c, u"amy"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    const QString status = c.text("linkStatus");
+    QVERIFY2(status.contains(u"amy") && status.contains(kHostNick), qPrintable(status));
+
+    m_server->kill();
+    QTRY_COMPARE_WITH_TIMEOUT(c.window->windowTitle(), u"Hogtumble card - amy (link down)"_qs, kWaitMs);
+    QVERIFY2(c.text("linkStatus").startsWith(u"Link down: "), qPrintable(c.text("linkStatus")));
+
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    QTRY_COMPARE_WITH_TIMEOUT(c.window->windowTitle(), u"Hogtumble card - amy"_qs, kWaitMs);
+}
+
+void TestCardWindow::titleFollowsTheNickTheRoomGives()
+{
+    RawIrcClient holder;
+    QVERIFY(holder.connectAndJoin(m_server->port(), "amy", "#other"));
+    IrcSettings s = settingsFor(m_server->port(), u"amy"_qs);
+    // How often the link asks for its nick back.
+    s.keepaliveMs = 200;
+    Card c(s);
+    open(c, u"amy_"_qs);
+    if (QTest::currentTestFailed())
+        return;
+
+    holder.quit();
+    QTRY_COMPARE_WITH_TIMEOUT(c.card.player(), u"amy"_qs, kWaitMs);
+    QVERIFY(c.link.isUp());
+    QCOMPARE(c.window->windowTitle(), u"Hogtumble card - amy"_qs);
+}
+
+void TestCardWindow::closedWindowJoinsNothing()
+{
+    Host h(m_server->port());
+    h.host.openLink();
+    Card c(settingsFor(m_server->port(), u"amy"_qs));
+    open(c, u"amy"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    c.window.reset();
+
+    // The host's lines still reach the link, and the card still speaks, but
+    // nothing joins the two now.
+    QSignalSpy esps(&c.link, &IrcPlayerLink::hostSentEsp);
+    QSignalSpy publics(&c.link, &IrcPlayerLink::hostSaidPublicly);
+    h.host.SayPublic(Game::markerLine(1, u"amy"_qs));
+    h.host.SendEsp(u"amy"_qs, GameTexts::kConfirmation % u"amy");
+    QTRY_COMPARE_WITH_TIMEOUT(esps.size(), 1, kWaitMs);
+    QCOMPARE(publics.size(), 1);
+    QVERIFY(!c.card.isPrompted());
+    QVERIFY(!c.card.isRegistered());
+
+    // The link keeps the order of its lines: once the sentinel is in, a
+    // roll sent before it would be too.
+    c.card.sendRoll();
+    QVERIFY(c.link.sendEsp(u"sentinel"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, u"sentinel"), 1, kWaitMs);
+    QCOMPARE(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), 0);
+}
+
+void TestCardWindow::programJoinsTheRoom_data()
+{
+    QTest::addColumn<QByteArray>("password"); // the server's, and the program's environment's
+    QTest::newRow("open server") << QByteArray();
+    QTest::newRow("password from the environment") << QByteArray("sekrit");
+}
+
+void TestCardWindow::programJoinsTheRoom()
+{
+    QFETCH(QByteArray, password);
+    m_server = std::make_unique<NgircdServer>(NgircdServer::Options{password, false});
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    RawIrcClient watcher;
+    QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs", password));
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.remove(QString::fromLatin1(IrcSettings::kPasswordVariable));
+    if (!password.isEmpty())
+        env.insert(QString::fromLatin1(IrcSettings::kPasswordVariable), QString::fromLatin1(password));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(HOG_CARD_PROGRAM),
+                  {u"--irc"_qs, u"127.0.0.1:"_qs + QString::number(m_server->port()), u"--channel"_qs, u"pigs"_qs,
+                   u"--nick"_qs, u"amy"_qs, u"--host"_qs, kHostNick});
+    QVERIFY2(program.waitForStarted(kWaitMs), qPrintable(program.errorString()));
+    const qsizetype joined = watcher.waitFor([](const QByteArray &l) { return l.startsWith(":amy!") && l.contains(" JOIN "); },
+                                             kWaitMs);
+    program.kill();
+    program.waitForFinished(kWaitMs);
+    QVERIFY2(joined >= 0, program.readAll().constData());
+}
+
+void TestCardWindow::programRefusesWhatItCannotUse_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message"); // part of what it says
+
+    const QStringList room{u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"amy"_qs, u"--host"_qs, u"hoster"_qs};
+    const QString noRoom = u"give the room with --irc HOST[:PORT]"_qs;
+    QTest::newRow("nothing") << QStringList{} << noRoom;
+    QTest::newRow("all but the server") << room << noRoom;
+    QTest::newRow("port out of range") << (QStringList{u"--irc"_qs, u"127.0.0.1:70000"_qs} + room)
+                                       << u"port of 1 to 65535"_qs;
+    QTest::newRow("no host nick") << QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--channel"_qs, u"pigs"_qs,
+                                                 u"--nick"_qs, u"amy"_qs}
+                                  << u"the host's nick (--host) is missing"_qs;
+    QTest::newRow("nick IRC refuses") << QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--channel"_qs, u"pigs"_qs,
+                                                     u"--nick"_qs, u"1amy"_qs, u"--host"_qs, u"hoster"_qs}
+                                      << u"the nick (--nick) \"1amy\" is no IRC nick"_qs;
+    QTest::newRow("unknown encoding") << (QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--encoding"_qs, u"latin1"_qs}
+                                          + room)
+                                      << u"the encoding \"latin1\" is neither utf-8 nor cp1252"_qs;
+}
+
+void TestCardWindow::programRefusesWhatItCannotUse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(HOG_CARD_PROGRAM), args);
+    QVERIFY2(program.waitForStarted(kWaitMs), qPrintable(program.errorString()));
+    const bool finished = program.waitForFinished(kWaitMs);
+    if (!finished) {
+        program.kill();
+        program.waitForFinished(kWaitMs);
+    }
+    QVERIFY2(finished, "the program went on with settings it cannot use");
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() != 0, qPrintable(said));
+    // Qt may have a word of its own on the way.
+    const QStringList lines = said.split(u'\n');
+    QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                         [&](const QString &l) { return l.startsWith(u"hogtumble-card: ") && l.contains(message); }),
+             qPrintable(said));
+}
+
+QTEST_MAIN(TestCardWindow)
+#include "tst_cardwindow.moc"
