@@ -24,20 +24,31 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# (GCC). -O1 keeps the run short; the Qt assertions of a Debug build stay on.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-sanitize:
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize TYPE=Debug CMAKE_ARGS="-DHOG_SANITIZE=ON"
+	@$(MAKE) --no-print-directory build BUILD=build-sanitize TYPE=Debug \
+		CMAKE_ARGS="-DHOG_SANITIZE=ON -DHOG_BUILD_TESTS=ON '-DCMAKE_CXX_FLAGS_DEBUG=-g -O1'"
+	cd build-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Benchmarks of the build the program ships as; not part of `make test`.
 bench:
 	@scripts/install-deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DHOG_BUILD_BENCH=ON -DHOG_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOG_BUILD_BENCH=ON -DHOG_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	bench/run-all build-bench
 
+# Every fuzz target for FUZZ_SECONDS (60 by default) under ASan and UBSan;
+# not part of `make test`, which runs the kept inputs as tests/fuzzregress.
+FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps --fuzz
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DHOG_BUILD_FUZZ=ON -DHOG_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	fuzz/run-all build-fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug '-DCMAKE_CXX_FLAGS_DEBUG=-g -O1' -DCMAKE_CXX_COMPILER=clang++ \
+		-DHOG_BUILD_FUZZ=ON -DHOG_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(shell sed -n 's/^set(HOG_FUZZ_TARGETS \(.*\))$$/\1/p' fuzz/targets.cmake))
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all build-fuzz
 
 screenshot: build
 	scripts/screenshot $(BUILD)

@@ -57,7 +57,7 @@ template <typename Char, typename Push>
 void cutLines(const Char *s, qsizetype n, Push push)
 {
     qsizetype begin = 0;
-    // Inlined at both calls: it runs once per line.
+    // Inlined wherever it is called: it runs once per line.
     auto lineEndsAt = [&](qsizetype cr) __attribute__((always_inline)) {
         const qsizetype length = cr - begin;
         if (length > 0) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "chatgenerator.h"
+#include "quietwindow.h"
+
+#include "chatlink/chatlogreader.h"
+#include "chatlink/pigshost.h"
+#include "chatlink/recordingwadapi.h"
+#include "game/game.h"
+#include "game/randomsource.h"
+
+#include <QTemporaryDir>
+
+// The press as the program makes it, minus the lag delay: the recording
+// backend hands over the chat text, the scratch file lives in a directory of
+// its own, and the game is at the turn the generated text ends in.
+struct BenchWorld
+{
+    explicit BenchWorld(const ChatGenerator::Chat &chat);
+
+    // The current turn's choice starts over, as StartRound leaves it.
+    void resetChoice();
+
+    QTemporaryDir dir;
+    RecordingWadapi link;
+    PigsHost host;
+    ChatLogReader reader;
+    TimeSeededRandom random;
+    QuietWindow window;
+    Game game;
+};

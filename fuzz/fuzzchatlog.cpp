@@ -1,0 +1,53 @@
+// The chat text as the client hands it over: fetched, written to the scratch
+// file, read back and cut into WAList, every line taken apart by the ESP rule.
+#include "fuzzcheck.h"
+#include "fuzzworld.h"
+#include "reference.h"
+
+#include "chatlink/cp1252.h"
+#include "chatlink/textline.h"
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    FuzzWorld world;
+    world.link.setChatText(bytes);
+    world.reader.ReadChatLog();
+
+    const QString text = Cp1252::decode(bytes);
+    FUZZ_CHECK(world.host.worldsawaytext() == text);
+    {
+        QFile scratch(world.reader.scratchPath());
+        FUZZ_CHECK(scratch.open(QIODevice::ReadOnly));
+        FUZZ_CHECK(scratch.readAll() == bytes + "\r\n");
+    }
+
+    const LineList &list = world.reader.WAList();
+    const QStringList expected = Reference::lines(text);
+    FUZZ_CHECK(list.toStringList() == expected);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QStringView line = list.at(i);
+        FUZZ_CHECK(!isBlank(line));
+        FUZZ_CHECK(!line.contains(u'\r'));
+        const auto esp = EspLine::parse(line);
+        const auto ref = Reference::esp(line);
+        FUZZ_CHECK(esp.has_value() == ref.has_value());
+        if (!esp || !ref)
+            continue;
+        FUZZ_CHECK(esp->trimmed == ref->trimmed);
+        FUZZ_CHECK(esp->sender.has_value() == ref->sender.has_value());
+        if (esp->sender && ref->sender) {
+            FUZZ_CHECK(*esp->sender == *ref->sender);
+            FUZZ_CHECK(!esp->sender->contains(u':'));
+            FUZZ_CHECK(trimBlanks(*esp->sender) == *esp->sender);
+        }
+    }
+
+    // A fetch that brings nothing splits the last text again.
+    world.link.setSilent(true);
+    world.reader.ReadChatLog();
+    FUZZ_CHECK(world.reader.WAList().toStringList() == expected);
+    return 0;
+}

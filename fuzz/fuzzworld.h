@@ -1,0 +1,32 @@
+#pragma once
+
+#include "fuzzwindow.h"
+
+#include "chatlink/chatlogreader.h"
+#include "chatlink/pigshost.h"
+#include "chatlink/recordingwadapi.h"
+#include "game/game.h"
+#include "game/randomsource.h"
+
+// The console without its window for one input: the recording backend, no
+// lag, throws seeded from a clock that only counts, and the scratch file in a
+// directory the process keeps for all inputs.
+struct FuzzWorld
+{
+    FuzzWorld();
+
+    // Appends to the chat text what the room would show of the sends since
+    // the last call: the host's public lines and its ESPs.
+    void echoSends(const QString &hostName);
+
+    static QString scratchPath();
+
+    RecordingWadapi link;
+    PigsHost host;
+    ChatLogReader reader;
+    double clock = 0.0;
+    TimeSeededRandom random;
+    FuzzWindow window;
+    Game game;
+    qsizetype echoed = 0;
+};
