@@ -95,16 +95,15 @@ void ChatLogReader::ReadChatLog()
     const QString &text = m_host.worldsawaytext();
     const QByteArray &bytes = m_host.worldsawaytextBytes();
     QByteArray fromFile;
-    if (!roundTrip(bytes, fromFile)) {
+    const bool throughFile = roundTrip(bytes, fromFile);
+    if (!throughFile) {
         std::fprintf(stderr, "hogtumble: cannot use the scratch file %s; reading the chat text in memory\n",
                      qUtf8Printable(m_scratchPath));
-        m_lines.assign(text, bytes);
-    } else if (fromFile.isNull()) {
-        // The file holds the chat text and CR LF, whose lines are the text's
-        // own (the CR LF only ends the last one), and the text is decoded
-        // already.
-        m_lines.assign(text, bytes);
-    } else {
-        m_lines.assign(Cp1252::decode(fromFile), fromFile);
     }
+    // A file that gave the text back unchanged leaves fromFile null: its lines
+    // are the text's own (the CR LF only ends the last one), decoded already.
+    if (throughFile && !fromFile.isNull())
+        m_lines.assign(Cp1252::decode(fromFile), fromFile);
+    else
+        m_lines.assign(text, bytes);
 }

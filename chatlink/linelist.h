@@ -15,11 +15,10 @@ public:
     LineList() = default;
 
     // A line ends at CR LF or at a lone CR; a lone LF stays in its line.
-    // Lines of blanks only are dropped.
-    void assign(QString text);
-    // The same, with the lines found in the bytes the text was decoded from
-    // one character per byte, where CR, LF and blank are the bytes of their
-    // own (as Windows-1252 has them): half the memory to look through.
+    // Lines of blanks only are dropped. The lines are found in the bytes the
+    // text was decoded from, one character per byte, where CR, LF and blank
+    // are the bytes of their own (as Windows-1252 has them): half the memory
+    // to look through.
     void assign(QString text, QByteArrayView bytes);
     void clear();
 

@@ -1,4 +1,5 @@
 #include "chatlink/chatlogreader.h"
+#include "chatlink/cp1252.h"
 #include "chatlink/pigshost.h"
 #include "chatlink/recordingwadapi.h"
 #include "chatlink/textline.h"
@@ -171,7 +172,8 @@ void TestChatLogReader::espLine()
 void TestChatLogReader::lineAtOffset()
 {
     LineList l;
-    l.assign(QStringLiteral("ab\r\n  \r\ncd\r"));
+    const QString text = QStringLiteral("ab\r\n  \r\ncd\r");
+    l.assign(text, Cp1252::encode(text));
     QCOMPARE(l.size(), 2);
     QCOMPARE(l.lineAtOffset(0), 0);
     QCOMPARE(l.lineAtOffset(1), 0);
