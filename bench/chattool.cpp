@@ -1,6 +1,7 @@
 // The chat texts of the benchmarks as files, for the scripts beside this one:
 //   chattool write LINES FILE        the text, and FILE.turn (player, marker)
 //   chattool press FILE REPS         the fastest PIGS press over FILE, in s
+//   chattool press-cold FILE REPS    the same with the caches emptied first
 //   chattool peak FILE               peak memory of a press and a REGS scan
 #include "benchworld.h"
 #include "chatgenerator.h"
@@ -64,13 +65,24 @@ int write(qsizetype lines, const QString &path)
     return 0;
 }
 
-int press(const QString &path, int reps)
+// Walks through more memory than the caches hold, so that what a press reads
+// next comes from memory, as it does for a text larger than the caches.
+void evictCaches()
+{
+    static std::vector<char> sweep(size_t(256) << 20, 1);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        ++sweep[i];
+}
+
+int press(const QString &path, int reps, bool cold)
 {
     const ChatGenerator::Chat chat = load(path);
     BenchWorld world(chat);
     std::vector<qint64> ns;
     for (int i = 0; i < reps; ++i) {
         world.resetChoice();
+        if (cold)
+            evictCaches();
         QElapsedTimer t;
         t.start();
         world.game.ReadPlayerChoice();
@@ -118,10 +130,10 @@ int main(int argc, char **argv)
     const QStringList a = app.arguments();
     if (a.size() == 4 && a[1] == u"write")
         return write(a[2].toLongLong(), a[3]);
-    if (a.size() == 4 && a[1] == u"press")
-        return press(a[2], std::max(1, a[3].toInt()));
+    if (a.size() == 4 && (a[1] == u"press" || a[1] == u"press-cold"))
+        return press(a[2], std::max(1, a[3].toInt()), a[1] == u"press-cold");
     if (a.size() == 3 && a[1] == u"peak")
         return peak(a[2]);
-    std::fprintf(stderr, "usage: chattool write LINES FILE | press FILE REPS | peak FILE\n");
+    std::fprintf(stderr, "usage: chattool write LINES FILE | press[-cold] FILE REPS | peak FILE\n");
     return 2;
 }

@@ -1,6 +1,5 @@
 #include "chatlogreader.h"
 
-#include "cp1252.h"
 #include "pigshost.h"
 
 #include <QFile>
@@ -10,9 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 constexpr QByteArrayView kLineEnd = "\r\n";
+constexpr QIODevice::OpenMode kFresh = QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered;
 
 // The current directory may be shared with other users, so whatever sits at
 // the name (a symbolic link included) is unlinked, never followed, and the
@@ -20,7 +24,7 @@ constexpr QByteArrayView kLineEnd = "\r\n";
 bool createFresh(QFile &file)
 {
     QFile::remove(file.fileName());
-    return file.open(QIODevice::ReadWrite | QIODevice::NewOnly);
+    return file.open(kFresh);
 }
 
 // Whether piece equals the bytes of text + CR LF that start at offset.
@@ -47,9 +51,29 @@ ChatLogReader::ChatLogReader(PigsHost &host, QString scratchPath)
 {
 }
 
-bool ChatLogReader::roundTrip(const QByteArray &text, QByteArray &readBack) const
+ChatLogReader::~ChatLogReader() = default;
+
+bool ChatLogReader::stillOurs() const
 {
-    readBack = QByteArray();
+#if defined(Q_OS_UNIX)
+    if (!m_file || !m_file->isOpen())
+        return false;
+    struct stat open = {}, named = {};
+    if (::fstat(m_file->handle(), &open) != 0 || ::lstat(QFile::encodeName(m_scratchPath).constData(), &named) != 0)
+        return false;
+    // Only the name's one link: a file linked in somewhere else meanwhile is
+    // left to whoever linked it.
+    return S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino
+        && open.st_nlink == 1;
+#else
+    // Elsewhere an open file cannot be deleted, so none is kept open.
+    return false;
+#endif
+}
+
+bool ChatLogReader::makeFresh()
+{
+    m_file.reset();
     {
         QFile probe(m_scratchPath);
         if (!createFresh(probe) || probe.write("xxx\r\n", 5) != 5)
@@ -58,32 +82,67 @@ bool ChatLogReader::roundTrip(const QByteArray &text, QByteArray &readBack) cons
         if (!probe.remove())
             return false;
     }
-    QFile file(m_scratchPath);
-    if (!createFresh(file))
-        return false;
-    if (file.write(text) != text.size() || file.write(kLineEnd.data(), kLineEnd.size()) != kLineEnd.size()
-        || !file.flush() || !file.seek(0))
-        return false;
-    // Compared a piece at a time: a long chat text is not held a second time
-    // just to find that the file gave it back unchanged, as it always should.
-    // (Not mapped: a file cut short by someone else would end the program.)
-    const qsizetype total = text.size() + kLineEnd.size();
-    qsizetype at = 0;
-    std::array<char, 64 * 1024> piece;
-    for (;;) {
-        const qint64 got = file.read(piece.data(), qint64(piece.size()));
-        if (got < 0)
-            return false;
-        if (got == 0 || !sameAs(text, at, QByteArrayView(piece.data(), got)))
-            break;
-        at += got;
+    m_file = std::make_unique<QFile>(m_scratchPath);
+    return createFresh(*m_file);
+}
+
+ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray &readBack)
+{
+    readBack = QByteArray();
+    // A file still ours is replaced by writing over it and cutting it to the
+    // new length, which leaves it holding exactly what a new one would.
+    if (!stillOurs() && !makeFresh()) {
+        m_file.reset();
+        return Trip::Failed;
     }
-    if (at == total && file.atEnd())
-        return true;
-    if (!file.seek(0))
-        return false;
-    readBack = file.readAll();
-    return readBack.size() == total;
+    QFile &file = *m_file;
+    const qsizetype total = text.size() + kLineEnd.size();
+    auto writeRange = [&](qsizetype from, qsizetype to) {
+        const qsizetype inText = std::clamp<qsizetype>(text.size() - from, 0, to - from);
+        if (inText > 0 && file.write(text.constData() + from, inText) != inText)
+            return false;
+        const qsizetype tail = to - from - inText;
+        return tail == 0 || file.write(kLineEnd.data() + (from + inText - text.size()), tail) == tail;
+    };
+    // Each piece is read back as soon as it is written, compared with the text
+    // and cut into lines while it is in the cache: a long chat text then
+    // crosses memory once instead of once for every step. The file holds the
+    // same bytes in the end as when it is written whole first, and a long
+    // text is never held a second time just to find it came back unchanged.
+    // (Not mapped: a file cut short by someone else would end the program.)
+    if (!m_piece)
+        m_piece.reset(new char[kScratchPiece]);
+    char *piece = m_piece.get();
+    m_lines.start(text);
+    bool ok = file.seek(0);
+    bool same = true;
+    for (qsizetype at = 0; ok && at < total; at += kScratchPiece) {
+        const qsizetype len = std::min(kScratchPiece, total - at);
+        ok = writeRange(at, at + len) && file.seek(at);
+        const qint64 got = ok ? file.read(piece, len) : -1;
+        ok = ok && got >= 0;
+        if (ok && same) {
+            same = got == len && sameAs(text, at, QByteArrayView(piece, len));
+            if (same)
+                m_lines.cutTo(at + len);
+        }
+        ok = ok && file.seek(at + len);
+    }
+    ok = ok && file.resize(total);
+    if (ok && same && file.size() == total) {
+        m_lines.finish();
+        return Trip::Same;
+    }
+    if (ok) {
+        ok = file.seek(0);
+        if (ok) {
+            readBack = file.readAll();
+            ok = readBack.size() == total;
+        }
+    }
+    if (!ok)
+        m_file.reset();
+    return ok ? Trip::Changed : Trip::Failed;
 }
 
 void ChatLogReader::ReadChatLog()
@@ -92,18 +151,21 @@ void ChatLogReader::ReadChatLog()
     // fetch reuse that text's memory for the new one.
     m_lines.clear();
     m_host.fetchAllText();
-    const QString &text = m_host.worldsawaytext();
     const QByteArray &bytes = m_host.worldsawaytextBytes();
     QByteArray fromFile;
-    const bool throughFile = roundTrip(bytes, fromFile);
-    if (!throughFile) {
+    switch (roundTrip(bytes, fromFile)) {
+    case Trip::Same:
+        break;
+    case Trip::Changed:
+        m_lines.assign(fromFile);
+        break;
+    case Trip::Failed:
         std::fprintf(stderr, "hogtumble: cannot use the scratch file %s; reading the chat text in memory\n",
                      qUtf8Printable(m_scratchPath));
+        m_lines.assign(bytes);
+        break;
     }
-    // A file that gave the text back unchanged leaves fromFile null: its lines
-    // are the text's own (the CR LF only ends the last one), decoded already.
-    if (throughFile && !fromFile.isNull())
-        m_lines.assign(Cp1252::decode(fromFile), fromFile);
-    else
-        m_lines.assign(text, bytes);
+#if !defined(Q_OS_UNIX)
+    m_file.reset();
+#endif
 }

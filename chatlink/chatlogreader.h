@@ -4,14 +4,21 @@
 
 #include <QString>
 
+#include <memory>
+
 class PigsHost;
+class QFile;
 
 // Fetches the client's whole chat text and splits it into WAList through the
 // scratch file. Nothing carries over from one fetch to the next.
 class ChatLogReader
 {
 public:
+    // The scratch file is written and read back in pieces of this many bytes.
+    static constexpr qsizetype kScratchPiece = 128 * 1024;
+
     explicit ChatLogReader(PigsHost &host, QString scratchPath = QStringLiteral("temp.tmp"));
+    ~ChatLogReader();
 
     void ReadChatLog();
 
@@ -19,13 +26,24 @@ public:
     const QString &scratchPath() const { return m_scratchPath; }
 
 private:
-    // Writes the chat text and CR LF to a file created fresh at the scratch
-    // path and reads it back; false when any step fails. readBack stays null
-    // when the file gave back exactly what was written, and holds the file
-    // when it did not.
-    bool roundTrip(const QByteArray &text, QByteArray &readBack) const;
+    enum class Trip {
+        Same,    // the file gave the text back; WAList holds its lines
+        Changed, // it gave back something else, now in readBack
+        Failed,  // some step failed
+    };
+    // Writes the chat text and CR LF to the scratch file and reads it back.
+    Trip roundTrip(const QByteArray &text, QByteArray &readBack);
+    // Whether the scratch path still names the file the last fetch wrote.
+    bool stillOurs() const;
+    bool makeFresh();
 
     PigsHost &m_host;
     QString m_scratchPath;
+    // The last fetch's file, kept open so that the next fetch can replace its
+    // content in place: unlinking a long text and writing it anew costs the
+    // kernel more than the whole rest of a press.
+    std::unique_ptr<QFile> m_file;
+    // Kept: a fresh one on every press would be fresh pages every time.
+    std::unique_ptr<char[]> m_piece;
     LineList m_lines;
 };

@@ -110,4 +110,12 @@ QByteArray encode(QStringView text)
     return out;
 }
 
+std::optional<QByteArray> encodeExactly(QStringView text)
+{
+    QByteArray bytes = encode(text);
+    if (decode(bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace Cp1252

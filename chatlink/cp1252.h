@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Windows-1252, the code page of the chat link. Qt only converts it through
 // ICU, which is not always there, so the 32 bytes that differ from Latin-1
 // are mapped here.
@@ -19,5 +21,8 @@ void decode(QByteArrayView bytes, QString &text);
 
 // A character the code page cannot hold becomes '?'.
 QByteArray encode(QStringView text);
+// The bytes of text, or none when the code page cannot hold all of it: then
+// no chat text that crossed the link can contain it.
+std::optional<QByteArray> encodeExactly(QStringView text);
 
 } // namespace Cp1252

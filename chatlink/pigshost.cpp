@@ -67,10 +67,16 @@ void PigsHost::OnDapiStatus(const QByteArray &status)
 void PigsHost::OnDapiText(const QByteArray &chatText)
 {
     m_worldsawaytextBytes = chatText;
-    // Into the buffer of the last text, which the chat log reader lets go of
-    // before it fetches: a long chat text is neither held twice nor given
-    // fresh memory on every press.
-    Cp1252::decode(chatText, m_worldsawaytext);
+    m_textDecoded = false;
+}
+
+const QString &PigsHost::worldsawaytext() const
+{
+    if (!m_textDecoded) {
+        Cp1252::decode(m_worldsawaytextBytes, m_worldsawaytext);
+        m_textDecoded = true;
+    }
+    return m_worldsawaytext;
 }
 
 QString PigsHost::readStatusNumber(const QString &text)

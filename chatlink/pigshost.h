@@ -44,7 +44,9 @@ public:
     static QString readStatusNumber(const QString &text);
 
     const QString &lastStatus() const { return m_lastStatus; }
-    const QString &worldsawaytext() const { return m_worldsawaytext; }
+    // Decoded when first asked for: the readers work on the bytes, and a long
+    // chat text is not widened on every press for nobody.
+    const QString &worldsawaytext() const;
     // The same text as the bytes that crossed the link. Windows-1252 maps
     // every byte both ways, so these always encode worldsawaytext exactly.
     const QByteArray &worldsawaytextBytes() const { return m_worldsawaytextBytes; }
@@ -60,8 +62,9 @@ private:
     Wadapi &m_link;
     Waiter m_wait;
     QString m_lastStatus;
-    QString m_worldsawaytext = QStringLiteral("Text");
     QByteArray m_worldsawaytextBytes = QByteArrayLiteral("Text");
+    mutable QString m_worldsawaytext;
+    mutable bool m_textDecoded = false;
     int m_delaySetting = 1;
     bool m_open = false;
 };

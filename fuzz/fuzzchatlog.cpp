@@ -28,12 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList expected = Reference::lines(text);
     FUZZ_CHECK(list.toStringList() == expected);
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QStringView line = list.at(i);
+        const QString line = list.at(i);
         FUZZ_CHECK(!isBlank(line));
         FUZZ_CHECK(!line.contains(u'\r'));
         const auto esp = EspLine::parse(line);
         const auto ref = Reference::esp(line);
         FUZZ_CHECK(esp.has_value() == ref.has_value());
+        // The readers take the same line apart in its bytes.
+        const auto bytes = EspBytes::parse(list.bytesAt(i));
+        FUZZ_CHECK(bytes.has_value() == esp.has_value());
+        if (bytes && esp) {
+            FUZZ_CHECK(Cp1252::decode(bytes->trimmed) == esp->trimmed);
+            FUZZ_CHECK(bytes->sender.has_value() == esp->sender.has_value());
+            if (bytes->sender && esp->sender)
+                FUZZ_CHECK(Cp1252::decode(*bytes->sender) == *esp->sender);
+        }
         if (!esp || !ref)
             continue;
         FUZZ_CHECK(esp->trimmed == ref->trimmed);

@@ -123,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const LineList &read = world.reader.WAList();
     FUZZ_CHECK(read.size() == qsizetype(expected.size()));
     for (qsizetype i = 0; i < read.size() && i < qsizetype(expected.size()); ++i) {
-        const auto esp = EspLine::parse(read.at(i));
+        const QString line = read.at(i);
+        const auto esp = EspLine::parse(line);
         const Entry &e = expected[size_t(i)];
         FUZZ_CHECK(esp.has_value() == e.espReceived);
         if (!esp || !e.espReceived)

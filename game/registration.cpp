@@ -2,6 +2,7 @@
 #include "game.h"
 
 #include "chatlink/chatlogreader.h"
+#include "chatlink/cp1252.h"
 #include "chatlink/numbertext.h"
 #include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
@@ -14,12 +15,13 @@ void Game::CollectRegistrations()
     // Said after the fetch: answers to this call count at the next press.
     m_host.SayPublic(GameTexts::kCallForRegistrations.toString());
 
+    static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
     const LineList &lines = m_reader.WAList();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto esp = EspLine::parse(lines.at(i));
-        if (esp && esp->sender && esp->trimmed.contains(GameTexts::kRegistrationTag))
-            m_avylist.append(esp->sender->toString());
+        const auto esp = EspBytes::parse(lines.bytesAt(i));
+        if (esp && esp->sender && esp->trimmed.contains(tag))
+            m_avylist.append(Cp1252::decode(*esp->sender));
     }
     m_roster.rebuild(m_avylist);
     m_window.showRoster(m_roster.plyrlist());

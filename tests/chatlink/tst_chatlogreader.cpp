@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 
 namespace {
 
@@ -26,7 +28,53 @@ struct Reader
         reader.ReadChatLog();
         return reader.WAList().toStringList();
     }
+
+    QByteArray scratch() const
+    {
+        QFile f(reader.scratchPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    }
 };
+
+// The lines of a chat text by the rules, one byte at a time.
+QStringList referenceLines(const QByteArray &text)
+{
+    QStringList out;
+    QByteArray line;
+    auto end = [&] {
+        if (line.count(' ') != line.size())
+            out.append(Cp1252::decode(line));
+        line.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            line += text[i];
+            continue;
+        }
+        end();
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    end();
+    return out;
+}
+
+// Lines of every length up to 97, some blank, some ended by a lone CR, some
+// holding a lone LF, until the text has n bytes.
+QByteArray mixedText(qsizetype n)
+{
+    QByteArray t;
+    for (int k = 0; t.size() < n; ++k) {
+        const int len = k % 97;
+        t += QByteArray(len, k % 11 == 0 ? ' ' : char('a' + k % 26));
+        if (k % 13 == 0)
+            t += '\n';
+        t += k % 7 == 0 ? "\r" : "\r\n";
+    }
+    t.truncate(n);
+    return t;
+}
+
 
 } // namespace
 
@@ -36,9 +84,15 @@ class TestChatLogReader : public QObject
 private Q_SLOTS:
     void splitting_data();
     void splitting();
+    void splittingInPieces_data() { splitting_data(); }
+    void splittingInPieces();
+    void longTextAcrossPieces_data();
+    void longTextAcrossPieces();
     void neverDeliveredGivesText();
     void scratchFileBytes();
     void symlinkAtScratchNameIsNotFollowed();
+    void scratchFileChangedBetweenFetches_data();
+    void scratchFileChangedBetweenFetches();
     void unwritableDirectoryStillReads();
     void espLine_data();
     void espLine();
@@ -71,6 +125,49 @@ void TestChatLogReader::splitting()
     QCOMPARE(r.read(chat), lines);
     // A fetch starts over.
     QCOMPARE(r.read("z"), QStringList{"z"});
+}
+
+void TestChatLogReader::splittingInPieces()
+{
+    QFETCH(QByteArray, chat);
+    QFETCH(QStringList, lines);
+    for (qsizetype piece = 1; piece <= chat.size(); ++piece) {
+        LineList l;
+        l.start(chat);
+        for (qsizetype at = piece; at < chat.size(); at += piece)
+            l.cutTo(at);
+        l.finish();
+        QVERIFY2(l.toStringList() == lines, QByteArray::number(piece).constData());
+    }
+}
+
+void TestChatLogReader::longTextAcrossPieces_data()
+{
+    constexpr qsizetype P = ChatLogReader::kScratchPiece;
+    QTest::addColumn<QByteArray>("chat");
+    // Mixed lines up to pos, then tail: the tail's first byte stands at pos.
+    auto at = [](qsizetype pos, const QByteArray &tail) -> QByteArray { return mixedText(pos) + tail; };
+    QTest::newRow("cr last of a piece, lf first of the next") << at(P - 1, "\r\nlast");
+    QTest::newRow("cr lf ends a piece") << at(P - 2, "\r\nlast");
+    QTest::newRow("cr first of a piece") << at(P, "\rx");
+    QTest::newRow("lone lf first of a piece") << at(P - 1, "x\ny\r\n");
+    QTest::newRow("blank line across") << at(P - 3, "\r\n      \r\nz");
+    QTest::newRow("esp line across") << at(P - 5, "\r\nESP from Bo: \x8CROLLthepigs\x9C\r\n");
+    QTest::newRow("appended cr lf across") << mixedText(P - 1);
+    QTest::newRow("appended cr lf fills the piece") << mixedText(P - 2);
+    QTest::newRow("several pieces") << mixedText(3 * P + 12345);
+}
+
+void TestChatLogReader::longTextAcrossPieces()
+{
+    QFETCH(QByteArray, chat);
+    Reader r;
+    QCOMPARE(r.read(chat), referenceLines(chat));
+    QCOMPARE(r.scratch(), chat + "\r\n");
+    // The same file written over with a shorter text.
+    const QByteArray shorter = chat.first(chat.size() / 3);
+    QCOMPARE(r.read(shorter), referenceLines(shorter));
+    QCOMPARE(r.scratch(), shorter + "\r\n");
 }
 
 void TestChatLogReader::neverDeliveredGivesText()
@@ -109,6 +206,57 @@ void TestChatLogReader::symlinkAtScratchNameIsNotFollowed()
     QVERIFY(t.open(QIODevice::ReadOnly));
     QCOMPARE(t.readAll(), QByteArray("keep me"));
     QVERIFY(!QFileInfo(r.reader.scratchPath()).isSymLink());
+}
+
+void TestChatLogReader::scratchFileChangedBetweenFetches_data()
+{
+    // What someone else sharing the directory does to the file between two
+    // fetches, and the file that must not change.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("deleted") << "rm";
+    QTest::newRow("symbolic link in its place") << "symlink";
+    QTest::newRow("linked to another name") << "hardlink";
+    QTest::newRow("another file in its place") << "replace";
+    QTest::newRow("written into") << "append";
+}
+
+void TestChatLogReader::scratchFileChangedBetweenFetches()
+{
+    QFETCH(QString, change);
+    Reader r;
+    const QString path = r.reader.scratchPath();
+    const QString other = r.dir.filePath(QStringLiteral("other"));
+    QCOMPARE(r.read("first text, a longer one\r\n"), QStringList{"first text, a longer one"});
+    QByteArray otherHolds;
+    if (change == u"rm") {
+        QVERIFY(QFile::remove(path));
+    } else if (change == u"symlink") {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("keep me") == 7);
+        f.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(other, path));
+        otherHolds = "keep me";
+    } else if (change == u"hardlink") {
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0);
+        otherHolds = "first text, a longer one\r\n\r\n";
+    } else if (change == u"replace") {
+        QVERIFY(QFile::rename(path, other));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("theirs") == 6);
+        otherHolds = "first text, a longer one\r\n\r\n";
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append) && f.write("ESP from Bo: \x8CROLLthepigs\x9C") > 0);
+    }
+    QCOMPARE(r.read("second"), QStringList{"second"});
+    QCOMPARE(r.scratch(), QByteArray("second\r\n"));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    if (!otherHolds.isNull()) {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), otherHolds);
+    }
 }
 
 void TestChatLogReader::unwritableDirectoryStillReads()
@@ -172,8 +320,7 @@ void TestChatLogReader::espLine()
 void TestChatLogReader::lineAtOffset()
 {
     LineList l;
-    const QString text = QStringLiteral("ab\r\n  \r\ncd\r");
-    l.assign(text, Cp1252::encode(text));
+    l.assign(QByteArrayLiteral("ab\r\n  \r\ncd\r"));
     QCOMPARE(l.size(), 2);
     QCOMPARE(l.lineAtOffset(0), 0);
     QCOMPARE(l.lineAtOffset(1), 0);

@@ -424,7 +424,8 @@ void TestIrcBackend::controlCharactersForgeNoLine()
     const LineList &read = t.reader.WAList();
     QCOMPARE(read.size(), t.transcript.size());
     for (qsizetype i = 0; i < read.size(); ++i) {
-        const auto esp = EspLine::parse(read.at(i));
+        const QString line = read.at(i);
+        const auto esp = EspLine::parse(line);
         if (esp && esp->sender)
             QCOMPARE(esp->sender->toString(), u"mallory"_qs);
     }
@@ -471,7 +472,8 @@ void TestIrcBackend::looseServerForgesNoLine()
     t.reader.ReadChatLog();
     QCOMPARE(t.reader.WAList().size(), t.transcript.size());
     for (qsizetype i = 0; i < t.reader.WAList().size(); ++i) {
-        const auto esp = EspLine::parse(t.reader.WAList().at(i));
+        const QString line = t.reader.WAList().at(i);
+        const auto esp = EspLine::parse(line);
         QVERIFY(!esp || !esp->sender || *esp->sender != u"amy");
     }
 }
