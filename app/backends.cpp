@@ -1,15 +1,17 @@
 #include "backends.h"
 
-#include "chatlink/ircbackend.h"
-#include "chatlink/ircsettings.h"
-#include "chatlink/transcript.h"
+#include "chatlink/ircoptions.h"
 #include "console/pigs.h"
+#include "ircmodule.h"
 #include "nullwadapi.h"
 #include "room/roomoptions.h"
 #include "room/roomwindow.h"
 #include "room/simulatedroom.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -34,35 +36,39 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
         return failed(error);
     auto room = std::make_unique<SimulatedRoom>(*options);
     Backends::Choice choice;
-    auto *roomWindow = new RoomWindow(*room);
-    choice.companion.reset(roomWindow);
-    choice.attach = [roomWindow](Pigs &console) {
+    choice.companion = [room = room.get()](Pigs &console) {
+        auto window = std::make_unique<RoomWindow>(*room);
         // Beside the console, where the host can watch the room while pressing PIGS.
         const QRect frame = console.frameGeometry();
-        roomWindow->move(frame.right() + 12, frame.top());
+        window->move(frame.right() + 12, frame.top());
+        window->show();
+        return std::unique_ptr<QWidget>(std::move(window));
     };
     choice.link = std::move(room);
     return choice;
 }
 
-Backends::Choice makeIrc(const QCommandLineParser &parser)
+Backends::Choice makeIrc(const QCommandLineParser &parser, const QString &moduleDir)
 {
-    QString error;
-    auto settings = IrcSettings::fromParser(parser, IrcSettings::Role::Host, &error);
-    if (!settings)
-        return failed(error);
-    auto transcript = std::make_unique<Transcript>(settings->scrollback);
-    auto backend = std::make_unique<IrcBackend>(*settings, *transcript);
-    IrcBackend *irc = backend.get();
+    // Loaded from beside the program only, never from a search path.
+    QLibrary module(moduleDir + u'/' + QLatin1StringView(kIrcModuleName));
+    const auto make = reinterpret_cast<MakeIrcHosting>(module.resolve(kMakeIrcHosting));
+    if (!make)
+        return failed(u"cannot load the IRC link: " % module.errorString());
+    IrcHosting hosting;
+    make(parser, hosting);
+    if (!hosting.link)
+        return failed(hosting.error);
     Backends::Choice choice;
-    choice.attach = [irc](Pigs &console) {
-        QObject::connect(irc, &IrcBackend::linkStateChanged, &console,
-                         [&console](bool up, const QString &detail) {
-                             console.setLinkStatus(up ? QString() : detail);
-                         });
+    choice.attach = [state = hosting.linkState](Pigs &console) {
+        *state = [window = QPointer<Pigs>(&console)](bool up, const QString &detail) {
+            if (window)
+                window->setLinkStatus(up ? QString() : detail);
+        };
     };
-    choice.link = std::move(backend);
-    choice.keeper = std::move(transcript);
+    // The module stays loaded to the end: the link's code is in it.
+    choice.link = std::move(hosting.link);
+    choice.keeper = std::move(hosting.keeper);
     return choice;
 }
 
@@ -77,16 +83,16 @@ void addOptions(QCommandLineParser &parser)
                                      "irc (also chosen by --irc), none (a link to nowhere)."),
                       QStringLiteral("name"), kRoom});
     RoomOptions::addTo(parser);
-    IrcSettings::addTo(parser, IrcSettings::Role::Host);
+    IrcOptions::addTo(parser, IrcOptions::Role::Host);
 }
 
-Choice makeBackend(const QCommandLineParser &parser)
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
 {
-    const QString name = IrcSettings::requested(parser) ? kIrc : parser.value(kBackendOption);
+    const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
     if (name == kRoom)
         return makeRoom(parser);
     if (name == kIrc)
-        return makeIrc(parser);
+        return makeIrc(parser, moduleDir.isNull() ? QCoreApplication::applicationDirPath() : moduleDir);
     if (name == kNone) {
         Choice choice;
         choice.link = std::make_unique<NullWadapi>();

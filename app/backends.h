@@ -21,8 +21,8 @@ struct Choice
     // outlives the link.
     std::shared_ptr<void> keeper;
     std::unique_ptr<Wadapi> link;
-    // A window shown beside the console, when the link has one.
-    std::unique_ptr<QWidget> companion;
+    // Makes and shows a window beside the console, when the link has one.
+    std::function<std::unique_ptr<QWidget>(Pigs &)> companion;
     // Connects the link to the console once the window exists.
     std::function<void(Pigs &)> attach;
     // Why no link could be made, when link is null.
@@ -30,6 +30,7 @@ struct Choice
 };
 
 void addOptions(QCommandLineParser &parser);
-Choice makeBackend(const QCommandLineParser &parser);
+// The IRC link is loaded from moduleDir, by default the program's own.
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString());
 
 } // namespace Backends

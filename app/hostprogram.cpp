@@ -2,6 +2,43 @@
 
 #include "console/pigs.h"
 
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+// Waits for the window's first paint, then runs its task once the frame has
+// gone out, and goes.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget &window, std::function<void()> then)
+        : QObject(&window)
+        , m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+    bool m_painted = false;
+};
+
+} // namespace
+
 HostProgram::HostProgram(Wadapi &link)
     : m_host(link, [this](int milliseconds) { m_waiter.wait(milliseconds); })
     , m_reader(m_host)
@@ -25,4 +62,10 @@ bool HostProgram::start(QString *error)
     m_window = std::make_unique<Pigs>(m_host, m_reader, m_random);
     m_window->show();
     return true;
+}
+
+void HostProgram::afterFirstPaint(std::function<void()> then)
+{
+    if (m_window)
+        new FirstPaintWatch(*m_window, std::move(then));
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Pigs;
@@ -25,6 +26,8 @@ public:
     bool start(QString *error);
 
     Pigs *window() const { return m_window.get(); }
+    // Runs then once the window has been painted for the first time.
+    void afterFirstPaint(std::function<void()> then);
     PigsHost &host() { return m_host; }
     RandomSource &random() { return m_random; }
 

@@ -1,6 +1,8 @@
 #include "backends.h"
 #include "hostprogram.h"
 
+#include "console/consolestyle.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QWidget>
@@ -19,6 +21,7 @@ void complain(const QString &text)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setStyle(new ConsoleStyle);
     QApplication::setApplicationName(QStringLiteral("hogtumble"));
     QApplication::setApplicationVersion(QStringLiteral("1.3"));
 
@@ -42,7 +45,10 @@ int main(int argc, char **argv)
     }
     if (backend.attach)
         backend.attach(*program.window());
+    // The host's own window comes first; the room's follows as soon as the
+    // console is on the screen.
+    std::unique_ptr<QWidget> companion;
     if (backend.companion)
-        backend.companion->show();
+        program.afterFirstPaint([&] { companion = backend.companion(*program.window()); });
     return app.exec();
 }

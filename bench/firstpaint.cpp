@@ -2,11 +2,16 @@
 // is the one that ships, unchanged. With HOG_FIRST_PAINT_REPORT set it
 // writes, once the first window has been painted, the wall clock in
 // microseconds and the peak resident memory in KiB to that file, and ends
-// the program on the spot.
+// the program on the spot. With HOG_FIRST_PAINT_WINDOWS=N it waits for N
+// windows to be painted instead.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <ctime>
@@ -28,9 +33,14 @@ qint64 peakKb()
 class FirstPaint : public QObject
 {
 public:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        if (event->type() != QEvent::Paint || m_seen)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget)
+            m_painted.insert(widget->window());
+        if (m_painted.size() >= m_windows) {
             m_seen = true;
             // Queued behind the paint, so the frame has gone to the screen.
             QTimer::singleShot(0, [] { report(); });
@@ -52,6 +62,8 @@ private:
     }
 
     bool m_seen = false;
+    const qsizetype m_windows = std::max(1, qEnvironmentVariableIntValue("HOG_FIRST_PAINT_WINDOWS"));
+    QSet<QWidget *> m_painted;
 };
 
 void install()

@@ -18,11 +18,11 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("The Hogtumble player card for an IRC room."));
     parser.addHelpOption();
     parser.addVersionOption();
-    IrcSettings::addTo(parser, IrcSettings::Role::Player);
+    IrcOptions::addTo(parser, IrcSettings::Role::Player);
     parser.process(app);
 
     QString error;
-    if (!IrcSettings::requested(parser)) {
+    if (!IrcOptions::requested(parser)) {
         std::fprintf(stderr, "hogtumble-card: give the room with --irc HOST[:PORT] --channel CHANNEL "
                              "--nick NICK --host HOSTNICK\n");
         return 2;

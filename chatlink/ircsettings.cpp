@@ -4,15 +4,9 @@
 
 #include <algorithm>
 
-namespace {
+using namespace IrcOptions;
 
-const QString kIrc = QStringLiteral("irc");
-const QString kChannel = QStringLiteral("channel");
-const QString kNick = QStringLiteral("nick");
-const QString kTls = QStringLiteral("tls");
-const QString kEncoding = QStringLiteral("encoding");
-const QString kScrollback = QStringLiteral("scrollback");
-const QString kHostNick = QStringLiteral("host");
+namespace {
 
 bool isNickStart(QChar c)
 {
@@ -102,27 +96,6 @@ bool IrcSettings::parseAddress(const QString &text, bool withTls, QString *hostO
     *hostOut = h;
     *portOut = p;
     return true;
-}
-
-void IrcSettings::addTo(QCommandLineParser &parser, Role role)
-{
-    parser.addOption({kIrc, QStringLiteral("Play in an IRC room on this server (default port 6667, 6697 with --tls)."),
-                      QStringLiteral("HOST[:PORT]")});
-    parser.addOption({kChannel, QStringLiteral("The IRC channel of the game."), QStringLiteral("CHANNEL")});
-    parser.addOption({kNick, QStringLiteral("Your nick in the room."), QStringLiteral("NICK")});
-    parser.addOption({kTls, QStringLiteral("Connect with TLS; the server's certificate is always verified.")});
-    parser.addOption({kEncoding, QStringLiteral("Text encoding of the room: utf-8 (default) or cp1252."),
-                      QStringLiteral("ENCODING"), QStringLiteral("utf-8")});
-    if (role == Role::Host)
-        parser.addOption({kScrollback, QStringLiteral("Lines of chat text kept (default 10000)."), QStringLiteral("N"),
-                          QStringLiteral("10000")});
-    else
-        parser.addOption({kHostNick, QStringLiteral("The nick of the game's host."), QStringLiteral("HOSTNICK")});
-}
-
-bool IrcSettings::requested(const QCommandLineParser &parser)
-{
-    return parser.isSet(kIrc);
 }
 
 std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &parser, Role role, QString *error,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ircoptions.h"
 #include "irctext.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ class QCommandLineParser;
 // them rather than wait.
 struct IrcSettings
 {
-    enum class Role { Host, Player };
+    using Role = IrcOptions::Role;
 
     static constexpr quint16 kPlainPort = 6667;
     static constexpr quint16 kTlsPort = 6697;
@@ -59,12 +60,7 @@ struct IrcSettings
     // A channel name as given, with "#" put before a bare name.
     static QString channelName(const QString &given);
 
-    // Options of both programs: --irc HOST[:PORT] --channel CHANNEL --nick NICK
-    // --tls --encoding utf-8|cp1252; the host adds --scrollback N, the player
-    // --host HOSTNICK.
-    static void addTo(QCommandLineParser &parser, Role role);
-    // Whether --irc was given, so the caller picks this link.
-    static bool requested(const QCommandLineParser &parser);
+    // From the options IrcOptions declares.
     static std::optional<IrcSettings> fromParser(const QCommandLineParser &parser, Role role, QString *error,
                                                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
     // HOST, HOST:PORT, [IPV6]:PORT or a bare IPv6 address.

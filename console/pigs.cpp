@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,17 +16,31 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 // The design font was MS Sans Serif 8.25; where it is missing a plain
 // sans-serif face of about its width stands in, or the texts would not fit
-// their controls.
+// their controls. Only the first of them that is installed is named: for
+// every missing face in a list the font database sorts all the fonts of the
+// machine for stand-ins, which costs the start more than the whole window.
 QFont dialogFont()
 {
+    const QStringList faces = {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                               QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                               QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    // Looked up in the list of installed families: asking for each name in
+    // turn would have the font database resolve it as an alias first.
+    const QStringList families = QFontDatabase::families();
+    const auto installed = std::find_if(faces.begin(), faces.end(), [&families](const QString &face) {
+        return families.contains(face, Qt::CaseInsensitive);
+    });
+    if (installed != faces.end())
+        font.setFamily(*installed);
+    else
+        font.setFamilies(faces);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;

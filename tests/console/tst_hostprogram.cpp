@@ -1,11 +1,13 @@
 // Start-up and shut-down as the program runs them: the link opens before the
 // window shows and closes after the window is hidden.
+#include "backends.h"
 #include "hostprogram.h"
 
 #include "chatlink/recordingwadapi.h"
 #include "console/pigs.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void runsFromLoadToClose();
     void linkThatCannotOpenShowsNoWindow();
     void drawsDifferFromAFixedStart();
+    void roomWindowFollowsThePaintedConsole();
 };
 
 void TestHostProgram::runsFromLoadToClose()
@@ -107,6 +110,40 @@ void TestHostProgram::drawsDifferFromAFixedStart()
     HostProgram program(link);
     TimeSeededRandom unseeded;
     QVERIFY(program.random().next() != unseeded.next());
+}
+
+void TestHostProgram::roomWindowFollowsThePaintedConsole()
+{
+    QCommandLineParser parser;
+    Backends::addOptions(parser);
+    parser.process(QStringList{"hogtumble", "--seed", "7"});
+    Backends::Choice backend = Backends::makeBackend(parser);
+    QVERIFY2(backend.link && backend.companion, qPrintable(backend.error));
+    HostProgram program(*backend.link);
+    QString why;
+    QVERIFY(program.start(&why));
+
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    program.window()->installEventFilter(&count);
+    int paintsBefore = -1;
+    std::unique_ptr<QWidget> room;
+    program.afterFirstPaint([&] {
+        paintsBefore = count.paints;
+        room = backend.companion(*program.window());
+    });
+    QVERIFY(!room);
+    QTRY_VERIFY(room && room->isVisible());
+    QVERIFY(paintsBefore > 0);
+    QCOMPARE(room->windowTitle(), "Hogtumble room (seed 7)");
+    QVERIFY(room->x() > program.window()->frameGeometry().right());
 }
 
 QTEST_MAIN(TestHostProgram)

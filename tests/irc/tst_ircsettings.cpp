@@ -82,9 +82,9 @@ void TestIrcSettings::fromCommandLine()
     QFETCH(QStringList, args);
     QFETCH(QString, error);
     QCommandLineParser parser;
-    IrcSettings::addTo(parser, role);
+    IrcOptions::addTo(parser, role);
     QVERIFY2(parser.parse(QStringList{u"hogtumble"_qs} + args), qPrintable(parser.errorText()));
-    QVERIFY(IrcSettings::requested(parser));
+    QVERIFY(IrcOptions::requested(parser));
     QString why;
     const auto s = IrcSettings::fromParser(parser, role, &why, QProcessEnvironment());
     if (!error.isEmpty()) {
@@ -107,7 +107,7 @@ void TestIrcSettings::fromCommandLine()
 void TestIrcSettings::passwordOnlyFromTheEnvironment()
 {
     QCommandLineParser parser;
-    IrcSettings::addTo(parser, Role::Host);
+    IrcOptions::addTo(parser, Role::Host);
     // No option takes it: a command line is visible to every user.
     QVERIFY(!parser.parse({u"hogtumble"_qs, u"--irc"_qs, u"h"_qs, u"--password"_qs, u"x"_qs}));
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "chatlink/wadapi.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QCommandLineParser;
+
+// The IRC link is a module of its own, loaded only when the host asks for
+// IRC: linked into the program, Qt Network and the Kerberos and proxy
+// libraries it pulls in would cost every start a tenth of its time and of its
+// memory. This is all the program and the module share.
+struct IrcHosting
+{
+    // The transcript the link fills; it outlives the link.
+    std::shared_ptr<void> keeper;
+    std::unique_ptr<Wadapi> link;
+    // Set once the console exists: told whether the link is up and, when it
+    // is not, why.
+    std::shared_ptr<std::function<void(bool up, const QString &why)>> linkState;
+    // Why no link could be made, when link is null.
+    QString error;
+};
+
+// The module's one entry point, under this name, without C++ name mangling.
+using MakeIrcHosting = void (*)(const QCommandLineParser &parser, IrcHosting &hosting);
+inline constexpr char kMakeIrcHosting[] = "hogMakeIrcHosting";
+inline constexpr char kIrcModuleName[] = "hogtumble-irc";

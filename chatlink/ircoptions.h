@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QCommandLineParser;
+
+// The command-line options of an IRC room, apart from the settings they make:
+// the console offers them and sees whether --irc was given without loading
+// the IRC link, and Qt Network with it, into every start.
+namespace IrcOptions {
+
+enum class Role { Host, Player };
+
+inline const QString kIrc = QStringLiteral("irc");
+inline const QString kChannel = QStringLiteral("channel");
+inline const QString kNick = QStringLiteral("nick");
+inline const QString kTls = QStringLiteral("tls");
+inline const QString kEncoding = QStringLiteral("encoding");
+inline const QString kScrollback = QStringLiteral("scrollback");
+inline const QString kHostNick = QStringLiteral("host");
+
+// Options of both programs: --irc HOST[:PORT] --channel CHANNEL --nick NICK
+// --tls --encoding utf-8|cp1252; the host adds --scrollback N, the player
+// --host HOSTNICK.
+void addTo(QCommandLineParser &parser, Role role);
+// Whether --irc was given, so the caller picks this link.
+bool requested(const QCommandLineParser &parser);
+
+} // namespace IrcOptions

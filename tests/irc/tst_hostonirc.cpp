@@ -1,0 +1,92 @@
+// The console hosting on an IRC room as the program starts it: the link comes
+// from its module, reaches the server, and the window's title follows it.
+#include "backends.h"
+#include "fakeircserver.h"
+#include "hostprogram.h"
+#include "ircroom.h"
+
+#include "console/pigs.h"
+
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Parsed
+{
+    QCommandLineParser parser;
+    explicit Parsed(const QStringList &arguments)
+    {
+        Backends::addOptions(parser);
+        parser.process(QStringList{"hogtumble"} + arguments);
+    }
+};
+
+} // namespace
+
+class TestHostOnIrc : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void hostsOnTheServer();
+    void whatStopsTheLink_data();
+    void whatStopsTheLink();
+};
+
+void TestHostOnIrc::hostsOnTheServer()
+{
+    FakeIrcServer server;
+    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
+    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
+    QVERIFY2(backend.link, qPrintable(backend.error));
+    {
+        HostProgram program(*backend.link);
+        QString why;
+        QVERIFY2(program.start(&why), qPrintable(why));
+        backend.attach(*program.window());
+        QTRY_VERIFY_WITH_TIMEOUT(!server.received(0, "JOIN").isEmpty(), IrcRoom::kWaitMs);
+        QCOMPARE(server.received(0, "JOIN").first(), QByteArray("JOIN #pigs"));
+        QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
+
+        // A dropped link shows in the title until the link is back.
+        server.close(0);
+        QTRY_VERIFY_WITH_TIMEOUT(program.window()->windowTitle().startsWith("HGT Hoster 1.3 - "), IrcRoom::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(server.clients().size() == 2 && !server.received(1, "JOIN").isEmpty(),
+                                 IrcRoom::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
+
+        // What the room says to the host reaches the chat text.
+        server.send(1, ":amy!a@h PRIVMSG hoster :hello host");
+        QTRY_VERIFY_WITH_TIMEOUT((program.host().fetchAllText(),
+                                  program.host().worldsawaytext().contains("ESP from amy: hello host")),
+                                 IrcRoom::kWaitMs);
+    }
+}
+
+void TestHostOnIrc::whatStopsTheLink_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("moduleDir");
+    QTest::addColumn<QString>("error");
+    const QStringList good = {"--irc", "127.0.0.1:6667", "--channel", "pigs", "--nick", "hoster"};
+    QTest::newRow("no module beside the program") << good << "" << "cannot load the IRC link: ";
+    QTest::newRow("settings the module refuses")
+        << QStringList{"--irc", "127.0.0.1:0", "--channel", "pigs", "--nick", "hoster"} << HOG_IRC_MODULE_DIR
+        << "the IRC server \"127.0.0.1:0\" is not HOST or HOST:PORT";
+}
+
+void TestHostOnIrc::whatStopsTheLink()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, moduleDir);
+    QFETCH(QString, error);
+    QTemporaryDir empty;
+    Parsed args(arguments);
+    const Backends::Choice backend = Backends::makeBackend(args.parser, moduleDir.isEmpty() ? empty.path() : moduleDir);
+    QVERIFY(!backend.link);
+    QVERIFY2(backend.error.startsWith(error), qPrintable(backend.error));
+}
+
+QTEST_MAIN(TestHostOnIrc)
+#include "tst_hostonirc.moc"
