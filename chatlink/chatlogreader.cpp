@@ -147,8 +147,8 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
 
 void ChatLogReader::ReadChatLog()
 {
-    // The old lines share the old chat text; letting go of them first lets the
-    // fetch reuse that text's memory for the new one.
+    // The old lines share the old chat text; letting go of them first means
+    // a long text is not held beside the next one.
     m_lines.clear();
     m_host.fetchAllText();
     const QByteArray &bytes = m_host.worldsawaytextBytes();

@@ -10,6 +10,7 @@
 // Blanks are the space character alone; a tab is text. The same rules serve
 // the console's text and the Windows-1252 bytes of the chat text, where the
 // blank, the colon and the letters of the prefix are bytes of their own.
+namespace TextLineDetail {
 template <typename View>
 constexpr auto asciiOf(char c)
 {
@@ -18,11 +19,12 @@ constexpr auto asciiOf(char c)
     else
         return c;
 }
+} // namespace TextLineDetail
 
 template <typename View>
 View trimBlanks(View text)
 {
-    constexpr auto blank = asciiOf<View>(' ');
+    constexpr auto blank = TextLineDetail::asciiOf<View>(' ');
     qsizetype b = 0, e = text.size();
     while (b < e && text[b] == blank)
         ++b;
@@ -58,7 +60,7 @@ struct BasicEspLine
             return std::nullopt;
         BasicEspLine esp{t, std::nullopt};
         const View rest = trimBlanks(t.sliced(kPrefix.size()));
-        const qsizetype colon = rest.indexOf(asciiOf<View>(':'));
+        const qsizetype colon = rest.indexOf(TextLineDetail::asciiOf<View>(':'));
         if (colon >= 0)
             esp.sender = trimBlanks(rest.first(colon));
         return esp;

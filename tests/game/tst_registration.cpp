@@ -49,6 +49,9 @@ void TestRegistration::scan_data()
     QTest::newRow("no colon registers nobody") << QStringList{"ESP from Bo " + kTag, esp("Cy", kTag)} << QStringList{"Cy"};
     QTest::newRow("blanks around the sender") << QStringList{"  ESP from   Bo  :" + kTag} << QStringList{"Bo"};
     QTest::newRow("none") << QStringList{"hello"} << QStringList{};
+    QTest::newRow("names beyond ascii, in the code page's characters")
+        << QStringList{esp("Zoë", kTag), esp("Œdipus", kTag), esp("Šárka", kTag)}
+        << QStringList{"Zoë", "Œdipus", "Šárka"};
 }
 
 void TestRegistration::scan()

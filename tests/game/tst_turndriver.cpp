@@ -21,6 +21,8 @@ class TestTurnDriver : public QObject
 private Q_SLOTS:
     void readPlayerChoice_data();
     void readPlayerChoice();
+    void namesAndMarkersBeyondAscii_data();
+    void namesAndMarkersBeyondAscii();
     void pressActsOnTheChoice();
     void scoredThrowThrowsAgainWithoutNewEsp();
 };
@@ -72,6 +74,45 @@ void TestTurnDriver::readPlayerChoice()
     w.game.state().playername = QStringLiteral("Truffle");
     w.game.state().marker = kMarker;
     w.game.state().playerchoice = before;
+    w.game.ReadPlayerChoice();
+    QCOMPARE(w.game.state().playerchoice, choice);
+}
+
+void TestTurnDriver::namesAndMarkersBeyondAscii_data()
+{
+    // The chat text is read as Windows-1252 bytes: what the code page holds
+    // must match exactly, and what it cannot hold must match nothing, not
+    // its "?" stand-in.
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<QString>("choice");
+    const QString zoe = QStringLiteral("Zoë");
+    const QString zoeMarker = Game::markerLine(2, zoe);
+    QTest::newRow("accented name") << zoe << zoeMarker << QStringList{"Host: " + zoeMarker, esp(zoe, kRoll)} << "ROLL";
+    QTest::newRow("accented name in other case")
+        << zoe << zoeMarker << QStringList{"Host: " + zoeMarker, esp(QStringLiteral("ZOË"), kRoll)} << "NONE";
+    QTest::newRow("accent missing") << zoe << zoeMarker << QStringList{"Host: " + zoeMarker, esp("Zoe", kRoll)}
+                                    << "NONE";
+    QTest::newRow("name outside the code page is not its stand-in")
+        << QStringLiteral("Ωmega") << kMarker << QStringList{"Host: " + kMarker, esp("?mega", kRoll)} << "NONE";
+    const QString omegaMarker = Game::markerLine(2, QStringLiteral("Ωmega"));
+    QTest::newRow("marker outside the code page stands nowhere")
+        << "Truffle" << omegaMarker
+        << QStringList{esp("Truffle", kPass), "Host: " + Game::markerLine(2, QStringLiteral("?mega"))} << "PASS";
+}
+
+void TestTurnDriver::namesAndMarkersBeyondAscii()
+{
+    QFETCH(QString, player);
+    QFETCH(QString, marker);
+    QFETCH(QStringList, chat);
+    QFETCH(QString, choice);
+    TestWorld w;
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    w.game.state().playername = player;
+    w.game.state().marker = marker;
     w.game.ReadPlayerChoice();
     QCOMPARE(w.game.state().playerchoice, choice);
 }
