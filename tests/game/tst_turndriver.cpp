@@ -13,6 +13,21 @@ QString esp(const QString &sender, const QString &message)
     return TestWorld::esp(sender, message);
 }
 
+// The choice ReadPlayerChoice leaves for player at the marker, over the chat.
+QString choiceAfter(const QStringList &chat, const QString &player, const QString &marker, const QString &before)
+{
+    TestWorld w;
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    if (chat.isEmpty())
+        w.link.setChatText(QByteArray());
+    w.game.state().playername = player;
+    w.game.state().marker = marker;
+    w.game.state().playerchoice = before;
+    w.game.ReadPlayerChoice();
+    return w.game.state().playerchoice;
+}
+
 } // namespace
 
 class TestTurnDriver : public QObject
@@ -66,16 +81,7 @@ void TestTurnDriver::readPlayerChoice()
     QFETCH(QStringList, chat);
     QFETCH(QString, before);
     QFETCH(QString, choice);
-    TestWorld w;
-    for (const QString &line : chat)
-        w.link.appendChatLine(line);
-    if (chat.isEmpty())
-        w.link.setChatText(QByteArray());
-    w.game.state().playername = QStringLiteral("Truffle");
-    w.game.state().marker = kMarker;
-    w.game.state().playerchoice = before;
-    w.game.ReadPlayerChoice();
-    QCOMPARE(w.game.state().playerchoice, choice);
+    QCOMPARE(choiceAfter(chat, QStringLiteral("Truffle"), kMarker, before), choice);
 }
 
 void TestTurnDriver::namesAndMarkersBeyondAscii_data()
@@ -108,13 +114,7 @@ void TestTurnDriver::namesAndMarkersBeyondAscii()
     QFETCH(QString, marker);
     QFETCH(QStringList, chat);
     QFETCH(QString, choice);
-    TestWorld w;
-    for (const QString &line : chat)
-        w.link.appendChatLine(line);
-    w.game.state().playername = player;
-    w.game.state().marker = marker;
-    w.game.ReadPlayerChoice();
-    QCOMPARE(w.game.state().playerchoice, choice);
+    QCOMPARE(choiceAfter(chat, player, marker, QStringLiteral("NONE")), choice);
 }
 
 void TestTurnDriver::pressActsOnTheChoice()
