@@ -26,22 +26,6 @@ bool createFresh(QFile &file)
     return file.open(kFresh);
 }
 
-// Whether piece equals the bytes of text + CR LF that start at offset.
-bool sameAs(QByteArrayView text, qsizetype offset, QByteArrayView piece)
-{
-    const qsizetype total = text.size() + kLineEnd.size();
-    if (offset + piece.size() > total)
-        return false;
-    const qsizetype inText = std::clamp<qsizetype>(text.size() - offset, 0, piece.size());
-    if (inText > 0 && std::memcmp(piece.data(), text.data() + offset, size_t(inText)) != 0)
-        return false;
-    for (qsizetype i = inText; i < piece.size(); ++i) {
-        if (piece[i] != kLineEnd[offset + i - text.size()])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ChatLogReader::ChatLogReader(PigsHost &host, QString scratchPath)
@@ -96,37 +80,31 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
     }
     QFile &file = *m_file;
     const qsizetype total = text.size() + kLineEnd.size();
-    auto writeRange = [&](qsizetype from, qsizetype to) {
-        const qsizetype inText = std::clamp<qsizetype>(text.size() - from, 0, to - from);
-        if (inText > 0 && file.write(text.constData() + from, inText) != inText)
-            return false;
-        const qsizetype tail = to - from - inText;
-        return tail == 0 || file.write(kLineEnd.data() + (from + inText - text.size()), tail) == tail;
-    };
+    if (!m_piece)
+        m_piece.reset(new char[kScratchPiece]);
+    char *piece = m_piece.get();
     // Each piece is read back as soon as it is written, compared with the text
     // and cut into lines while it is in the cache: a long chat text then
     // crosses memory once instead of once for every step. The file holds the
     // same bytes in the end as when it is written whole first, and a long
     // text is never held a second time just to find it came back unchanged.
     // (Not mapped: a file cut short by someone else would end the program.)
-    if (!m_piece)
-        m_piece.reset(new char[kScratchPiece]);
-    char *piece = m_piece.get();
-    m_lines.start(text);
     bool ok = file.seek(0);
+    auto writeAndReadBack = [&](qsizetype at, QByteArrayView bytes) {
+        ok = ok && file.write(bytes.data(), bytes.size()) == bytes.size() && file.seek(at);
+        const qint64 got = ok ? file.read(piece, bytes.size()) : -1;
+        ok = ok && got >= 0 && file.seek(at + bytes.size());
+        return ok && got == bytes.size() && std::memcmp(piece, bytes.data(), size_t(got)) == 0;
+    };
+    m_lines.start(text);
     bool same = true;
-    for (qsizetype at = 0; ok && at < total; at += kScratchPiece) {
-        const qsizetype len = std::min(kScratchPiece, total - at);
-        ok = writeRange(at, at + len) && file.seek(at);
-        const qint64 got = ok ? file.read(piece, len) : -1;
-        ok = ok && got >= 0;
-        if (ok && same) {
-            same = got == len && sameAs(text, at, QByteArrayView(piece, len));
-            if (same)
-                m_lines.cutTo(at + len);
-        }
-        ok = ok && file.seek(at + len);
+    for (qsizetype at = 0; ok && at < text.size(); at += kScratchPiece) {
+        const QByteArrayView bytes = QByteArrayView(text).sliced(at, std::min(kScratchPiece, text.size() - at));
+        same = writeAndReadBack(at, bytes) && same;
+        if (same)
+            m_lines.cutTo(at + bytes.size());
     }
+    same = writeAndReadBack(text.size(), kLineEnd) && same;
     ok = ok && file.resize(total);
     if (ok && same && file.size() == total) {
         m_lines.finish();

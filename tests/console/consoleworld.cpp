@@ -12,11 +12,9 @@
 #include <QTest>
 
 ConsoleWorld::ConsoleWorld(PigsHost::Waiter waiter)
-    : host(link, waiter ? std::move(waiter) : PigsHost::Waiter([this](int ms) { waits.append(ms); }))
-    , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+    : ChatWorld(std::move(waiter))
     , pigs(host, reader, random)
 {
-    host.openLink();
     pigs.show();
     if (!QTest::qWaitForWindowExposed(&pigs))
         qWarning("the console window was never exposed");
@@ -75,7 +73,7 @@ void ConsoleWorld::registerPlayers(const QStringList &players)
 
 void ConsoleWorld::chat(const QString &sender, QStringView message)
 {
-    link.appendChatLine(u"ESP from " % sender % u": " % message);
+    link.appendChatLine(esp(sender, message.toString()));
 }
 
 bool ConsoleWorld::toRegistration()

@@ -1,29 +1,17 @@
 #pragma once
 
-#include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
-#include "chatlink/recordingwadapi.h"
 #include "console/pigs.h"
-#include "game/randomsource.h"
+#include "support/chatworld.h"
 
-#include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 
-// The console's window, shown, on the recording backend: the waiter only
-// notes what it was asked, the draws are scripted and the scratch file lies
-// in a directory of its own. The helpers act as the host does, with clicks.
-struct ConsoleWorld
+// The console's window, shown, on the chat world of a test. The helpers act
+// as the host does, with clicks.
+struct ConsoleWorld : ChatWorld
 {
     // A waiter of the test's own instead of the recording one.
     explicit ConsoleWorld(PigsHost::Waiter waiter = {});
 
-    QTemporaryDir dir;
-    RecordingWadapi link;
-    QList<int> waits;
-    PigsHost host;
-    ChatLogReader reader;
-    ScriptedRandom random;
     Pigs pigs;
 
     template<typename T = QWidget>
@@ -41,7 +29,7 @@ struct ConsoleWorld
 
     // Their registration ESPs stand in the chat text from now on.
     void registerPlayers(const QStringList &players);
-    // An ESP to the host as the client shows it.
+    // An ESP to the host in the chat text from now on.
     void chat(const QString &sender, QStringView message);
 
     // Walk the stages forward with the clicks the host makes.

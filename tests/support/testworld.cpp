@@ -3,11 +3,8 @@
 #include "game/gametexts.h"
 
 TestWorld::TestWorld()
-    : host(link, [this](int ms) { waits.append(ms); })
-    , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
-    , game(host, reader, random, window)
+    : game(host, reader, random, window)
 {
-    host.openLink();
 }
 
 void TestWorld::startWith(const QStringList &players, bool easyOdds)
@@ -26,9 +23,4 @@ void TestWorld::startWith(const QStringList &players, bool easyOdds)
 void TestWorld::scriptEasyThrow(int pigOne, int pigTwo)
 {
     random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0});
-}
-
-QString TestWorld::esp(const QString &sender, const QString &message)
-{
-    return u"ESP from " % sender % u": " % message;
 }

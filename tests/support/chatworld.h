@@ -1,0 +1,28 @@
+#pragma once
+
+#include "chatlink/chatlogreader.h"
+#include "chatlink/pigshost.h"
+#include "chatlink/recordingwadapi.h"
+#include "game/randomsource.h"
+
+#include <QList>
+#include <QTemporaryDir>
+
+// The console's side of the chat link for a test: the recording backend, a
+// waiter that only notes what it was asked (unless the test brings its own),
+// scripted draws and the scratch file in a directory of its own. The link is
+// open.
+struct ChatWorld
+{
+    explicit ChatWorld(PigsHost::Waiter waiter = {});
+
+    // An ESP to the host as the client shows it.
+    static QString esp(const QString &sender, const QString &message);
+
+    QTemporaryDir dir;
+    RecordingWadapi link;
+    QList<int> waits;
+    PigsHost host;
+    ChatLogReader reader;
+    ScriptedRandom random;
+};
