@@ -1,8 +1,8 @@
 #include "backends.h"
 
-#include "chatlink/ircoptions.h"
+#include "irc/ircoptions.h"
 #include "console/pigs.h"
-#include "ircmodule.h"
+#include "irc/ircmodule.h"
 #include "nullwadapi.h"
 #include "room/roomoptions.h"
 #include "room/roomwindow.h"

@@ -5,7 +5,7 @@
 
 #include "chatlink/chatlogreader.h"
 #include "chatlink/pigshost.h"
-#include "chatlink/recordingwadapi.h"
+#include "support/recordingwadapi.h"
 #include "game/game.h"
 #include "game/randomsource.h"
 

@@ -1,6 +1,6 @@
 #include "cardwindow.h"
-#include "chatlink/ircplayerlink.h"
-#include "chatlink/ircsettings.h"
+#include "irc/ircplayerlink.h"
+#include "irc/ircsettings.h"
 #include "playercard.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "cardwindow.h"
 
 #include "cardwidget.h"
-#include "chatlink/ircplayerlink.h"
+#include "irc/ircplayerlink.h"
 #include "playercard.h"
 
 #include <QLabel>

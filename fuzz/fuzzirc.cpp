@@ -2,8 +2,8 @@
 // apart, put back together, and their text made safe for the wire.
 #include "fuzzcheck.h"
 
-#include "chatlink/ircmessage.h"
-#include "chatlink/irctext.h"
+#include "irc/ircmessage.h"
+#include "irc/irctext.h"
 
 #include <QTextBoundaryFinder>
 

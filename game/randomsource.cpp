@@ -24,11 +24,3 @@ void TimeSeededRandom::reseedFromTimeOfDay()
 {
     m_engine.seed(std::uint64_t(std::llround(m_clock() * 1e6)));
 }
-
-double ScriptedRandom::next()
-{
-    // A test that runs out of draws has scripted too few; say so loudly
-    // rather than invent numbers.
-    Q_ASSERT_X(m_next < m_draws.size(), "ScriptedRandom", "out of scripted draws");
-    return m_next < m_draws.size() ? m_draws[m_next++] : 0.0;
-}

@@ -36,23 +36,3 @@ private:
     Clock m_clock;
     std::mt19937_64 m_engine;
 };
-
-// Hands out a fixed list of draws, for tests that need to know every throw.
-class ScriptedRandom : public RandomSource
-{
-public:
-    explicit ScriptedRandom(QList<double> draws = {}) : m_draws(std::move(draws)) {}
-
-    void append(const QList<double> &draws) { m_draws.append(draws); }
-    double next() override;
-    void reseedFromTimeOfDay() override { ++m_reseeds; }
-
-    int reseeds() const { return m_reseeds; }
-    qsizetype used() const { return m_next; }
-    qsizetype left() const { return m_draws.size() - m_next; }
-
-private:
-    QList<double> m_draws;
-    qsizetype m_next = 0;
-    int m_reseeds = 0;
-};

@@ -1,7 +1,7 @@
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
 #include "chatlink/pigshost.h"
-#include "chatlink/recordingwadapi.h"
+#include "support/recordingwadapi.h"
 #include "chatlink/textline.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "chatlink/pigshost.h"
-#include "chatlink/recordingwadapi.h"
+#include "support/recordingwadapi.h"
 
 #include <QTest>
 

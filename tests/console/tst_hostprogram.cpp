@@ -3,7 +3,7 @@
 #include "backends.h"
 #include "hostprogram.h"
 
-#include "chatlink/recordingwadapi.h"
+#include "support/recordingwadapi.h"
 #include "console/pigs.h"
 
 #include <QApplication>

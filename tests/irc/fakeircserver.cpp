@@ -1,6 +1,6 @@
 #include "fakeircserver.h"
 
-#include "chatlink/ircmessage.h"
+#include "irc/ircmessage.h"
 
 FakeIrcServer::FakeIrcServer()
 {

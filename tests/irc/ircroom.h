@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chatlink/ircsettings.h"
+#include "irc/ircsettings.h"
 
 // What the live tests share about their room on the test server.
 namespace IrcRoom {

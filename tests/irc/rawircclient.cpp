@@ -1,6 +1,6 @@
 #include "rawircclient.h"
 
-#include "chatlink/ircmessage.h"
+#include "irc/ircmessage.h"
 
 #include <QTest>
 

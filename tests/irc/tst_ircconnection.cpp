@@ -1,4 +1,4 @@
-#include "chatlink/ircconnection.h"
+#include "irc/ircconnection.h"
 #include "fakeircserver.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"

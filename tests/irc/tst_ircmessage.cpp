@@ -1,4 +1,4 @@
-#include "chatlink/ircmessage.h"
+#include "irc/ircmessage.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "chatlink/ircctcplimiter.h"
-#include "chatlink/irctokenbucket.h"
+#include "irc/ircctcplimiter.h"
+#include "irc/irctokenbucket.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "chatlink/ircsettings.h"
+#include "irc/ircsettings.h"
 
 #include <QCommandLineParser>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "chatlink/irctext.h"
+#include "irc/irctext.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "game/gametexts.h"
 #include "room/simplayer.h"
 #include "roomworld.h"
+#include "support/scriptedrandom.h"
 
 #include <QTest>
 

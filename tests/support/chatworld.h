@@ -2,8 +2,8 @@
 
 #include "chatlink/chatlogreader.h"
 #include "chatlink/pigshost.h"
-#include "chatlink/recordingwadapi.h"
-#include "game/randomsource.h"
+#include "support/recordingwadapi.h"
+#include "support/scriptedrandom.h"
 
 #include <QList>
 #include <QTemporaryDir>

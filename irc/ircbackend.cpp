@@ -1,7 +1,7 @@
 #include "ircbackend.h"
 
-#include "cp1252.h"
-#include "transcript.h"
+#include "chatlink/cp1252.h"
+#include "chatlink/transcript.h"
 
 #include <QEventLoop>
 #include <QTimer>

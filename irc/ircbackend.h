@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ircconnection.h"
-#include "wadapi.h"
+#include "chatlink/wadapi.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wadapi.h"
+#include "chatlink/wadapi.h"
 
 #include <QList>
 #include <QString>

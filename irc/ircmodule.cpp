@@ -1,7 +1,7 @@
 #include "ircmodule.h"
 
-#include "chatlink/ircbackend.h"
-#include "chatlink/ircsettings.h"
+#include "irc/ircbackend.h"
+#include "irc/ircsettings.h"
 #include "chatlink/transcript.h"
 
 extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser, IrcHosting &hosting)

@@ -1,6 +1,6 @@
 #include "irctext.h"
 
-#include "cp1252.h"
+#include "chatlink/cp1252.h"
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 #include "recordingwadapi.h"
 
-#include "cp1252.h"
+#include "chatlink/cp1252.h"
 
 namespace {
 

@@ -1,0 +1,9 @@
+#include "scriptedrandom.h"
+
+double ScriptedRandom::next()
+{
+    // A test that runs out of draws has scripted too few; say so loudly
+    // rather than invent numbers.
+    Q_ASSERT_X(m_next < m_draws.size(), "ScriptedRandom", "out of scripted draws");
+    return m_next < m_draws.size() ? m_draws[m_next++] : 0.0;
+}
