@@ -4,6 +4,8 @@ TYPE       ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 CMAKE_ARGS ?=
+# ON turns every compiler warning into an error, as CI builds.
+WERROR     ?= OFF
 
 .PHONY: all deps configure build run test bench fuzz test-sanitize screenshot clean
 
@@ -13,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DHOG_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -29,7 +31,7 @@ test: build
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-sanitize:
-	@$(MAKE) --no-print-directory build BUILD=build-sanitize TYPE=Debug \
+	@$(MAKE) --no-print-directory build BUILD=build-sanitize TYPE=Debug WERROR=$(WERROR) \
 		CMAKE_ARGS="-DHOG_SANITIZE=ON -DHOG_BUILD_TESTS=ON '-DCMAKE_CXX_FLAGS_DEBUG=-g -O1'"
 	cd build-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 

@@ -2,6 +2,7 @@
 #include "hostprogram.h"
 
 #include "console/consolestyle.h"
+#include "hogversion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setStyle(new ConsoleStyle);
     QApplication::setApplicationName(QStringLiteral("hogtumble"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kHogVersion));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The host console of Hogtumble, a pig-dice game for a chat room."));

@@ -2,6 +2,7 @@
 #include "irc/ircplayerlink.h"
 #include "irc/ircsettings.h"
 #include "playercard.h"
+#include "hogversion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,7 +13,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hogtumble-card"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kHogVersion));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The Hogtumble player card for an IRC room."));

@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto ref = Reference::esp(line);
         FUZZ_CHECK(esp.has_value() == ref.has_value());
         // The readers take the same line apart in its bytes.
-        const auto bytes = EspBytes::parse(list.bytesAt(i));
-        FUZZ_CHECK(bytes.has_value() == esp.has_value());
-        if (bytes && esp) {
-            FUZZ_CHECK(Cp1252::decode(bytes->trimmed) == esp->trimmed);
-            FUZZ_CHECK(bytes->sender.has_value() == esp->sender.has_value());
-            if (bytes->sender && esp->sender)
-                FUZZ_CHECK(Cp1252::decode(*bytes->sender) == *esp->sender);
+        const auto inBytes = EspBytes::parse(list.bytesAt(i));
+        FUZZ_CHECK(inBytes.has_value() == esp.has_value());
+        if (inBytes && esp) {
+            FUZZ_CHECK(Cp1252::decode(inBytes->trimmed) == esp->trimmed);
+            FUZZ_CHECK(inBytes->sender.has_value() == esp->sender.has_value());
+            if (inBytes->sender && esp->sender)
+                FUZZ_CHECK(Cp1252::decode(*inBytes->sender) == *esp->sender);
         }
         if (!esp || !ref)
             continue;

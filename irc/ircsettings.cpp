@@ -1,5 +1,7 @@
 #include "ircsettings.h"
 
+#include "hogversion.h"
+
 #include <QCommandLineParser>
 
 #include <algorithm>
@@ -110,7 +112,7 @@ std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &par
     if (role == Role::Player) {
         s.userName = QStringLiteral("hogcard");
         s.realName = QStringLiteral("Hogtumble card");
-        s.ctcpVersion = QByteArrayLiteral("Hogtumble card 1.3");
+        s.ctcpVersion = QByteArrayLiteral("Hogtumble card ") + kHogVersion;
     }
     s.tls = parser.isSet(kTls);
     if (!parseAddress(parser.value(kIrc), s.tls, &s.host, &s.port))
