@@ -16,6 +16,9 @@ public:
     using StatusCallback = std::function<void(const QByteArray &status)>;
     using IgnoredCallback = std::function<void(const QByteArray &, int, const QByteArray &)>;
     using TextCallback = std::function<void(const QByteArray &chatText)>;
+    // A member of the room now goes by another name; both as the chat text
+    // shows them.
+    using RenameCallback = std::function<void(const QByteArray &oldName, const QByteArray &newName)>;
 
     // Raised by InitDDE when the link cannot be opened at all; what() names
     // the cause in words a host can act on.
@@ -34,4 +37,13 @@ public:
     virtual void DapiCommunicate(const char *title, int mode, const char *avatar, const char *text) = 0;
     virtual void DapiUnregister(const char *title) = 0;
     virtual void KillDDE() = 0;
+
+    // Beyond the client's six calls, for backends that know more.
+    //
+    // The name under which the host's own public lines stand in the chat
+    // text ("Name: text"); empty when the backend cannot tell.
+    virtual QByteArray ownAvatar() const { return {}; }
+    // Renames are reported through this from the next one on; a backend
+    // whose members never rename ignores it.
+    virtual void setRenameCallback(RenameCallback onRename) { (void)onRename; }
 };
