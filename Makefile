@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # ON turns every compiler warning into an error, as CI builds.
 WERROR     ?= OFF
 
-.PHONY: all deps configure build run test bench fuzz test-sanitize screenshot clean
+.PHONY: all deps configure build run test package bench fuzz test-sanitize screenshot clean
 
 all: build
 
@@ -25,6 +25,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The Debian package of what `cmake --install` puts in place, in $(BUILD)/.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (GCC). -O1 keeps the run short; the Qt assertions of a Debug build stay on.

@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
 #include <QPointer>
 #include <QWidget>
@@ -48,13 +49,29 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
     return choice;
 }
 
-Backends::Choice makeIrc(const QCommandLineParser &parser, const QString &moduleDir)
+// Where the IRC link may come from: its installed folder, found from the
+// program's own, and beside the program, as in a build folder. Never a search
+// path, so no other library of that name can stand in for it.
+QStringList moduleDirs()
 {
-    // Loaded from beside the program only, never from a search path.
-    QLibrary module(moduleDir + u'/' + QLatin1StringView(kIrcModuleName));
-    const auto make = reinterpret_cast<MakeIrcHosting>(module.resolve(kMakeIrcHosting));
+    const QString programDir = QCoreApplication::applicationDirPath();
+    return {QDir::cleanPath(programDir + u'/' + QStringLiteral(HOG_IRC_MODULE_FROM_PROGRAM)), programDir};
+}
+
+Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &dirs)
+{
+    QLibrary module;
+    QStringList errors;
+    MakeIrcHosting make = nullptr;
+    for (const QString &dir : dirs) {
+        module.setFileName(dir + u'/' + QLatin1StringView(kIrcModuleName));
+        make = reinterpret_cast<MakeIrcHosting>(module.resolve(kMakeIrcHosting));
+        if (make)
+            break;
+        errors.append(module.errorString());
+    }
     if (!make)
-        return failed(u"cannot load the IRC link: " % module.errorString());
+        return failed(u"cannot load the IRC link: " % errors.join(QStringLiteral("; ")));
     IrcHosting hosting;
     make(parser, hosting);
     if (!hosting.link)
@@ -92,7 +109,7 @@ Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
     if (name == kRoom)
         return makeRoom(parser);
     if (name == kIrc)
-        return makeIrc(parser, moduleDir.isNull() ? QCoreApplication::applicationDirPath() : moduleDir);
+        return makeIrc(parser, moduleDir.isNull() ? moduleDirs() : QStringList{moduleDir});
     if (name == kNone) {
         Choice choice;
         choice.link = std::make_unique<NullWadapi>();

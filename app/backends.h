@@ -30,7 +30,8 @@ struct Choice
 };
 
 void addOptions(QCommandLineParser &parser);
-// The IRC link is loaded from moduleDir, by default the program's own.
+// The IRC link is loaded from moduleDir, by default from its installed folder
+// or from beside the program.
 Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString());
 
 } // namespace Backends

@@ -1,0 +1,21 @@
+# Run by CPack on the staged tree before it is packed: strips every ELF file
+# as Debian's dh_strip does, debugging symbols and the compiler's notes
+# included, so the package ships what a Debian build would.
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(file IN LISTS staged)
+    if(IS_SYMLINK "${file}")
+        continue()
+    endif()
+    file(READ "${file}" magic LIMIT 4 HEX)
+    if(NOT magic STREQUAL "7f454c46")
+        continue()
+    endif()
+    set(options --remove-section=.comment --remove-section=.note)
+    if(file MATCHES "\\.so$")
+        list(APPEND options --strip-unneeded)
+    endif()
+    execute_process(COMMAND "${CPACK_HOG_STRIP}" ${options} "${file}" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "cannot strip ${file}")
+    endif()
+endforeach()
