@@ -68,6 +68,7 @@ private:
         return installed(QStringLiteral(HOG_INSTALL_BINDIR "/") + name);
     }
     QByteArray gunzip(const QString &path) const;
+    QProcessEnvironment environment() const;
 
     QTemporaryDir m_out;
     QTemporaryDir m_root;
@@ -75,16 +76,23 @@ private:
     QString m_deb;
 };
 
-Run TestPackage::run(const QString &program, const QStringList &arguments, int timeoutMs) const
+// Every program here runs without a display, with its settings, data and
+// scratch file in the test's folders, and without a server password.
+QProcessEnvironment TestPackage::environment() const
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_DATA_HOME", m_home.path() + "/data");
     env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
     env.insert("XDG_RUNTIME_DIR", m_home.path());
     env.remove(QString::fromLatin1(IrcSettings::kPasswordVariable));
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+Run TestPackage::run(const QString &program, const QStringList &arguments, int timeoutMs) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
     process.setWorkingDirectory(m_home.path());
     process.start(program, arguments);
     Run r;
@@ -109,7 +117,7 @@ QByteArray TestPackage::gunzip(const QString &path) const
 void TestPackage::initTestCase()
 {
     QVERIFY(m_out.isValid() && m_root.isValid() && m_home.isValid());
-    // Built into a folder of the test's own, so the build tree only gives.
+    // Packed into a folder of the test's own: the build tree is only read.
     const Run cpack = run(HOG_CPACK, {"--config", HOG_BUILD_DIR "/CPackConfig.cmake", "-G", "DEB", "-B", m_out.path()});
     QVERIFY2(cpack.ok(), qPrintable(cpack.report()));
     const QStringList debs = QDir(m_out.path()).entryList({"*.deb"}, QDir::Files);
@@ -210,13 +218,7 @@ void TestPackage::consoleLoadsItsModule()
     QVERIFY(watcher.connectAndJoin(server.port(), "watcher", IrcRoom::kChannel.toUtf8(), {}, IrcRoom::kWaitMs));
 
     QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", m_home.path() + "/data");
-    env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
-    env.insert("XDG_RUNTIME_DIR", m_home.path());
-    env.remove(QString::fromLatin1(IrcSettings::kPasswordVariable));
-    host.setProcessEnvironment(env);
+    host.setProcessEnvironment(environment());
     host.setWorkingDirectory(m_home.path());
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start(console, {"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", IrcRoom::kChannel,
