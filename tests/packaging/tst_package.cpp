@@ -295,6 +295,8 @@ void TestPackage::debianToolsAccept_data()
     QTest::newRow("appstream") << "appstreamcli"
                                << QStringList{"validate", "--no-net",
                                               installed("share/metainfo/org.example.Hogtumble.metainfo.xml")};
+    // The metadata beside the entries and icons it is installed with.
+    QTest::newRow("appstream, the tree") << "appstreamcli" << QStringList{"validate-tree", "--no-net", m_root.path()};
 }
 
 void TestPackage::debianToolsAccept()
