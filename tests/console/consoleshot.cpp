@@ -27,7 +27,7 @@ int main(int argc, char **argv)
         std::fputs("consoleshot: could not click through to the game\n", stderr);
         return 1;
     }
-    if (!world.pigs.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    if (!world.window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "consoleshot: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -68,7 +68,7 @@ void TestFixesWindow::removeByClicks()
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Wilbur"}));
     QCOMPARE(fixlist->currentRow(), -1);
     QCOMPARE(entriesOf(w.find<QListWidget>("plyrlist")), QStringList({"Hamlet", "Wilbur"}));
-    QCOMPARE(w.pigs.game().state().totalplayers, "2");
+    QCOMPARE(w.window.game().state().totalplayers, "2");
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
 
@@ -78,7 +78,7 @@ void TestFixesWindow::removeByClicks()
     QVERIFY(w.clickEntry("fixlist", 0));
     QVERIFY(w.click("Remove"));
     QVERIFY(fixlist->count() == 0);
-    QCOMPARE(w.pigs.game().state().totalplayers, "0");
+    QCOMPARE(w.window.game().state().totalplayers, "0");
     w.forgetSends();
     QVERIFY(w.click("Command3"));
     QCOMPARE(w.sends(), QStringList({"SAY - 0 Players are registered: -", "SAY --- End of List ---"}));
@@ -115,7 +115,7 @@ void TestFixesWindow::removeAndResend()
     w.forgetSends();
     QVERIFY(w.click(button));
     QCOMPARE(w.sends(), said);
-    QCOMPARE(w.pigs.game().roster().plyrlist(), roster);
+    QCOMPARE(w.window.game().roster().plyrlist(), roster);
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
 }
@@ -145,13 +145,13 @@ void TestFixesWindow::reopenedPanelHasNoSelection()
     // The refill takes the selection but leaves the buttons as they were.
     QVERIFY(w.find(button)->isEnabled());
 
-    const GameState before = w.pigs.game().state();
+    const GameState before = w.window.game().state();
     w.forgetSends();
     QVERIFY(w.click(button));
     QVERIFY(w.link.calls().isEmpty());
-    QCOMPARE(w.pigs.game().roster().plyrlist(), QStringList({"Hamlet", "Truffle", "Wilbur"}));
-    QCOMPARE(w.pigs.game().state().totalplayers, before.totalplayers);
-    QCOMPARE(w.pigs.game().state().playernumber, before.playernumber);
+    QCOMPARE(w.window.game().roster().plyrlist(), QStringList({"Hamlet", "Truffle", "Wilbur"}));
+    QCOMPARE(w.window.game().state().totalplayers, before.totalplayers);
+    QCOMPARE(w.window.game().state().playernumber, before.playernumber);
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Truffle", "Wilbur"}));
 
     // A click on an entry still works afterwards.

@@ -26,17 +26,16 @@ class QScrollBar;
 // The host's one window. The top goes through four stages, only forward:
 // start, registration, odds, gameplay. Below them the pigs of the last throw,
 // a row of buttons that open the help, the players and door prize tools and
-// the fixes, and the lag delay.
-class Pigs : public QWidget, public GameWindow
+// the fixes, and the lag delay. Each control keeps the name of the design as
+// its objectName.
+class ConsoleWindow : public QWidget, public GameWindow
 {
     Q_OBJECT
 public:
-    Pigs(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent = nullptr);
-    ~Pigs() override;
+    ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent = nullptr);
+    ~ConsoleWindow() override;
 
     Game &game() { return m_game; }
-    RosterTools &rosterTools() { return m_rosterTools; }
-    DoorPrizes &doorPrizes() { return m_doorPrizes; }
     bool isActionRunning() const { return m_guard.isRunning(); }
 
     // Shown after the caption; empty shows the caption alone.
@@ -47,7 +46,7 @@ public:
     QString alertAmount() const override;
     void selectPigs(int pigOne, int pigTwo) override;
     void showFixButton() override;
-    void enableCommand7() override;
+    void enableContinueToOdds() override;
     void showRoll(const QString &playername, const QString &rollTotal, const QString &saved) override;
     void showRoster(const QStringList &plyrlist) override;
 
@@ -74,21 +73,19 @@ private:
     void runAction(const std::function<void()> &action);
     void showFixes();
 
-    // The actions of this window, each named after its control.
-    void START();
-    void Command7();
+    void startHosting();
+    void continueToOdds();
     void oddsClicked();
-    void Command8();
-    void showhelp();
-    void helptab(qint16 index);
-    void Command2();
-    void hidehelp();
-    void hideshortcut();
-    void showextra();
-    void hideextra();
-    void showfix();
-    void hidefix();
-    void HScroll1(int value);
+    void continueToGame();
+    void showHelpTabs();
+    void chooseHelpTab(int index);
+    void hideHelpText();
+    void hideHelpTabs();
+    void showPlayers();
+    void hidePlayers();
+    void openFixes();
+    void closeFixes();
+    void setDelay(int value);
 
     PigsHost &m_host;
     Game m_game;
@@ -97,61 +94,56 @@ private:
     ActionGuard m_guard;
     TwipScale m_scale;
     bool m_closePending = false;
-    QString m_stepnumber = QStringLiteral("0");
 
     // Fixed places of the window, in twips.
     const QPoint m_leftSlot{120, 120};
     const QPoint m_rightSlot{2040, 120};
     const QPoint m_informationArea{120, 3600};
 
-    QPushButton *m_START = nullptr;
-    QLabel *m_frame2anchor = nullptr;
-    QGroupBox *m_PigOne = nullptr;
-    QGroupBox *m_PigTwo = nullptr;
-    QButtonGroup *m_Option1 = nullptr;
-    QButtonGroup *m_Option2 = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QButtonGroup *m_pigOnePositions = nullptr;
+    QButtonGroup *m_pigTwoPositions = nullptr;
 
-    QLabel *m_infotag = nullptr;
-    QPushButton *m_showfix = nullptr;
-    QPushButton *m_showextra = nullptr;
-    QPushButton *m_showhelp = nullptr;
-    QPushButton *m_hidehelp = nullptr;
-    QPushButton *m_hideextra = nullptr;
-    QPushButton *m_hidefix = nullptr;
+    QPushButton *m_fixButton = nullptr;
+    QPushButton *m_playersButton = nullptr;
+    QPushButton *m_helpButton = nullptr;
+    QPushButton *m_hideHelpTextButton = nullptr;
+    QPushButton *m_hidePlayersButton = nullptr;
+    QPushButton *m_hideFixesButton = nullptr;
 
-    QGroupBox *m_regfrm = nullptr;
-    QPushButton *m_REGSbutton = nullptr;
-    QGroupBox *m_regfrm2 = nullptr;
-    QPushButton *m_Command7 = nullptr;
-    QGroupBox *m_OddsSet = nullptr;
-    QRadioButton *m_normal = nullptr;
-    QRadioButton *m_easy = nullptr;
-    QGroupBox *m_OddsSet2 = nullptr;
-    QPushButton *m_Command8 = nullptr;
-    QGroupBox *m_hgtmainfrm = nullptr;
-    QPushButton *m_PIGSbutton = nullptr;
-    QGroupBox *m_RollStats = nullptr;
-    QLabel *m_playername = nullptr;
-    QLabel *m_RollTotal = nullptr;
-    QLabel *m_Saved = nullptr;
+    QGroupBox *m_registrationPanel = nullptr;
+    QPushButton *m_regsButton = nullptr;
+    QGroupBox *m_registrationDonePanel = nullptr;
+    QPushButton *m_continueToOddsButton = nullptr;
+    QGroupBox *m_oddsPanel = nullptr;
+    QRadioButton *m_normalOdds = nullptr;
+    QRadioButton *m_easyOdds = nullptr;
+    QGroupBox *m_confirmOddsPanel = nullptr;
+    QPushButton *m_continueToGameButton = nullptr;
+    QGroupBox *m_gameplayPanel = nullptr;
+    QPushButton *m_pigsButton = nullptr;
+    QGroupBox *m_currentRollPanel = nullptr;
+    QLabel *m_playerName = nullptr;
+    QLabel *m_rollScore = nullptr;
+    QLabel *m_playerTotal = nullptr;
 
-    QLabel *m_HelpCaption = nullptr;
-    QGroupBox *m_HelpFrm = nullptr;
-    QButtonGroup *m_helptab = nullptr;
-    QPushButton *m_hideshortcut = nullptr;
-    QWidget *m_extras = nullptr;
-    QListWidget *m_plyrlist = nullptr;
-    QLineEdit *m_ALERTset = nullptr;
-    QPushButton *m_Command3 = nullptr;
-    QPushButton *m_scores = nullptr;
-    QPushButton *m_DPdraw = nullptr;
-    QPushButton *m_DPlist = nullptr;
-    QGroupBox *m_fixfrm = nullptr;
-    QListWidget *m_fixlist = nullptr;
-    QPushButton *m_Skip = nullptr;
-    QPushButton *m_Remove = nullptr;
-    QPushButton *m_Resend = nullptr;
+    QLabel *m_helpText = nullptr;
+    QGroupBox *m_helpTabsPanel = nullptr;
+    QButtonGroup *m_helpTabs = nullptr;
+    QPushButton *m_hideHelpTabsButton = nullptr;
+    QWidget *m_playersPanel = nullptr;
+    QListWidget *m_rosterList = nullptr;
+    QLineEdit *m_alertAmount = nullptr;
+    QPushButton *m_listPlayersButton = nullptr;
+    QPushButton *m_listScoresButton = nullptr;
+    QPushButton *m_drawPrizeButton = nullptr;
+    QPushButton *m_prizeWinnersButton = nullptr;
+    QGroupBox *m_fixesPanel = nullptr;
+    QListWidget *m_fixList = nullptr;
+    QPushButton *m_skipButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QPushButton *m_reregisterButton = nullptr;
 
-    QLabel *m_Label6 = nullptr;
-    QScrollBar *m_HScroll1 = nullptr;
+    QLabel *m_delaySeconds = nullptr;
+    QScrollBar *m_delaySlider = nullptr;
 };
