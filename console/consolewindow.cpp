@@ -1,11 +1,11 @@
 #include "consolewindow.h"
 
 #include "chatlink/pigshost.h"
+#include "consolelayout.h"
 #include "consoletexts.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,65 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-
-#include <algorithm>
-
-namespace {
-
-// The design font was MS Sans Serif 8.25; where it is missing a plain
-// sans-serif face of about its width stands in, or the texts would not fit
-// their controls. Only the first of them that is installed is named: for
-// every missing face in a list the font database sorts all the fonts of the
-// machine for stand-ins, which costs the start more than the whole window.
-QFont dialogFont()
-{
-    const QStringList faces = {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                               QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                               QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
-    QFont font;
-    // Looked up in the list of installed families: asking for each name in
-    // turn would have the font database resolve it as an alias first.
-    const QStringList families = QFontDatabase::families();
-    const auto installed = std::find_if(faces.begin(), faces.end(), [&families](const QString &face) {
-        return families.contains(face, Qt::CaseInsensitive);
-    });
-    if (installed != faces.end())
-        font.setFamily(*installed);
-    else
-        font.setFamilies(faces);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
-struct PigButton
-{
-    int code;
-    const char16_t *text;
-    int top;
-    int widthOne;
-    int widthTwo;
-};
-
-// Listed top to bottom; the buttons are indexed by position code.
-constexpr PigButton kPigButtons[] = {
-    {0, u"Side", 240, 1335, 1335},    {5, u"Other Side", 480, 1455, 1455}, {1, u"Back", 720, 1455, 1455},
-    {2, u"Trotter", 960, 1455, 1335}, {3, u"Snout", 1200, 1335, 1335},      {4, u"Leaning", 1440, 1455, 1335},
-};
-
-struct HelpTab
-{
-    const char16_t *text;
-    int left;
-    int top;
-};
-
-constexpr HelpTab kHelpTabs[] = {
-    {u"Help: REGS button", 120, 240}, {u"Help: Normal Odds", 120, 480}, {u"Help: Easy Odds", 120, 720},
-    {u"Help:PIGS button", 2160, 240}, {u"Help: ALERT", 2160, 480},
-};
-
-} // namespace
 
 ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -85,16 +26,16 @@ ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource
 {
     setObjectName(QStringLiteral("Pigs"));
     setLinkStatus(QString());
-    setFont(dialogFont());
-    setFixedSize(m_scale.size(4425, 5760));
+    setFont(ConsoleLayout::dialogFont());
+    setFixedSize(m_scale.size(ConsoleLayout::kClientArea.width(), ConsoleLayout::kClientArea.height()));
+    ConsoleLayout::build(*this, m_scale);
+    findControls();
 
-    // Creation order is stacking order: the anchor lies under everything, and
-    // the fixes panel and its "Hide." above the others that share their places.
-    buildTop();
-    buildInformationRow();
-    buildStagePanels();
-    buildInformationArea();
-    buildDelayFrame();
+    m_delaySlider->setRange(1, 25);
+    m_delaySlider->setSingleStep(1);
+    m_delaySlider->setPageStep(1);
+    m_delaySlider->setValue(1);
+    setDelay(m_delaySlider->value());
     connectActions();
 }
 
@@ -108,186 +49,68 @@ void ConsoleWindow::setLinkStatus(const QString &status)
         setWindowTitle(ConsoleTexts::kCaption % u" - " % status);
 }
 
-template<typename W>
-W *ConsoleWindow::make(QWidget *parent, QAnyStringView name, int left, int top, int width, int height)
+template<typename T>
+T *ConsoleWindow::control(const char *name) const
 {
-    auto *w = new W(parent);
-    w->setObjectName(name);
-    w->setGeometry(m_scale.rect(left, top, width, height));
-    return w;
+    T *found = findChild<T *>(QLatin1StringView(name));
+    if (!found)
+        qFatal("the console's layout has no %s", name);
+    return found;
 }
 
-QPushButton *ConsoleWindow::button(QWidget *parent, QAnyStringView name, QStringView text, int left, int top, int width,
-                          int height)
+void ConsoleWindow::findControls()
 {
-    auto *b = make<QPushButton>(parent, name, left, top, width, height);
-    b->setText(text.toString());
-    b->setAutoDefault(false);
-    return b;
-}
+    m_startButton = control<QPushButton>("START");
+    m_pigOnePositions = control<QButtonGroup>("Option1");
+    m_pigTwoPositions = control<QButtonGroup>("Option2");
 
-QLabel *ConsoleWindow::label(QWidget *parent, QAnyStringView name, QStringView text, int left, int top, int width, int height,
-                    Qt::Alignment alignment)
-{
-    auto *l = make<QLabel>(parent, name, left, top, width, height);
-    l->setText(text.toString());
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setAlignment(alignment | Qt::AlignTop);
-    return l;
-}
+    m_fixButton = control<QPushButton>("showfix");
+    m_playersButton = control<QPushButton>("showextra");
+    m_helpButton = control<QPushButton>("showhelp");
+    m_hideHelpTextButton = control<QPushButton>("hidehelp");
+    m_hidePlayersButton = control<QPushButton>("hideextra");
+    m_hideFixesButton = control<QPushButton>("hidefix");
 
-QGroupBox *ConsoleWindow::panel(QAnyStringView name, QStringView caption, int width, int height)
-{
-    auto *p = make<QGroupBox>(this, name, 0, 0, width, height);
-    p->setTitle(caption.toString());
-    // Panels cover what lies under them: the anchor, and the players panel
-    // under the fixes.
-    p->setAutoFillBackground(true);
-    p->hide();
-    return p;
+    m_registrationPanel = control<QGroupBox>("regfrm");
+    m_regsButton = control<QPushButton>("REGSbutton");
+    m_registrationDonePanel = control<QGroupBox>("regfrm2");
+    m_continueToOddsButton = control<QPushButton>("Command7");
+    m_oddsPanel = control<QGroupBox>("OddsSet");
+    m_normalOdds = control<QRadioButton>("normal");
+    m_easyOdds = control<QRadioButton>("easy");
+    m_confirmOddsPanel = control<QGroupBox>("OddsSet2");
+    m_continueToGameButton = control<QPushButton>("Command8");
+    m_gameplayPanel = control<QGroupBox>("hgtmainfrm");
+    m_pigsButton = control<QPushButton>("PIGSbutton");
+    m_currentRollPanel = control<QGroupBox>("RollStats");
+    m_playerName = control<QLabel>("playername");
+    m_rollScore = control<QLabel>("RollTotal");
+    m_playerTotal = control<QLabel>("Saved");
+
+    m_helpText = control<QLabel>("HelpCaption");
+    m_helpTabsPanel = control<QGroupBox>("HelpFrm");
+    m_helpTabs = control<QButtonGroup>("helptab");
+    m_hideHelpTabsButton = control<QPushButton>("hideshortcut");
+    m_playersPanel = control<QWidget>("extras");
+    m_rosterList = control<QListWidget>("plyrlist");
+    m_alertAmount = control<QLineEdit>("ALERTset");
+    m_listPlayersButton = control<QPushButton>("Command3");
+    m_listScoresButton = control<QPushButton>("scores");
+    m_drawPrizeButton = control<QPushButton>("DPdraw");
+    m_prizeWinnersButton = control<QPushButton>("DPlist");
+    m_fixesPanel = control<QGroupBox>("fixfrm");
+    m_fixList = control<QListWidget>("fixlist");
+    m_skipButton = control<QPushButton>("Skip");
+    m_removeButton = control<QPushButton>("Remove");
+    m_reregisterButton = control<QPushButton>("Resend");
+
+    m_delaySeconds = control<QLabel>("Label6");
+    m_delaySlider = control<QScrollBar>("HScroll1");
 }
 
 void ConsoleWindow::moveTo(QWidget *panel, QPoint twips)
 {
     panel->move(m_scale.point(twips.x(), twips.y()));
-}
-
-void ConsoleWindow::buildTop()
-{
-    label(this, "frame2anchor", u".", m_rightSlot.x(), m_rightSlot.y(), 255, 255);
-    m_startButton = button(this, "START", u"Click Here to host Hogtumble!", m_leftSlot.x(), m_leftSlot.y(), 4215, 975);
-
-    auto *pigOne = make<QGroupBox>(this, "PigOne", 120, 1200, 2055, 1815);
-    pigOne->setTitle(QStringLiteral("Pig 1"));
-    auto *pigTwo = make<QGroupBox>(this, "PigTwo", 2280, 1200, 2055, 1815);
-    pigTwo->setTitle(QStringLiteral("Pig 2"));
-    m_pigOnePositions = new QButtonGroup(this);
-    m_pigOnePositions->setObjectName(QStringLiteral("Option1"));
-    m_pigTwoPositions = new QButtonGroup(this);
-    m_pigTwoPositions->setObjectName(QStringLiteral("Option2"));
-    for (const PigButton &b : kPigButtons) {
-        const QString text = QString::fromUtf16(b.text);
-        auto *one = make<QRadioButton>(pigOne, QString(u"Option1_" % QString::number(b.code)), 240, b.top,
-                                       b.widthOne, 255);
-        one->setText(text);
-        m_pigOnePositions->addButton(one, b.code);
-        auto *two = make<QRadioButton>(pigTwo, QString(u"Option2_" % QString::number(b.code)), 240, b.top,
-                                       b.widthTwo, 255);
-        two->setText(text);
-        m_pigTwoPositions->addButton(two, b.code);
-    }
-}
-
-void ConsoleWindow::buildInformationRow()
-{
-    QLabel *information = label(this, "infotag", u"Information:", 120, 3120, 1455, 255);
-    QFont underlined = information->font();
-    underlined.setUnderline(true);
-    information->setFont(underlined);
-
-    m_fixButton = button(this, "showfix", u"Fix", 1440, 3120, 735, 375);
-    m_fixButton->hide();
-    m_playersButton = button(this, "showextra", u"Players / DPs", 2280, 3120, 1335, 375);
-    m_helpButton = button(this, "showhelp", u"Help?", 3720, 3120, 615, 375);
-    m_hideHelpTextButton = button(this, "hidehelp", u"Hide.", 3720, 3120, 615, 375);
-    m_hideHelpTextButton->hide();
-    m_hidePlayersButton = button(this, "hideextra", u"Hide.", 3720, 3120, 615, 375);
-    m_hidePlayersButton->hide();
-    m_hideFixesButton = button(this, "hidefix", u"Hide.", 3720, 3120, 615, 375);
-    m_hideFixesButton->hide();
-}
-
-void ConsoleWindow::buildStagePanels()
-{
-    m_registrationPanel = panel("regfrm", u"Registration:", 1815, 1095);
-    m_regsButton = button(m_registrationPanel, "REGSbutton", u"REGS", 120, 240, 1575, 735);
-
-    m_registrationDonePanel = panel("regfrm2", u"", 2295, 1095);
-    label(m_registrationDonePanel, "Label8", u"When registrations are finished, Continue.", 120, 120, 2055, 495);
-    m_continueToOddsButton = button(m_registrationDonePanel, "Command7", u"Continue to Select Odds", 120, 600, 2055, 375);
-
-    m_oddsPanel = panel("OddsSet", u"Select Odds", 1815, 1095);
-    m_normalOdds = make<QRadioButton>(m_oddsPanel, "normal", 120, 240, 1335, 375);
-    m_normalOdds->setText(QStringLiteral("Normal Odds "));
-    m_easyOdds = make<QRadioButton>(m_oddsPanel, "easy", 120, 600, 1335, 375);
-    m_easyOdds->setText(QStringLiteral("Easy Odds"));
-    auto *odds = new QButtonGroup(this);
-    odds->setObjectName(QStringLiteral("odds"));
-    odds->addButton(m_normalOdds);
-    odds->addButton(m_easyOdds);
-
-    m_confirmOddsPanel = panel("OddsSet2", u"Confirm Odds", 2295, 1095);
-    label(m_confirmOddsPanel, "Label9", u"Ready?", 120, 240, 2055, 255);
-    m_continueToGameButton = button(m_confirmOddsPanel, "Command8", u"Continue to Game", 120, 600, 2055, 375);
-
-    m_gameplayPanel = panel("hgtmainfrm", u"Gameplay:", 1815, 1095);
-    m_pigsButton = button(m_gameplayPanel, "PIGSbutton", u"PIGS", 120, 240, 1575, 735);
-
-    m_currentRollPanel = panel("RollStats", u"Current Roll", 2295, 1095);
-    m_playerName = label(m_currentRollPanel, "playername", u"Player", 120, 240, 1095, 255, Qt::AlignRight);
-    label(m_currentRollPanel, "Label4", u"'s Roll", 1320, 240, 855, 255);
-    label(m_currentRollPanel, "Label1", u"Roll Score:", 120, 480, 1095, 255, Qt::AlignRight);
-    m_rollScore = label(m_currentRollPanel, "RollTotal", u"0", 1320, 480, 855, 255);
-    label(m_currentRollPanel, "Label2", u"Player Total:", 120, 720, 1095, 255, Qt::AlignRight);
-    m_playerTotal = label(m_currentRollPanel, "Saved", u"0", 1320, 720, 855, 255);
-}
-
-void ConsoleWindow::buildInformationArea()
-{
-    m_helpText = label(this, "HelpCaption", u"HELP Information.", m_informationArea.x(), m_informationArea.y(),
-                          4215, 1095);
-    m_helpText->hide();
-
-    m_helpTabsPanel = panel("HelpFrm", u"Help", 4215, 1215);
-    m_helpTabs = new QButtonGroup(this);
-    m_helpTabs->setObjectName(QStringLiteral("helptab"));
-    m_helpTabs->setExclusive(false);
-    for (int i = 0; i < int(std::size(kHelpTabs)); ++i) {
-        const HelpTab &t = kHelpTabs[i];
-        QPushButton *tab = button(m_helpTabsPanel, QString(u"helptab_" % QString::number(i)), QStringView(t.text), t.left,
-                                  t.top, 1935, 255);
-        m_helpTabs->addButton(tab, i);
-    }
-    m_hideHelpTabsButton = button(m_helpTabsPanel, "hideshortcut", u"Hide.", 3600, 840, 615, 375);
-
-    m_playersPanel = make<QWidget>(this, "extras", 0, 0, 4215, 1215);
-    m_playersPanel->setAutoFillBackground(true);
-    m_playersPanel->hide();
-    m_rosterList = make<QListWidget>(m_playersPanel, "plyrlist", 0, 0, 2295, 840);
-    auto *alertFrame = make<QGroupBox>(m_playersPanel, "Frame2", 2400, 120, 1695, 615);
-    alertFrame->setTitle(QStringLiteral("ALERT AMMOUNT"));
-    m_alertAmount = make<QLineEdit>(alertFrame, "ALERTset", 120, 240, 1455, 285);
-    m_alertAmount->setText(QStringLiteral("100"));
-    m_listPlayersButton = button(m_playersPanel, "Command3", u"List Players", 0, 840, 1095, 375);
-    m_listScoresButton = button(m_playersPanel, "scores", u"List Scores", 1320, 840, 975, 375);
-    m_drawPrizeButton = button(m_playersPanel, "DPdraw", u"Draw DP", 2400, 840, 975, 375);
-    m_prizeWinnersButton = button(m_playersPanel, "DPlist", u"Winners", 3480, 840, 735, 375);
-
-    m_fixesPanel = panel("fixfrm", u"Fixes", 4215, 1335);
-    moveTo(m_fixesPanel, m_informationArea);
-    label(m_fixesPanel, "Label3", u"Select Player:", 120, 240, 1575, 255);
-    m_fixList = make<QListWidget>(m_fixesPanel, "fixlist", 120, 480, 1695, 645);
-    m_skipButton = button(m_fixesPanel, "Skip", u"Skip Current Turn", 1920, 120, 2175, 375);
-    m_removeButton = button(m_fixesPanel, "Remove", u"Remove Player", 1920, 480, 2175, 375);
-    m_removeButton->setEnabled(false);
-    m_reregisterButton = button(m_fixesPanel, "Resend", u"Re-register Player", 1920, 840, 2175, 375);
-    m_reregisterButton->setEnabled(false);
-}
-
-void ConsoleWindow::buildDelayFrame()
-{
-    auto *frame = make<QGroupBox>(this, "Frame1", 120, 5040, 4215, 615);
-    frame->setTitle(QStringLiteral("Delay (Lag adjustment)"));
-    m_delaySeconds = label(frame, "Label6", u"0.2", 240, 240, 375, 255, Qt::AlignRight);
-    label(frame, "Label7", u"seconds", 720, 240, 855, 255);
-    m_delaySlider = make<QScrollBar>(frame, "HScroll1", 1680, 240, 2415, 255);
-    m_delaySlider->setOrientation(Qt::Horizontal);
-    m_delaySlider->setRange(1, 25);
-    m_delaySlider->setSingleStep(1);
-    m_delaySlider->setPageStep(1);
-    m_delaySlider->setValue(1);
-    setDelay(m_delaySlider->value());
 }
 
 void ConsoleWindow::onClick(QAbstractButton *control, std::function<void()> action)
@@ -308,7 +131,8 @@ void ConsoleWindow::connectActions()
     onClick(m_helpButton, [this] { showHelpTabs(); });
     onClick(m_hideHelpTextButton, [this] { hideHelpText(); });
     onClick(m_hideHelpTabsButton, [this] { hideHelpTabs(); });
-    connect(m_helpTabs, &QButtonGroup::idClicked, this, [this](int id) { runAction([this, id] { chooseHelpTab(id); }); });
+    connect(m_helpTabs, &QButtonGroup::idClicked, this,
+            [this](int id) { runAction([this, id] { chooseHelpTab(id); }); });
     onClick(m_playersButton, [this] { showPlayers(); });
     onClick(m_hidePlayersButton, [this] { hidePlayers(); });
     onClick(m_fixButton, [this] { openFixes(); });
@@ -426,10 +250,10 @@ void ConsoleWindow::showFixes()
 
 void ConsoleWindow::startHosting()
 {
-    moveTo(m_registrationPanel, m_leftSlot);
+    moveTo(m_registrationPanel, ConsoleLayout::kLeftSlot);
     m_registrationPanel->show();
     m_startButton->hide();
-    moveTo(m_registrationDonePanel, m_rightSlot);
+    moveTo(m_registrationDonePanel, ConsoleLayout::kRightSlot);
     m_registrationDonePanel->show();
     m_continueToOddsButton->setEnabled(false);
 }
@@ -439,7 +263,7 @@ void ConsoleWindow::continueToOdds()
     m_oddsPanel->move(m_registrationPanel->pos());
     m_oddsPanel->show();
     m_registrationPanel->hide();
-    moveTo(m_confirmOddsPanel, m_rightSlot);
+    moveTo(m_confirmOddsPanel, ConsoleLayout::kRightSlot);
     m_registrationDonePanel->hide();
     m_confirmOddsPanel->show();
     m_continueToGameButton->setEnabled(false);
@@ -456,7 +280,7 @@ void ConsoleWindow::continueToGame()
     m_gameplayPanel->move(m_oddsPanel->pos());
     m_gameplayPanel->show();
     m_oddsPanel->hide();
-    moveTo(m_currentRollPanel, m_rightSlot);
+    moveTo(m_currentRollPanel, ConsoleLayout::kRightSlot);
     m_confirmOddsPanel->hide();
     m_currentRollPanel->show();
     m_game.startGame();
@@ -464,7 +288,7 @@ void ConsoleWindow::continueToGame()
 
 void ConsoleWindow::showHelpTabs()
 {
-    moveTo(m_helpTabsPanel, m_informationArea);
+    moveTo(m_helpTabsPanel, ConsoleLayout::kInformationArea);
     m_helpTabsPanel->show();
     m_helpButton->hide();
     m_playersButton->hide();
@@ -497,7 +321,7 @@ void ConsoleWindow::hideHelpTabs()
 void ConsoleWindow::showPlayers()
 {
     m_playersPanel->show();
-    moveTo(m_playersPanel, m_informationArea);
+    moveTo(m_playersPanel, ConsoleLayout::kInformationArea);
     m_helpButton->hide();
     m_playersButton->hide();
     m_hidePlayersButton->show();

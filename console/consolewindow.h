@@ -54,20 +54,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    template<typename W>
-    W *make(QWidget *parent, QAnyStringView name, int left, int top, int width, int height);
-    QPushButton *button(QWidget *parent, QAnyStringView name, QStringView text, int left, int top, int width,
-                        int height);
-    QLabel *label(QWidget *parent, QAnyStringView name, QStringView text, int left, int top, int width, int height,
-                  Qt::Alignment alignment = Qt::AlignLeft);
-    QGroupBox *panel(QAnyStringView name, QStringView caption, int width, int height);
+    template<typename T>
+    T *control(const char *name) const;
+    void findControls();
     void moveTo(QWidget *panel, QPoint twips);
-
-    void buildTop();
-    void buildInformationRow();
-    void buildStagePanels();
-    void buildInformationArea();
-    void buildDelayFrame();
     void connectActions();
     void onClick(QAbstractButton *control, std::function<void()> action);
     void runAction(const std::function<void()> &action);
@@ -94,11 +84,6 @@ private:
     ActionGuard m_guard;
     TwipScale m_scale;
     bool m_closePending = false;
-
-    // Fixed places of the window, in twips.
-    const QPoint m_leftSlot{120, 120};
-    const QPoint m_rightSlot{2040, 120};
-    const QPoint m_informationArea{120, 3600};
 
     QPushButton *m_startButton = nullptr;
     QButtonGroup *m_pigOnePositions = nullptr;

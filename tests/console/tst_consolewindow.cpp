@@ -2,6 +2,7 @@
 // odds, the help, the information area and the delay slider.
 #include "consoleworld.h"
 
+#include "console/consolelayout.h"
 #include "console/twipscale.h"
 #include "game/gametexts.h"
 
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void continueButtonsWaitForTheirCondition();
     void geometry_data();
     void geometry();
+    void layoutNamesEachControlOnce();
     void pigButtonsShowTheThrow();
     void odds_data();
     void odds();
@@ -304,6 +306,17 @@ void TestConsoleWindow::geometry()
     QCOMPARE(control->geometry(), scale.rect(twips.x(), twips.y(), twips.width(), twips.height()));
     if (!clicks.isEmpty())
         QVERIFY(control->isVisible());
+}
+
+void TestConsoleWindow::layoutNamesEachControlOnce()
+{
+    ConsoleWorld w;
+    for (const ConsoleLayout::Control &c : ConsoleLayout::controls()) {
+        const QString name = QString::fromLatin1(c.name);
+        QCOMPARE(w.window.findChildren<QWidget *>(name).size(), 1);
+        QWidget *parent = c.parent ? w.find(QString::fromLatin1(c.parent)) : &w.window;
+        QCOMPARE(w.find(name)->parentWidget(), parent);
+    }
 }
 
 void TestConsoleWindow::pigButtonsShowTheThrow()
