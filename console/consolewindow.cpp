@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent)
@@ -143,9 +144,16 @@ void ConsoleWindow::connectActions()
     onClick(m_drawPrizeButton, [this] { m_doorPrizes.draw(); });
     onClick(m_prizeWinnersButton, [this] { m_doorPrizes.listWinners(); });
 
+    // The fixes act on the entry the list shows as selected, however the host
+    // selected it: a click, the arrow keys or a drag.
+    connect(m_fixList, &QListWidget::itemSelectionChanged, this, &ConsoleWindow::followFixSelection);
     // A click counts even on the entry already selected: the host clicks it
     // again to re-register the same player twice.
+    // again to re-register the same player twice; a click that took the
+    // entry's selection away (with Ctrl) leaves nothing to act on.
     connect(m_fixList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (!item->isSelected())
+            return;
         const int row = m_fixList->row(item);
         runAction([this, row] { m_rosterTools.selectFix(row); });
     });
@@ -229,8 +237,21 @@ void ConsoleWindow::showRoster(const QStringList &plyrlist)
     m_rosterList->addItems(plyrlist);
 }
 
+void ConsoleWindow::followFixSelection()
+{
+    // The window itself is bringing the list in line with the tools.
+    if (m_showingFixes)
+        return;
+    const QList<QListWidgetItem *> selected = m_fixList->selectedItems();
+    if (selected.isEmpty())
+        m_rosterTools.clearFixSelection();
+    else
+        m_rosterTools.selectFix(m_fixList->row(selected.first()));
+}
+
 void ConsoleWindow::showFixes()
 {
+    const QScopedValueRollback showing(m_showingFixes, true);
     const QStringList &names = m_rosterTools.fixList();
     QStringList shown;
     for (int i = 0; i < m_fixList->count(); ++i)

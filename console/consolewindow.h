@@ -61,6 +61,7 @@ private:
     void connectActions();
     void onClick(QAbstractButton *control, std::function<void()> action);
     void runAction(const std::function<void()> &action);
+    void followFixSelection();
     void showFixes();
 
     void startHosting();
@@ -84,6 +85,7 @@ private:
     ActionGuard m_guard;
     TwipScale m_scale;
     bool m_closePending = false;
+    bool m_showingFixes = false;
 
     QPushButton *m_startButton = nullptr;
     QButtonGroup *m_pigOnePositions = nullptr;

@@ -46,6 +46,14 @@ void RosterTools::selectFix(qsizetype k)
     Q_EMIT fixesChanged();
 }
 
+void RosterTools::clearFixSelection()
+{
+    if (m_selected < 0)
+        return;
+    m_selected = -1;
+    Q_EMIT fixesChanged();
+}
+
 void RosterTools::skipTurn()
 {
     m_game.host().SayPublic(ConsoleTexts::kSkipping.toString());

@@ -20,8 +20,11 @@ public:
 
     // Copies the roster into the fixes list and clears its selection.
     void fillFixList();
-    // Entry k of the fixes list becomes the one the fixes act on.
+    // Entry k of the fixes list becomes the one the fixes act on, and the
+    // fixes are enabled.
     void selectFix(qsizetype k);
+    // No entry is selected any more; the enabled state stays as it was.
+    void clearFixSelection();
 
     void skipTurn();
     void removeSelected();

@@ -242,7 +242,16 @@ void TestRosterTools::fixlistIsACopyOfTheRoster()
     tools.selectFix(1);
     QCOMPARE(tools.fixSelection(), 1);
     QVERIFY(tools.fixActionsEnabled());
+    // So does a selection the list no longer shows, and a removal then
+    // finds nobody.
+    tools.clearFixSelection();
+    QCOMPARE(tools.fixSelection(), -1);
+    QVERIFY(tools.fixActionsEnabled());
+    tools.removeSelected();
+    QCOMPARE(tools.fixList().size(), 3);
+    QCOMPARE(w.game.roster().size(), 3);
     // A refill drops the selection and leaves the buttons alone.
+    tools.selectFix(1);
     tools.fillFixList();
     QCOMPARE(tools.fixSelection(), -1);
     QVERIFY(tools.fixActionsEnabled());
