@@ -3,16 +3,19 @@
 #include "consoleworld.h"
 
 #include "console/consolelayout.h"
+#include "console/consolestyle.h"
 #include "console/twipscale.h"
 #include "game/gametexts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 namespace {
@@ -61,6 +64,30 @@ bool clickAll(ConsoleWorld &w, const QStringList &names)
 
 const QStringList kToGameplay = {"START", "REGSbutton", "Command7", "easy", "Command8"};
 
+// What a group box tells its style when it paints.
+QStyleOptionGroupBox groupBoxOption(const QGroupBox *box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!box->title().isEmpty())
+        option.subControls |= QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return option;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 class TestConsoleWindow : public QObject
@@ -77,6 +104,7 @@ private Q_SLOTS:
     void geometry_data();
     void geometry();
     void layoutNamesEachControlOnce();
+    void noControlCrossesAFrameLine();
     void pigButtonsShowTheThrow();
     void odds_data();
     void odds();
@@ -93,6 +121,8 @@ private Q_SLOTS:
 
 void TestConsoleWindow::initTestCase()
 {
+    // The program's own look, whose frames the layout was made for.
+    QApplication::setStyle(new ConsoleStyle);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
@@ -316,6 +346,54 @@ void TestConsoleWindow::layoutNamesEachControlOnce()
         QCOMPARE(w.window.findChildren<QWidget *>(name).size(), 1);
         QWidget *parent = c.parent ? w.find(QString::fromLatin1(c.parent)) : &w.window;
         QCOMPARE(w.find(name)->parentWidget(), parent);
+    }
+}
+
+void TestConsoleWindow::noControlCrossesAFrameLine()
+{
+    ConsoleWorld w;
+    const QList<QGroupBox *> boxes = w.window.findChildren<QGroupBox *>();
+    QCOMPARE(boxes.size(), 12);
+    for (const QGroupBox *box : boxes) {
+        const QString name = box->objectName();
+        const QStyleOptionGroupBox option = groupBoxOption(box);
+        QStyle *style = box->style();
+        const QRect frame = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+        const QRect caption = box->title().isEmpty()
+            ? QRect()
+            : style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+
+        // The style draws its line where it says: on the frame's edges, and
+        // not just above the top one.
+        QImage drawn(box->size(), QImage::Format_ARGB32);
+        const QColor background = box->palette().window().color();
+        drawn.fill(background);
+        const_cast<QGroupBox *>(box)->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const int mid = frame.center().y();
+        for (const QPoint &p : {QPoint(frame.right() - 3, frame.top()), QPoint(frame.left(), mid),
+                                QPoint(frame.right(), mid), QPoint(frame.center().x(), frame.bottom())})
+            QVERIFY2(drawn.pixelColor(p) != background, qPrintable(name + u": no line at " % describe(QRect(p, p))));
+        QVERIFY2(drawn.pixelColor(frame.right() - 3, frame.top() - 1) == background,
+                 qPrintable(name + u": the line lies above " % describe(frame)));
+        if (caption.isValid()) {
+            QVERIFY2(caption.top() < frame.top() && frame.top() < caption.bottom(),
+                     qPrintable(name + u": the caption " % describe(caption) % u" is off the line of "
+                                % describe(frame)));
+        }
+
+        const QRect inside = frame.adjusted(1, 1, -1, -1);
+        for (const QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QRect at = child->geometry();
+            const QString what = name % u"/" % child->objectName() % u" " % describe(at);
+            // The design sets the help tabs' "Hide." into the panel's
+            // bottom right corner, over the frame's bottom and right lines;
+            // it still stays below the top line.
+            const bool inTheCorner = child->objectName() == u"hideshortcut"
+                && at.bottomRight() == box->rect().bottomRight() && at.top() > frame.top();
+            QVERIFY2(inside.contains(at) || !frame.intersects(at) || inTheCorner,
+                     qPrintable(what % u" crosses the frame " % describe(frame)));
+            QVERIFY2(!caption.intersects(at), qPrintable(what % u" covers the caption " % describe(caption)));
+        }
     }
 }
 
