@@ -148,8 +148,7 @@ void ConsoleWindow::connectActions()
     // selected it: a click, the arrow keys or a drag.
     connect(m_fixList, &QListWidget::itemSelectionChanged, this, &ConsoleWindow::followFixSelection);
     // A click counts even on the entry already selected: the host clicks it
-    // again to re-register the same player twice.
-    // again to re-register the same player twice; a click that took the
+    // again to re-register the same player twice. A click that took the
     // entry's selection away (with Ctrl) leaves nothing to act on.
     connect(m_fixList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (!item->isSelected())
