@@ -1,7 +1,7 @@
 #include "backends.h"
 
 #include "irc/ircoptions.h"
-#include "console/pigs.h"
+#include "console/consolewindow.h"
 #include "irc/ircmodule.h"
 #include "nullwadapi.h"
 #include "room/roomoptions.h"
@@ -37,7 +37,7 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
         return failed(error);
     auto room = std::make_unique<SimulatedRoom>(*options);
     Backends::Choice choice;
-    choice.companion = [room = room.get()](Pigs &console) {
+    choice.companion = [room = room.get()](ConsoleWindow &console) {
         auto window = std::make_unique<RoomWindow>(*room);
         // Beside the console, where the host can watch the room while pressing PIGS.
         const QRect frame = console.frameGeometry();
@@ -77,8 +77,8 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
     if (!hosting.link)
         return failed(hosting.error);
     Backends::Choice choice;
-    choice.attach = [state = hosting.linkState](Pigs &console) {
-        *state = [window = QPointer<Pigs>(&console)](bool up, const QString &detail) {
+    choice.attach = [state = hosting.linkState](ConsoleWindow &console) {
+        *state = [window = QPointer<ConsoleWindow>(&console)](bool up, const QString &detail) {
             if (window)
                 window->setLinkStatus(up ? QString() : detail);
         };

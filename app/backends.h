@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class Pigs;
+class ConsoleWindow;
 class QCommandLineParser;
 class QWidget;
 
@@ -22,9 +22,9 @@ struct Choice
     std::shared_ptr<void> keeper;
     std::unique_ptr<Wadapi> link;
     // Makes and shows a window beside the console, when the link has one.
-    std::function<std::unique_ptr<QWidget>(Pigs &)> companion;
+    std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> companion;
     // Connects the link to the console once the window exists.
-    std::function<void(Pigs &)> attach;
+    std::function<void(ConsoleWindow &)> attach;
     // Why no link could be made, when link is null.
     QString error;
 };

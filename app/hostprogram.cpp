@@ -1,6 +1,6 @@
 #include "hostprogram.h"
 
-#include "console/pigs.h"
+#include "console/consolewindow.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -59,7 +59,7 @@ bool HostProgram::start(QString *error)
             *error = QString::fromLocal8Bit(e.what());
         return false;
     }
-    m_window = std::make_unique<Pigs>(m_host, m_reader, m_random);
+    m_window = std::make_unique<ConsoleWindow>(m_host, m_reader, m_random);
     m_window->show();
     return true;
 }

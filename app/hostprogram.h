@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class Pigs;
+class ConsoleWindow;
 class Wadapi;
 
 // The console from start to end: the link opens before the window first
@@ -25,7 +25,7 @@ public:
     // window shows, and the cause is returned.
     bool start(QString *error);
 
-    Pigs *window() const { return m_window.get(); }
+    ConsoleWindow *window() const { return m_window.get(); }
     // Runs then once the window has been painted for the first time.
     void afterFirstPaint(std::function<void()> then);
     PigsHost &host() { return m_host; }
@@ -36,5 +36,5 @@ private:
     PigsHost m_host;
     ChatLogReader m_reader;
     TimeSeededRandom m_random;
-    std::unique_ptr<Pigs> m_window;
+    std::unique_ptr<ConsoleWindow> m_window;
 };

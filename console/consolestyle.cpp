@@ -1,13 +1,32 @@
 #include "consolestyle.h"
 
-#include <QGroupBox>
 #include <QPainter>
 #include <QStyleOption>
 
 namespace {
 
-// Fusion's room between the box's top and its frame line.
+// Fusion's room between the box's top and the frame of a box without a
+// caption.
 constexpr int kGroupBoxTopMargin = 3;
+// How far a caption stands in from the box's left edge, as on the design's
+// platform.
+constexpr int kCaptionIndent = 8;
+
+bool hasCheckBox(const QStyleOptionGroupBox &box)
+{
+    return box.subControls & QStyle::SC_GroupBoxCheckBox;
+}
+
+// The caption at the box's top, with half a blank either side of its text
+// so the line stops short of the first and last letters.
+QRect captionRect(const QStyleOptionGroupBox &box)
+{
+    const QSize size(box.fontMetrics.size(Qt::TextShowMnemonic, box.text + u' ').width(), box.fontMetrics.height());
+    const QRect room = box.rect.adjusted(kCaptionIndent, 0, -kCaptionIndent, 0);
+    const QRect caption =
+        QStyle::alignedRect(box.direction, box.textAlignment & Qt::AlignHorizontal_Mask, size, room);
+    return caption.intersected(box.rect);
+}
 
 // A one-pixel ring round r without its corner pixels, which makes it look
 // rounded at this size.
@@ -34,19 +53,80 @@ ConsoleStyle::ConsoleStyle(QStyle *base)
 {
 }
 
+bool ConsoleStyle::isFusion() const
+{
+    return baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) == 0;
+}
+
+QRect ConsoleStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                                   const QWidget *widget) const
+{
+    const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+    if (control != CC_GroupBox || !box || !isFusion())
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+
+    const bool captioned = !hasCheckBox(*box) && !box->text.isEmpty();
+    if (subControl == SC_GroupBoxLabel && captioned)
+        return captionRect(*box);
+    if (subControl != SC_GroupBoxFrame)
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+
+    // One pixel in from the left, as Fusion's picture of the frame is.
+    int top = kGroupBoxTopMargin + 1;
+    if (captioned) {
+        const QRect caption = captionRect(*box);
+        top = caption.top() - box->rect.top() + (caption.height() - 1) / 2;
+    } else if (hasCheckBox(*box)) {
+        // Fusion's place, below the check box's line.
+        top += qMax(proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), box->fontMetrics.height());
+    }
+    return box->rect.adjusted(1, top, 0, 0);
+}
+
+void ConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+    if (control != CC_GroupBox || !box || !isFusion() || hasCheckBox(*box) || box->text.isEmpty()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const QRect caption = subControlRect(CC_GroupBox, box, SC_GroupBoxLabel, widget);
+    if (box->subControls & SC_GroupBoxFrame) {
+        QStyleOptionFrame frame;
+        frame.QStyleOption::operator=(*box);
+        frame.features = box->features;
+        frame.lineWidth = box->lineWidth;
+        frame.midLineWidth = box->midLineWidth;
+        frame.rect = subControlRect(CC_GroupBox, box, SC_GroupBoxFrame, widget);
+        painter->save();
+        // The line stops either side of the caption.
+        painter->setClipRegion(QRegion(box->rect).subtracted(caption),
+                               painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        proxy()->drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);
+        painter->restore();
+    }
+    if (box->subControls & SC_GroupBoxLabel) {
+        // After the half blank; a caption wider than its box runs off its
+        // right edge rather than over the line on the left.
+        const QRect text = caption.adjusted(box->fontMetrics.horizontalAdvance(u' ') / 2, 0, 0, 0);
+        int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+        if (!proxy()->styleHint(SH_UnderlineShortcut, box, widget))
+            flags |= Qt::TextHideMnemonic;
+        proxy()->drawItemText(painter, text, flags, box->palette, box->state & State_Enabled, box->text,
+                              QPalette::WindowText);
+    }
+}
+
 void ConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
-    if (element != PE_FrameGroupBox || baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) != 0) {
+    if (element != PE_FrameGroupBox || !isFusion()) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    // Where Fusion puts its frame: below the title line when there is one.
-    const auto *box = qobject_cast<const QGroupBox *>(widget);
-    const bool bare = box && !box->isCheckable() && box->title().isEmpty();
-    const int top = kGroupBoxTopMargin
-        + (bare ? 0 : qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), option->fontMetrics.height()));
-    const QRect outer = option->rect.adjusted(1, top + 1, 0, 0);
+    // The rectangle is the frame's line itself (subControlRect's frame).
+    const QRect outer = option->rect;
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     if (inner.width() < 3 || inner.height() < 3)
         return;

@@ -15,35 +15,35 @@ DoorPrizes::DoorPrizes(PigsHost &host, const Roster &roster, RandomSource &rando
 {
 }
 
-void DoorPrizes::DPdraw()
+void DoorPrizes::draw()
 {
     m_host.SayPublic(ConsoleTexts::kDrawing.toString());
-    QStringList drawlist;
+    QStringList pool;
     if (m_roster.size() == 0)
         m_host.SayPublic(ConsoleTexts::kNoPlayers.toString());
     else
-        drawlist = m_roster.plyrlist();
-    drawlist.removeIf([this](const QString &name) { return m_winnerlist.contains(name, Qt::CaseSensitive); });
-    if (drawlist.isEmpty()) {
+        pool = m_roster.plyrlist();
+    pool.removeIf([this](const QString &name) { return m_winners.contains(name, Qt::CaseSensitive); });
+    if (pool.isEmpty()) {
         m_host.SayPublic(ConsoleTexts::kNoNamesLeft.toString());
         return;
     }
-    const qsizetype n = drawlist.size();
+    const qsizetype n = pool.size();
     // r × n can round up to n when r is the largest draw below 1.
     const qsizetype pick = std::min(n - 1, qsizetype(std::floor(m_random.next() * double(n))));
-    const QString winner = drawlist.at(pick);
-    m_winnerlist.append(winner);
+    const QString winner = pool.at(pick);
+    m_winners.append(winner);
     m_host.SayPublic(ConsoleTexts::kWinnerIs % winner);
 }
 
-void DoorPrizes::DPlist()
+void DoorPrizes::listWinners()
 {
-    if (m_winnerlist.isEmpty()) {
+    if (m_winners.isEmpty()) {
         m_host.SayPublic(ConsoleTexts::kNobodyDrawn.toString());
         return;
     }
     m_host.SayPublic(ConsoleTexts::kWinnersHead.toString());
-    for (const QString &name : m_winnerlist)
+    for (const QString &name : m_winners)
         m_host.SayPublic(name);
     m_host.SayPublic(ConsoleTexts::kWinnersEnd.toString());
 }

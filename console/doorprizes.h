@@ -13,16 +13,17 @@ class DoorPrizes
 public:
     DoorPrizes(PigsHost &host, const Roster &roster, RandomSource &random);
 
-    // "Draw DP" and "Winners".
-    void DPdraw();
-    void DPlist();
+    // Draws one player who has not won yet and says who.
+    void draw();
+    // Says the winners so far, in the order drawn.
+    void listWinners();
 
     // In the order drawn; a winner stays here when removed from the roster.
-    const QStringList &winnerlist() const { return m_winnerlist; }
+    const QStringList &winners() const { return m_winners; }
 
 private:
     PigsHost &m_host;
     const Roster &m_roster;
     RandomSource &m_random;
-    QStringList m_winnerlist;
+    QStringList m_winners;
 };

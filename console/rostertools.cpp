@@ -11,7 +11,7 @@ RosterTools::RosterTools(Game &game, QObject *parent)
 {
 }
 
-void RosterTools::Command3()
+void RosterTools::listPlayers()
 {
     PigsHost &host = m_game.host();
     host.SayPublic(ConsoleTexts::kPlayersHeadOpen % m_game.state().totalplayers % ConsoleTexts::kPlayersHeadClose);
@@ -20,7 +20,7 @@ void RosterTools::Command3()
     host.SayPublic(ConsoleTexts::kPlayersEnd.toString());
 }
 
-void RosterTools::scores()
+void RosterTools::listScores()
 {
     PigsHost &host = m_game.host();
     host.SayPublic(ConsoleTexts::kScoresHead.toString());
@@ -30,51 +30,59 @@ void RosterTools::scores()
     host.SayPublic(ConsoleTexts::kScoresEnd.toString());
 }
 
-void RosterTools::fillFixlist()
+void RosterTools::fillFixList()
 {
-    m_fixlist = m_game.roster().plyrlist();
+    m_fixList = m_game.roster().plyrlist();
     m_selected = -1;
     Q_EMIT fixesChanged();
 }
 
-void RosterTools::fixlistClicked(qsizetype k)
+void RosterTools::selectFix(qsizetype k)
 {
-    if (k < 0 || k >= m_fixlist.size())
+    if (k < 0 || k >= m_fixList.size())
         return;
     m_selected = k;
     m_fixActionsEnabled = true;
     Q_EMIT fixesChanged();
 }
 
-void RosterTools::Skip()
+void RosterTools::clearFixSelection()
+{
+    if (m_selected < 0)
+        return;
+    m_selected = -1;
+    Q_EMIT fixesChanged();
+}
+
+void RosterTools::skipTurn()
 {
     m_game.host().SayPublic(ConsoleTexts::kSkipping.toString());
     m_game.StartRound();
 }
 
-void RosterTools::Remove()
+void RosterTools::removeSelected()
 {
     // The buttons stay enabled when the panel was reopened after a click, but
     // the refill took the selection away: there is nobody to remove.
     if (!hasSelection())
         return;
     const qsizetype k = m_selected;
-    const QString name = m_fixlist.at(k);
+    const QString name = m_fixList.at(k);
     m_game.host().SayPublic(ConsoleTexts::kRemoving % name);
-    m_fixlist.removeAt(k);
+    m_fixList.removeAt(k);
     m_selected = -1;
     setFixActionsEnabled(false);
     m_game.removePlayer(k);
 }
 
-void RosterTools::Resend()
+void RosterTools::reregisterSelected()
 {
     if (!hasSelection())
         return;
     PigsHost &host = m_game.host();
     host.SayPublic(ConsoleTexts::kFixingCard.toString());
     host.SayPublic(GameTexts::kCallForRegistrations.toString());
-    const QString name = m_fixlist.at(m_selected);
+    const QString name = m_fixList.at(m_selected);
     host.SendEsp(name, GameTexts::kConfirmation % name);
     setFixActionsEnabled(false);
 }

@@ -6,7 +6,7 @@
 class Game;
 
 // The host's tools for the roster: the two listings and the fixes that repair
-// a game in progress. The fixes work on fixlist, a copy of the roster taken
+// a game in progress. The fixes work on the fixes list, a copy of the roster taken
 // each time the fixes panel opens.
 class RosterTools : public QObject
 {
@@ -14,34 +14,38 @@ class RosterTools : public QObject
 public:
     explicit RosterTools(Game &game, QObject *parent = nullptr);
 
-    // "List Players" and "List Scores".
-    void Command3();
-    void scores();
+    // Said in the room: the count and the names; the names with their scores.
+    void listPlayers();
+    void listScores();
 
-    void fillFixlist();
-    // A click on entry k of fixlist.
-    void fixlistClicked(qsizetype k);
+    // Copies the roster into the fixes list and clears its selection.
+    void fillFixList();
+    // Entry k of the fixes list becomes the one the fixes act on, and the
+    // fixes are enabled.
+    void selectFix(qsizetype k);
+    // No entry is selected any more; the enabled state stays as it was.
+    void clearFixSelection();
 
-    void Skip();
-    void Remove();
-    void Resend();
+    void skipTurn();
+    void removeSelected();
+    void reregisterSelected();
 
-    const QStringList &fixlist() const { return m_fixlist; }
+    const QStringList &fixList() const { return m_fixList; }
     // -1 when nothing is selected.
     qsizetype fixSelection() const { return m_selected; }
     // The one enabled state of "Remove Player" and "Re-register Player".
     bool fixActionsEnabled() const { return m_fixActionsEnabled; }
 
 Q_SIGNALS:
-    // fixlist, its selection or the enabled state changed.
+    // The fixes list, its selection or the enabled state changed.
     void fixesChanged();
 
 private:
-    bool hasSelection() const { return m_selected >= 0 && m_selected < m_fixlist.size(); }
+    bool hasSelection() const { return m_selected >= 0 && m_selected < m_fixList.size(); }
     void setFixActionsEnabled(bool enabled);
 
     Game &m_game;
-    QStringList m_fixlist;
+    QStringList m_fixList;
     qsizetype m_selected = -1;
     bool m_fixActionsEnabled = false;
 };

@@ -17,7 +17,7 @@ public:
 
     virtual void selectPigs(int pigOne, int pigTwo) = 0;
     virtual void showFixButton() = 0;
-    virtual void enableCommand7() = 0;
+    virtual void enableContinueToOdds() = 0;
     virtual void showRoll(const QString &playername, const QString &rollTotal, const QString &saved) = 0;
     virtual void showRoster(const QStringList &plyrlist) = 0;
 };

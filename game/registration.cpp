@@ -34,7 +34,7 @@ void Game::CollectRegistrations()
 void Game::REGSbutton()
 {
     CollectRegistrations();
-    m_window.enableCommand7();
+    m_window.enableContinueToOdds();
 }
 
 void Game::closeRegistration()

@@ -2,6 +2,7 @@
 // panel open, and saves the picture. scripts/screenshot runs it under Xvfb.
 #include "consoleworld.h"
 
+#include "console/consolestyle.h"
 #include "game/gametexts.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The look of the program itself.
+    QApplication::setStyle(new ConsoleStyle);
     if (argc != 2) {
         std::fputs("usage: consoleshot OUTPUT.png\n", stderr);
         return 2;
@@ -27,7 +30,7 @@ int main(int argc, char **argv)
         std::fputs("consoleshot: could not click through to the game\n", stderr);
         return 1;
     }
-    if (!world.pigs.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    if (!world.window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "consoleshot: cannot write %s\n", argv[1]);
         return 1;
     }

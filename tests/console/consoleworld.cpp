@@ -13,10 +13,10 @@
 
 ConsoleWorld::ConsoleWorld(PigsHost::Waiter waiter)
     : ChatWorld(std::move(waiter))
-    , pigs(host, reader, random)
+    , window(host, reader, random)
 {
-    pigs.show();
-    if (!QTest::qWaitForWindowExposed(&pigs))
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
         qWarning("the console window was never exposed");
 }
 

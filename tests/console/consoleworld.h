@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/pigs.h"
+#include "console/consolewindow.h"
 #include "support/chatworld.h"
 
 #include <QStringList>
@@ -12,12 +12,12 @@ struct ConsoleWorld : ChatWorld
     // A waiter of the test's own instead of the recording one.
     explicit ConsoleWorld(PigsHost::Waiter waiter = {});
 
-    Pigs pigs;
+    ConsoleWindow window;
 
     template<typename T = QWidget>
     T *find(const QString &name) const
     {
-        return pigs.findChild<T *>(name);
+        return window.findChild<T *>(name);
     }
 
     // Clicks the named control as the host would: false when it is not there

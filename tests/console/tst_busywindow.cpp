@@ -90,8 +90,8 @@ void TestBusyWindow::inputDuringAWaitIsDropped()
     auto *listPlayers = w.find<QPushButton>("Command3");
 
     bool running = false, clicked = false;
-    QTimer::singleShot(kInsideFirstWait, &w.pigs, [&] {
-        running = w.pigs.isActionRunning();
+    QTimer::singleShot(kInsideFirstWait, &w.window, [&] {
+        running = w.window.isActionRunning();
         clicked = w.click("Command3") && w.click("DPlist") && w.click("hideextra") && w.stepSliderRight();
         QTest::keyClicks(w.find("ALERTset"), "5");
         listPlayers->setFocus();
@@ -109,7 +109,7 @@ void TestBusyWindow::inputDuringAWaitIsDropped()
     QCOMPARE(w.find<QLineEdit>("ALERTset")->text(), "100");
 
     // Once the action is over the window takes clicks again.
-    QVERIFY(!w.pigs.isActionRunning());
+    QVERIFY(!w.window.isActionRunning());
     QVERIFY(w.click("DPlist"));
     QCOMPARE(w.sends().size(), 3);
     QCOMPARE(w.sends().last(), "SAY Nobody has been drawn for a Door Prize.");
@@ -147,17 +147,17 @@ void TestBusyWindow::paintsAndShowsBusyDuringAWait()
     WaitingWorld world;
     ConsoleWorld &w = world.w;
     QVERIFY(w.click("showextra"));
-    PaintCounter counter(&w.pigs);
+    PaintCounter counter(&w.window);
 
     int paintsBefore = -1, paintsDuring = -1;
     bool busy = false;
-    QTimer::singleShot(kInsideFirstWait, &w.pigs, [&] {
+    QTimer::singleShot(kInsideFirstWait, &w.window, [&] {
         busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
         paintsBefore = counter.paints;
-        w.pigs.update();
+        w.window.update();
     });
-    QTimer::singleShot(kInsideFirstWait + 100, &w.pigs, [&] {
-        if (w.pigs.isActionRunning())
+    QTimer::singleShot(kInsideFirstWait + 100, &w.window, [&] {
+        if (w.window.isActionRunning())
             paintsDuring = counter.paints;
     });
     QVERIFY(w.click("Command3"));
@@ -175,16 +175,16 @@ void TestBusyWindow::closeDuringAnActionWaitsForItsEnd()
 
     bool shownAfterClose = false;
     QStringList callsAtClose;
-    QTimer::singleShot(kInsideFirstWait, &w.pigs, [&] {
-        w.pigs.close();
-        shownAfterClose = w.pigs.isVisible();
+    QTimer::singleShot(kInsideFirstWait, &w.window, [&] {
+        w.window.close();
+        shownAfterClose = w.window.isVisible();
         callsAtClose = w.link.callNames();
     });
     w.forgetSends();
     QVERIFY(w.click("Command3"));
     QVERIFY(shownAfterClose);
     QVERIFY(callsAtClose.isEmpty());
-    QVERIFY(!w.pigs.isVisible());
+    QVERIFY(!w.window.isVisible());
     QCOMPARE(w.link.callNames(),
              QStringList({"DapiCommunicate", "DapiCommunicate", "DapiUnregister", "KillDDE"}));
     QVERIFY(!w.host.isOpen());

@@ -1,10 +1,12 @@
-// The console's group-box frame against the one Fusion draws from its picture.
+// The console's group-box frame against the one Fusion draws from its
+// picture, and its caption on the frame's line.
 #include "console/consolestyle.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QStyleFactory>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <memory>
@@ -45,6 +47,8 @@ class TestConsoleStyle : public QObject
 private Q_SLOTS:
     void frameLooksLikeFusions_data();
     void frameLooksLikeFusions();
+    void captionSitsOnTheLine_data();
+    void captionSitsOnTheLine();
     void otherStylesDrawTheirOwn();
 };
 
@@ -53,10 +57,10 @@ void TestConsoleStyle::frameLooksLikeFusions_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("titled") << "Players" << false << QSize(120, 60);
     QTest::newRow("untitled") << "" << false << QSize(120, 60);
     QTest::newRow("checkable, untitled") << "" << true << QSize(90, 40);
-    QTest::newRow("tall and narrow") << "Fixes" << false << QSize(30, 200);
+    QTest::newRow("checkable, titled") << "Players" << true << QSize(120, 60);
+    QTest::newRow("tall and narrow") << "" << false << QSize(30, 200);
 }
 
 void TestConsoleStyle::frameLooksLikeFusions()
@@ -72,6 +76,52 @@ void TestConsoleStyle::frameLooksLikeFusions()
     // is off by far more.
     const int off = largestDifference(theirs, ours);
     QVERIFY2(off <= 8, QByteArray::number(off).constData());
+}
+
+void TestConsoleStyle::captionSitsOnTheLine_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << "Players" << QSize(120, 60);
+    QTest::newRow("the box's own width") << "Delay (Lag adjustment)" << QSize(70, 40);
+}
+
+void TestConsoleStyle::captionSitsOnTheLine()
+{
+    QFETCH(QString, title);
+    QFETCH(QSize, size);
+    ConsoleStyle console(QStyleFactory::create("Fusion"));
+    QGroupBox box(title);
+    box.setStyle(&console);
+    box.resize(size);
+    const QImage image = render(&console, title, false, size);
+
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = title;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect frame = console.subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &box);
+    const QRect caption = console.subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    QVERIFY(caption.top() < frame.top() && frame.top() < caption.bottom());
+
+    // The top left corner lies outside the frame and the caption.
+    const QRgb background = image.pixel(0, 0);
+    auto inked = [&](int x, int y) { return image.pixel(x, y) != background; };
+    // The caption's letters reach above and below the line.
+    bool above = false, below = false;
+    for (int x = caption.left(); x <= caption.right(); ++x) {
+        for (int y = caption.top(); y < frame.top(); ++y)
+            above = above || inked(x, y);
+        for (int y = frame.top() + 1; y <= caption.bottom(); ++y)
+            below = below || inked(x, y);
+    }
+    QVERIFY(above && below);
+    // The line runs up to the caption, stops at it and goes on after it.
+    QVERIFY(inked(frame.left() + 3, frame.top()));
+    QVERIFY(!inked(caption.left(), frame.top()));
+    QVERIFY(!inked(frame.left() + 3, frame.top() - 1));
+    if (caption.right() + 3 < frame.right())
+        QVERIFY(inked(caption.right() + 2, frame.top()));
 }
 
 void TestConsoleStyle::otherStylesDrawTheirOwn()

@@ -39,13 +39,13 @@ struct PrizeWorld
     QStringList drawWithoutNumber()
     {
         w.link.clearCalls();
-        prizes.DPdraw();
+        prizes.draw();
         return w.link.sends();
     }
     QStringList list()
     {
         w.link.clearCalls();
-        prizes.DPlist();
+        prizes.listWinners();
         return w.link.sends();
     }
 };
@@ -94,7 +94,7 @@ void TestDoorPrizes::pick()
     for (double e : earlier)
         p.draw(e);
     QCOMPARE(p.draw(r), said({"Drawing a player at random...", "And the winner is " + winner}));
-    QCOMPARE(p.prizes.winnerlist().last(), winner);
+    QCOMPARE(p.prizes.winners().last(), winner);
     // The draw takes its number as it comes and never seeds the generator.
     QCOMPARE(p.w.random.reseeds(), 0);
 }
@@ -105,13 +105,13 @@ void TestDoorPrizes::everyPlayerWinsOnce()
     p.draw(0.9);
     p.draw(0.0);
     p.draw(kJustBelowOne);
-    QCOMPARE(p.prizes.winnerlist(), QStringList({"Wilbur", "Hamlet", "Truffle"}));
+    QCOMPARE(p.prizes.winners(), QStringList({"Wilbur", "Hamlet", "Truffle"}));
     QCOMPARE(p.w.random.used(), 3);
 
     QCOMPARE(p.drawWithoutNumber(),
              said({"Drawing a player at random...", "Error - there are no names left to be drawn!"}));
     QCOMPARE(p.w.random.used(), 3);
-    QCOMPARE(p.prizes.winnerlist().size(), 3);
+    QCOMPARE(p.prizes.winners().size(), 3);
     QCOMPARE(p.list(), said({"The following players have won a Door Prize:", "Wilbur", "Hamlet", "Truffle",
                              "--- end of list ---"}));
 }
@@ -121,7 +121,7 @@ void TestDoorPrizes::emptyRoster()
     PrizeWorld p({});
     QCOMPARE(p.drawWithoutNumber(), said({"Drawing a player at random...", "Error - No players!",
                                           "Error - there are no names left to be drawn!"}));
-    QVERIFY(p.prizes.winnerlist().isEmpty());
+    QVERIFY(p.prizes.winners().isEmpty());
     QCOMPARE(p.w.random.used(), 0);
 }
 
@@ -146,7 +146,7 @@ void TestDoorPrizes::namesDifferingInCaseAreDifferentPlayers()
     const QString second = p.w.game.roster().playerAt(1);
     QCOMPARE(p.draw(0.0), said({"Drawing a player at random...", "And the winner is " + first}));
     QCOMPARE(p.draw(0.0), said({"Drawing a player at random...", "And the winner is " + second}));
-    QCOMPARE(p.prizes.winnerlist(), QStringList({first, second}));
+    QCOMPARE(p.prizes.winners(), QStringList({first, second}));
 }
 
 void TestDoorPrizes::winnersBeforeAnyDraw()

@@ -18,6 +18,38 @@ QStringList entriesOf(const QListWidget *list)
 
 const QString kConfirmation = GameTexts::kConfirmation.toString();
 
+QPoint entryCentre(const QListWidget *list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+// Moves the selection of the list as the host would, by one of "click ROW",
+// "ctrl-click ROW", "key Down", "key Up" or "drag FROM TO".
+bool select(QListWidget *list, const QString &step)
+{
+    const QStringList words = step.split(u' ');
+    QWidget *viewport = list->viewport();
+    if (words.size() == 2 && words[0] == "click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryCentre(list, words[1].toInt()));
+    } else if (words.size() == 2 && words[0] == "ctrl-click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, entryCentre(list, words[1].toInt()));
+    } else if (words.size() == 2 && words[0] == "key") {
+        list->setFocus();
+        QTest::keyClick(list, words[1] == "Down" ? Qt::Key_Down : Qt::Key_Up);
+    } else if (words.size() == 3 && words[0] == "drag") {
+        const QPoint from = entryCentre(list, words[1].toInt());
+        const QPoint to = entryCentre(list, words[2].toInt());
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(viewport, (from + to) / 2);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    } else {
+        qWarning("no such step: %s", qPrintable(step));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestFixesWindow : public QObject
@@ -32,6 +64,8 @@ private Q_SLOTS:
     void reopenedPanelHasNoSelection_data();
     void reopenedPanelHasNoSelection();
     void resendTwiceNeedsASecondClick();
+    void fixesActOnTheShownSelection_data();
+    void fixesActOnTheShownSelection();
     void doorPrizesDrawFromTheThrowsSource();
 };
 
@@ -68,7 +102,7 @@ void TestFixesWindow::removeByClicks()
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Wilbur"}));
     QCOMPARE(fixlist->currentRow(), -1);
     QCOMPARE(entriesOf(w.find<QListWidget>("plyrlist")), QStringList({"Hamlet", "Wilbur"}));
-    QCOMPARE(w.pigs.game().state().totalplayers, "2");
+    QCOMPARE(w.window.game().state().totalplayers, "2");
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
 
@@ -78,7 +112,7 @@ void TestFixesWindow::removeByClicks()
     QVERIFY(w.clickEntry("fixlist", 0));
     QVERIFY(w.click("Remove"));
     QVERIFY(fixlist->count() == 0);
-    QCOMPARE(w.pigs.game().state().totalplayers, "0");
+    QCOMPARE(w.window.game().state().totalplayers, "0");
     w.forgetSends();
     QVERIFY(w.click("Command3"));
     QCOMPARE(w.sends(), QStringList({"SAY - 0 Players are registered: -", "SAY --- End of List ---"}));
@@ -115,7 +149,7 @@ void TestFixesWindow::removeAndResend()
     w.forgetSends();
     QVERIFY(w.click(button));
     QCOMPARE(w.sends(), said);
-    QCOMPARE(w.pigs.game().roster().plyrlist(), roster);
+    QCOMPARE(w.window.game().roster().plyrlist(), roster);
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
 }
@@ -145,13 +179,13 @@ void TestFixesWindow::reopenedPanelHasNoSelection()
     // The refill takes the selection but leaves the buttons as they were.
     QVERIFY(w.find(button)->isEnabled());
 
-    const GameState before = w.pigs.game().state();
+    const GameState before = w.window.game().state();
     w.forgetSends();
     QVERIFY(w.click(button));
     QVERIFY(w.link.calls().isEmpty());
-    QCOMPARE(w.pigs.game().roster().plyrlist(), QStringList({"Hamlet", "Truffle", "Wilbur"}));
-    QCOMPARE(w.pigs.game().state().totalplayers, before.totalplayers);
-    QCOMPARE(w.pigs.game().state().playernumber, before.playernumber);
+    QCOMPARE(w.window.game().roster().plyrlist(), QStringList({"Hamlet", "Truffle", "Wilbur"}));
+    QCOMPARE(w.window.game().state().totalplayers, before.totalplayers);
+    QCOMPARE(w.window.game().state().playernumber, before.playernumber);
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Truffle", "Wilbur"}));
 
     // A click on an entry still works afterwards.
@@ -180,6 +214,80 @@ void TestFixesWindow::resendTwiceNeedsASecondClick()
     const QStringList once = {"SAY Fixing broken player card...", "SAY Register now for ×Hogtumble×",
                               "ESP Truffle: " + kConfirmation + "Truffle"};
     QCOMPARE(w.sends(), once + once);
+}
+
+void TestFixesWindow::fixesActOnTheShownSelection_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("button");
+    // The first lines said; a removal of the player whose turn it is goes on
+    // with the next player's marker.
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("roster");
+    QTest::addColumn<QStringList>("scores");
+
+    const QStringList everyone = {"Bacon", "Hamlet", "Porkchop"};
+    const QStringList scores = {"15", "0", "0"};
+    const QStringList resendPorkchop = {"SAY Fixing broken player card...", "SAY Register now for ×Hogtumble×",
+                                        "ESP Porkchop: " + kConfirmation + "Porkchop"};
+    QTest::newRow("click, then arrows down") << QStringList{"click 0", "key Down", "key Down"} << "Remove"
+                                             << QStringList{"SAY Removing player Porkchop"}
+                                             << QStringList{"Bacon", "Hamlet"} << QStringList{"15", "0"};
+    QTest::newRow("click, arrows down and up") << QStringList{"click 0", "key Down", "key Down", "key Up"}
+                                               << "Remove" << QStringList{"SAY Removing player Hamlet"}
+                                               << QStringList{"Bacon", "Porkchop"} << QStringList{"15", "0"};
+    // Focus alone makes the first entry current, unselected; Down selects
+    // the second.
+    QTest::newRow("arrows alone") << QStringList{"key Down", "key Up"} << "Remove"
+                                  << QStringList{"SAY Removing player Bacon"} << QStringList{"Hamlet", "Porkchop"}
+                                  << QStringList{"0", "0"};
+    QTest::newRow("drag") << QStringList{"drag 0 2"} << "Remove" << QStringList{"SAY Removing player Porkchop"}
+                          << QStringList{"Bacon", "Hamlet"} << QStringList{"15", "0"};
+    QTest::newRow("re-register, click then arrows") << QStringList{"click 0", "key Down", "key Down"} << "Resend"
+                                                    << resendPorkchop << everyone << scores;
+    QTest::newRow("re-register, drag") << QStringList{"drag 0 2"} << "Resend" << resendPorkchop << everyone << scores;
+    // Nothing shown as selected: the press does nothing.
+    QTest::newRow("click, then ctrl-click it off") << QStringList{"click 0", "ctrl-click 0"} << "Remove"
+                                                   << QStringList{} << everyone << scores;
+}
+
+void TestFixesWindow::fixesActOnTheShownSelection()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, button);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, roster);
+    QFETCH(QStringList, scores);
+
+    ConsoleWorld w;
+    w.registerPlayers({"Bacon", "Hamlet", "Porkchop"});
+    QVERIFY(w.toGameplay());
+    // Bacon banks 15 and the turn goes to Hamlet.
+    w.chat("Bacon", GameTexts::kRollTag);
+    w.random.append({3.5 / 6, 1.5 / 6});
+    QVERIFY(w.click("PIGSbutton"));
+    w.chat("Bacon", GameTexts::kPassTag);
+    QVERIFY(w.click("PIGSbutton"));
+    QCOMPARE(w.window.game().roster().scorelist(), QStringList({"15", "0", "0"}));
+
+    QVERIFY(w.click("showfix"));
+    auto *fixlist = w.find<QListWidget>("fixlist");
+    for (const QString &step : steps)
+        QVERIFY(select(fixlist, step));
+    const bool selected = !fixlist->selectedItems().isEmpty();
+    QVERIFY(w.find(button)->isEnabled());
+    w.forgetSends();
+    QVERIFY(w.click(button));
+    if (said.isEmpty())
+        QCOMPARE(w.sends(), QStringList());
+    else
+        QCOMPARE(w.sends().mid(0, said.size()), said);
+    QCOMPARE(w.window.game().roster().plyrlist(), roster);
+    QCOMPARE(w.window.game().roster().scorelist(), scores);
+    QCOMPARE(entriesOf(fixlist), roster);
+    // A press that acted disables both; one that found nothing leaves them.
+    QCOMPARE(w.find("Remove")->isEnabled(), !selected);
+    QCOMPARE(w.find("Resend")->isEnabled(), !selected);
 }
 
 void TestFixesWindow::doorPrizesDrawFromTheThrowsSource()

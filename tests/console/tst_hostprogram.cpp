@@ -4,7 +4,7 @@
 #include "hostprogram.h"
 
 #include "support/recordingwadapi.h"
-#include "console/pigs.h"
+#include "console/consolewindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

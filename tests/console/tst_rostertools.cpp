@@ -96,10 +96,10 @@ void TestRosterTools::listings()
         pass(w);
     }
     w.link.clearCalls();
-    tools.Command3();
+    tools.listPlayers();
     QCOMPARE(w.link.sends(), said(playersListing));
     w.link.clearCalls();
-    tools.scores();
+    tools.listScores();
     QCOMPARE(w.link.sends(), said(scoresListing));
 }
 
@@ -123,10 +123,10 @@ void TestRosterTools::skip()
     RosterTools tools(w.game);
     w.startWith(kPigs);
     for (int i = 1; i < skips; ++i)
-        tools.Skip();
+        tools.skipTurn();
     rollForty(w);
     w.link.clearCalls();
-    tools.Skip();
+    tools.skipTurn();
     QCOMPARE(w.link.sends(), said({"Skipping player's turn.", Game::markerLine(round + 1, turn)}));
     QCOMPARE(w.game.state().playername, turn);
     QCOMPARE(w.game.state().RollTotal, "0");
@@ -164,16 +164,16 @@ void TestRosterTools::removal()
     RosterTools tools(w.game);
     w.startWith(kPigs);
     for (int i = 0; i < current; ++i)
-        tools.Skip();
+        tools.skipTurn();
     rollForty(w);
     const QString removed = kPigs.at(k);
     const QString round = w.game.state().roundcounter;
 
-    tools.fillFixlist();
-    tools.fixlistClicked(k);
+    tools.fillFixList();
+    tools.selectFix(k);
     QVERIFY(tools.fixActionsEnabled());
     w.link.clearCalls();
-    tools.Remove();
+    tools.removeSelected();
 
     QStringList lines = {"Removing player " + removed};
     if (k == current)
@@ -183,7 +183,7 @@ void TestRosterTools::removal()
     left.removeAt(k);
     QCOMPARE(w.game.roster().plyrlist(), left);
     QCOMPARE(w.game.roster().scorelist(), QStringList({"0", "0"}));
-    QCOMPARE(tools.fixlist(), left);
+    QCOMPARE(tools.fixList(), left);
     QCOMPARE(tools.fixSelection(), -1);
     QVERIFY(!tools.fixActionsEnabled());
     const GameState &s = w.game.state();
@@ -204,9 +204,9 @@ void TestRosterTools::removingTheLastPlayer()
     TestWorld w;
     RosterTools tools(w.game);
     w.startWith({"Truffle"});
-    tools.fillFixlist();
-    tools.fixlistClicked(0);
-    tools.Remove();
+    tools.fillFixList();
+    tools.selectFix(0);
+    tools.removeSelected();
     QVERIFY(w.game.roster().plyrlist().isEmpty());
     QVERIFY(w.game.roster().scorelist().isEmpty());
     QCOMPARE(w.game.state().totalplayers, "0");
@@ -220,12 +220,12 @@ void TestRosterTools::removingTheLastPlayer()
     QVERIFY(w.game.roster().scorelist().isEmpty());
     QVERIFY(w.link.sends().contains("SAY  Saves 0 points."));
     w.link.clearCalls();
-    tools.Command3();
-    tools.scores();
+    tools.listPlayers();
+    tools.listScores();
     QCOMPARE(w.link.sends(), said({"- 0 Players are registered: -", "--- End of List ---", "Listing Scores...",
                                    "--- End ---"}));
-    tools.fillFixlist();
-    QVERIFY(tools.fixlist().isEmpty());
+    tools.fillFixList();
+    QVERIFY(tools.fixList().isEmpty());
 }
 
 void TestRosterTools::fixlistIsACopyOfTheRoster()
@@ -233,17 +233,26 @@ void TestRosterTools::fixlistIsACopyOfTheRoster()
     TestWorld w;
     RosterTools tools(w.game);
     w.startWith({"truffle", "Wilbur", "Truffle"});
-    tools.fillFixlist();
-    QCOMPARE(tools.fixlist(), w.game.roster().plyrlist());
+    tools.fillFixList();
+    QCOMPARE(tools.fixList(), w.game.roster().plyrlist());
     QCOMPARE(tools.fixSelection(), -1);
-    tools.fixlistClicked(3);
+    tools.selectFix(3);
     QCOMPARE(tools.fixSelection(), -1);
     QVERIFY(!tools.fixActionsEnabled());
-    tools.fixlistClicked(1);
+    tools.selectFix(1);
     QCOMPARE(tools.fixSelection(), 1);
     QVERIFY(tools.fixActionsEnabled());
+    // So does a selection the list no longer shows, and a removal then
+    // finds nobody.
+    tools.clearFixSelection();
+    QCOMPARE(tools.fixSelection(), -1);
+    QVERIFY(tools.fixActionsEnabled());
+    tools.removeSelected();
+    QCOMPARE(tools.fixList().size(), 3);
+    QCOMPARE(w.game.roster().size(), 3);
     // A refill drops the selection and leaves the buttons alone.
-    tools.fillFixlist();
+    tools.selectFix(1);
+    tools.fillFixList();
     QCOMPARE(tools.fixSelection(), -1);
     QVERIFY(tools.fixActionsEnabled());
 }

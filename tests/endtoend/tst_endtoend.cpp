@@ -1,7 +1,7 @@
 #include "chatlink/chatlogreader.h"
 #include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
-#include "console/pigs.h"
+#include "console/consolewindow.h"
 #include "game/randomsource.h"
 #include "room/roomwindow.h"
 #include "room/simulatedroom.h"
@@ -31,7 +31,7 @@ struct Party
         , random([clock = std::make_shared<double>(double(seed))] { return *clock += 0.37; })
     {
         host.openLink();
-        pigs = std::make_unique<Pigs>(host, reader, random);
+        pigs = std::make_unique<ConsoleWindow>(host, reader, random);
         pigs->show();
         roomWindow = std::make_unique<RoomWindow>(room);
         roomWindow->show();
@@ -62,7 +62,7 @@ struct Party
     PigsHost host;
     ChatLogReader reader;
     TimeSeededRandom random;
-    std::unique_ptr<Pigs> pigs;
+    std::unique_ptr<ConsoleWindow> pigs;
     std::unique_ptr<RoomWindow> roomWindow;
 };
 

@@ -69,7 +69,7 @@ void TestRegistration::scan()
     for (const QString &p : roster)
         expected.append("ESP " + p + ": " + kConfirm + p);
     QCOMPARE(w.link.sends(), expected);
-    QCOMPARE(w.window.command7Enabled, 1);
+    QCOMPARE(w.window.continueToOddsEnabled, 1);
 }
 
 void TestRegistration::pressSequence()
@@ -85,7 +85,7 @@ void TestRegistration::pressSequence()
     w.link.setChatText(TestWorld::esp("Al", kTag));
     w.game.REGSbutton();
     QCOMPARE(w.game.roster().plyrlist(), QStringList{"Al"});
-    QCOMPARE(w.window.command7Enabled, 3);
+    QCOMPARE(w.window.continueToOddsEnabled, 3);
     // The encoded confirmation crosses the link byte for byte.
     QCOMPARE(w.link.calls().constLast().textBytes,
              QByteArray("^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ You're Registered. ^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ \xDD\xD4\xD9\xF7" "Al"));

@@ -5,7 +5,7 @@
 #include "hostprogram.h"
 #include "ircroom.h"
 
-#include "console/pigs.h"
+#include "console/consolewindow.h"
 
 #include <QCommandLineParser>
 #include <QTemporaryDir>

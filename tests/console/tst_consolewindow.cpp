@@ -2,16 +2,20 @@
 // odds, the help, the information area and the delay slider.
 #include "consoleworld.h"
 
+#include "console/consolelayout.h"
+#include "console/consolestyle.h"
 #include "console/twipscale.h"
 #include "game/gametexts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 namespace {
@@ -60,9 +64,33 @@ bool clickAll(ConsoleWorld &w, const QStringList &names)
 
 const QStringList kToGameplay = {"START", "REGSbutton", "Command7", "easy", "Command8"};
 
+// What a group box tells its style when it paints.
+QStyleOptionGroupBox groupBoxOption(const QGroupBox *box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!box->title().isEmpty())
+        option.subControls |= QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return option;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
-class TestPigsWindow : public QObject
+class TestConsoleWindow : public QObject
 {
     Q_OBJECT
 
@@ -75,6 +103,8 @@ private Q_SLOTS:
     void continueButtonsWaitForTheirCondition();
     void geometry_data();
     void geometry();
+    void layoutNamesEachControlOnce();
+    void noControlCrossesAFrameLine();
     void pigButtonsShowTheThrow();
     void odds_data();
     void odds();
@@ -89,24 +119,26 @@ private Q_SLOTS:
     void alertAmountComesFromTheTextBox();
 };
 
-void TestPigsWindow::initTestCase()
+void TestConsoleWindow::initTestCase()
 {
+    // The program's own look, whose frames the layout was made for.
+    QApplication::setStyle(new ConsoleStyle);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void TestPigsWindow::window()
+void TestConsoleWindow::window()
 {
     ConsoleWorld w;
-    QCOMPARE(w.pigs.windowTitle(), "HGT Hoster 1.3");
-    const TwipScale scale(w.pigs);
-    QCOMPARE(w.pigs.size(), scale.size(4425, 5760));
-    QCOMPARE(w.pigs.minimumSize(), w.pigs.maximumSize());
-    const Qt::WindowFlags flags = w.pigs.windowFlags();
+    QCOMPARE(w.window.windowTitle(), "HGT Hoster 1.3");
+    const TwipScale scale(w.window);
+    QCOMPARE(w.window.size(), scale.size(4425, 5760));
+    QCOMPARE(w.window.minimumSize(), w.window.maximumSize());
+    const Qt::WindowFlags flags = w.window.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
-    const QFont font = w.pigs.font();
+    const QFont font = w.window.font();
     QCOMPARE(font.pointSizeF(), 8.25);
     QCOMPARE(font.styleHint(), QFont::SansSerif);
     QVERIFY(w.find<QLabel>("infotag")->font().underline());
@@ -121,14 +153,14 @@ void TestPigsWindow::window()
     QVERIFY(w.find<QLabel>("Label8")->wordWrap());
     QVERIFY(w.find<QLabel>("HelpCaption")->wordWrap());
 
-    w.pigs.setLinkStatus("link down");
-    QVERIFY(w.pigs.windowTitle().startsWith("HGT Hoster 1.3"));
-    QVERIFY(w.pigs.windowTitle().endsWith("link down"));
-    w.pigs.setLinkStatus({});
-    QCOMPARE(w.pigs.windowTitle(), "HGT Hoster 1.3");
+    w.window.setLinkStatus("link down");
+    QVERIFY(w.window.windowTitle().startsWith("HGT Hoster 1.3"));
+    QVERIFY(w.window.windowTitle().endsWith("link down"));
+    w.window.setLinkStatus({});
+    QCOMPARE(w.window.windowTitle(), "HGT Hoster 1.3");
 }
 
-void TestPigsWindow::stages_data()
+void TestConsoleWindow::stages_data()
 {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QStringList>("shown");
@@ -151,7 +183,7 @@ void TestPigsWindow::stages_data()
         << "Easy Odds Mode has been chosen.";
 }
 
-void TestPigsWindow::stages()
+void TestConsoleWindow::stages()
 {
     QFETCH(QStringList, clicks);
     QFETCH(QStringList, shown);
@@ -171,7 +203,7 @@ void TestPigsWindow::stages()
                                                                  : "SAY - 0 Players are registered: -");
 }
 
-void TestPigsWindow::continueButtonsWaitForTheirCondition()
+void TestConsoleWindow::continueButtonsWaitForTheirCondition()
 {
     ConsoleWorld w;
     w.registerPlayers({"Truffle"});
@@ -206,7 +238,7 @@ void TestPigsWindow::continueButtonsWaitForTheirCondition()
     QVERIFY(w.find("hgtmainfrm")->isVisible());
 }
 
-void TestPigsWindow::geometry_data()
+void TestConsoleWindow::geometry_data()
 {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QString>("name");
@@ -290,7 +322,7 @@ void TestPigsWindow::geometry_data()
     row("Resend", {1920, 840, 2175, 375});
 }
 
-void TestPigsWindow::geometry()
+void TestConsoleWindow::geometry()
 {
     QFETCH(QStringList, clicks);
     QFETCH(QString, name);
@@ -300,13 +332,72 @@ void TestPigsWindow::geometry()
     QVERIFY(clickAll(w, clicks));
     QWidget *control = w.find(name);
     QVERIFY(control);
-    const TwipScale scale(w.pigs);
+    const TwipScale scale(w.window);
     QCOMPARE(control->geometry(), scale.rect(twips.x(), twips.y(), twips.width(), twips.height()));
     if (!clicks.isEmpty())
         QVERIFY(control->isVisible());
 }
 
-void TestPigsWindow::pigButtonsShowTheThrow()
+void TestConsoleWindow::layoutNamesEachControlOnce()
+{
+    ConsoleWorld w;
+    for (const ConsoleLayout::Control &c : ConsoleLayout::controls()) {
+        const QString name = QString::fromLatin1(c.name);
+        QCOMPARE(w.window.findChildren<QWidget *>(name).size(), 1);
+        QWidget *parent = c.parent ? w.find(QString::fromLatin1(c.parent)) : &w.window;
+        QCOMPARE(w.find(name)->parentWidget(), parent);
+    }
+}
+
+void TestConsoleWindow::noControlCrossesAFrameLine()
+{
+    ConsoleWorld w;
+    const QList<QGroupBox *> boxes = w.window.findChildren<QGroupBox *>();
+    QCOMPARE(boxes.size(), 12);
+    for (const QGroupBox *box : boxes) {
+        const QString name = box->objectName();
+        const QStyleOptionGroupBox option = groupBoxOption(box);
+        QStyle *style = box->style();
+        const QRect frame = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+        const QRect caption = box->title().isEmpty()
+            ? QRect()
+            : style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+
+        // The style draws its line where it says: on the frame's edges, and
+        // not just above the top one.
+        QImage drawn(box->size(), QImage::Format_ARGB32);
+        const QColor background = box->palette().window().color();
+        drawn.fill(background);
+        const_cast<QGroupBox *>(box)->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const int mid = frame.center().y();
+        for (const QPoint &p : {QPoint(frame.right() - 3, frame.top()), QPoint(frame.left(), mid),
+                                QPoint(frame.right(), mid), QPoint(frame.center().x(), frame.bottom())})
+            QVERIFY2(drawn.pixelColor(p) != background, qPrintable(name + u": no line at " % describe(QRect(p, p))));
+        QVERIFY2(drawn.pixelColor(frame.right() - 3, frame.top() - 1) == background,
+                 qPrintable(name + u": the line lies above " % describe(frame)));
+        if (caption.isValid()) {
+            QVERIFY2(caption.top() < frame.top() && frame.top() < caption.bottom(),
+                     qPrintable(name + u": the caption " % describe(caption) % u" is off the line of "
+                                % describe(frame)));
+        }
+
+        const QRect inside = frame.adjusted(1, 1, -1, -1);
+        for (const QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QRect at = child->geometry();
+            const QString what = name % u"/" % child->objectName() % u" " % describe(at);
+            // The design sets the help tabs' "Hide." into the panel's
+            // bottom right corner, over the frame's bottom and right lines;
+            // it still stays below the top line.
+            const bool inTheCorner = child->objectName() == u"hideshortcut"
+                && at.bottomRight() == box->rect().bottomRight() && at.top() > frame.top();
+            QVERIFY2(inside.contains(at) || !frame.intersects(at) || inTheCorner,
+                     qPrintable(what % u" crosses the frame " % describe(frame)));
+            QVERIFY2(!caption.intersects(at), qPrintable(what % u" covers the caption " % describe(caption)));
+        }
+    }
+}
+
+void TestConsoleWindow::pigButtonsShowTheThrow()
 {
     ConsoleWorld w;
     w.registerPlayers({"Truffle"});
@@ -335,7 +426,7 @@ void TestPigsWindow::pigButtonsShowTheThrow()
     QCOMPARE(w.find<QLabel>("RollTotal")->text(), "0");
 }
 
-void TestPigsWindow::odds_data()
+void TestConsoleWindow::odds_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("selected");
@@ -348,7 +439,7 @@ void TestPigsWindow::odds_data()
     QTest::newRow("normal, then easy") << QStringList{"normal", "easy"} << "easy" << "Easy Odds Mode has been chosen.";
 }
 
-void TestPigsWindow::odds()
+void TestConsoleWindow::odds()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, selected);
@@ -361,7 +452,7 @@ void TestPigsWindow::odds()
     QCOMPARE(w.find<QAbstractButton>("easy")->text(), "Easy Odds");
     QVERIFY(clickAll(w, options));
     QVERIFY(w.find<QAbstractButton>(selected)->isChecked());
-    QCOMPARE(int(w.pigs.normalSelected()) + int(w.pigs.easySelected()), 1);
+    QCOMPARE(int(w.window.normalSelected()) + int(w.window.easySelected()), 1);
     w.forgetSends();
     QVERIFY(w.click("Command8"));
     QCOMPARE(w.sends(), QStringList({"SAY " + announcement,
@@ -369,7 +460,7 @@ void TestPigsWindow::odds()
     QVERIFY(!w.find("OddsSet")->isVisible());
 }
 
-void TestPigsWindow::helpTabs_data()
+void TestConsoleWindow::helpTabs_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("caption");
@@ -393,7 +484,7 @@ void TestPigsWindow::helpTabs_data()
                           "person to 100 points.)";
 }
 
-void TestPigsWindow::helpTabs()
+void TestConsoleWindow::helpTabs()
 {
     QFETCH(int, tab);
     QFETCH(QString, caption);
@@ -414,7 +505,7 @@ void TestPigsWindow::helpTabs()
     QCOMPARE(shownOf(w), toggledOrder(kAlwaysShown + QStringList{"START", "showextra", "showhelp"}));
 }
 
-void TestPigsWindow::informationArea_data()
+void TestConsoleWindow::informationArea_data()
 {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QStringList>("shown");
@@ -432,7 +523,7 @@ void TestPigsWindow::informationArea_data()
     QTest::newRow("players, then help") << QStringList{"showextra", "hideextra", "showhelp"} << QStringList{"HelpFrm"};
 }
 
-void TestPigsWindow::informationArea()
+void TestConsoleWindow::informationArea()
 {
     QFETCH(QStringList, clicks);
     QFETCH(QStringList, shown);
@@ -444,7 +535,7 @@ void TestPigsWindow::informationArea()
     QCOMPARE(w.find("showhelp")->isVisible(), w.find("showextra")->isVisible());
 }
 
-void TestPigsWindow::fixesLieAbovePlayers()
+void TestConsoleWindow::fixesLieAbovePlayers()
 {
     ConsoleWorld w;
     w.registerPlayers({"Truffle"});
@@ -452,8 +543,8 @@ void TestPigsWindow::fixesLieAbovePlayers()
     QVERIFY(w.click("PIGSbutton"));
     // A spot where the fixes panel is bare and the players list, under it,
     // is not: between the fixes list and the fixes buttons.
-    const QPoint bare = TwipScale(w.pigs).point(120 + 1860, 3600 + 360);
-    auto colourAt = [&] { return w.pigs.grab().toImage().pixelColor(bare); };
+    const QPoint bare = TwipScale(w.window).point(120 + 1860, 3600 + 360);
+    auto colourAt = [&] { return w.window.grab().toImage().pixelColor(bare); };
     QVERIFY(w.click("showfix"));
     const QColor fixesAlone = colourAt();
     QVERIFY(w.click("hidefix"));
@@ -466,10 +557,10 @@ void TestPigsWindow::fixesLieAbovePlayers()
     QVERIFY(w.find("fixfrm")->isVisible());
     QCOMPARE(colourAt(), fixesAlone);
     QWidget *fixfrm = w.find("fixfrm");
-    QWidget *top = w.pigs.childAt(bare);
+    QWidget *top = w.window.childAt(bare);
     QVERIFY(top == fixfrm || fixfrm->isAncestorOf(top));
     const QPoint hideButton = w.find("hidefix")->geometry().center();
-    QCOMPARE(w.pigs.childAt(hideButton), w.find("hidefix"));
+    QCOMPARE(w.window.childAt(hideButton), w.find("hidefix"));
     QVERIFY(!w.find("showfix")->isVisible());
 
     // PIGS brings "Fix" back while the panel is open.
@@ -481,25 +572,25 @@ void TestPigsWindow::fixesLieAbovePlayers()
     QVERIFY(!w.find("fixfrm")->isVisible());
     QVERIFY(w.find("extras")->isVisible());
     QCOMPARE(colourAt(), playersAlone);
-    QCOMPARE(w.pigs.childAt(hideButton), w.find("hideextra"));
+    QCOMPARE(w.window.childAt(hideButton), w.find("hideextra"));
 }
 
-void TestPigsWindow::anchorNeverShows()
+void TestConsoleWindow::anchorNeverShows()
 {
     // The anchor lies under the right-slot panels, which must hide it.
     ConsoleWorld w;
     const QRect anchor = w.find("frame2anchor")->geometry();
     auto image = [](const QPixmap &p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); };
-    const QImage start = image(w.pigs.grab(anchor));
+    const QImage start = image(w.window.grab(anchor));
     QVERIFY(w.toRegistration());
-    const QImage registration = image(w.pigs.grab(anchor));
+    const QImage registration = image(w.window.grab(anchor));
     auto *regfrm2 = w.find("regfrm2");
-    const QImage panelAlone = image(regfrm2->grab(QRect(regfrm2->mapFrom(&w.pigs, anchor.topLeft()), anchor.size())));
+    const QImage panelAlone = image(regfrm2->grab(QRect(regfrm2->mapFrom(&w.window, anchor.topLeft()), anchor.size())));
     QCOMPARE(registration, panelAlone);
     QVERIFY(registration != start);
 }
 
-void TestPigsWindow::slider_data()
+void TestConsoleWindow::slider_data()
 {
     QTest::addColumn<int>("steps");
     QTest::addColumn<QLocale>("locale");
@@ -516,7 +607,7 @@ void TestPigsWindow::slider_data()
     QTest::newRow("13, German") << 12 << QLocale(QLocale::German, QLocale::Germany) << "2,6" << 2600;
 }
 
-void TestPigsWindow::slider()
+void TestConsoleWindow::slider()
 {
     QFETCH(int, steps);
     QFETCH(QLocale, locale);
@@ -541,7 +632,7 @@ void TestPigsWindow::slider()
     QCOMPARE(w.waits, QList<int>({wait, wait}));
 }
 
-void TestPigsWindow::alertAmountComesFromTheTextBox()
+void TestConsoleWindow::alertAmountComesFromTheTextBox()
 {
     ConsoleWorld w;
     w.registerPlayers({"Truffle"});
@@ -561,5 +652,5 @@ void TestPigsWindow::alertAmountComesFromTheTextBox()
     QVERIFY(w.sends().contains("SAY ALERT: Truffle has saved the required ammount: 15"));
 }
 
-QTEST_MAIN(TestPigsWindow)
-#include "tst_pigswindow.moc"
+QTEST_MAIN(TestConsoleWindow)
+#include "tst_consolewindow.moc"

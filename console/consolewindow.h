@@ -1,0 +1,136 @@
+#pragma once
+
+#include "actionguard.h"
+#include "doorprizes.h"
+#include "game/game.h"
+#include "game/gamewindow.h"
+#include "rostertools.h"
+#include "twipscale.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class ChatLogReader;
+class PigsHost;
+class QAbstractButton;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+// The host's one window. The top goes through four stages, only forward:
+// start, registration, odds, gameplay. Below them the pigs of the last throw,
+// a row of buttons that open the help, the players and door prize tools and
+// the fixes, and the lag delay. Each control keeps the name of the design as
+// its objectName.
+class ConsoleWindow : public QWidget, public GameWindow
+{
+    Q_OBJECT
+public:
+    ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent = nullptr);
+    ~ConsoleWindow() override;
+
+    Game &game() { return m_game; }
+    bool isActionRunning() const { return m_guard.isRunning(); }
+
+    // Shown after the caption; empty shows the caption alone.
+    void setLinkStatus(const QString &status);
+
+    bool normalSelected() const override;
+    bool easySelected() const override;
+    QString alertAmount() const override;
+    void selectPigs(int pigOne, int pigTwo) override;
+    void showFixButton() override;
+    void enableContinueToOdds() override;
+    void showRoll(const QString &playername, const QString &rollTotal, const QString &saved) override;
+    void showRoster(const QStringList &plyrlist) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    template<typename T>
+    T *control(const char *name) const;
+    void findControls();
+    void moveTo(QWidget *panel, QPoint twips);
+    void connectActions();
+    void onClick(QAbstractButton *control, std::function<void()> action);
+    void runAction(const std::function<void()> &action);
+    void followFixSelection();
+    void showFixes();
+
+    void startHosting();
+    void continueToOdds();
+    void oddsClicked();
+    void continueToGame();
+    void showHelpTabs();
+    void chooseHelpTab(int index);
+    void hideHelpText();
+    void hideHelpTabs();
+    void showPlayers();
+    void hidePlayers();
+    void openFixes();
+    void closeFixes();
+    void setDelay(int value);
+
+    PigsHost &m_host;
+    Game m_game;
+    RosterTools m_rosterTools;
+    DoorPrizes m_doorPrizes;
+    ActionGuard m_guard;
+    TwipScale m_scale;
+    bool m_closePending = false;
+    bool m_showingFixes = false;
+
+    QPushButton *m_startButton = nullptr;
+    QButtonGroup *m_pigOnePositions = nullptr;
+    QButtonGroup *m_pigTwoPositions = nullptr;
+
+    QPushButton *m_fixButton = nullptr;
+    QPushButton *m_playersButton = nullptr;
+    QPushButton *m_helpButton = nullptr;
+    QPushButton *m_hideHelpTextButton = nullptr;
+    QPushButton *m_hidePlayersButton = nullptr;
+    QPushButton *m_hideFixesButton = nullptr;
+
+    QGroupBox *m_registrationPanel = nullptr;
+    QPushButton *m_regsButton = nullptr;
+    QGroupBox *m_registrationDonePanel = nullptr;
+    QPushButton *m_continueToOddsButton = nullptr;
+    QGroupBox *m_oddsPanel = nullptr;
+    QRadioButton *m_normalOdds = nullptr;
+    QRadioButton *m_easyOdds = nullptr;
+    QGroupBox *m_confirmOddsPanel = nullptr;
+    QPushButton *m_continueToGameButton = nullptr;
+    QGroupBox *m_gameplayPanel = nullptr;
+    QPushButton *m_pigsButton = nullptr;
+    QGroupBox *m_currentRollPanel = nullptr;
+    QLabel *m_playerName = nullptr;
+    QLabel *m_rollScore = nullptr;
+    QLabel *m_playerTotal = nullptr;
+
+    QLabel *m_helpText = nullptr;
+    QGroupBox *m_helpTabsPanel = nullptr;
+    QButtonGroup *m_helpTabs = nullptr;
+    QPushButton *m_hideHelpTabsButton = nullptr;
+    QWidget *m_playersPanel = nullptr;
+    QListWidget *m_rosterList = nullptr;
+    QLineEdit *m_alertAmount = nullptr;
+    QPushButton *m_listPlayersButton = nullptr;
+    QPushButton *m_listScoresButton = nullptr;
+    QPushButton *m_drawPrizeButton = nullptr;
+    QPushButton *m_prizeWinnersButton = nullptr;
+    QGroupBox *m_fixesPanel = nullptr;
+    QListWidget *m_fixList = nullptr;
+    QPushButton *m_skipButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QPushButton *m_reregisterButton = nullptr;
+
+    QLabel *m_delaySeconds = nullptr;
+    QScrollBar *m_delaySlider = nullptr;
+};
