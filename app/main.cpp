@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -48,8 +47,7 @@ int main(int argc, char **argv)
         backend.attach(*program.window());
     // The host's own window comes first; the room's follows as soon as the
     // console is on the screen.
-    std::unique_ptr<QWidget> companion;
     if (backend.companion)
-        program.afterFirstPaint([&] { companion = backend.companion(*program.window()); });
+        program.openBeside(backend.companion);
     return app.exec();
 }
