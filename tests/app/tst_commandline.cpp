@@ -1,5 +1,8 @@
 // The programs' command lines, run as a user runs them: from a shell with or
 // without a display.
+#include "backends.h"
+
+#include <QCommandLineParser>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +30,14 @@ QProcessEnvironment withoutDisplay(const QTemporaryDir &home)
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_RUNTIME_DIR", home.path());
+    return env;
+}
+
+// A window system that needs no display, as the other tests have.
+QProcessEnvironment offscreen(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = withoutDisplay(home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
     return env;
 }
 
@@ -61,6 +72,10 @@ private Q_SLOTS:
     void initTestCase();
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
+    void refusesWhatDoesNothing_data();
+    void refusesWhatDoesNothing();
+    void takesWhatItUses_data();
+    void takesWhatItUses();
 
 private:
     QTemporaryDir m_home;
@@ -118,6 +133,85 @@ void TestCommandLine::answersWithoutADisplay()
     for (const QString &option : said.mid(exact))
         QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(option); }),
                  qPrintable(option + " is not in:\n" + outcome.out));
+}
+
+void TestCommandLine::refusesWhatDoesNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message"); // what the program says, after "hogtumble: "
+
+    // Refused before any connection is tried, so the server need not exist.
+    const QStringList irc{"--irc", "127.0.0.1:1", "--channel", "pigs", "--nick", "Hoster"};
+    const QString onIrc = " belongs to the simulated room and does nothing on IRC";
+    const QString inRoom = " belongs to an IRC room and does nothing in the simulated room "
+                           "(host on IRC with --irc HOST[:PORT])";
+
+    QTest::newRow("--play-as on IRC")
+        << irc + QStringList{"--play-as", "Amy"}
+        << "--play-as" + onIrc + ": to play along, join the room with hogtumble-card";
+    QTest::newRow("--players on IRC") << irc + QStringList{"--players", "Ann,Bob"} << "--players" + onIrc;
+    QTest::newRow("--seed on IRC") << irc + QStringList{"--seed", "7"} << "--seed" + onIrc;
+    QTest::newRow("--host-name on IRC") << irc + QStringList{"--host-name", "Dealer"} << "--host-name" + onIrc;
+    QTest::newRow("--channel in the room") << QStringList{"--channel", "pigs"} << "--channel" + inRoom;
+    QTest::newRow("--nick in the room") << QStringList{"--nick", "Hoster"} << "--nick" + inRoom;
+    QTest::newRow("--tls in the room") << QStringList{"--tls"} << "--tls" + inRoom;
+    QTest::newRow("--scrollback in the room") << QStringList{"--scrollback", "50"} << "--scrollback" + inRoom;
+    QTest::newRow("--encoding in the room") << QStringList{"--encoding=cp1252"} << "--encoding" + inRoom;
+    QTest::newRow("--encoding its default in the room") << QStringList{"--encoding", "utf-8"} << "--encoding" + inRoom;
+    QTest::newRow("--nick with --backend none")
+        << QStringList{"--backend", "none", "--nick", "Hoster"}
+        << "--nick belongs to an IRC room and does nothing with --backend none";
+    QTest::newRow("--seed with --backend none")
+        << QStringList{"--backend", "none", "--seed", "7"}
+        << "--seed belongs to the simulated room and does nothing with --backend none";
+    QTest::newRow("a stray word") << QStringList{"--seed", "7", "seven"}
+                                  << "\"seven\" is no option; every setting is given as one, such as --seed 7 (see --help)";
+    QTest::newRow("a stray word on IRC") << irc + QStringList{"#pigs"}
+                                         << "\"#pigs\" is no option; every setting is given as one, such as --seed 7 (see --help)";
+    QTest::newRow("--backend irc without --irc")
+        << QStringList{"--backend", "irc", "--channel", "pigs", "--nick", "Hoster"}
+        << "the IRC server is missing: --backend irc needs --irc HOST[:PORT]";
+    QTest::newRow("--irc with --backend room")
+        << QStringList{"--backend", "room"} + irc
+        << "--irc hosts on an IRC room and --backend room does not: give only one of them";
+    QTest::newRow("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
+                                        << "unknown backend \"dde\" (known: room, irc, none)";
+}
+
+void TestCommandLine::refusesWhatDoesNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+
+    const Outcome outcome = run(QStringLiteral(HOG_PROGRAM), args, offscreen(m_home), m_home.path());
+    QVERIFY2(outcome.finished, "the program went on with an option it makes no use of");
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QVERIFY2(outcome.code == 2, qPrintable(QString::number(outcome.code) + ": " + outcome.err));
+    // Qt may have a word of its own on the way.
+    QVERIFY2(outcome.err.split(u'\n').contains("hogtumble: " + message), qPrintable(outcome.err));
+}
+
+void TestCommandLine::takesWhatItUses_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("the simulated room, every option of it")
+        << QStringList{"--backend", "room", "--players", "Ann,Bob", "--seed", "7", "--play-as", "Amy",
+                       "--host-name", "Dealer"};
+    QTest::newRow("a link to nowhere") << QStringList{"--backend", "none"};
+    QTest::newRow("IRC, every option of it")
+        << QStringList{"--backend", "irc", "--irc", "127.0.0.1:6697", "--channel", "pigs", "--nick", "Hoster",
+                       "--tls", "--encoding", "cp1252", "--scrollback", "50"};
+}
+
+void TestCommandLine::takesWhatItUses()
+{
+    QFETCH(QStringList, args);
+    QCommandLineParser parser;
+    Backends::addOptions(parser);
+    QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
+    const Backends::Choice backend = Backends::makeBackend(parser, HOG_IRC_MODULE_DIR);
+    QVERIFY2(backend.link, qPrintable(backend.error));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
