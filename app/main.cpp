@@ -29,11 +29,13 @@ void describe(QCommandLineParser &parser)
 
 // --help and --version need no window system, so they are answered before
 // one is opened: over ssh or in a script there is none to open. The answer is
-// the one the full start would give.
+// the one the full start would give. --help-all lists the window system's own
+// options too, which only the full start knows: it gets a window system that
+// needs no display.
 std::optional<int> answerWithoutWindows(int argc, char **argv)
 {
     const bool asked = std::any_of(argv + 1, argv + argc, [](const char *arg) {
-        for (const char *ask : {"-h", "--help", "-v", "--version"}) {
+        for (const char *ask : {"-h", "--help", "--help-all", "-v", "--version"}) {
             if (std::strcmp(arg, ask) == 0)
                 return true;
         }
@@ -60,6 +62,8 @@ std::optional<int> answerWithoutWindows(int argc, char **argv)
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
+    if (parser.isSet(QStringLiteral("help-all")))
+        qputenv("QT_QPA_PLATFORM", "minimal");
     return std::nullopt;
 }
 

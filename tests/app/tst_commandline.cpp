@@ -105,10 +105,14 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("hogtumble -h") << console << QStringList{"-h"} << consoleHelp;
     QTest::newRow("hogtumble --help among other options")
         << console << QStringList{"--seed", "7", "--help"} << consoleHelp;
+    QTest::newRow("hogtumble --help-all")
+        << console << QStringList{"--help-all"} << consoleHelp + QStringList{"  --platform <platformName[:options]>"};
     QTest::newRow("hogtumble --version") << console << QStringList{"--version"} << QStringList{"hogtumble " + version, ""};
     QTest::newRow("hogtumble -v") << console << QStringList{"-v"} << QStringList{"hogtumble " + version, ""};
     QTest::newRow("hogtumble-card --help") << card << QStringList{"--help"} << cardHelp;
     QTest::newRow("hogtumble-card -h") << card << QStringList{"-h"} << cardHelp;
+    QTest::newRow("hogtumble-card --help-all")
+        << card << QStringList{"--help-all"} << cardHelp + QStringList{"  --platform <platformName[:options]>"};
     QTest::newRow("hogtumble-card --version")
         << card << QStringList{"--version"} << QStringList{"hogtumble-card " + version, ""};
     QTest::newRow("hogtumble-card -v") << card << QStringList{"-v"} << QStringList{"hogtumble-card " + version, ""};
