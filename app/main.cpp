@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -43,9 +44,11 @@ std::optional<int> answerWithoutWindows(int argc, char **argv)
     });
     if (!asked)
         return std::nullopt;
-    // Qt Core alone gives the arguments as the full start sees them.
+    // Qt Core alone gives the arguments as the full start sees them. It may
+    // take its own out of the list, which the full start still has to see.
+    std::vector<char *> args(argv, argv + argc + 1);
     int count = argc;
-    QCoreApplication core(count, argv);
+    QCoreApplication core(count, args.data());
     QCommandLineParser parser;
     describe(parser);
     // The window system's own options (-platform and the like) are no error
