@@ -21,6 +21,52 @@ const QString kBackendOption = QStringLiteral("backend");
 const QString kRoom = QStringLiteral("room");
 const QString kIrc = QStringLiteral("irc");
 const QString kNone = QStringLiteral("none");
+// The simulated room's option for playing along, which on IRC the card does.
+const QString kPlayAs = QStringLiteral("play-as");
+
+// Why the program will not run on this command line, or empty: an option the
+// chosen link makes no use of, or a word that is no option. Taken quietly,
+// either would leave the host believing it had done something.
+QString refusal(const QCommandLineParser &parser)
+{
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
+        return u"\"" % words.first() % u"\" is no option; every setting is given as one, such as --seed 7 (see --help)";
+    const bool onIrc = IrcOptions::requested(parser);
+    const QString backend = parser.value(kBackendOption);
+    if (parser.isSet(kBackendOption)) {
+        if (backend == kIrc && !onIrc)
+            return QStringLiteral("the IRC server is missing: --backend irc needs --irc HOST[:PORT]");
+        if (backend != kIrc && onIrc)
+            return u"--irc hosts on an IRC room and --backend " % backend % u" does not: give only one of them";
+    }
+    const QString chosen = onIrc ? kIrc : backend;
+    if (chosen != kRoom && chosen != kIrc && chosen != kNone)
+        return {}; // the backend's own name is what is wrong, and makeBackend says so
+
+    // Every option is the backend's, the simulated room's or the IRC room's.
+    const QStringList ircOptions = IrcOptions::names(IrcOptions::Role::Host);
+    for (const QString &name : parser.optionNames()) {
+        if (name == kBackendOption)
+            continue;
+        const QString option = u"--" % name;
+        if (ircOptions.contains(name)) {
+            if (chosen == kRoom)
+                return option % u" belongs to an IRC room and does nothing in the simulated room "
+                                u"(host on IRC with --irc HOST[:PORT])";
+            if (chosen == kNone)
+                return option % u" belongs to an IRC room and does nothing with --backend none";
+        } else {
+            if (chosen == kIrc && name == kPlayAs)
+                return option % u" belongs to the simulated room and does nothing on IRC: "
+                                u"to play along, join the room with hogtumble-card";
+            if (chosen == kIrc)
+                return option % u" belongs to the simulated room and does nothing on IRC";
+            if (chosen == kNone)
+                return option % u" belongs to the simulated room and does nothing with --backend none";
+        }
+    }
+    return {};
+}
 
 Backends::Choice failed(const QString &why)
 {
@@ -105,6 +151,8 @@ void addOptions(QCommandLineParser &parser)
 
 Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
 {
+    if (QString why = refusal(parser); !why.isEmpty())
+        return failed(why);
     const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
     if (name == kRoom)
         return makeRoom(parser);

@@ -2,6 +2,7 @@
 
 #include "console/consolewindow.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -37,6 +38,36 @@ private:
     bool m_painted = false;
 };
 
+// Sees the console's close go through and then runs its task. A close can be
+// put off (an action still has sends to make), so what counts is that the
+// window is gone once the close event has been handled.
+class CloseWatch : public QObject
+{
+public:
+    CloseWatch(QWidget &window, std::function<void()> then)
+        : QObject(&window)
+        , m_window(window)
+        , m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_window.isVisible())
+                    m_then();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    std::function<void()> m_then;
+};
+
 } // namespace
 
 HostProgram::HostProgram(Wadapi &link)
@@ -60,6 +91,13 @@ bool HostProgram::start(QString *error)
         return false;
     }
     m_window = std::make_unique<ConsoleWindow>(m_host, m_reader, m_random);
+    // The console is the program: once it has closed its link, nothing the
+    // program opened stays behind, and the event loop ends with status 0.
+    new CloseWatch(*m_window, [this] {
+        if (m_companion)
+            m_companion->close();
+        QCoreApplication::quit();
+    });
     m_window->show();
     return true;
 }
@@ -68,4 +106,13 @@ void HostProgram::afterFirstPaint(std::function<void()> then)
 {
     if (m_window)
         new FirstPaintWatch(*m_window, std::move(then));
+}
+
+void HostProgram::openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> make)
+{
+    afterFirstPaint([this, make = std::move(make)] {
+        // Closed already: nothing is to stand beside it any more.
+        if (m_window->isVisible())
+            m_companion = make(*m_window);
+    });
 }

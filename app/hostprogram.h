@@ -11,10 +11,12 @@
 #include <memory>
 
 class ConsoleWindow;
+class QWidget;
 class Wadapi;
 
 // The console from start to end: the link opens before the window first
-// shows, and closing the window closes the link.
+// shows, and closing the window closes the link and ends the program, with
+// every window opened beside it.
 class HostProgram
 {
 public:
@@ -28,6 +30,11 @@ public:
     ConsoleWindow *window() const { return m_window.get(); }
     // Runs then once the window has been painted for the first time.
     void afterFirstPaint(std::function<void()> then);
+    // Makes a window to stand beside the console once the console is on the
+    // screen. It lives as long as the console and closes after it.
+    void openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> make);
+    // The window beside the console, once it is open.
+    QWidget *companion() const { return m_companion.get(); }
     PigsHost &host() { return m_host; }
     RandomSource &random() { return m_random; }
 
@@ -37,4 +44,7 @@ private:
     ChatLogReader m_reader;
     TimeSeededRandom m_random;
     std::unique_ptr<ConsoleWindow> m_window;
+    // Goes before the console does: it may show what the console's link
+    // carries.
+    std::unique_ptr<QWidget> m_companion;
 };

@@ -25,4 +25,9 @@ bool requested(const QCommandLineParser &parser)
     return parser.isSet(kIrc);
 }
 
+QStringList names(Role role)
+{
+    return {kIrc, kChannel, kNick, kTls, kEncoding, role == Role::Host ? kScrollback : kHostNick};
+}
+
 } // namespace IrcOptions

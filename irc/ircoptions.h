@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 
@@ -25,5 +26,8 @@ inline const QString kHostNick = QStringLiteral("host");
 void addTo(QCommandLineParser &parser, Role role);
 // Whether --irc was given, so the caller picks this link.
 bool requested(const QCommandLineParser &parser);
+// The names of the options addTo() adds for the role, --irc first: none of
+// them does anything unless the program plays in an IRC room.
+QStringList names(Role role);
 
 } // namespace IrcOptions

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void linkThatCannotOpenShowsNoWindow();
     void drawsDifferFromAFixedStart();
     void roomWindowFollowsThePaintedConsole();
+    void closingTheConsoleEndsTheProgram();
 };
 
 void TestHostProgram::runsFromLoadToClose()
@@ -134,16 +135,56 @@ void TestHostProgram::roomWindowFollowsThePaintedConsole()
     } count;
     program.window()->installEventFilter(&count);
     int paintsBefore = -1;
-    std::unique_ptr<QWidget> room;
-    program.afterFirstPaint([&] {
+    program.openBeside([&](ConsoleWindow &console) {
         paintsBefore = count.paints;
-        room = backend.companion(*program.window());
+        return backend.companion(console);
     });
-    QVERIFY(!room);
-    QTRY_VERIFY(room && room->isVisible());
+    QVERIFY(!program.companion());
+    QTRY_VERIFY(program.companion() && program.companion()->isVisible());
     QVERIFY(paintsBefore > 0);
-    QCOMPARE(room->windowTitle(), "Hogtumble room (seed 7)");
-    QVERIFY(room->x() > program.window()->frameGeometry().right());
+    QCOMPARE(program.companion()->windowTitle(), "Hogtumble room (seed 7)");
+    QVERIFY(program.companion()->x() > program.window()->frameGeometry().right());
+}
+
+void TestHostProgram::closingTheConsoleEndsTheProgram()
+{
+    QCommandLineParser parser;
+    Backends::addOptions(parser);
+    parser.process(QStringList{"hogtumble", "--seed", "7"});
+    Backends::Choice backend = Backends::makeBackend(parser);
+    QVERIFY2(backend.link && backend.companion, qPrintable(backend.error));
+    HostProgram program(*backend.link);
+    QString why;
+    QVERIFY(program.start(&why));
+    program.openBeside(backend.companion);
+    QTRY_VERIFY(program.companion() && program.companion()->isVisible());
+
+    // The room's window closes only once the console has closed its link.
+    struct CloseSeen : QObject
+    {
+        HostProgram *program = nullptr;
+        QStringList seen;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Close)
+                seen.append(program->host().isOpen() || program->window()->isVisible() ? "before the console"
+                                                                                         : "after the console");
+            return false;
+        }
+    } closeSeen;
+    closeSeen.program = &program;
+    program.companion()->installEventFilter(&closeSeen);
+
+    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY2(guard.isActive(), "the program lived on after its console had closed");
+    QVERIFY(!program.host().isOpen());
+    QCOMPARE(closeSeen.seen, QStringList({"after the console"}));
+    QVERIFY(!anyWindowShown());
 }
 
 QTEST_MAIN(TestHostProgram)

@@ -1,0 +1,222 @@
+// The programs' command lines, run as a user runs them: from a shell with or
+// without a display.
+#include "backends.h"
+
+#include <QCommandLineParser>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+struct Outcome
+{
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// No window system at all, as over ssh or in a script: nothing tells Qt where
+// a display is or which platform to use instead.
+QProcessEnvironment withoutDisplay(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    return env;
+}
+
+// A window system that needs no display, as the other tests have.
+QProcessEnvironment offscreen(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = withoutDisplay(home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+Outcome run(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QString &dir)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir);
+    process.start(program, args);
+    Outcome outcome;
+    if (!process.waitForStarted(kWaitMs))
+        return outcome;
+    outcome.finished = process.waitForFinished(kWaitMs);
+    if (!outcome.finished) {
+        process.kill();
+        process.waitForFinished(kWaitMs);
+    }
+    outcome.status = process.exitStatus();
+    outcome.code = process.exitCode();
+    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return outcome;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
+    void refusesWhatDoesNothing_data();
+    void refusesWhatDoesNothing();
+    void takesWhatItUses_data();
+    void takesWhatItUses();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+}
+
+void TestCommandLine::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("said"); // the start of what it prints, line by line, then lines it holds
+
+    const QString console = QStringLiteral(HOG_PROGRAM);
+    const QString card = QStringLiteral(HOG_CARD_PROGRAM);
+    const QString version = QStringLiteral(HOG_VERSION);
+    const QStringList consoleHelp{"Usage: " + console + " [options]",
+                                  "The host console of Hogtumble, a pig-dice game for a chat room.",
+                                  "", "Options:", "  --backend <name>", "  --play-as <name>", "  --irc <HOST[:PORT]>"};
+    const QStringList cardHelp{"Usage: " + card + " [options]", "The Hogtumble player card for an IRC room.",
+                               "", "Options:", "  --irc <HOST[:PORT]>", "  --host <HOSTNICK>"};
+
+    QTest::newRow("hogtumble --help") << console << QStringList{"--help"} << consoleHelp;
+    QTest::newRow("hogtumble -h") << console << QStringList{"-h"} << consoleHelp;
+    QTest::newRow("hogtumble --help among other options")
+        << console << QStringList{"--seed", "7", "--help"} << consoleHelp;
+    QTest::newRow("hogtumble --help-all")
+        << console << QStringList{"--help-all"} << consoleHelp + QStringList{"  --platform <platformName[:options]>"};
+    QTest::newRow("hogtumble --version") << console << QStringList{"--version"} << QStringList{"hogtumble " + version, ""};
+    QTest::newRow("hogtumble -v") << console << QStringList{"-v"} << QStringList{"hogtumble " + version, ""};
+    QTest::newRow("hogtumble-card --help") << card << QStringList{"--help"} << cardHelp;
+    QTest::newRow("hogtumble-card -h") << card << QStringList{"-h"} << cardHelp;
+    QTest::newRow("hogtumble-card --help-all")
+        << card << QStringList{"--help-all"} << cardHelp + QStringList{"  --platform <platformName[:options]>"};
+    QTest::newRow("hogtumble-card --version")
+        << card << QStringList{"--version"} << QStringList{"hogtumble-card " + version, ""};
+    QTest::newRow("hogtumble-card -v") << card << QStringList{"-v"} << QStringList{"hogtumble-card " + version, ""};
+}
+
+void TestCommandLine::answersWithoutADisplay()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, said);
+
+    const Outcome outcome = run(program, args, withoutDisplay(m_home), m_home.path());
+    QVERIFY2(outcome.finished, "it waited for something");
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QVERIFY2(outcome.code == 0, qPrintable(QString::number(outcome.code) + ": " + outcome.err));
+    QCOMPARE(outcome.err, QString());
+
+    const QStringList lines = outcome.out.split(u'\n');
+    // The head exactly, then options found by their start, each on a line of its own.
+    const qsizetype exact = std::min<qsizetype>(said.size(), 4);
+    QCOMPARE(lines.mid(0, exact), said.mid(0, exact));
+    for (const QString &option : said.mid(exact))
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(option); }),
+                 qPrintable(option + " is not in:\n" + outcome.out));
+}
+
+void TestCommandLine::refusesWhatDoesNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message"); // what the program says, after "hogtumble: "
+
+    // Refused before any connection is tried, so the server need not exist.
+    const QStringList irc{"--irc", "127.0.0.1:1", "--channel", "pigs", "--nick", "Hoster"};
+    const QString onIrc = " belongs to the simulated room and does nothing on IRC";
+    const QString inRoom = " belongs to an IRC room and does nothing in the simulated room "
+                           "(host on IRC with --irc HOST[:PORT])";
+
+    QTest::newRow("--play-as on IRC")
+        << irc + QStringList{"--play-as", "Amy"}
+        << "--play-as" + onIrc + ": to play along, join the room with hogtumble-card";
+    QTest::newRow("--players on IRC") << irc + QStringList{"--players", "Ann,Bob"} << "--players" + onIrc;
+    QTest::newRow("--seed on IRC") << irc + QStringList{"--seed", "7"} << "--seed" + onIrc;
+    QTest::newRow("--host-name on IRC") << irc + QStringList{"--host-name", "Dealer"} << "--host-name" + onIrc;
+    QTest::newRow("--channel in the room") << QStringList{"--channel", "pigs"} << "--channel" + inRoom;
+    QTest::newRow("--nick in the room") << QStringList{"--nick", "Hoster"} << "--nick" + inRoom;
+    QTest::newRow("--tls in the room") << QStringList{"--tls"} << "--tls" + inRoom;
+    QTest::newRow("--scrollback in the room") << QStringList{"--scrollback", "50"} << "--scrollback" + inRoom;
+    QTest::newRow("--encoding in the room") << QStringList{"--encoding=cp1252"} << "--encoding" + inRoom;
+    QTest::newRow("--encoding its default in the room") << QStringList{"--encoding", "utf-8"} << "--encoding" + inRoom;
+    QTest::newRow("--nick with --backend none")
+        << QStringList{"--backend", "none", "--nick", "Hoster"}
+        << "--nick belongs to an IRC room and does nothing with --backend none";
+    QTest::newRow("--seed with --backend none")
+        << QStringList{"--backend", "none", "--seed", "7"}
+        << "--seed belongs to the simulated room and does nothing with --backend none";
+    QTest::newRow("a stray word") << QStringList{"--seed", "7", "seven"}
+                                  << "\"seven\" is no option; every setting is given as one, such as --seed 7 (see --help)";
+    QTest::newRow("a stray word on IRC") << irc + QStringList{"#pigs"}
+                                         << "\"#pigs\" is no option; every setting is given as one, such as --seed 7 (see --help)";
+    QTest::newRow("--backend irc without --irc")
+        << QStringList{"--backend", "irc", "--channel", "pigs", "--nick", "Hoster"}
+        << "the IRC server is missing: --backend irc needs --irc HOST[:PORT]";
+    QTest::newRow("--irc with --backend room")
+        << QStringList{"--backend", "room"} + irc
+        << "--irc hosts on an IRC room and --backend room does not: give only one of them";
+    QTest::newRow("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
+                                        << "unknown backend \"dde\" (known: room, irc, none)";
+}
+
+void TestCommandLine::refusesWhatDoesNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+
+    const Outcome outcome = run(QStringLiteral(HOG_PROGRAM), args, offscreen(m_home), m_home.path());
+    QVERIFY2(outcome.finished, "the program went on with an option it makes no use of");
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QVERIFY2(outcome.code == 2, qPrintable(QString::number(outcome.code) + ": " + outcome.err));
+    // Qt may have a word of its own on the way.
+    QVERIFY2(outcome.err.split(u'\n').contains("hogtumble: " + message), qPrintable(outcome.err));
+}
+
+void TestCommandLine::takesWhatItUses_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("the simulated room, every option of it")
+        << QStringList{"--backend", "room", "--players", "Ann,Bob", "--seed", "7", "--play-as", "Amy",
+                       "--host-name", "Dealer"};
+    QTest::newRow("a link to nowhere") << QStringList{"--backend", "none"};
+    QTest::newRow("IRC, every option of it")
+        << QStringList{"--backend", "irc", "--irc", "127.0.0.1:6697", "--channel", "pigs", "--nick", "Hoster",
+                       "--tls", "--encoding", "cp1252", "--scrollback", "50"};
+}
+
+void TestCommandLine::takesWhatItUses()
+{
+    QFETCH(QStringList, args);
+    QCommandLineParser parser;
+    Backends::addOptions(parser);
+    QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
+    const Backends::Choice backend = Backends::makeBackend(parser, HOG_IRC_MODULE_DIR);
+    QVERIFY2(backend.link, qPrintable(backend.error));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
