@@ -12,7 +12,7 @@ public:
     QString alertAmount() const override { return QStringLiteral("100"); }
     void selectPigs(int, int) override {}
     void showFixButton() override {}
-    void enableCommand7() override {}
+    void enableContinueToOdds() override {}
     void showRoll(const QString &, const QString &, const QString &) override {}
     void showRoster(const QStringList &) override {}
 };

@@ -29,10 +29,10 @@ bool skippable(QChar c)
 
 namespace NumberText {
 
-double val(QStringView text)
+double leadingNumber(QStringView text)
 {
-    // Collect the characters that make up the number, then let the C library
-    // do the conversion so rounding is exact.
+    // Collect the characters that make up the number, then let from_chars do
+    // the conversion so rounding is exact.
     std::string number;
     bool digits = false, point = false, exponent = false, expDigits = false;
     qsizetype i = 0;
@@ -78,7 +78,7 @@ double val(QStringView text)
     return std::isfinite(v) ? v : 0.0;
 }
 
-QString format(double value)
+QString decimalText(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return QStringLiteral("0");
@@ -89,7 +89,7 @@ QString format(double value)
 
 qint64 floorOf(QStringView text)
 {
-    const double v = std::floor(val(text));
+    const double v = std::floor(leadingNumber(text));
     constexpr double lo = double(std::numeric_limits<qint64>::min());
     constexpr double hi = double(std::numeric_limits<qint64>::max());
     if (v <= lo)

@@ -28,15 +28,18 @@ public:
     void openLink();
     void closeLink();
 
-    void SayPublic(const QString &text);
-    void SendEsp(const QString &avatar, const QString &text);
+    // The host's avatar says the text in the room.
+    void sayPublic(const QString &text);
+    // The text goes as an ESP to the avatar alone.
+    void sendEsp(const QString &avatar, const QString &text);
 
-    // Asks the client for its whole chat text; it lands in worldsawaytext.
+    // Asks the client for its whole chat text; it lands in chatText.
     void fetchAllText();
 
-    void OnDapiStatus(const QByteArray &status);
-    void OnDapiIgnored(const QByteArray &, int, const QByteArray &) {}
-    void OnDapiText(const QByteArray &chatText);
+    // What the client reports: the status of the send under way, and its
+    // whole chat text, which replaces the last one.
+    void onStatus(const QByteArray &status);
+    void onChatText(const QByteArray &chatText);
 
     // Reads a status the way the client's own number reader does: blanks,
     // tabs and line feeds are skipped anywhere, reading stops at the first
@@ -44,12 +47,13 @@ public:
     static QString readStatusNumber(const QString &text);
 
     const QString &lastStatus() const { return m_lastStatus; }
+    // The last chat text the client delivered, "Text" before the first.
     // Decoded when first asked for: the readers work on the bytes, and a long
     // chat text is not widened on every press for nobody.
-    const QString &worldsawaytext() const;
+    const QString &chatText() const;
     // The same text as the bytes that crossed the link. Windows-1252 maps
-    // every byte both ways, so these always encode worldsawaytext exactly.
-    const QByteArray &worldsawaytextBytes() const { return m_worldsawaytextBytes; }
+    // every byte both ways, so these always encode chatText exactly.
+    const QByteArray &chatTextBytes() const { return m_chatTextBytes; }
 
     int delaySetting() const { return m_delaySetting; }
     void setDelaySetting(int value);
@@ -62,8 +66,8 @@ private:
     Wadapi &m_link;
     Waiter m_wait;
     QString m_lastStatus;
-    QByteArray m_worldsawaytextBytes = QByteArrayLiteral("Text");
-    mutable QString m_worldsawaytext;
+    QByteArray m_chatTextBytes = QByteArrayLiteral("Text");
+    mutable QString m_chatText;
     mutable bool m_textDecoded = false;
     int m_delaySetting = 1;
     bool m_open = false;

@@ -299,12 +299,12 @@ void Pigs::onClick(QAbstractButton *control, std::function<void()> action)
 void Pigs::connectActions()
 {
     onClick(m_START, [this] { START(); });
-    onClick(m_REGSbutton, [this] { m_game.REGSbutton(); });
+    onClick(m_REGSbutton, [this] { m_game.takeRegistrations(); });
     onClick(m_Command7, [this] { Command7(); });
     onClick(m_normal, [this] { oddsClicked(); });
     onClick(m_easy, [this] { oddsClicked(); });
     onClick(m_Command8, [this] { Command8(); });
-    onClick(m_PIGSbutton, [this] { m_game.PIGSbutton(); });
+    onClick(m_PIGSbutton, [this] { m_game.playStep(); });
 
     onClick(m_showhelp, [this] { showhelp(); });
     onClick(m_hidehelp, [this] { hidehelp(); });
@@ -388,7 +388,7 @@ void Pigs::showFixButton()
     m_showfix->show();
 }
 
-void Pigs::enableCommand7()
+void Pigs::enableContinueToOdds()
 {
     m_Command7->setEnabled(true);
 }

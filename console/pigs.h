@@ -47,7 +47,7 @@ public:
     QString alertAmount() const override;
     void selectPigs(int pigOne, int pigTwo) override;
     void showFixButton() override;
-    void enableCommand7() override;
+    void enableContinueToOdds() override;
     void showRoll(const QString &playername, const QString &rollTotal, const QString &saved) override;
     void showRoster(const QStringList &plyrlist) override;
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The registered players in turn order, and one banked total per player at
 // the same index.
@@ -15,19 +18,21 @@ public:
     // Replaces the players by these names, sorted, each exact name once.
     void rebuild(QStringList names);
     void removeAt(qsizetype index);
+    // One total of 0 for every player: registration has closed.
     void resetScores();
 
     const QStringList &plyrlist() const { return m_players; }
-    const QStringList &scorelist() const { return m_scores; }
+    const QList<qint64> &scorelist() const { return m_scores; }
     qsizetype size() const { return m_players.size(); }
 
-    // An index where there is no entry reads as empty text.
-    QString playerAt(qint64 index) const;
-    QString scoreAt(qint64 index) const;
-    bool hasScore(qint64 index) const { return index >= 0 && index < m_scores.size(); }
-    void setScore(qint64 index, const QString &total);
+    // None where there is no entry.
+    std::optional<QString> playerAt(qsizetype index) const;
+    std::optional<qint64> scoreAt(qsizetype index) const;
+    bool hasScore(qsizetype index) const { return index >= 0 && index < m_scores.size(); }
+    // Does nothing where there is no score entry.
+    void setScore(qsizetype index, qint64 total);
 
 private:
     QStringList m_players;
-    QStringList m_scores;
+    QList<qint64> m_scores;
 };

@@ -35,36 +35,36 @@ qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> 
 
 } // namespace
 
-void Game::PIGSbutton()
+void Game::playStep()
 {
     m_window.showFixButton();
-    translate_PC();
-    const QString &choice = m_state.playerchoice;
-    if (choice == u"NONE") {
-        m_state.playstate = QStringLiteral("3");
-        translatePS();
-    } else if (choice == u"ROLL") {
-        m_state.playstate = QStringLiteral("2");
+    readPlayerChoice();
+    switch (m_state.playerchoice) {
+    case Choice::None:
+        m_state.playstate = PlayState::NoChoiceYet;
+        sendCardAndMoveOn();
+        break;
+    case Choice::Roll:
+        m_state.playstate = PlayState::Rolled;
+        // Two tests, not one choice: with neither option selected the press
+        // ends here.
         if (m_window.normalSelected())
-            Command1();
+            throwNormalOdds();
         if (m_window.easySelected())
-            easymode();
-    } else if (choice == u"PASS") {
-        passturn();
+            throwEasyOdds();
+        break;
+    case Choice::Pass:
+        bankRoll();
+        break;
     }
 }
 
-void Game::translate_PC()
-{
-    ReadPlayerChoice();
-}
-
-void Game::ReadPlayerChoice()
+void Game::readPlayerChoice()
 {
     static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
     static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
-    m_reader.ReadChatLog();
-    const LineList &lines = m_reader.WAList();
+    m_reader.readChatLog();
+    const LineList &lines = m_reader.lines();
     // The lines are read as the bytes they came in: a name the code page
     // cannot hold sent none of them.
     const std::optional<QByteArray> name = Cp1252::encodeExactly(m_state.playername);
@@ -76,8 +76,8 @@ void Game::ReadPlayerChoice()
         if (!esp || !esp->sender || *esp->sender != *name)
             continue;
         if (esp->trimmed.contains(passTag))
-            m_state.playerchoice = QStringLiteral("PASS");
+            m_state.playerchoice = Choice::Pass;
         else if (esp->trimmed.contains(rollTag))
-            m_state.playerchoice = QStringLiteral("ROLL");
+            m_state.playerchoice = Choice::Roll;
     }
 }

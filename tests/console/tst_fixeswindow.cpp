@@ -68,7 +68,7 @@ void TestFixesWindow::removeByClicks()
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Wilbur"}));
     QCOMPARE(fixlist->currentRow(), -1);
     QCOMPARE(entriesOf(w.find<QListWidget>("plyrlist")), QStringList({"Hamlet", "Wilbur"}));
-    QCOMPARE(w.pigs.game().state().totalplayers, "2");
+    QCOMPARE(w.pigs.game().state().totalplayers, 2);
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
 
@@ -78,7 +78,7 @@ void TestFixesWindow::removeByClicks()
     QVERIFY(w.clickEntry("fixlist", 0));
     QVERIFY(w.click("Remove"));
     QVERIFY(fixlist->count() == 0);
-    QCOMPARE(w.pigs.game().state().totalplayers, "0");
+    QCOMPARE(w.pigs.game().state().totalplayers, 0);
     w.forgetSends();
     QVERIFY(w.click("Command3"));
     QCOMPARE(w.sends(), QStringList({"SAY - 0 Players are registered: -", "SAY --- End of List ---"}));

@@ -61,31 +61,31 @@ void TestRegistration::scan()
     TestWorld w;
     for (const QString &line : chat)
         w.link.appendChatLine(line);
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), roster);
     QCOMPARE(w.window.roster, roster);
-    QCOMPARE(w.game.state().totalplayers, QString::number(roster.size()));
+    QCOMPARE(w.game.state().totalplayers, roster.size());
     QStringList expected{"SAY Register now for ×Hogtumble×"};
     for (const QString &p : roster)
         expected.append("ESP " + p + ": " + kConfirm + p);
     QCOMPARE(w.link.sends(), expected);
-    QCOMPARE(w.window.command7Enabled, 1);
+    QCOMPARE(w.window.continueToOddsEnabled, 1);
 }
 
 void TestRegistration::pressSequence()
 {
     TestWorld w;
     w.link.appendChatLine(TestWorld::esp("Bo", kTag));
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     // Same text again: same roster, confirmations again.
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(w.link.sends().filter(QStringLiteral("ESP Bo")).size(), 2);
     QCOMPARE(w.link.callNames().mid(0, 3), (QStringList{"InitDDE", "DapiRegister", "DapiGetAllText"}));
     // A registration that left the chat text drops out.
     w.link.setChatText(TestWorld::esp("Al", kTag));
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), QStringList{"Al"});
-    QCOMPARE(w.window.command7Enabled, 3);
+    QCOMPARE(w.window.continueToOddsEnabled, 3);
     // The encoded confirmation crosses the link byte for byte.
     QCOMPARE(w.link.calls().constLast().textBytes,
              QByteArray("^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ You're Registered. ^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ \xDD\xD4\xD9\xF7" "Al"));
@@ -104,11 +104,11 @@ void TestRegistration::closingGivesZeroScores()
     TestWorld w;
     for (const QString &p : players)
         w.link.appendChatLine(TestWorld::esp(p, kTag));
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     w.link.clearCalls();
     w.game.closeRegistration();
     QCOMPARE(w.link.sends(), QStringList{"SAY Registrations are closed!"});
-    QCOMPARE(w.game.roster().scorelist(), QStringList(players.size(), "0"));
+    QCOMPARE(w.game.roster().scorelist(), QList<qint64>(players.size(), 0));
 }
 
 QTEST_APPLESS_MAIN(TestRegistration)

@@ -38,16 +38,16 @@ void TestTurnFlow::firstRoundAndWrap()
     w.startWith({"Cy", "Al", "Bo"});
     // startWith already began Al's turn with round 1.
     QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
-    QCOMPARE(w.game.state().playernumber, QStringLiteral("0"));
+    QCOMPARE(w.game.state().playernumber, 0);
     QCOMPARE(w.game.state().marker, Game::markerLine(1, QStringLiteral("Al")));
-    w.game.StartRound();
-    w.game.StartRound();
-    w.game.StartRound();
+    w.game.startNextTurn();
+    w.game.startNextTurn();
+    w.game.startNextTurn();
     QCOMPARE(w.link.sends(), (QStringList{"SAY " + Game::markerLine(2, "Bo"), "SAY " + Game::markerLine(3, "Cy"),
                                           "SAY " + Game::markerLine(4, "Al")}));
-    QCOMPARE(w.game.state().playernumber, QStringLiteral("0"));
-    QCOMPARE(w.game.state().roundcounter, QStringLiteral("4"));
-    QCOMPARE(w.game.state().playerchoice, QStringLiteral("NONE"));
+    QCOMPARE(w.game.state().playernumber, 0);
+    QCOMPARE(w.game.state().roundcounter, 4);
+    QCOMPARE(w.game.state().playerchoice, Choice::None);
     QCOMPARE(w.window.rollName, QStringLiteral("Al"));
 }
 
@@ -55,9 +55,9 @@ void TestTurnFlow::wrapFollowsTotalplayers()
 {
     TestWorld w;
     w.startWith({"Al", "Bo", "Cy"});
-    w.game.state().totalplayers = QStringLiteral("2");
-    w.game.StartRound(); // to index 1
-    w.game.StartRound(); // 2 would exceed totalplayers - 1
+    w.game.state().totalplayers = 2;
+    w.game.startNextTurn(); // to index 1
+    w.game.startNextTurn(); // 2 would exceed totalplayers - 1
     QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
 }
 
@@ -66,7 +66,7 @@ void TestTurnFlow::emptyRosterMarker()
     TestWorld w;
     w.startWith({});
     QCOMPARE(w.game.state().playername, QString());
-    QCOMPARE(w.game.state().Saved, QString());
+    QCOMPARE(w.game.state().Saved, std::optional<qint64>());
     QCOMPARE(w.game.state().marker, QStringLiteral("«Rnd¦»1«¦Rnd»Please choose to ROLL or PASS now, "));
 }
 
@@ -74,18 +74,18 @@ void TestTurnFlow::passReachingTheAlert()
 {
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().RollTotal = QStringLiteral("100");
-    w.game.passturn();
+    w.game.state().RollTotal = 100;
+    w.game.bankRoll();
     QCOMPARE(w.link.sends(),
              (QStringList{"SAY Al Saves 100 points.", "SAY ALERT: Al has saved the required ammount: 100",
                           "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø100", "SAY " + Game::markerLine(2, "Bo")}));
-    QCOMPARE(w.game.roster().scorelist(), (QStringList{"100", "0"}));
-    QCOMPARE(w.game.state().bugfix, QStringLiteral("100"));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{100, 0}));
+    QCOMPARE(w.game.state().bugfix, 100);
     QCOMPARE(w.waits, QList<int>(4, 200));
     // The alert keeps no memory: every pass at or above the amount raises it.
-    w.game.StartRound();
+    w.game.startNextTurn();
     w.link.clearCalls();
-    w.game.passturn();
+    w.game.bankRoll();
     QVERIFY(w.link.sends().contains("SAY ALERT: Al has saved the required ammount: 100"));
 }
 
@@ -112,8 +112,8 @@ void TestTurnFlow::alertAmount()
     TestWorld w;
     w.startWith({"Al"});
     w.window.alert = amount;
-    w.game.state().RollTotal = QString::number(total);
-    w.game.passturn();
+    w.game.state().RollTotal = total;
+    w.game.bankRoll();
     QCOMPARE(w.link.sends().contains("SAY ALERT: Al has saved the required ammount: " + amount), alert);
     QCOMPARE(w.link.sends().filter(QStringLiteral("ALERT")).size(), alert ? 1 : 0);
 }
@@ -122,9 +122,9 @@ void TestTurnFlow::passOfNothing()
 {
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.passturn();
+    w.game.bankRoll();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al Saves 0 points."));
-    QCOMPARE(w.game.roster().scorelist(), (QStringList{"0", "0"}));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{0, 0}));
     QCOMPARE(w.game.state().playername, QStringLiteral("Bo"));
 }
 
@@ -147,13 +147,13 @@ void TestTurnFlow::cardScorePieceByPlayState()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     auto &s = w.game.state();
-    s.bugfix = QStringLiteral("11");
-    s.RollTotal = QStringLiteral("22");
-    s.Saved = QStringLiteral("33");
-    s.pone = QStringLiteral("4");
-    s.ptwo = QStringLiteral("2");
-    s.playstate = playstate;
-    w.game.translatePS();
+    s.bugfix = 11;
+    s.RollTotal = 22;
+    s.Saved = 33;
+    s.pone = 4;
+    s.ptwo = 2;
+    s.playstate = PlayState(playstate.toInt());
+    w.game.sendCardAndMoveOn();
     const QString score = QString::fromLatin1(piece == u"bugfix" ? "11" : piece == u"roll" ? "22" : "33");
     QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø4PIG2ø2PIG3ø" + playstate + "PIG4ø" + score,
                                           "SAY " + Game::markerLine(2, then)}));
@@ -163,9 +163,9 @@ void TestTurnFlow::unknownPlayStateDoesNothing()
 {
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().playstate = QStringLiteral("7");
+    w.game.state().playstate = PlayState(7);
     const GameState before = w.game.state();
-    w.game.translatePS();
+    w.game.sendCardAndMoveOn();
     QVERIFY(w.link.calls().isEmpty());
     QCOMPARE(w.game.state().marker, before.marker);
     QCOMPARE(w.game.state().playernumber, before.playernumber);
@@ -176,8 +176,8 @@ void TestTurnFlow::sendRepeatsThroughTheGame()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     w.link.queueStatuses({"6", "0"});
-    w.game.state().playstate = QStringLiteral("3");
-    w.game.translatePS();
+    w.game.state().playstate = PlayState::NoChoiceYet;
+    w.game.sendCardAndMoveOn();
     const QString card = QStringLiteral("ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0");
     QCOMPARE(w.link.sends(), (QStringList{card, card, "SAY " + Game::markerLine(2, "Al")}));
     // One delay per send, none for the repeat.

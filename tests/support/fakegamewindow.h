@@ -15,7 +15,7 @@ public:
 
     QList<QPair<int, int>> pigsSelected;
     int fixShown = 0;
-    int command7Enabled = 0;
+    int continueToOddsEnabled = 0;
     QString rollName = QStringLiteral("Player"), rollTotal = QStringLiteral("0"), rollSaved = QStringLiteral("0");
     QStringList roster;
 
@@ -24,7 +24,7 @@ public:
     QString alertAmount() const override { return alert; }
     void selectPigs(int one, int two) override { pigsSelected.append({one, two}); }
     void showFixButton() override { ++fixShown; }
-    void enableCommand7() override { ++command7Enabled; }
+    void enableContinueToOdds() override { ++continueToOddsEnabled; }
     void showRoll(const QString &name, const QString &total, const QString &saved) override;
     void showRoster(const QStringList &players) override { roster = players; }
 };

@@ -40,7 +40,7 @@ public:
     void setChatText(const QString &text);
     // Append one line ending in CR LF to the chat text.
     void appendChatLine(const QString &line);
-    // Make the next DapiGetAllText deliver nothing.
+    // While silent, every DapiGetAllText delivers nothing.
     void setSilent(bool silent) { m_deliver = !silent; }
     // Make InitDDE fail as a missing library would.
     void failInit(const QString &why) { m_initFailure = why; }

@@ -11,7 +11,7 @@ void TestWorld::startWith(const QStringList &players, bool easyOdds)
 {
     for (const QString &p : players)
         link.appendChatLine(esp(p, GameTexts::kRegistrationTag.toString()));
-    game.REGSbutton();
+    game.takeRegistrations();
     game.closeRegistration();
     window.easy = easyOdds;
     window.normal = !easyOdds;
