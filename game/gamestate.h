@@ -35,7 +35,8 @@ struct GameState
     // The current player's total when the turn began; none when the turn
     // belongs to no roster entry with a score.
     std::optional<qint64> Saved = 0;
-    // The new total made by the latest pass of the game, whoever made it.
+    // The new total made by the latest pass of the game; the card of that
+    // pass carries it.
     qint64 bugfix = 0;
     // Where the pigs of the latest throw of the game landed.
     int pone = Side;

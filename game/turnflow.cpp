@@ -63,8 +63,13 @@ void Game::sendCardAndMoveOn()
     bool nextPlayer = false;
     switch (m_state.playstate) {
     case PlayState::Passed:
-    case PlayState::PiggedOut:
         score = QString::number(m_state.bugfix);
+        nextPlayer = true;
+        break;
+    case PlayState::PiggedOut:
+        // The player's own total, which a Pig Out leaves as it was; the
+        // latest pass of the game may have been somebody else's.
+        score = decimalOrEmpty(m_roster.scoreAt(m_state.playernumber));
         nextPlayer = true;
         break;
     case PlayState::Rolled:

@@ -55,6 +55,11 @@ void TestPigsHost::statusNumber_data()
     QTest::newRow("exponent") << "6e1" << "60";
     QTest::newRow("second point ends") << "6.0.1" << "6";
     QTest::newRow("carriage return ends") << "6\r0" << "6";
+    // Beyond a double: as large as a number gets, not 0.
+    QTest::newRow("400 digits") << QString(400, u'9') << "inf";
+    QTest::newRow("400 digits, negative") << "-" + QString(400, u'9') << "-inf";
+    QTest::newRow("exponent beyond a double") << "6e400" << "inf";
+    QTest::newRow("too small for a double") << "6e-400" << "0";
 }
 
 void TestPigsHost::statusNumber()

@@ -46,6 +46,7 @@ void TestRegistration::scan_data()
     QTest::newRow("case variants are different players")
         << QStringList{esp("truffle", kTag), esp("Truffle", kTag)} << QStringList{"Truffle", "truffle"};
     QTest::newRow("empty sender registers") << QStringList{"ESP from : " + kTag} << QStringList{""};
+    QTest::newRow("no blank after from registers nobody") << QStringList{"ESP fromTruffle: " + kTag} << QStringList{};
     QTest::newRow("no colon registers nobody") << QStringList{"ESP from Bo " + kTag, esp("Cy", kTag)} << QStringList{"Cy"};
     QTest::newRow("blanks around the sender") << QStringList{"  ESP from   Bo  :" + kTag} << QStringList{"Bo"};
     QTest::newRow("none") << QStringList{"hello"} << QStringList{};

@@ -59,6 +59,7 @@ void TestScoring::everyPair()
     w.game.state().playstate = PlayState::Rolled;
     w.game.state().pone = one;
     w.game.state().ptwo = two;
+    w.window.rollsShown.clear();
     w.game.scoreThrow();
     const int points = kPoints[one][two];
     const QString label = labelOf(one, two);
@@ -71,6 +72,8 @@ void TestScoring::everyPair()
         QCOMPARE(sends.at(1), QStringLiteral("ESP Al: HogtumbleøPIG1ø%1PIG2ø%2PIG3ø1PIG4ø0").arg(one).arg(two));
         QCOMPARE(sends.at(2), "SAY " + Game::markerLine(2, "Bo"));
         QCOMPARE(sends.size(), 3);
+        // The roll is shown wiped before the room hears of the Pig Out.
+        QCOMPARE(w.window.rollsShown.first(), (FakeGameWindow::RollShown{"Al", "0", "3", 0}));
         QCOMPARE(s.Saved, std::optional<qint64>(0)); // Bo's, as his turn began
     } else {
         const QString total = QString::number(7 + points);
@@ -82,6 +85,7 @@ void TestScoring::everyPair()
         QCOMPARE(QString::number(s.RollTotal), total);
         QCOMPARE(s.Saved, std::optional<qint64>(3));
         QCOMPARE(w.window.rollTotal, total);
+        QCOMPARE(w.window.rollsShown, (QList<FakeGameWindow::RollShown>{{"Al", total, "3", 0}}));
     }
 }
 

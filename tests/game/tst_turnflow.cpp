@@ -14,7 +14,9 @@ private Q_SLOTS:
     void passReachingTheAlert();
     void alertAmount_data();
     void alertAmount();
-    void passOfNothing();
+    void pass_data();
+    void pass();
+    void pigOutCardCarriesTheOwnTotal();
     void cardScorePieceByPlayState_data();
     void cardScorePieceByPlayState();
     void unknownPlayStateDoesNothing();
@@ -102,6 +104,8 @@ void TestTurnFlow::alertAmount_data()
     QTest::newRow("empty") << "" << 500 << false;
     QTest::newRow("trailing word") << "50 points" << 500 << false;
     QTest::newRow("zero") << "0" << 0 << true;
+    QTest::newRow("too large for a number") << QString(400, u'9') << 5 << false;
+    QTest::newRow("too small to tell from 0") << "0." + QString(400, u'0') + "1" << 0 << true;
 }
 
 void TestTurnFlow::alertAmount()
@@ -118,14 +122,55 @@ void TestTurnFlow::alertAmount()
     QCOMPARE(w.link.sends().filter(QStringLiteral("ALERT")).size(), alert ? 1 : 0);
 }
 
-void TestTurnFlow::passOfNothing()
+void TestTurnFlow::pass_data()
 {
+    QTest::addColumn<qint64>("before");
+    QTest::addColumn<qint64>("roll");
+    QTest::newRow("nothing onto nothing") << qint64(0) << qint64(0);
+    // The room hears the points banked, the card gets the new total.
+    QTest::newRow("onto a total") << qint64(25) << qint64(15);
+}
+
+void TestTurnFlow::pass()
+{
+    QFETCH(qint64, before);
+    QFETCH(qint64, roll);
     TestWorld w;
     w.startWith({"Al", "Bo"});
+    if (before > 0) {
+        w.game.state().RollTotal = before;
+        w.game.bankRoll();
+        w.game.startNextTurn(); // Bo's turn passes by, back to Al
+        w.link.clearCalls();
+    }
+    w.game.state().RollTotal = roll;
     w.game.bankRoll();
-    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al Saves 0 points."));
-    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{0, 0}));
+    const QString total = QString::number(before + roll);
+    QCOMPARE(w.link.sends().first(), "SAY Al Saves " + QString::number(roll) + " points.");
+    QCOMPARE(w.link.sends().at(1), "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø" + total);
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{before + roll, 0}));
     QCOMPARE(w.game.state().playername, QStringLiteral("Bo"));
+}
+
+void TestTurnFlow::pigOutCardCarriesTheOwnTotal()
+{
+    // Al banks 20, Bo banks 60 just before Al pigs out: Al's card shows his
+    // own 20, untouched by the Pig Out.
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    w.game.state().RollTotal = 20;
+    w.game.bankRoll();
+    w.game.state().RollTotal = 60;
+    w.game.bankRoll();
+    w.link.clearCalls();
+    w.game.state().RollTotal = 15;
+    w.game.state().playstate = PlayState::Rolled;
+    w.game.state().pone = Side;
+    w.game.state().ptwo = OtherSide;
+    w.game.scoreThrow();
+    QCOMPARE(w.link.sends(), (QStringList{"SAY Al rolls Pig Out. 0 Points", "ESP Al: HogtumbleøPIG1ø0PIG2ø5PIG3ø1PIG4ø20",
+                                          "SAY " + Game::markerLine(4, "Bo")}));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{20, 60}));
 }
 
 void TestTurnFlow::cardScorePieceByPlayState_data()
@@ -134,7 +179,7 @@ void TestTurnFlow::cardScorePieceByPlayState_data()
     QTest::addColumn<QString>("piece");
     QTest::addColumn<QString>("then");
     QTest::newRow("passed") << "0" << "bugfix" << "Bo";
-    QTest::newRow("pigged out") << "1" << "bugfix" << "Bo";
+    QTest::newRow("pigged out") << "1" << "own total" << "Bo";
     QTest::newRow("rolled") << "2" << "roll" << "Al";
     QTest::newRow("no choice") << "3" << "saved" << "Al";
 }
@@ -154,7 +199,10 @@ void TestTurnFlow::cardScorePieceByPlayState()
     s.ptwo = 2;
     s.playstate = PlayState(playstate.toInt());
     w.game.sendCardAndMoveOn();
-    const QString score = QString::fromLatin1(piece == u"bugfix" ? "11" : piece == u"roll" ? "22" : "33");
+    const QString score = QString::fromLatin1(piece == u"bugfix"  ? "11"
+                                              : piece == u"roll"    ? "22"
+                                              : piece == u"saved"   ? "33"
+                                                                    : "0"); // Al's banked total
     QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø4PIG2ø2PIG3ø" + playstate + "PIG4ø" + score,
                                           "SAY " + Game::markerLine(2, then)}));
 }

@@ -74,8 +74,8 @@ void TestWholeGame::registrationToAlert()
     w.link.appendChatLine(TestWorld::esp("Bo", kRoll));
     w.scriptEasyThrow(5, 0);
     w.game.playStep();
-    // A Pig Out's card carries the latest pass of the game, Al's.
-    QCOMPARE(step(w), (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø10",
+    // A Pig Out's card carries Bo's own total, not Al's pass just before.
+    QCOMPARE(step(w), (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0",
                                    marker(5, "Cy")}));
 
     w.window.alert = QStringLiteral("40");

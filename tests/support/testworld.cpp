@@ -5,6 +5,7 @@
 TestWorld::TestWorld()
     : game(host, reader, random, window)
 {
+    window.sendsSoFar = [this] { return link.sends().size(); };
 }
 
 void TestWorld::startWith(const QStringList &players, bool easyOdds)
