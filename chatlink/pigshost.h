@@ -55,6 +55,10 @@ public:
     // every byte both ways, so these always encode chatText exactly.
     const QByteArray &chatTextBytes() const { return m_chatTextBytes; }
 
+    // The name under which the host's own public lines stand in the chat
+    // text, as the backend tells it now; empty when it cannot tell.
+    QByteArray ownAvatar() const { return m_link.ownAvatar(); }
+
     int delaySetting() const { return m_delaySetting; }
     void setDelaySetting(int value);
 

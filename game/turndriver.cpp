@@ -3,20 +3,31 @@
 
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
+#include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "gametexts.h"
 #include "gamewindow.h"
 
 namespace {
 
-// The index of the last line that holds the marker, 0 when none does. The
-// marker is looked for as bytes of the chat text.
-qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> &marker)
+// The index of the last marker line, 0 when there is none. The marker is
+// looked for as bytes of the chat text. With the host's own public prefix
+// ("Name: ") known, only the host's public lines count: anyone in the room
+// can repeat the marker's text, publicly or by ESP, and would otherwise
+// cancel the choice the player has made. Without it, any line counts.
+qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> &marker,
+                         const QByteArray &hostPrefix)
 {
     if (lines.isEmpty() || !marker)
         return 0;
-    if (marker->isEmpty())
-        return lines.size() - 1;
+    auto hostSaid = [&](qsizetype line) { return hostPrefix.isEmpty() || lines.bytesAt(line).startsWith(hostPrefix); };
+    if (marker->isEmpty()) {
+        for (qsizetype line = lines.size() - 1; line >= 0; --line) {
+            if (hostSaid(line))
+                return line;
+        }
+        return 0;
+    }
     // Searching the whole buffer backwards finds the last line in one pass; an
     // occurrence that is not wholly inside a kept line is passed over.
     const QByteArrayView text(lines.bytes());
@@ -25,7 +36,7 @@ qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> 
         if (at < 0)
             return 0;
         const qsizetype line = lines.lineAtOffset(at);
-        if (line >= 0 && lines.lineAtOffset(at + marker->size() - 1) == line)
+        if (line >= 0 && lines.lineAtOffset(at + marker->size() - 1) == line && hostSaid(line))
             return line;
         if (at == 0)
             return 0;
@@ -71,7 +82,9 @@ void Game::readPlayerChoice()
     if (!name)
         return;
     const qsizetype count = lines.size();
-    for (qsizetype i = lastMarkerLine(lines, Cp1252::encodeExactly(m_state.marker)); i < count; ++i) {
+    const QByteArray own = m_host.ownAvatar();
+    const QByteArray hostPrefix = own.isEmpty() ? QByteArray() : own + ": ";
+    for (qsizetype i = lastMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix); i < count; ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender || *esp->sender != *name)
             continue;

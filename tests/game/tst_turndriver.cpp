@@ -14,9 +14,11 @@ QString esp(const QString &sender, const QString &message)
 }
 
 // The choice readPlayerChoice leaves for player at the marker, over the chat.
-Choice choiceAfter(const QStringList &chat, const QString &player, const QString &marker, Choice before)
+Choice choiceAfter(const QStringList &chat, const QString &player, const QString &marker, Choice before,
+                   const QByteArray &ownAvatar = {})
 {
     TestWorld w;
+    w.link.setOwnAvatar(ownAvatar);
     for (const QString &line : chat)
         w.link.appendChatLine(line);
     if (chat.isEmpty())
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void readPlayerChoice();
     void namesAndMarkersBeyondAscii_data();
     void namesAndMarkersBeyondAscii();
+    void onlyTheHostSaysTheMarker_data();
+    void onlyTheHostSaysTheMarker();
+    void repeatedMarkerCancelsNoChoice();
     void pressActsOnTheChoice();
     void scoredThrowThrowsAgainWithoutNewEsp();
 };
@@ -115,6 +120,51 @@ void TestTurnDriver::namesAndMarkersBeyondAscii()
     QFETCH(QStringList, chat);
     QFETCH(Choice, choice);
     QCOMPARE(choiceAfter(chat, player, marker, Choice::None), choice);
+}
+
+void TestTurnDriver::onlyTheHostSaysTheMarker_data()
+{
+    // The backend names the host "Hoster": its public lines stand as
+    // "Hoster: ...". Nobody else can make a line count as the marker line.
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<Choice>("choice");
+    const QString said = "Hoster: " + kMarker;
+    QTest::newRow("repeated publicly") << QStringList{said, esp("Truffle", kRoll), "Mal: " + kMarker} << Choice::Roll;
+    QTest::newRow("repeated by esp") << QStringList{said, esp("Truffle", kRoll), esp("Mal", kMarker)} << Choice::Roll;
+    QTest::newRow("a name that begins like the host's")
+        << QStringList{said, esp("Truffle", kRoll), "Hoster2: " + kMarker} << Choice::Roll;
+    QTest::newRow("quoting the host's line")
+        << QStringList{said, esp("Truffle", kRoll), "Mal: Hoster: " + kMarker} << Choice::Roll;
+    QTest::newRow("the player's own esp holding the marker")
+        << QStringList{said, esp("Truffle", kPass), esp("Truffle", "hi " + kMarker)} << Choice::Pass;
+    QTest::newRow("a choice before the host's marker still does not count")
+        << QStringList{esp("Truffle", kRoll), said, "Mal: " + kMarker} << Choice::None;
+    QTest::newRow("the host's latest marker line counts")
+        << QStringList{said, esp("Truffle", kRoll), said} << Choice::None;
+    // As when no line holds the marker at all: the whole text is read.
+    QTest::newRow("no host line holds it") << QStringList{esp("Truffle", kPass), "Mal: " + kMarker} << Choice::Pass;
+}
+
+void TestTurnDriver::onlyTheHostSaysTheMarker()
+{
+    QFETCH(QStringList, chat);
+    QFETCH(Choice, choice);
+    QCOMPARE(choiceAfter(chat, QStringLiteral("Truffle"), kMarker, Choice::None, "Hoster"), choice);
+}
+
+void TestTurnDriver::repeatedMarkerCancelsNoChoice()
+{
+    TestWorld w;
+    w.link.setOwnAvatar("Hoster");
+    w.startWith({"Al", "Bo"});
+    w.link.appendChatLine("Hoster: " + w.game.state().marker);
+    w.link.appendChatLine(esp("Al", kRoll));
+    w.link.appendChatLine("Mal: " + w.game.state().marker);
+    w.link.appendChatLine(esp("Mal", w.game.state().marker));
+    w.scriptEasyThrow(1, 2);
+    w.game.playStep();
+    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls 10 Points"));
+    QCOMPARE(w.game.state().playerchoice, Choice::Roll);
 }
 
 void TestTurnDriver::pressActsOnTheChoice()

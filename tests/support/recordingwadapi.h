@@ -45,6 +45,11 @@ public:
     // Make InitDDE fail as a missing library would.
     void failInit(const QString &why) { m_initFailure = why; }
 
+    // The host's own name as the chat text shows it; empty as for a client
+    // that cannot tell.
+    QByteArray ownAvatar() const override { return m_ownAvatar; }
+    void setOwnAvatar(const QByteArray &name) { m_ownAvatar = name; }
+
     const QList<Call> &calls() const { return m_calls; }
     QStringList callNames() const;
     // The sends only, as "SAY text" or "ESP avatar: text".
@@ -59,6 +64,7 @@ private:
     QByteArray m_chat;
     bool m_deliver = true;
     QString m_initFailure;
+    QByteArray m_ownAvatar;
     StatusCallback m_onStatus;
     IgnoredCallback m_onIgnored;
     TextCallback m_onText;
