@@ -18,6 +18,7 @@ void PigsHost::openLink()
         kTitle, [this](const QByteArray &s) { onStatus(s); }, [](const QByteArray &, int, const QByteArray &) {},
         [this](const QByteArray &t) { onChatText(t); });
     m_link.DapiRegister(kTitle);
+    m_link.setRenameCallback([this](const QByteArray &o, const QByteArray &n) { onRename(o, n); });
     m_open = true;
 }
 
@@ -26,6 +27,7 @@ void PigsHost::closeLink()
     if (!m_open)
         return;
     m_open = false;
+    m_link.setRenameCallback({});
     m_link.DapiUnregister(kTitle);
     m_link.KillDDE();
 }
@@ -68,6 +70,12 @@ void PigsHost::onChatText(const QByteArray &chatText)
 {
     m_chatTextBytes = chatText;
     m_textDecoded = false;
+}
+
+void PigsHost::onRename(const QByteArray &oldName, const QByteArray &newName)
+{
+    if (m_onRename)
+        m_onRename(Cp1252::decode(oldName), Cp1252::decode(newName));
 }
 
 const QString &PigsHost::chatText() const

@@ -15,6 +15,8 @@ public:
     // Blocks for the given milliseconds. The program's waiter keeps the window
     // painted; the tests' waiter only records what was asked.
     using Waiter = std::function<void(int milliseconds)>;
+    // A member of the room now goes by another name.
+    using RenameHandler = std::function<void(const QString &oldName, const QString &newName)>;
 
     static constexpr const char *kTitle = "Hogtumble";
     static constexpr int kMsPerDelayStep = 200;
@@ -24,7 +26,8 @@ public:
 
     PigsHost(Wadapi &link, Waiter waiter);
 
-    // Opens the link (InitDDE, DapiRegister). Throws Wadapi::InitError.
+    // Opens the link (InitDDE, DapiRegister) and listens for renames.
+    // Throws Wadapi::InitError.
     void openLink();
     void closeLink();
 
@@ -40,6 +43,9 @@ public:
     // whole chat text, which replaces the last one.
     void onStatus(const QByteArray &status);
     void onChatText(const QByteArray &chatText);
+    // The names as the chat text shows them; the handler hears them decoded.
+    void onRename(const QByteArray &oldName, const QByteArray &newName);
+    void setRenameHandler(RenameHandler handler) { m_onRename = std::move(handler); }
 
     // Reads a status the way the client's own number reader does: blanks,
     // tabs and line feeds are skipped anywhere, reading stops at the first
@@ -69,6 +75,7 @@ private:
 
     Wadapi &m_link;
     Waiter m_wait;
+    RenameHandler m_onRename;
     QString m_lastStatus;
     QByteArray m_chatTextBytes = QByteArrayLiteral("Text");
     mutable QString m_chatText;

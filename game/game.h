@@ -3,6 +3,7 @@
 #include "gamestate.h"
 #include "roster.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <utility>
@@ -18,7 +19,11 @@ class RandomSource;
 class Game
 {
 public:
+    // Hears the room's renames through the host for as long as it lives.
     Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWindow &window);
+    ~Game();
+    Game(const Game &) = delete;
+    Game &operator=(const Game &) = delete;
 
     GameState &state() { return m_state; }
     const GameState &state() const { return m_state; }
@@ -81,6 +86,11 @@ public:
     // nothing.
     void removePlayer(qsizetype k);
 
+    // A registered player now goes by newName: they keep their place on the
+    // roster, their total and their turn, and whoever takes oldName next
+    // gets none of it. A rename of anybody else changes nothing.
+    void renamePlayer(const QString &oldName, const QString &newName);
+
 private:
     void finishThrow(int pigOne, int pigTwo);
     void showRoll();
@@ -92,4 +102,7 @@ private:
     GameState m_state;
     Roster m_roster;
     QStringList m_avylist;
+    // The name each registered player's registrations were sent under, to
+    // the name they go by now, for the scans before registration closes.
+    QHash<QString, QString> m_renamedFrom;
 };

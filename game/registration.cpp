@@ -22,7 +22,10 @@ void Game::collectRegistrations()
         if (esp && esp->sender && esp->trimmed.contains(tag))
             m_avylist.append(Cp1252::decode(*esp->sender));
     }
-    m_roster.rebuild(m_avylist);
+    QStringList names = m_avylist;
+    for (QString &name : names)
+        name = m_renamedFrom.value(name, name);
+    m_roster.rebuild(std::move(names));
     m_window.showRoster(m_roster.plyrlist());
 
     for (const QString &player : m_roster.plyrlist())

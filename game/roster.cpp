@@ -27,6 +27,12 @@ void Roster::removeAt(qsizetype index)
         m_scores.removeAt(index);
 }
 
+void Roster::rename(qsizetype index, const QString &name)
+{
+    if (index >= 0 && index < m_players.size())
+        m_players[index] = name;
+}
+
 void Roster::resetScores()
 {
     m_scores = QList<qint64>(m_players.size(), 0);

@@ -7,7 +7,8 @@
 #include <optional>
 
 // The registered players in turn order, and one banked total per player at
-// the same index.
+// the same index. The order is alphabetical as registration leaves it; a
+// player who renames keeps their place.
 class Roster
 {
 public:
@@ -18,6 +19,10 @@ public:
     // Replaces the players by these names, sorted, each exact name once.
     void rebuild(QStringList names);
     void removeAt(qsizetype index);
+    // The entry at index goes by this name from now on, in the same place.
+    void rename(qsizetype index, const QString &name);
+    // -1 when nobody on the roster has this exact name.
+    qsizetype indexOf(const QString &name) const { return m_players.indexOf(name); }
     // One total of 0 for every player: registration has closed.
     void resetScores();
 

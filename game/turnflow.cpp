@@ -14,6 +14,14 @@ Game::Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWind
     , m_random(random)
     , m_window(window)
 {
+    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
+        renamePlayer(oldName, newName);
+    });
+}
+
+Game::~Game()
+{
+    m_host.setRenameHandler({});
 }
 
 QString Game::markerLine(qint64 round, const QString &playername)
@@ -135,5 +143,32 @@ void Game::removePlayer(qsizetype k)
         // it and wraps to the first player when k was the last.
         m_state.playernumber = current - 1;
         startNextTurn();
+    }
+}
+
+void Game::renamePlayer(const QString &oldName, const QString &newName)
+{
+    const qsizetype index = m_roster.indexOf(oldName);
+    if (index < 0 || oldName == newName)
+        return;
+    m_roster.rename(index, newName);
+    // The registrations stay in the chat text under the name they were sent
+    // under; a later scan maps that name to the player's current one. Only
+    // the first name of each player is kept, so a player who renames again
+    // and again adds nothing.
+    bool known = false;
+    for (auto it = m_renamedFrom.begin(); it != m_renamedFrom.end(); ++it) {
+        if (it.value() == oldName) {
+            it.value() = newName;
+            known = true;
+        }
+    }
+    if (!known)
+        m_renamedFrom.insert(oldName, newName);
+    m_renamedFrom.removeIf([](const auto &entry) { return entry.key() == entry.value(); });
+    m_window.showRoster(m_roster.plyrlist());
+    if (index == m_state.playernumber) {
+        m_state.playername = newName;
+        showRoll();
     }
 }

@@ -58,6 +58,15 @@ public:
 
     void fireIgnored() { if (m_onIgnored) m_onIgnored(QByteArray("a"), 1, QByteArray("b")); }
 
+    void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+    // A member of the room renames, as the client would report it; nothing
+    // happens while nobody listens.
+    void fireRename(const QByteArray &oldName, const QByteArray &newName)
+    {
+        if (m_onRename)
+            m_onRename(oldName, newName);
+    }
+
 private:
     QList<Call> m_calls;
     QList<QByteArray> m_statuses;
@@ -68,4 +77,5 @@ private:
     StatusCallback m_onStatus;
     IgnoredCallback m_onIgnored;
     TextCallback m_onText;
+    RenameCallback m_onRename;
 };
