@@ -49,7 +49,8 @@ public:
 
     // Reads a status the way the client's own number reader does: blanks,
     // tabs and line feeds are skipped anywhere, reading stops at the first
-    // character that cannot continue the number, no number reads as 0.
+    // character that cannot continue the number, no number reads as 0, and
+    // a number beyond a double as "inf" or "-inf".
     static QString readStatusNumber(const QString &text);
 
     const QString &lastStatus() const { return m_lastStatus; }

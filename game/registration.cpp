@@ -28,7 +28,9 @@ void Game::collectRegistrations()
     m_roster.rebuild(std::move(names));
     m_window.showRoster(m_roster.plyrlist());
 
-    for (const QString &player : m_roster.plyrlist())
+    // A copy: a rename may come in while a send waits and change the roster.
+    const QStringList players = m_roster.plyrlist();
+    for (const QString &player : players)
         m_host.sendEsp(player, GameTexts::kConfirmation % player);
     m_state.totalplayers = m_roster.size();
 }
