@@ -14,7 +14,8 @@ RosterTools::RosterTools(Game &game, QObject *parent)
 void RosterTools::Command3()
 {
     PigsHost &host = m_game.host();
-    host.sayPublic(ConsoleTexts::kPlayersHeadOpen % QString::number(m_game.state().totalplayers) % ConsoleTexts::kPlayersHeadClose);
+    host.sayPublic(ConsoleTexts::kPlayersHeadOpen % QString::number(m_game.state().totalplayers)
+                   % ConsoleTexts::kPlayersHeadClose);
     for (const QString &name : m_game.roster().plyrlist())
         host.sayPublic(name);
     host.sayPublic(ConsoleTexts::kPlayersEnd.toString());

@@ -33,11 +33,12 @@ public:
     // None where there is no entry.
     std::optional<QString> playerAt(qsizetype index) const;
     std::optional<qint64> scoreAt(qsizetype index) const;
-    bool hasScore(qsizetype index) const { return index >= 0 && index < m_scores.size(); }
     // Does nothing where there is no score entry.
     void setScore(qsizetype index, qint64 total);
 
 private:
+    bool hasScore(qsizetype index) const { return index >= 0 && index < m_scores.size(); }
+
     QStringList m_players;
     QList<qint64> m_scores;
 };

@@ -68,7 +68,7 @@ void TestTurnFlow::emptyRosterMarker()
     TestWorld w;
     w.startWith({});
     QCOMPARE(w.game.state().playername, QString());
-    QCOMPARE(w.game.state().Saved, std::optional<qint64>());
+    QVERIFY(!w.game.state().Saved.has_value());
     QCOMPARE(w.game.state().marker, QStringLiteral("«Rnd¦»1«¦Rnd»Please choose to ROLL or PASS now, "));
 }
 
