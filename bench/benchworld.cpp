@@ -14,5 +14,5 @@ BenchWorld::BenchWorld(const ChatGenerator::Chat &chat)
 
 void BenchWorld::resetChoice()
 {
-    game.state().playerchoice = QStringLiteral("NONE");
+    game.state().playerchoice = Choice::None;
 }

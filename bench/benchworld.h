@@ -18,7 +18,7 @@ struct BenchWorld
 {
     explicit BenchWorld(const ChatGenerator::Chat &chat);
 
-    // The current turn's choice starts over, as StartRound leaves it.
+    // The current turn's choice starts over, as the start of a turn leaves it.
     void resetChoice();
 
     QTemporaryDir dir;

@@ -85,9 +85,9 @@ int press(const QString &path, int reps, bool cold)
             evictCaches();
         QElapsedTimer t;
         t.start();
-        world.game.ReadPlayerChoice();
+        world.game.readPlayerChoice();
         ns.push_back(t.nsecsElapsed());
-        if (world.game.state().playerchoice != u"ROLL") {
+        if (world.game.state().playerchoice != Choice::Roll) {
             std::fprintf(stderr, "chattool: the press found no ROLL\n");
             return 1;
         }
@@ -109,8 +109,8 @@ int peak(const QString &path)
     {
         BenchWorld world(chat);
         for (int i = 0; i < 3; ++i)
-            world.game.ReadPlayerChoice();
-        world.game.CollectRegistrations();
+            world.game.readPlayerChoice();
+        world.game.collectRegistrations();
     }
     const qint64 hwm = statusKb("VmHWM:");
     const double mb = chat.bytes.size() / 1048576.0;

@@ -1,5 +1,5 @@
-// The two scans a host waits on: the PIGS press (fetch, scratch file, WAList,
-// ReadPlayerChoice) and the REGS press (the same fetch, then the registration
+// The two scans a host waits on: the PIGS press (fetch, scratch file, the line list,
+// readPlayerChoice) and the REGS press (the same fetch, then the registration
 // scan over every line).
 #include "benchworld.h"
 #include "chatgenerator.h"
@@ -25,10 +25,10 @@ void pressPath(benchmark::State &state)
     BenchWorld world(chat);
     for (auto _ : state) {
         world.resetChoice();
-        world.game.ReadPlayerChoice();
+        world.game.readPlayerChoice();
         benchmark::DoNotOptimize(world.game.state().playerchoice);
     }
-    if (world.game.state().playerchoice != u"ROLL" || world.reader.WAList().size() != chat.lines)
+    if (world.game.state().playerchoice != Choice::Roll || world.reader.lines().size() != chat.lines)
         state.SkipWithError("the press did not find the player's ROLL");
     state.SetBytesProcessed(state.iterations() * chat.bytes.size());
     state.counters["lines"] = double(chat.lines);
@@ -41,7 +41,7 @@ void registrationScan(benchmark::State &state)
     const ChatGenerator::Chat &chat = chatOf(state.range(0));
     BenchWorld world(chat);
     for (auto _ : state) {
-        world.game.CollectRegistrations();
+        world.game.collectRegistrations();
         // The backend keeps every call it sees; a long run would time the list.
         world.link.clearCalls();
     }

@@ -57,6 +57,12 @@ bool ChatLogReader::stillOurs() const
 bool ChatLogReader::makeFresh()
 {
     m_file.reset();
+    // A short file is written and deleted first: it proves that the name can
+    // be both written and removed before the chat text goes in, since a later
+    // fetch that cannot reuse the file has to remove it. A directory that
+    // lets the file be made but not removed is found on these five bytes,
+    // not after a long chat text has been written, and the text is then
+    // split in memory.
     {
         QFile probe(m_scratchPath);
         if (!createFresh(probe) || probe.write("xxx\r\n", 5) != 5)
@@ -122,13 +128,13 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
     return ok ? Trip::Changed : Trip::Failed;
 }
 
-void ChatLogReader::ReadChatLog()
+void ChatLogReader::readChatLog()
 {
     // The old lines share the old chat text; letting go of them first means
     // a long text is not held beside the next one.
     m_lines.clear();
     m_host.fetchAllText();
-    const QByteArray &bytes = m_host.worldsawaytextBytes();
+    const QByteArray &bytes = m_host.chatTextBytes();
     QByteArray fromFile;
     switch (roundTrip(bytes, fromFile)) {
     case Trip::Same:

@@ -9,8 +9,8 @@
 class PigsHost;
 class QFile;
 
-// Fetches the client's whole chat text and splits it into WAList through the
-// scratch file. Nothing carries over from one fetch to the next.
+// Fetches the client's whole chat text and splits it into its non-blank lines
+// through the scratch file. Nothing carries over from one fetch to the next.
 class ChatLogReader
 {
 public:
@@ -20,14 +20,15 @@ public:
     explicit ChatLogReader(PigsHost &host, QString scratchPath = QStringLiteral("temp.tmp"));
     ~ChatLogReader();
 
-    void ReadChatLog();
+    void readChatLog();
 
-    const LineList &WAList() const { return m_lines; }
+    // The non-blank lines of the last fetch.
+    const LineList &lines() const { return m_lines; }
     const QString &scratchPath() const { return m_scratchPath; }
 
 private:
     enum class Trip {
-        Same,    // the file gave the text back; WAList holds its lines
+        Same,    // the file gave the text back; lines() holds its lines
         Changed, // it gave back something else, now in readBack
         Failed,  // some step failed
     };

@@ -4,19 +4,57 @@
 
 #include <charconv>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// from_chars, unlike strtod, does not follow the C locale, which Qt sets
-// from the environment.
+// Where the first significant digit of a number written as [sign] digits
+// [. digits] [e [sign] digits] stands: 1 for the units, 2 for the tens, 0
+// for the tenths. Only its sign matters, to tell a number too large for a
+// double from one too small, so the exponent saturates.
+qint64 leadingPlace(const std::string &s)
+{
+    std::size_t i = s[0] == '-' ? 1 : 0;
+    qint64 place = 0;
+    bool significant = false;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        significant = significant || s[i] != '0';
+        if (significant)
+            ++place;
+    }
+    if (i < s.size() && s[i] == '.') {
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+            if (!significant && s[i] == '0')
+                --place;
+            significant = significant || s[i] != '0';
+        }
+    }
+    if (i < s.size() && s[i] == 'e') {
+        ++i;
+        const bool negative = i < s.size() && s[i] == '-';
+        if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+            ++i;
+        qint64 exponent = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            exponent = std::min<qint64>(exponent * 10 + (s[i] - '0'), qint64(1) << 40);
+        place += negative ? -exponent : exponent;
+    }
+    return place;
+}
+
+// The double nearest the number, as strtod reads it: a number too large
+// for a double is infinite, one too small is zero. from_chars, unlike
+// strtod, does not follow the C locale, which Qt sets from the environment.
 double toDouble(const std::string &s)
 {
     double v = 0.0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec == std::errc::result_out_of_range)
-        return 0.0;
+    if (r.ec == std::errc::result_out_of_range) {
+        const double sign = s[0] == '-' ? -1.0 : 1.0;
+        return leadingPlace(s) > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
+    }
     return v;
 }
 
@@ -29,10 +67,10 @@ bool skippable(QChar c)
 
 namespace NumberText {
 
-double val(QStringView text)
+double leadingNumber(QStringView text)
 {
-    // Collect the characters that make up the number, then let the C library
-    // do the conversion so rounding is exact.
+    // Collect the characters that make up the number, then let from_chars do
+    // the conversion so rounding is exact.
     std::string number;
     bool digits = false, point = false, exponent = false, expDigits = false;
     qsizetype i = 0;
@@ -74,13 +112,14 @@ double val(QStringView text)
         return 0.0;
     if (exponent && !expDigits)
         number += '0';
-    const double v = toDouble(number[0] == '+' ? number.substr(1) : number);
-    return std::isfinite(v) ? v : 0.0;
+    return toDouble(number[0] == '+' ? number.substr(1) : number);
 }
 
-QString format(double value)
+QString decimalText(double value)
 {
-    if (value == 0.0 || !std::isfinite(value))
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (value == 0.0 || std::isnan(value))
         return QStringLiteral("0");
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
@@ -89,7 +128,7 @@ QString format(double value)
 
 qint64 floorOf(QStringView text)
 {
-    const double v = std::floor(val(text));
+    const double v = std::floor(leadingNumber(text));
     constexpr double lo = double(std::numeric_limits<qint64>::min());
     constexpr double hi = double(std::numeric_limits<qint64>::max());
     if (v <= lo)

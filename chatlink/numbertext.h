@@ -5,26 +5,27 @@
 
 #include <optional>
 
-// Numbers held as text: the client's statuses and the game's fields.
+// Numbers that arrive as text: the client's statuses and the alert amount.
 namespace NumberText {
 
 // The leading number of a text, read leniently: blanks, tabs and line feeds
 // are skipped wherever they stand (so "6 0" reads 60), an optional sign,
 // digits, one decimal point, an exponent; reading stops at the first
-// character that cannot continue the number. No number at all reads 0.
-double val(QStringView text);
+// character that cannot continue the number. No number at all reads 0. A
+// number too large for a double reads as infinite, one too small as 0.
+double leadingNumber(QStringView text);
 
 // Plain decimal text: a whole number without a point, otherwise at most 15
-// significant digits without trailing zeros.
-QString format(double value);
+// significant digits without trailing zeros; "inf" and "-inf" for a number
+// beyond any double.
+QString decimalText(double value);
 
-// val() rounded down, as the game computes with its fields.
+// leadingNumber() rounded down.
 qint64 floorOf(QStringView text);
 
 // The alert amount as the host typed it: decimal digits with an optional sign
-// and fraction, surrounded by blanks. Anything else is no number.
+// and fraction, surrounded by blanks. Anything else is no number, and so is
+// an amount too large for a double.
 std::optional<double> parseAmount(QStringView text);
-
-inline QString of(qint64 value) { return QString::number(value); }
 
 } // namespace NumberText

@@ -13,11 +13,12 @@ PigsHost::PigsHost(Wadapi &link, Waiter waiter)
 
 void PigsHost::openLink()
 {
+    // The client's second callback tells the console nothing it uses.
     m_link.InitDDE(
-        kTitle, [this](const QByteArray &s) { OnDapiStatus(s); },
-        [this](const QByteArray &a, int b, const QByteArray &c) { OnDapiIgnored(a, b, c); },
-        [this](const QByteArray &t) { OnDapiText(t); });
+        kTitle, [this](const QByteArray &s) { onStatus(s); }, [](const QByteArray &, int, const QByteArray &) {},
+        [this](const QByteArray &t) { onChatText(t); });
     m_link.DapiRegister(kTitle);
+    m_link.setRenameCallback([this](const QByteArray &o, const QByteArray &n) { onRename(o, n); });
     m_open = true;
 }
 
@@ -26,16 +27,17 @@ void PigsHost::closeLink()
     if (!m_open)
         return;
     m_open = false;
+    m_link.setRenameCallback({});
     m_link.DapiUnregister(kTitle);
     m_link.KillDDE();
 }
 
-void PigsHost::SayPublic(const QString &text)
+void PigsHost::sayPublic(const QString &text)
 {
     send(0, QString(), text);
 }
 
-void PigsHost::SendEsp(const QString &avatar, const QString &text)
+void PigsHost::sendEsp(const QString &avatar, const QString &text)
 {
     send(2, avatar, text);
 }
@@ -59,29 +61,35 @@ void PigsHost::fetchAllText()
     m_link.DapiGetAllText(kTitle);
 }
 
-void PigsHost::OnDapiStatus(const QByteArray &status)
+void PigsHost::onStatus(const QByteArray &status)
 {
     m_lastStatus = readStatusNumber(Cp1252::decode(status));
 }
 
-void PigsHost::OnDapiText(const QByteArray &chatText)
+void PigsHost::onChatText(const QByteArray &chatText)
 {
-    m_worldsawaytextBytes = chatText;
+    m_chatTextBytes = chatText;
     m_textDecoded = false;
 }
 
-const QString &PigsHost::worldsawaytext() const
+void PigsHost::onRename(const QByteArray &oldName, const QByteArray &newName)
+{
+    if (m_onRename)
+        m_onRename(Cp1252::decode(oldName), Cp1252::decode(newName));
+}
+
+const QString &PigsHost::chatText() const
 {
     if (!m_textDecoded) {
-        Cp1252::decode(m_worldsawaytextBytes, m_worldsawaytext);
+        Cp1252::decode(m_chatTextBytes, m_chatText);
         m_textDecoded = true;
     }
-    return m_worldsawaytext;
+    return m_chatText;
 }
 
 QString PigsHost::readStatusNumber(const QString &text)
 {
-    return NumberText::format(NumberText::val(text));
+    return NumberText::decimalText(NumberText::leadingNumber(text));
 }
 
 void PigsHost::setDelaySetting(int value)

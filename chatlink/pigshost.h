@@ -15,6 +15,8 @@ public:
     // Blocks for the given milliseconds. The program's waiter keeps the window
     // painted; the tests' waiter only records what was asked.
     using Waiter = std::function<void(int milliseconds)>;
+    // A member of the room now goes by another name.
+    using RenameHandler = std::function<void(const QString &oldName, const QString &newName)>;
 
     static constexpr const char *kTitle = "Hogtumble";
     static constexpr int kMsPerDelayStep = 200;
@@ -24,32 +26,45 @@ public:
 
     PigsHost(Wadapi &link, Waiter waiter);
 
-    // Opens the link (InitDDE, DapiRegister). Throws Wadapi::InitError.
+    // Opens the link (InitDDE, DapiRegister) and listens for renames.
+    // Throws Wadapi::InitError.
     void openLink();
     void closeLink();
 
-    void SayPublic(const QString &text);
-    void SendEsp(const QString &avatar, const QString &text);
+    // The host's avatar says the text in the room.
+    void sayPublic(const QString &text);
+    // The text goes as an ESP to the avatar alone.
+    void sendEsp(const QString &avatar, const QString &text);
 
-    // Asks the client for its whole chat text; it lands in worldsawaytext.
+    // Asks the client for its whole chat text; it lands in chatText.
     void fetchAllText();
 
-    void OnDapiStatus(const QByteArray &status);
-    void OnDapiIgnored(const QByteArray &, int, const QByteArray &) {}
-    void OnDapiText(const QByteArray &chatText);
+    // What the client reports: the status of the send under way, and its
+    // whole chat text, which replaces the last one.
+    void onStatus(const QByteArray &status);
+    void onChatText(const QByteArray &chatText);
+    // The names as the chat text shows them; the handler hears them decoded.
+    void onRename(const QByteArray &oldName, const QByteArray &newName);
+    void setRenameHandler(RenameHandler handler) { m_onRename = std::move(handler); }
 
     // Reads a status the way the client's own number reader does: blanks,
     // tabs and line feeds are skipped anywhere, reading stops at the first
-    // character that cannot continue the number, no number reads as 0.
+    // character that cannot continue the number, no number reads as 0, and
+    // a number beyond a double as "inf" or "-inf".
     static QString readStatusNumber(const QString &text);
 
     const QString &lastStatus() const { return m_lastStatus; }
+    // The last chat text the client delivered, "Text" before the first.
     // Decoded when first asked for: the readers work on the bytes, and a long
     // chat text is not widened on every press for nobody.
-    const QString &worldsawaytext() const;
+    const QString &chatText() const;
     // The same text as the bytes that crossed the link. Windows-1252 maps
-    // every byte both ways, so these always encode worldsawaytext exactly.
-    const QByteArray &worldsawaytextBytes() const { return m_worldsawaytextBytes; }
+    // every byte both ways, so these always encode chatText exactly.
+    const QByteArray &chatTextBytes() const { return m_chatTextBytes; }
+
+    // The name under which the host's own public lines stand in the chat
+    // text, as the backend tells it now; empty when it cannot tell.
+    QByteArray ownAvatar() const { return m_link.ownAvatar(); }
 
     int delaySetting() const { return m_delaySetting; }
     void setDelaySetting(int value);
@@ -61,9 +76,10 @@ private:
 
     Wadapi &m_link;
     Waiter m_wait;
+    RenameHandler m_onRename;
     QString m_lastStatus;
-    QByteArray m_worldsawaytextBytes = QByteArrayLiteral("Text");
-    mutable QString m_worldsawaytext;
+    QByteArray m_chatTextBytes = QByteArrayLiteral("Text");
+    mutable QString m_chatText;
     mutable bool m_textDecoded = false;
     int m_delaySetting = 1;
     bool m_open = false;

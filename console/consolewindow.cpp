@@ -122,12 +122,12 @@ void ConsoleWindow::onClick(QAbstractButton *control, std::function<void()> acti
 void ConsoleWindow::connectActions()
 {
     onClick(m_startButton, [this] { startHosting(); });
-    onClick(m_regsButton, [this] { m_game.REGSbutton(); });
+    onClick(m_regsButton, [this] { m_game.takeRegistrations(); });
     onClick(m_continueToOddsButton, [this] { continueToOdds(); });
     onClick(m_normalOdds, [this] { oddsClicked(); });
     onClick(m_easyOdds, [this] { oddsClicked(); });
     onClick(m_continueToGameButton, [this] { continueToGame(); });
-    onClick(m_pigsButton, [this] { m_game.PIGSbutton(); });
+    onClick(m_pigsButton, [this] { m_game.playStep(); });
 
     onClick(m_helpButton, [this] { showHelpTabs(); });
     onClick(m_hideHelpTextButton, [this] { hideHelpText(); });

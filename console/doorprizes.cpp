@@ -17,15 +17,15 @@ DoorPrizes::DoorPrizes(PigsHost &host, const Roster &roster, RandomSource &rando
 
 void DoorPrizes::draw()
 {
-    m_host.SayPublic(ConsoleTexts::kDrawing.toString());
+    m_host.sayPublic(ConsoleTexts::kDrawing.toString());
     QStringList pool;
     if (m_roster.size() == 0)
-        m_host.SayPublic(ConsoleTexts::kNoPlayers.toString());
+        m_host.sayPublic(ConsoleTexts::kNoPlayers.toString());
     else
         pool = m_roster.plyrlist();
     pool.removeIf([this](const QString &name) { return m_winners.contains(name, Qt::CaseSensitive); });
     if (pool.isEmpty()) {
-        m_host.SayPublic(ConsoleTexts::kNoNamesLeft.toString());
+        m_host.sayPublic(ConsoleTexts::kNoNamesLeft.toString());
         return;
     }
     const qsizetype n = pool.size();
@@ -33,17 +33,17 @@ void DoorPrizes::draw()
     const qsizetype pick = std::min(n - 1, qsizetype(std::floor(m_random.next() * double(n))));
     const QString winner = pool.at(pick);
     m_winners.append(winner);
-    m_host.SayPublic(ConsoleTexts::kWinnerIs % winner);
+    m_host.sayPublic(ConsoleTexts::kWinnerIs % winner);
 }
 
 void DoorPrizes::listWinners()
 {
     if (m_winners.isEmpty()) {
-        m_host.SayPublic(ConsoleTexts::kNobodyDrawn.toString());
+        m_host.sayPublic(ConsoleTexts::kNobodyDrawn.toString());
         return;
     }
-    m_host.SayPublic(ConsoleTexts::kWinnersHead.toString());
+    m_host.sayPublic(ConsoleTexts::kWinnersHead.toString());
     for (const QString &name : m_winners)
-        m_host.SayPublic(name);
-    m_host.SayPublic(ConsoleTexts::kWinnersEnd.toString());
+        m_host.sayPublic(name);
+    m_host.sayPublic(ConsoleTexts::kWinnersEnd.toString());
 }

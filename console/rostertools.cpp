@@ -14,20 +14,21 @@ RosterTools::RosterTools(Game &game, QObject *parent)
 void RosterTools::listPlayers()
 {
     PigsHost &host = m_game.host();
-    host.SayPublic(ConsoleTexts::kPlayersHeadOpen % m_game.state().totalplayers % ConsoleTexts::kPlayersHeadClose);
+    host.sayPublic(ConsoleTexts::kPlayersHeadOpen % QString::number(m_game.state().totalplayers)
+                   % ConsoleTexts::kPlayersHeadClose);
     for (const QString &name : m_game.roster().plyrlist())
-        host.SayPublic(name);
-    host.SayPublic(ConsoleTexts::kPlayersEnd.toString());
+        host.sayPublic(name);
+    host.sayPublic(ConsoleTexts::kPlayersEnd.toString());
 }
 
 void RosterTools::listScores()
 {
     PigsHost &host = m_game.host();
-    host.SayPublic(ConsoleTexts::kScoresHead.toString());
+    host.sayPublic(ConsoleTexts::kScoresHead.toString());
     const Roster &roster = m_game.roster();
     for (qsizetype i = 0; i < roster.size(); ++i)
-        host.SayPublic(roster.playerAt(i) % ConsoleTexts::kScoreJoin % roster.scoreAt(i));
-    host.SayPublic(ConsoleTexts::kScoresEnd.toString());
+        host.sayPublic(roster.plyrlist().at(i) % ConsoleTexts::kScoreJoin % decimalOrEmpty(roster.scoreAt(i)));
+    host.sayPublic(ConsoleTexts::kScoresEnd.toString());
 }
 
 void RosterTools::fillFixList()
@@ -56,8 +57,8 @@ void RosterTools::clearFixSelection()
 
 void RosterTools::skipTurn()
 {
-    m_game.host().SayPublic(ConsoleTexts::kSkipping.toString());
-    m_game.StartRound();
+    m_game.host().sayPublic(ConsoleTexts::kSkipping.toString());
+    m_game.startNextTurn();
 }
 
 void RosterTools::removeSelected()
@@ -68,7 +69,7 @@ void RosterTools::removeSelected()
         return;
     const qsizetype k = m_selected;
     const QString name = m_fixList.at(k);
-    m_game.host().SayPublic(ConsoleTexts::kRemoving % name);
+    m_game.host().sayPublic(ConsoleTexts::kRemoving % name);
     m_fixList.removeAt(k);
     m_selected = -1;
     setFixActionsEnabled(false);
@@ -80,10 +81,10 @@ void RosterTools::reregisterSelected()
     if (!hasSelection())
         return;
     PigsHost &host = m_game.host();
-    host.SayPublic(ConsoleTexts::kFixingCard.toString());
-    host.SayPublic(GameTexts::kCallForRegistrations.toString());
+    host.sayPublic(ConsoleTexts::kFixingCard.toString());
+    host.sayPublic(GameTexts::kCallForRegistrations.toString());
     const QString name = m_fixList.at(m_selected);
-    host.SendEsp(name, GameTexts::kConfirmation % name);
+    host.sendEsp(name, GameTexts::kConfirmation % name);
     setFixActionsEnabled(false);
 }
 

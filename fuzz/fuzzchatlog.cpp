@@ -1,5 +1,5 @@
 // The chat text as the client hands it over: fetched, written to the scratch
-// file, read back and cut into WAList, every line taken apart by the ESP rule.
+// file, read back and cut into lines, every line taken apart by the ESP rule.
 #include "fuzzcheck.h"
 #include "fuzzworld.h"
 #include "reference.h"
@@ -14,17 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     FuzzWorld world;
     world.link.setChatText(bytes);
-    world.reader.ReadChatLog();
+    world.reader.readChatLog();
 
     const QString text = Cp1252::decode(bytes);
-    FUZZ_CHECK(world.host.worldsawaytext() == text);
+    FUZZ_CHECK(world.host.chatText() == text);
     {
         QFile scratch(world.reader.scratchPath());
         FUZZ_CHECK(scratch.open(QIODevice::ReadOnly));
         FUZZ_CHECK(scratch.readAll() == bytes + "\r\n");
     }
 
-    const LineList &list = world.reader.WAList();
+    const LineList &list = world.reader.lines();
     const QStringList expected = Reference::lines(text);
     FUZZ_CHECK(list.toStringList() == expected);
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A fetch that brings nothing splits the last text again.
     world.link.setSilent(true);
-    world.reader.ReadChatLog();
-    FUZZ_CHECK(world.reader.WAList().toStringList() == expected);
+    world.reader.readChatLog();
+    FUZZ_CHECK(world.reader.lines().toStringList() == expected);
     return 0;
 }

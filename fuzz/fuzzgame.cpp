@@ -31,39 +31,30 @@ void checkRoster(const Roster &roster)
 void checkState(const Game &game, bool started)
 {
     const GameState &s = game.state();
-    static const QStringList states = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                       QStringLiteral("3")};
-    static const QStringList choices = {QStringLiteral("NONE"), QStringLiteral("ROLL"), QStringLiteral("PASS")};
-    static const QStringList codes = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
-    static const QStringList points = {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"),
-                                       QStringLiteral("15")};
-    FUZZ_CHECK(states.contains(s.playstate));
-    FUZZ_CHECK(choices.contains(s.playerchoice));
-    for (const QString *f : {&s.playernumber, &s.totalplayers, &s.roundcounter, &s.RollTotal, &s.bugfix})
-        FUZZ_CHECK(Reference::plainDecimal(*f));
-    FUZZ_CHECK(codes.contains(s.pone) && codes.contains(s.ptwo));
-    FUZZ_CHECK(points.contains(s.valueOne) && points.contains(s.ValueTwo));
-    FUZZ_CHECK(!s.RollTotal.startsWith(u'-'));
-    FUZZ_CHECK(s.totalplayers == QString::number(game.roster().size()));
+    auto isPoints = [](int p) { return p == 0 || p == 5 || p == 10 || p == 15; };
+    FUZZ_CHECK(int(s.playstate) >= 0 && int(s.playstate) <= 3);
+    FUZZ_CHECK(s.playerchoice == Choice::None || s.playerchoice == Choice::Roll || s.playerchoice == Choice::Pass);
+    FUZZ_CHECK(s.pone >= Side && s.pone <= OtherSide && s.ptwo >= Side && s.ptwo <= OtherSide);
+    FUZZ_CHECK(isPoints(s.valueOne) && isPoints(s.ValueTwo));
+    FUZZ_CHECK(s.RollTotal >= 0);
+    FUZZ_CHECK(s.totalplayers == game.roster().size());
     checkRoster(game.roster());
     if (!started)
         return;
     // The turn belongs to the roster entry playernumber names, and its marker
     // names that player.
-    FUZZ_CHECK(game.roster().playerAt(s.playernumber.toLongLong()) == s.playername);
-    FUZZ_CHECK(s.marker == Game::markerLine(s.roundcounter.toLongLong(), s.playername));
-    FUZZ_CHECK(s.Saved.isEmpty() || Reference::plainDecimal(s.Saved));
+    FUZZ_CHECK(game.roster().playerAt(s.playernumber).value_or(QString()) == s.playername);
+    FUZZ_CHECK(s.marker == Game::markerLine(s.roundcounter, s.playername));
     FUZZ_CHECK(game.roster().scorelist().size() == game.roster().size());
-    for (const QString &score : game.roster().scorelist())
-        FUZZ_CHECK(Reference::plainDecimal(score));
+    for (qint64 score : game.roster().scorelist())
+        FUZZ_CHECK(score >= 0);
 }
 
 // The lines the console scanned; the chatlog target holds their split to the
 // plain rule, so here they serve as the scans' input.
 QStringList chatLines(FuzzWorld &world)
 {
-    return world.reader.WAList().toStringList();
+    return world.reader.lines().toStringList();
 }
 
 // Every piece costs a fetch through the scratch file; past this many an input
@@ -80,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     world.window.easy = !world.window.normal;
 
     world.link.setChatText(pieces.front());
-    world.game.REGSbutton();
+    world.game.takeRegistrations();
     {
         const QStringList lines = chatLines(world);
         const QStringList found = Reference::registrations(lines);
@@ -111,11 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             world.game.removePlayer(piece.size() > 1 ? qsizetype(quint8(piece[1])) % (players + 1) : 0);
         } else {
             world.link.appendChatLine(Cp1252::decode(piece));
-            const QString before = world.game.state().playerchoice;
-            world.game.ReadPlayerChoice();
+            const Choice before = world.game.state().playerchoice;
+            world.game.readPlayerChoice();
             const GameState &s = world.game.state();
             FUZZ_CHECK(s.playerchoice == Reference::choiceAfter(chatLines(world), s.marker, s.playername, before));
-            world.game.PIGSbutton();
+            world.game.playStep();
         }
         world.echoSends(kHost);
         checkState(world.game, true);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray status(reinterpret_cast<const char *>(data), qsizetype(size));
     FuzzWorld world;
-    world.host.OnDapiStatus(status);
+    world.host.onStatus(status);
     const QString stored = world.host.lastStatus();
     FUZZ_CHECK(stored == PigsHost::readStatusNumber(Cp1252::decode(status)));
     FUZZ_CHECK(!stored.isEmpty() && !stored.startsWith(u' '));
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Stored to fifteen digits, it reads back as the same number; below the
         // normal range a double holds too few digits to say.
         if (std::isnormal(*number))
-            FUZZ_CHECK(std::fabs(NumberText::val(stored) - *number) <= 1e-14 * std::fabs(*number));
+            FUZZ_CHECK(std::fabs(NumberText::leadingNumber(stored) - *number) <= 1e-14 * std::fabs(*number));
         if (*number == std::floor(*number) && std::fabs(*number) < 1e15)
             FUZZ_CHECK(Reference::plainDecimal(stored));
     } else {
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A client that answers every send with this status: "6" repeats the send
     // up to the bound, anything else lets it go out once.
     world.link.queueStatuses(QList<QByteArray>(PigsHost::kMaxRepeats + 5, status));
-    world.host.SayPublic(QStringLiteral("x"));
+    world.host.sayPublic(QStringLiteral("x"));
     FUZZ_CHECK(world.link.sends().size() == (stored == u"6" ? PigsHost::kMaxRepeats + 1 : 1));
     return 0;
 }

@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // exactly where the room received a private message.
     FuzzWorld world;
     world.link.setChatText(transcript.bytes());
-    world.reader.ReadChatLog();
-    const LineList &read = world.reader.WAList();
+    world.reader.readChatLog();
+    const LineList &read = world.reader.lines();
     FUZZ_CHECK(read.size() == qsizetype(expected.size()));
     for (qsizetype i = 0; i < read.size() && i < qsizetype(expected.size()); ++i) {
         const QString line = read.at(i);

@@ -59,7 +59,7 @@ std::optional<Esp> esp(QStringView line)
     return e;
 }
 
-QString choiceAfter(const QStringList &lines, const QString &marker, const QString &player, QString choice)
+Choice choiceAfter(const QStringList &lines, const QString &marker, const QString &player, Choice choice)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -73,9 +73,9 @@ QString choiceAfter(const QStringList &lines, const QString &marker, const QStri
         const bool roll = e->trimmed.contains(GameTexts::kRollTag);
         const bool pass = e->trimmed.contains(GameTexts::kPassTag);
         if (pass)
-            choice = QStringLiteral("PASS");
+            choice = Choice::Pass;
         else if (roll)
-            choice = QStringLiteral("ROLL");
+            choice = Choice::Roll;
     }
     return choice;
 }

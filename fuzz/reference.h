@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "game/gamestate.h"
+
 #include <optional>
 
 // The rules of the chat text written out the plain way, one character at a
@@ -23,7 +25,7 @@ struct Esp
 std::optional<Esp> esp(QStringView line);
 
 // The choice a scan of these lines leaves, from the one it had.
-QString choiceAfter(const QStringList &lines, const QString &marker, const QString &player, QString choice);
+Choice choiceAfter(const QStringList &lines, const QString &marker, const QString &player, Choice choice);
 
 // The senders of the registration ESPs, in the order of the lines.
 QStringList registrations(const QStringList &lines);

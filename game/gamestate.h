@@ -2,25 +2,53 @@
 
 #include <QString>
 
-// The named fields of the game, each a text as the room and the cards see it;
-// the numeric ones hold plain decimal integers.
+#include <optional>
+
+// Position codes: where one pig landed. The card and the window carry the
+// code as it stands here.
+enum PigPosition : int { Side = 0, Back = 1, Trotter = 2, Snout = 3, Leaning = 4, OtherSide = 5 };
+
+// The outcome of the latest step of a turn. The card carries the number.
+enum class PlayState : int { Passed = 0, PiggedOut = 1, Rolled = 2, NoChoiceYet = 3 };
+
+// The current player's choice in force: a ROLL holds for the rest of the turn
+// until the player sends another tag.
+enum class Choice { None, Roll, Pass };
+
+// The game's fields. They turn into text only where text leaves: the card,
+// the room's lines and the window's labels.
 struct GameState
 {
-    QString playstate = QStringLiteral("0"); // 0 passed, 1 pigged out, 2 rolled, 3 no choice yet
-    QString playerchoice = QStringLiteral("NONE");
-    QString playernumber = QStringLiteral("-1");
+    PlayState playstate = PlayState::Passed;
+    Choice playerchoice = Choice::None;
+    // The current player's index in the roster; -1 before the first turn.
+    qsizetype playernumber = -1;
     QString playername = QStringLiteral("Player");
-    QString totalplayers = QStringLiteral("0");
-    QString roundcounter = QStringLiteral("0");
+    // The roster's length when it last changed; the turn order wraps by it.
+    qsizetype totalplayers = 0;
+    // Round markers said so far in the game.
+    qint64 roundcounter = 0;
+    // The round marker line said last.
     QString marker = QStringLiteral("<name>");
-    QString RollTotal = QStringLiteral("0");
-    QString Saved = QStringLiteral("0");
-    QString bugfix = QStringLiteral("0");
-    QString pone = QStringLiteral("0");
-    QString ptwo = QStringLiteral("0");
-    QString valueOne = QStringLiteral("0");
-    QString ValueTwo = QStringLiteral("0");
+    // The running roll of the current turn.
+    qint64 RollTotal = 0;
+    // The current player's total when the turn began; none when the turn
+    // belongs to no roster entry with a score.
+    std::optional<qint64> Saved = 0;
+    // The new total made by the latest pass of the game; the card of that
+    // pass carries it.
+    qint64 bugfix = 0;
+    // Where the pigs of the latest throw of the game landed.
+    int pone = Side;
+    int ptwo = Side;
+    // The points of each pig of the latest throw, without any bonus.
+    int valueOne = 0;
+    int ValueTwo = 0;
 };
 
-// Position codes: where one pig landed.
-enum PigPosition : int { Side = 0, Back = 1, Trotter = 2, Snout = 3, Leaning = 4, OtherSide = 5 };
+// A number as the room and the window show it; an entry that is missing
+// shows as empty text.
+inline QString decimalOrEmpty(const std::optional<qint64> &value)
+{
+    return value ? QString::number(*value) : QString();
+}

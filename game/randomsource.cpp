@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <cstdint>
 
 double TimeSeededRandom::systemTimeOfDay()
 {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QList>
-
-#include <cstdint>
 #include <functional>
 #include <random>
 
@@ -30,7 +27,6 @@ public:
 
     double next() override;
     void reseedFromTimeOfDay() override;
-    void seed(std::uint64_t value) { m_engine.seed(value); }
 
 private:
     Clock m_clock;

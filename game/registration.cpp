@@ -3,42 +3,46 @@
 
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "chatlink/numbertext.h"
 #include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "gametexts.h"
 #include "gamewindow.h"
 
-void Game::CollectRegistrations()
+void Game::collectRegistrations()
 {
-    m_reader.ReadChatLog();
+    m_reader.readChatLog();
     // Said after the fetch: answers to this call count at the next press.
-    m_host.SayPublic(GameTexts::kCallForRegistrations.toString());
+    m_host.sayPublic(GameTexts::kCallForRegistrations.toString());
 
     static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
-    const LineList &lines = m_reader.WAList();
+    const LineList &lines = m_reader.lines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (esp && esp->sender && esp->trimmed.contains(tag))
             m_avylist.append(Cp1252::decode(*esp->sender));
     }
-    m_roster.rebuild(m_avylist);
+    QStringList names = m_avylist;
+    for (QString &name : names)
+        name = m_renamedFrom.value(name, name);
+    m_roster.rebuild(std::move(names));
     m_window.showRoster(m_roster.plyrlist());
 
-    for (const QString &player : m_roster.plyrlist())
-        m_host.SendEsp(player, GameTexts::kConfirmation % player);
-    m_state.totalplayers = NumberText::of(m_roster.size());
+    // A copy: a rename may come in while a send waits and change the roster.
+    const QStringList players = m_roster.plyrlist();
+    for (const QString &player : players)
+        m_host.sendEsp(player, GameTexts::kConfirmation % player);
+    m_state.totalplayers = m_roster.size();
 }
 
-void Game::REGSbutton()
+void Game::takeRegistrations()
 {
-    CollectRegistrations();
+    collectRegistrations();
     m_window.enableContinueToOdds();
 }
 
 void Game::closeRegistration()
 {
-    m_host.SayPublic(GameTexts::kRegistrationsClosed.toString());
+    m_host.sayPublic(GameTexts::kRegistrationsClosed.toString());
     m_roster.resetScores();
 }

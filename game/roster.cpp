@@ -27,22 +27,32 @@ void Roster::removeAt(qsizetype index)
         m_scores.removeAt(index);
 }
 
+void Roster::rename(qsizetype index, const QString &name)
+{
+    if (index >= 0 && index < m_players.size())
+        m_players[index] = name;
+}
+
 void Roster::resetScores()
 {
-    m_scores = QStringList(m_players.size(), QStringLiteral("0"));
+    m_scores = QList<qint64>(m_players.size(), 0);
 }
 
-QString Roster::playerAt(qint64 index) const
+std::optional<QString> Roster::playerAt(qsizetype index) const
 {
-    return index >= 0 && index < m_players.size() ? m_players[index] : QString();
+    if (index < 0 || index >= m_players.size())
+        return std::nullopt;
+    return m_players[index];
 }
 
-QString Roster::scoreAt(qint64 index) const
+std::optional<qint64> Roster::scoreAt(qsizetype index) const
 {
-    return hasScore(index) ? m_scores[index] : QString();
+    if (!hasScore(index))
+        return std::nullopt;
+    return m_scores[index];
 }
 
-void Roster::setScore(qint64 index, const QString &total)
+void Roster::setScore(qsizetype index, qint64 total)
 {
     if (hasScore(index))
         m_scores[index] = total;

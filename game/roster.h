@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The registered players in turn order, and one banked total per player at
-// the same index.
+// the same index. The order is alphabetical as registration leaves it; a
+// player who renames keeps their place.
 class Roster
 {
 public:
@@ -15,19 +19,26 @@ public:
     // Replaces the players by these names, sorted, each exact name once.
     void rebuild(QStringList names);
     void removeAt(qsizetype index);
+    // The entry at index goes by this name from now on, in the same place.
+    void rename(qsizetype index, const QString &name);
+    // -1 when nobody on the roster has this exact name.
+    qsizetype indexOf(const QString &name) const { return m_players.indexOf(name); }
+    // One total of 0 for every player: registration has closed.
     void resetScores();
 
     const QStringList &plyrlist() const { return m_players; }
-    const QStringList &scorelist() const { return m_scores; }
+    const QList<qint64> &scorelist() const { return m_scores; }
     qsizetype size() const { return m_players.size(); }
 
-    // An index where there is no entry reads as empty text.
-    QString playerAt(qint64 index) const;
-    QString scoreAt(qint64 index) const;
-    bool hasScore(qint64 index) const { return index >= 0 && index < m_scores.size(); }
-    void setScore(qint64 index, const QString &total);
+    // None where there is no entry.
+    std::optional<QString> playerAt(qsizetype index) const;
+    std::optional<qint64> scoreAt(qsizetype index) const;
+    // Does nothing where there is no score entry.
+    void setScore(qsizetype index, qint64 total);
 
 private:
+    bool hasScore(qsizetype index) const { return index >= 0 && index < m_scores.size(); }
+
     QStringList m_players;
-    QStringList m_scores;
+    QList<qint64> m_scores;
 };

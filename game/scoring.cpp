@@ -1,18 +1,14 @@
 // Scoring one throw.
 #include "game.h"
 
-#include "chatlink/numbertext.h"
 #include "chatlink/pigshost.h"
-#include "gamewindow.h"
 
 namespace {
 
-// -1 for a text that is no position code.
-int positionOf(const QString &code)
+// -1 for a number that is no position code.
+int positionOf(int code)
 {
-    if (code.size() != 1 || code[0] < u'0' || code[0] > u'5')
-        return -1;
-    return code[0].unicode() - u'0';
+    return code >= Side && code <= OtherSide ? code : -1;
 }
 
 int pointsOf(int position)
@@ -48,14 +44,14 @@ Double doubleOf(int position)
 
 } // namespace
 
-void Game::Score()
+void Game::scoreThrow()
 {
     const int one = positionOf(m_state.pone);
     const int two = positionOf(m_state.ptwo);
     const int pointsOne = pointsOf(one);
     const int pointsTwo = pointsOf(two);
-    m_state.valueOne = QString::number(pointsOne);
-    m_state.ValueTwo = QString::number(pointsTwo);
+    m_state.valueOne = pointsOne;
+    m_state.ValueTwo = pointsTwo;
 
     int bonus = 0;
     QString label;
@@ -71,19 +67,18 @@ void Game::Score()
         piggedOut = true;
     }
 
-    QString points;
+    int points = 0;
     if (piggedOut) {
-        m_state.RollTotal = QStringLiteral("0");
-        points = QStringLiteral("0");
-        m_state.playstate = QStringLiteral("1");
+        m_state.RollTotal = 0;
+        m_state.playstate = PlayState::PiggedOut;
     } else {
-        const int throwPoints = bonus + pointsOne + pointsTwo;
-        m_state.RollTotal = NumberText::of(NumberText::floorOf(m_state.RollTotal) + throwPoints);
-        points = QString::number(throwPoints);
+        points = bonus + pointsOne + pointsTwo;
+        m_state.RollTotal += points;
     }
     showRoll();
-    m_host.SayPublic(m_state.playername % u" rolls " % label % points % u" Points");
+    m_host.sayPublic(m_state.playername % u" rolls " % label % QString::number(points) % u" Points");
     if (!piggedOut)
-        m_host.SayPublic(m_state.playername % u" can save " % m_state.RollTotal % u" Points by Passing the pigs.");
-    translatePS();
+        m_host.sayPublic(m_state.playername % u" can save " % QString::number(m_state.RollTotal)
+                         % u" Points by Passing the pigs.");
+    sendCardAndMoveOn();
 }

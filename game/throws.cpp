@@ -40,13 +40,17 @@ void shuffle(PigTable &t, RandomSource &random)
 
 int easyCode(RandomSource &random)
 {
+    // A fair die of 1 to 6 (floor(6 r) + 1) taken back to a position code of
+    // 0 to 5 (- 1): written out so the throw reads as the die it stands for.
+    // Every value on the way is a small whole number, which single precision
+    // holds exactly, so the two steps cancel and the code is floor(6 r).
     const float code = float(std::floor(random.next() * 6.0)) + 1.0f - 1.0f;
     return std::min(5, int(code));
 }
 
 } // namespace
 
-std::pair<int, int> Game::normalThrow(RandomSource &random)
+std::pair<int, int> Game::drawNormalOdds(RandomSource &random)
 {
     PigTable one = filledTable();
     PigTable two = filledTable();
@@ -56,7 +60,7 @@ std::pair<int, int> Game::normalThrow(RandomSource &random)
     return {one[0], two[0]};
 }
 
-std::pair<int, int> Game::easyThrow(RandomSource &random)
+std::pair<int, int> Game::drawEasyOdds(RandomSource &random)
 {
     random.reseedFromTimeOfDay();
     const int pigOne = easyCode(random);
@@ -64,22 +68,22 @@ std::pair<int, int> Game::easyThrow(RandomSource &random)
     return {pigOne, pigTwo};
 }
 
-void Game::Command1()
+void Game::throwNormalOdds()
 {
-    const auto [one, two] = normalThrow(m_random);
+    const auto [one, two] = drawNormalOdds(m_random);
     finishThrow(one, two);
 }
 
-void Game::easymode()
+void Game::throwEasyOdds()
 {
-    const auto [one, two] = easyThrow(m_random);
+    const auto [one, two] = drawEasyOdds(m_random);
     finishThrow(one, two);
 }
 
 void Game::finishThrow(int pigOne, int pigTwo)
 {
-    m_state.pone = QString::number(pigOne);
-    m_state.ptwo = QString::number(pigTwo);
+    m_state.pone = pigOne;
+    m_state.ptwo = pigTwo;
     m_window.selectPigs(pigOne, pigTwo);
-    Score();
+    scoreThrow();
 }

@@ -3,20 +3,31 @@
 
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
+#include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "gametexts.h"
 #include "gamewindow.h"
 
 namespace {
 
-// The index of the last line that holds the marker, 0 when none does. The
-// marker is looked for as bytes of the chat text.
-qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> &marker)
+// The index of the last marker line, 0 when there is none. The marker is
+// looked for as bytes of the chat text. With the host's own public prefix
+// ("Name: ") known, only the host's public lines count: anyone in the room
+// can repeat the marker's text, publicly or by ESP, and would otherwise
+// cancel the choice the player has made. Without it, any line counts.
+qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> &marker,
+                         const QByteArray &hostPrefix)
 {
     if (lines.isEmpty() || !marker)
         return 0;
-    if (marker->isEmpty())
-        return lines.size() - 1;
+    auto hostSaid = [&](qsizetype line) { return hostPrefix.isEmpty() || lines.bytesAt(line).startsWith(hostPrefix); };
+    if (marker->isEmpty()) {
+        for (qsizetype line = lines.size() - 1; line >= 0; --line) {
+            if (hostSaid(line))
+                return line;
+        }
+        return 0;
+    }
     // Searching the whole buffer backwards finds the last line in one pass; an
     // occurrence that is not wholly inside a kept line is passed over.
     const QByteArrayView text(lines.bytes());
@@ -25,7 +36,7 @@ qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> 
         if (at < 0)
             return 0;
         const qsizetype line = lines.lineAtOffset(at);
-        if (line >= 0 && lines.lineAtOffset(at + marker->size() - 1) == line)
+        if (line >= 0 && lines.lineAtOffset(at + marker->size() - 1) == line && hostSaid(line))
             return line;
         if (at == 0)
             return 0;
@@ -35,49 +46,51 @@ qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> 
 
 } // namespace
 
-void Game::PIGSbutton()
+void Game::playStep()
 {
     m_window.showFixButton();
-    translate_PC();
-    const QString &choice = m_state.playerchoice;
-    if (choice == u"NONE") {
-        m_state.playstate = QStringLiteral("3");
-        translatePS();
-    } else if (choice == u"ROLL") {
-        m_state.playstate = QStringLiteral("2");
+    readPlayerChoice();
+    switch (m_state.playerchoice) {
+    case Choice::None:
+        m_state.playstate = PlayState::NoChoiceYet;
+        sendCardAndMoveOn();
+        break;
+    case Choice::Roll:
+        m_state.playstate = PlayState::Rolled;
+        // Two tests, not one choice: with neither option selected the press
+        // ends here.
         if (m_window.normalSelected())
-            Command1();
+            throwNormalOdds();
         if (m_window.easySelected())
-            easymode();
-    } else if (choice == u"PASS") {
-        passturn();
+            throwEasyOdds();
+        break;
+    case Choice::Pass:
+        bankRoll();
+        break;
     }
 }
 
-void Game::translate_PC()
-{
-    ReadPlayerChoice();
-}
-
-void Game::ReadPlayerChoice()
+void Game::readPlayerChoice()
 {
     static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
     static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
-    m_reader.ReadChatLog();
-    const LineList &lines = m_reader.WAList();
+    m_reader.readChatLog();
+    const LineList &lines = m_reader.lines();
     // The lines are read as the bytes they came in: a name the code page
     // cannot hold sent none of them.
     const std::optional<QByteArray> name = Cp1252::encodeExactly(m_state.playername);
     if (!name)
         return;
     const qsizetype count = lines.size();
-    for (qsizetype i = lastMarkerLine(lines, Cp1252::encodeExactly(m_state.marker)); i < count; ++i) {
+    const QByteArray own = m_host.ownAvatar();
+    const QByteArray hostPrefix = own.isEmpty() ? QByteArray() : own + ": ";
+    for (qsizetype i = lastMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix); i < count; ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender || *esp->sender != *name)
             continue;
         if (esp->trimmed.contains(passTag))
-            m_state.playerchoice = QStringLiteral("PASS");
+            m_state.playerchoice = Choice::Pass;
         else if (esp->trimmed.contains(rollTag))
-            m_state.playerchoice = QStringLiteral("ROLL");
+            m_state.playerchoice = Choice::Roll;
     }
 }

@@ -1,16 +1,12 @@
 // Turn flow: who plays, the round marker, the card, the bank.
 #include "game.h"
 
-#include "chatlink/chatlogreader.h"
 #include "chatlink/numbertext.h"
 #include "chatlink/pigshost.h"
 #include "gametexts.h"
 #include "gamewindow.h"
-#include "randomsource.h"
 
 #include <cmath>
-
-using NumberText::floorOf;
 
 Game::Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWindow &window)
     : m_host(host)
@@ -18,6 +14,14 @@ Game::Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWind
     , m_random(random)
     , m_window(window)
 {
+    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
+        renamePlayer(oldName, newName);
+    });
+}
+
+Game::~Game()
+{
+    m_host.setRenameHandler({});
 }
 
 QString Game::markerLine(qint64 round, const QString &playername)
@@ -34,81 +38,92 @@ QString Game::cardMessage(const QString &pone, const QString &ptwo, const QStrin
 
 void Game::showRoll()
 {
-    m_window.showRoll(m_state.playername, m_state.RollTotal, m_state.Saved);
+    m_window.showRoll(m_state.playername, QString::number(m_state.RollTotal), decimalOrEmpty(m_state.Saved));
 }
 
-void Game::StartRound()
+void Game::startNextTurn()
 {
     // The wrap is judged by totalplayers, not by the length of the roster.
-    const qint64 last = floorOf(m_state.totalplayers) - 1;
-    qint64 next = floorOf(m_state.playernumber) + 1;
+    const qsizetype last = m_state.totalplayers - 1;
+    qsizetype next = m_state.playernumber + 1;
     if (last < next)
         next = 0;
-    m_state.playername = m_roster.playerAt(next);
-    m_state.playernumber = NumberText::of(next);
+    m_state.playername = m_roster.playerAt(next).value_or(QString());
+    m_state.playernumber = next;
     m_state.Saved = m_roster.scoreAt(next);
-    m_state.RollTotal = QStringLiteral("0");
-    m_state.playerchoice = QStringLiteral("NONE");
+    m_state.RollTotal = 0;
+    m_state.playerchoice = Choice::None;
     showRoll();
-    createmarker();
+    sayRoundMarker();
 }
 
-void Game::createmarker()
+void Game::sayRoundMarker()
 {
-    const qint64 round = floorOf(m_state.roundcounter) + 1;
-    m_state.roundcounter = NumberText::of(round);
-    const QString line = markerLine(round, m_state.playername);
-    m_host.SayPublic(line);
+    m_state.roundcounter += 1;
+    const QString line = markerLine(m_state.roundcounter, m_state.playername);
+    m_host.sayPublic(line);
     m_state.marker = line;
 }
 
-void Game::translatePS()
+void Game::sendCardAndMoveOn()
 {
-    const QString &ps = m_state.playstate;
     QString score;
     bool nextPlayer = false;
-    if (ps == u"0" || ps == u"1") {
-        score = m_state.bugfix;
+    switch (m_state.playstate) {
+    case PlayState::Passed:
+        score = QString::number(m_state.bugfix);
         nextPlayer = true;
-    } else if (ps == u"2") {
-        score = m_state.RollTotal;
-    } else if (ps == u"3") {
-        score = m_state.Saved;
-    } else {
+        break;
+    case PlayState::PiggedOut:
+        // The player's own total, which a Pig Out leaves as it was; the
+        // latest pass of the game may have been somebody else's.
+        score = decimalOrEmpty(m_roster.scoreAt(m_state.playernumber));
+        nextPlayer = true;
+        break;
+    case PlayState::Rolled:
+        score = QString::number(m_state.RollTotal);
+        break;
+    case PlayState::NoChoiceYet:
+        score = decimalOrEmpty(m_state.Saved);
+        break;
+    default:
         return;
     }
-    m_host.SendEsp(m_state.playername, cardMessage(m_state.pone, m_state.ptwo, ps, score));
+    m_host.sendEsp(m_state.playername,
+                   cardMessage(QString::number(m_state.pone), QString::number(m_state.ptwo),
+                               QString::number(int(m_state.playstate)), score));
     if (nextPlayer)
-        StartRound();
+        startNextTurn();
     else
-        createmarker();
+        sayRoundMarker();
 }
 
-void Game::passturn()
+void Game::bankRoll()
 {
-    const qint64 roll = floorOf(m_state.RollTotal);
-    m_state.RollTotal = QStringLiteral("0");
-    m_state.playstate = QStringLiteral("0");
-    const qint64 index = floorOf(m_state.playernumber);
-    const qint64 total = roll + floorOf(m_roster.scoreAt(index));
-    m_state.bugfix = NumberText::of(total);
+    const qint64 roll = m_state.RollTotal;
+    m_state.RollTotal = 0;
+    m_state.playstate = PlayState::Passed;
+    const qsizetype index = m_state.playernumber;
+    const qint64 total = roll + m_roster.scoreAt(index).value_or(0);
+    m_state.bugfix = total;
     showRoll();
-    m_host.SayPublic(m_state.playername % u" Saves " % NumberText::of(roll) % u" points.");
+    // The room hears the points banked; the card carries the new total.
+    m_host.sayPublic(m_state.playername % u" Saves " % QString::number(roll) % u" points.");
     // A turn that belongs to no roster entry (an empty roster) banks nowhere.
-    m_roster.setScore(index, m_state.bugfix);
+    m_roster.setScore(index, total);
     const QString typed = m_window.alertAmount();
     if (const auto amount = NumberText::parseAmount(typed); amount && double(total) >= std::floor(*amount))
-        m_host.SayPublic(u"ALERT: " % m_state.playername % u" has saved the required ammount: " % typed);
-    translatePS();
+        m_host.sayPublic(u"ALERT: " % m_state.playername % u" has saved the required ammount: " % typed);
+    sendCardAndMoveOn();
 }
 
 void Game::startGame()
 {
     if (m_window.easySelected())
-        m_host.SayPublic(GameTexts::kEasyChosen.toString());
+        m_host.sayPublic(GameTexts::kEasyChosen.toString());
     if (m_window.normalSelected())
-        m_host.SayPublic(GameTexts::kNormalChosen.toString());
-    StartRound();
+        m_host.sayPublic(GameTexts::kNormalChosen.toString());
+    startNextTurn();
 }
 
 void Game::removePlayer(qsizetype k)
@@ -116,17 +131,44 @@ void Game::removePlayer(qsizetype k)
     if (k < 0 || k >= m_roster.size())
         return;
     m_roster.removeAt(k);
-    m_state.totalplayers = NumberText::of(m_roster.size());
+    m_state.totalplayers = m_roster.size();
     m_window.showRoster(m_roster.plyrlist());
-    const qint64 current = floorOf(m_state.playernumber);
+    const qsizetype current = m_state.playernumber;
     if (current < 0)
         return;
     if (k < current) {
-        m_state.playernumber = NumberText::of(current - 1);
+        m_state.playernumber = current - 1;
     } else if (k == current) {
-        // The follower now stands at k; StartRound steps from just before it
-        // and wraps to the first player when k was the last.
-        m_state.playernumber = NumberText::of(current - 1);
-        StartRound();
+        // The follower now stands at k; startNextTurn steps from just before
+        // it and wraps to the first player when k was the last.
+        m_state.playernumber = current - 1;
+        startNextTurn();
+    }
+}
+
+void Game::renamePlayer(const QString &oldName, const QString &newName)
+{
+    const qsizetype index = m_roster.indexOf(oldName);
+    if (index < 0 || oldName == newName)
+        return;
+    m_roster.rename(index, newName);
+    // The registrations stay in the chat text under the name they were sent
+    // under; a later scan maps that name to the player's current one. Only
+    // the first name of each player is kept, so a player who renames again
+    // and again adds nothing.
+    bool known = false;
+    for (auto it = m_renamedFrom.begin(); it != m_renamedFrom.end(); ++it) {
+        if (it.value() == oldName) {
+            it.value() = newName;
+            known = true;
+        }
+    }
+    if (!known)
+        m_renamedFrom.insert(oldName, newName);
+    m_renamedFrom.removeIf([](const auto &entry) { return entry.key() == entry.value(); });
+    m_window.showRoster(m_roster.plyrlist());
+    if (index == m_state.playernumber) {
+        m_state.playername = newName;
+        showRoll();
     }
 }

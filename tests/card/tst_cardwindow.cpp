@@ -149,11 +149,11 @@ void TestCardWindow::playsThroughTheHost()
 
     // The click counts at the host's next REGS, and only the host's answer
     // registers the card.
-    h.game.REGSbutton();
+    h.game.takeRegistrations();
     QTest::mouseClick(c.button("register"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRegistrationTag), 1, kWaitMs);
     QCOMPARE(c.text("registration"), u"Not registered"_qs);
-    h.game.REGSbutton();
+    h.game.takeRegistrations();
     QCOMPARE(h.game.roster().plyrlist(), QStringList{u"amy"_qs});
     QTRY_COMPARE_WITH_TIMEOUT(c.text("registration"), u"Registered"_qs, kWaitMs);
 
@@ -176,10 +176,10 @@ void TestCardWindow::playsThroughTheHost()
         ++rolls;
         QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), rolls, kWaitMs);
         h.scriptEasyThrow(t.one, t.two);
-        h.game.PIGSbutton();
+        h.game.playStep();
         QCOMPARE(h.game.state().playername, u"amy"_qs);
-        QCOMPARE(h.game.state().playstate, u"2"_qs);
-        QCOMPARE(h.game.state().RollTotal, QString::fromLatin1(t.score));
+        QCOMPARE(h.game.state().playstate, PlayState::Rolled);
+        QCOMPARE(QString::number(h.game.state().RollTotal), QString::fromLatin1(t.score));
         QTRY_COMPARE_WITH_TIMEOUT(c.text("score"), QString::fromLatin1(t.score), kWaitMs);
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));
@@ -191,8 +191,8 @@ void TestCardWindow::playsThroughTheHost()
 
     QTest::mouseClick(c.button("pass"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kPassTag), 1, kWaitMs);
-    h.game.PIGSbutton();
-    QCOMPARE(h.game.roster().scoreAt(0), u"30"_qs);
+    h.game.playStep();
+    QCOMPARE(h.game.roster().scoreAt(0), std::optional<qint64>(30));
     QTRY_COMPARE_WITH_TIMEOUT(c.text("playstate"), u"passed"_qs, kWaitMs);
     QCOMPARE(c.text("score"), u"30"_qs);
 }
@@ -248,8 +248,8 @@ void TestCardWindow::closedWindowJoinsNothing()
     // nothing joins the two now.
     QSignalSpy esps(&c.link, &IrcPlayerLink::hostSentEsp);
     QSignalSpy publics(&c.link, &IrcPlayerLink::hostSaidPublicly);
-    h.host.SayPublic(Game::markerLine(1, u"amy"_qs));
-    h.host.SendEsp(u"amy"_qs, GameTexts::kConfirmation % u"amy");
+    h.host.sayPublic(Game::markerLine(1, u"amy"_qs));
+    h.host.sendEsp(u"amy"_qs, GameTexts::kConfirmation % u"amy");
     QTRY_COMPARE_WITH_TIMEOUT(esps.size(), 1, kWaitMs);
     QCOMPARE(publics.size(), 1);
     QVERIFY(!c.card.isPrompted());

@@ -25,8 +25,8 @@ struct Reader
     QStringList read(const QByteArray &chat)
     {
         wadapi.setChatText(chat);
-        reader.ReadChatLog();
-        return reader.WAList().toStringList();
+        reader.readChatLog();
+        return reader.lines().toStringList();
     }
 
     QByteArray scratch() const
@@ -174,8 +174,8 @@ void TestChatLogReader::neverDeliveredGivesText()
 {
     Reader r;
     r.wadapi.setSilent(true);
-    r.reader.ReadChatLog();
-    QCOMPARE(r.reader.WAList().toStringList(), QStringList{"Text"});
+    r.reader.readChatLog();
+    QCOMPARE(r.reader.lines().toStringList(), QStringList{"Text"});
 }
 
 void TestChatLogReader::scratchFileBytes()
@@ -274,8 +274,8 @@ void TestChatLogReader::unwritableDirectoryStillReads()
     host.openLink();
     ChatLogReader reader(host, blocker + QStringLiteral("/temp.tmp"));
     wadapi.setChatText(QByteArray("one\r\n  \r\ntwo\rthree"));
-    reader.ReadChatLog();
-    QCOMPARE(reader.WAList().toStringList(), (QStringList{"one", "two", "three"}));
+    reader.readChatLog();
+    QCOMPARE(reader.lines().toStringList(), (QStringList{"one", "two", "three"}));
 }
 
 void TestChatLogReader::espLine_data()

@@ -55,6 +55,11 @@ void TestPigsHost::statusNumber_data()
     QTest::newRow("exponent") << "6e1" << "60";
     QTest::newRow("second point ends") << "6.0.1" << "6";
     QTest::newRow("carriage return ends") << "6\r0" << "6";
+    // Beyond a double: as large as a number gets, not 0.
+    QTest::newRow("400 digits") << QString(400, u'9') << "inf";
+    QTest::newRow("400 digits, negative") << "-" + QString(400, u'9') << "-inf";
+    QTest::newRow("exponent beyond a double") << "6e400" << "inf";
+    QTest::newRow("too small for a double") << "6e-400" << "0";
 }
 
 void TestPigsHost::statusNumber()
@@ -84,7 +89,7 @@ void TestPigsHost::repeatsWhileStatusIsSix()
     QFETCH(int, calls);
     Link l;
     l.wadapi.queueStatuses(statuses);
-    l.host.SayPublic(QStringLiteral("hello"));
+    l.host.sayPublic(QStringLiteral("hello"));
     QCOMPARE(l.communicates(), calls);
     // Repeats follow at once: one delay for the whole send.
     QCOMPARE(l.waits, QList<int>{200});
@@ -96,11 +101,11 @@ void TestPigsHost::silentLibraryAfterSixEndsAtTheBound()
 {
     Link l;
     l.wadapi.queueStatuses({"6"});
-    l.host.SendEsp(QStringLiteral("Truffle"), QStringLiteral("x"));
+    l.host.sendEsp(QStringLiteral("Truffle"), QStringLiteral("x"));
     // The "6" stays in force because nothing replaces it.
     QCOMPARE(l.communicates(), 1 + PigsHost::kMaxRepeats);
     QCOMPARE(l.host.lastStatus(), QStringLiteral("6"));
-    l.host.SendEsp(QStringLiteral("Truffle"), QStringLiteral("y"));
+    l.host.sendEsp(QStringLiteral("Truffle"), QStringLiteral("y"));
     QCOMPARE(l.communicates(), 2 * (1 + PigsHost::kMaxRepeats));
 }
 
@@ -108,12 +113,12 @@ void TestPigsHost::statusCarriesOverBetweenSends()
 {
     Link l;
     QCOMPARE(l.host.lastStatus(), QString());
-    l.host.SayPublic(QStringLiteral("first"));
+    l.host.sayPublic(QStringLiteral("first"));
     QCOMPARE(l.communicates(), 1);
     l.wadapi.queueStatuses({"3"});
-    l.host.SayPublic(QStringLiteral("second"));
+    l.host.sayPublic(QStringLiteral("second"));
     QCOMPARE(l.host.lastStatus(), QStringLiteral("3"));
-    l.host.SayPublic(QStringLiteral("third"));
+    l.host.sayPublic(QStringLiteral("third"));
     QCOMPARE(l.host.lastStatus(), QStringLiteral("3"));
     QCOMPARE(l.communicates(), 3);
 }
@@ -121,7 +126,7 @@ void TestPigsHost::statusCarriesOverBetweenSends()
 void TestPigsHost::sayPublicPassesAnEmptyAvatar()
 {
     Link l;
-    l.host.SayPublic(QStringLiteral("«Rnd¦»1"));
+    l.host.sayPublic(QStringLiteral("«Rnd¦»1"));
     const auto &c = l.wadapi.calls().constLast();
     QCOMPARE(c.mode, 0);
     QCOMPARE(c.title, QStringLiteral("Hogtumble"));
@@ -133,7 +138,7 @@ void TestPigsHost::sayPublicPassesAnEmptyAvatar()
 void TestPigsHost::sendEspBytes()
 {
     Link l;
-    l.host.SendEsp(QStringLiteral("Zoë"), QStringLiteral("HogtumbleøPIG1ø2"));
+    l.host.sendEsp(QStringLiteral("Zoë"), QStringLiteral("HogtumbleøPIG1ø2"));
     const auto &c = l.wadapi.calls().constLast();
     QCOMPARE(c.mode, 2);
     QCOMPARE(c.avatarBytes, QByteArray("Zo\xEB"));
@@ -156,28 +161,28 @@ void TestPigsHost::waitsTheDelayReadAtEachSend()
     QFETCH(int, setting);
     QFETCH(int, ms);
     Link l;
-    l.host.SayPublic(QStringLiteral("a"));
+    l.host.sayPublic(QStringLiteral("a"));
     l.host.setDelaySetting(setting);
-    l.host.SendEsp(QStringLiteral("b"), QStringLiteral("c"));
+    l.host.sendEsp(QStringLiteral("b"), QStringLiteral("c"));
     QCOMPARE(l.waits, (QList<int>{200, ms}));
 }
 
 void TestPigsHost::chatTextBuffer()
 {
     Link l;
-    QCOMPARE(l.host.worldsawaytext(), QStringLiteral("Text"));
+    QCOMPARE(l.host.chatText(), QStringLiteral("Text"));
     l.wadapi.setChatText(QByteArray("a\x8C"));
     l.host.fetchAllText();
-    QCOMPARE(l.host.worldsawaytext(), QStringLiteral("aŒ"));
+    QCOMPARE(l.host.chatText(), QStringLiteral("aŒ"));
     l.wadapi.setSilent(true);
     l.host.fetchAllText();
-    QCOMPARE(l.host.worldsawaytext(), QStringLiteral("aŒ"));
+    QCOMPARE(l.host.chatText(), QStringLiteral("aŒ"));
     l.wadapi.setChatText(QByteArray());
     l.host.fetchAllText();
-    QCOMPARE(l.host.worldsawaytext(), QString());
+    QCOMPARE(l.host.chatText(), QString());
     // The second callback does nothing at all.
     l.wadapi.fireIgnored();
-    QCOMPARE(l.host.worldsawaytext(), QString());
+    QCOMPARE(l.host.chatText(), QString());
 }
 
 void TestPigsHost::linkStepsInOrder()

@@ -142,8 +142,8 @@ void TestDoorPrizes::namesDifferingInCaseAreDifferentPlayers()
 {
     PrizeWorld p({"truffle", "Truffle"});
     QCOMPARE(p.w.game.roster().size(), 2);
-    const QString first = p.w.game.roster().playerAt(0);
-    const QString second = p.w.game.roster().playerAt(1);
+    const QString first = p.w.game.roster().playerAt(0).value();
+    const QString second = p.w.game.roster().playerAt(1).value();
     QCOMPARE(p.draw(0.0), said({"Drawing a player at random...", "And the winner is " + first}));
     QCOMPARE(p.draw(0.0), said({"Drawing a player at random...", "And the winner is " + second}));
     QCOMPARE(p.prizes.winners(), QStringList({first, second}));

@@ -102,7 +102,7 @@ void TestFixesWindow::removeByClicks()
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Wilbur"}));
     QCOMPARE(fixlist->currentRow(), -1);
     QCOMPARE(entriesOf(w.find<QListWidget>("plyrlist")), QStringList({"Hamlet", "Wilbur"}));
-    QCOMPARE(w.window.game().state().totalplayers, "2");
+    QCOMPARE(w.window.game().state().totalplayers, 2);
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
 
@@ -112,7 +112,7 @@ void TestFixesWindow::removeByClicks()
     QVERIFY(w.clickEntry("fixlist", 0));
     QVERIFY(w.click("Remove"));
     QVERIFY(fixlist->count() == 0);
-    QCOMPARE(w.window.game().state().totalplayers, "0");
+    QCOMPARE(w.window.game().state().totalplayers, 0);
     w.forgetSends();
     QVERIFY(w.click("Command3"));
     QCOMPARE(w.sends(), QStringList({"SAY - 0 Players are registered: -", "SAY --- End of List ---"}));
@@ -224,25 +224,25 @@ void TestFixesWindow::fixesActOnTheShownSelection_data()
     // with the next player's marker.
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QStringList>("roster");
-    QTest::addColumn<QStringList>("scores");
+    QTest::addColumn<QList<qint64>>("scores");
 
     const QStringList everyone = {"Bacon", "Hamlet", "Porkchop"};
-    const QStringList scores = {"15", "0", "0"};
+    const QList<qint64> scores = {15, 0, 0};
     const QStringList resendPorkchop = {"SAY Fixing broken player card...", "SAY Register now for ×Hogtumble×",
                                         "ESP Porkchop: " + kConfirmation + "Porkchop"};
     QTest::newRow("click, then arrows down") << QStringList{"click 0", "key Down", "key Down"} << "Remove"
                                              << QStringList{"SAY Removing player Porkchop"}
-                                             << QStringList{"Bacon", "Hamlet"} << QStringList{"15", "0"};
+                                             << QStringList{"Bacon", "Hamlet"} << QList<qint64>{15, 0};
     QTest::newRow("click, arrows down and up") << QStringList{"click 0", "key Down", "key Down", "key Up"}
                                                << "Remove" << QStringList{"SAY Removing player Hamlet"}
-                                               << QStringList{"Bacon", "Porkchop"} << QStringList{"15", "0"};
+                                               << QStringList{"Bacon", "Porkchop"} << QList<qint64>{15, 0};
     // Focus alone makes the first entry current, unselected; Down selects
     // the second.
     QTest::newRow("arrows alone") << QStringList{"key Down", "key Up"} << "Remove"
                                   << QStringList{"SAY Removing player Bacon"} << QStringList{"Hamlet", "Porkchop"}
-                                  << QStringList{"0", "0"};
+                                  << QList<qint64>{0, 0};
     QTest::newRow("drag") << QStringList{"drag 0 2"} << "Remove" << QStringList{"SAY Removing player Porkchop"}
-                          << QStringList{"Bacon", "Hamlet"} << QStringList{"15", "0"};
+                          << QStringList{"Bacon", "Hamlet"} << QList<qint64>{15, 0};
     QTest::newRow("re-register, click then arrows") << QStringList{"click 0", "key Down", "key Down"} << "Resend"
                                                     << resendPorkchop << everyone << scores;
     QTest::newRow("re-register, drag") << QStringList{"drag 0 2"} << "Resend" << resendPorkchop << everyone << scores;
@@ -257,7 +257,7 @@ void TestFixesWindow::fixesActOnTheShownSelection()
     QFETCH(QString, button);
     QFETCH(QStringList, said);
     QFETCH(QStringList, roster);
-    QFETCH(QStringList, scores);
+    QFETCH(QList<qint64>, scores);
 
     ConsoleWorld w;
     w.registerPlayers({"Bacon", "Hamlet", "Porkchop"});
@@ -268,7 +268,7 @@ void TestFixesWindow::fixesActOnTheShownSelection()
     QVERIFY(w.click("PIGSbutton"));
     w.chat("Bacon", GameTexts::kPassTag);
     QVERIFY(w.click("PIGSbutton"));
-    QCOMPARE(w.window.game().roster().scorelist(), QStringList({"15", "0", "0"}));
+    QCOMPARE(w.window.game().roster().scorelist(), QList<qint64>({15, 0, 0}));
 
     QVERIFY(w.click("showfix"));
     auto *fixlist = w.find<QListWidget>("fixlist");

@@ -23,13 +23,13 @@ void rollForty(TestWorld &w)
 {
     w.link.appendChatLine(TestWorld::esp(w.game.state().playername, GameTexts::kRollTag.toString()));
     w.scriptEasyThrow(3, 3);
-    w.game.PIGSbutton();
+    w.game.playStep();
 }
 
 void pass(TestWorld &w)
 {
     w.link.appendChatLine(TestWorld::esp(w.game.state().playername, GameTexts::kPassTag.toString()));
-    w.game.PIGSbutton();
+    w.game.playStep();
 }
 
 } // namespace
@@ -89,7 +89,7 @@ void TestRosterTools::listings()
     } else {
         for (const QString &p : players)
             w.link.appendChatLine(TestWorld::esp(p, GameTexts::kRegistrationTag.toString()));
-        w.game.REGSbutton();
+        w.game.takeRegistrations();
     }
     if (hamletBanks) {
         rollForty(w);
@@ -129,8 +129,8 @@ void TestRosterTools::skip()
     tools.skipTurn();
     QCOMPARE(w.link.sends(), said({"Skipping player's turn.", Game::markerLine(round + 1, turn)}));
     QCOMPARE(w.game.state().playername, turn);
-    QCOMPARE(w.game.state().RollTotal, "0");
-    QCOMPARE(w.game.roster().scorelist(), QStringList({"0", "0", "0"}));
+    QCOMPARE(w.game.state().RollTotal, 0);
+    QCOMPARE(w.game.roster().scorelist(), QList<qint64>({0, 0, 0}));
 }
 
 void TestRosterTools::removal_data()
@@ -138,17 +138,17 @@ void TestRosterTools::removal_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("k");
     QTest::addColumn<QString>("turn");
-    QTest::addColumn<QString>("playernumber");
-    QTest::addColumn<QString>("rollTotal");
-    QTest::addColumn<QStringList>("scoresAfterPass");
+    QTest::addColumn<qsizetype>("playernumber");
+    QTest::addColumn<qint64>("rollTotal");
+    QTest::addColumn<QList<qint64>>("scoresAfterPass");
 
     // The current player has rolled 40 when the host removes roster entry k;
     // then whoever has the turn rolls 40 and passes.
-    QTest::newRow("before the current player") << 2 << 0 << "Wilbur" << "1" << "40" << QStringList{"0", "80"};
-    QTest::newRow("the current player") << 1 << 1 << "Wilbur" << "1" << "0" << QStringList{"0", "40"};
-    QTest::newRow("the current player, first") << 0 << 0 << "Truffle" << "0" << "0" << QStringList{"40", "0"};
-    QTest::newRow("the current player, last") << 2 << 2 << "Hamlet" << "0" << "0" << QStringList{"40", "0"};
-    QTest::newRow("after the current player") << 0 << 2 << "Hamlet" << "0" << "40" << QStringList{"80", "0"};
+    QTest::newRow("before the current player") << 2 << 0 << "Wilbur" << qsizetype(1) << qint64(40) << QList<qint64>{0, 80};
+    QTest::newRow("the current player") << 1 << 1 << "Wilbur" << qsizetype(1) << qint64(0) << QList<qint64>{0, 40};
+    QTest::newRow("the current player, first") << 0 << 0 << "Truffle" << qsizetype(0) << qint64(0) << QList<qint64>{40, 0};
+    QTest::newRow("the current player, last") << 2 << 2 << "Hamlet" << qsizetype(0) << qint64(0) << QList<qint64>{40, 0};
+    QTest::newRow("after the current player") << 0 << 2 << "Hamlet" << qsizetype(0) << qint64(40) << QList<qint64>{80, 0};
 }
 
 void TestRosterTools::removal()
@@ -156,9 +156,9 @@ void TestRosterTools::removal()
     QFETCH(int, current);
     QFETCH(int, k);
     QFETCH(QString, turn);
-    QFETCH(QString, playernumber);
-    QFETCH(QString, rollTotal);
-    QFETCH(QStringList, scoresAfterPass);
+    QFETCH(qsizetype, playernumber);
+    QFETCH(qint64, rollTotal);
+    QFETCH(QList<qint64>, scoresAfterPass);
 
     TestWorld w;
     RosterTools tools(w.game);
@@ -167,7 +167,7 @@ void TestRosterTools::removal()
         tools.skipTurn();
     rollForty(w);
     const QString removed = kPigs.at(k);
-    const QString round = w.game.state().roundcounter;
+    const qint64 round = w.game.state().roundcounter;
 
     tools.fillFixList();
     tools.selectFix(k);
@@ -177,17 +177,17 @@ void TestRosterTools::removal()
 
     QStringList lines = {"Removing player " + removed};
     if (k == current)
-        lines.append(Game::markerLine(round.toInt() + 1, turn));
+        lines.append(Game::markerLine(round + 1, turn));
     QCOMPARE(w.link.sends(), said(lines));
     QStringList left = kPigs;
     left.removeAt(k);
     QCOMPARE(w.game.roster().plyrlist(), left);
-    QCOMPARE(w.game.roster().scorelist(), QStringList({"0", "0"}));
+    QCOMPARE(w.game.roster().scorelist(), QList<qint64>({0, 0}));
     QCOMPARE(tools.fixList(), left);
     QCOMPARE(tools.fixSelection(), -1);
     QVERIFY(!tools.fixActionsEnabled());
     const GameState &s = w.game.state();
-    QCOMPARE(s.totalplayers, "2");
+    QCOMPARE(s.totalplayers, 2);
     QCOMPARE(s.playername, turn);
     QCOMPARE(s.playernumber, playernumber);
     QCOMPARE(s.RollTotal, rollTotal);
@@ -195,7 +195,7 @@ void TestRosterTools::removal()
     rollForty(w);
     pass(w);
     QCOMPARE(w.game.roster().scorelist(), scoresAfterPass);
-    QVERIFY(w.link.sends().contains("SAY " + turn + " Saves " + QString::number(rollTotal.toInt() + 40)
+    QVERIFY(w.link.sends().contains("SAY " + turn + " Saves " + QString::number(rollTotal + 40)
                                     + " points."));
 }
 
@@ -209,13 +209,13 @@ void TestRosterTools::removingTheLastPlayer()
     tools.removeSelected();
     QVERIFY(w.game.roster().plyrlist().isEmpty());
     QVERIFY(w.game.roster().scorelist().isEmpty());
-    QCOMPARE(w.game.state().totalplayers, "0");
+    QCOMPARE(w.game.state().totalplayers, 0);
     QCOMPARE(w.game.state().playername, "");
     QVERIFY(w.window.roster.isEmpty());
 
     // The console keeps going: prompts, a pass, the listings, a refill.
     w.link.clearCalls();
-    w.game.PIGSbutton();
+    w.game.playStep();
     pass(w);
     QVERIFY(w.game.roster().scorelist().isEmpty());
     QVERIFY(w.link.sends().contains("SAY  Saves 0 points."));

@@ -46,6 +46,7 @@ void TestRegistration::scan_data()
     QTest::newRow("case variants are different players")
         << QStringList{esp("truffle", kTag), esp("Truffle", kTag)} << QStringList{"Truffle", "truffle"};
     QTest::newRow("empty sender registers") << QStringList{"ESP from : " + kTag} << QStringList{""};
+    QTest::newRow("no blank after from registers nobody") << QStringList{"ESP fromTruffle: " + kTag} << QStringList{};
     QTest::newRow("no colon registers nobody") << QStringList{"ESP from Bo " + kTag, esp("Cy", kTag)} << QStringList{"Cy"};
     QTest::newRow("blanks around the sender") << QStringList{"  ESP from   Bo  :" + kTag} << QStringList{"Bo"};
     QTest::newRow("none") << QStringList{"hello"} << QStringList{};
@@ -61,10 +62,10 @@ void TestRegistration::scan()
     TestWorld w;
     for (const QString &line : chat)
         w.link.appendChatLine(line);
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), roster);
     QCOMPARE(w.window.roster, roster);
-    QCOMPARE(w.game.state().totalplayers, QString::number(roster.size()));
+    QCOMPARE(w.game.state().totalplayers, roster.size());
     QStringList expected{"SAY Register now for ×Hogtumble×"};
     for (const QString &p : roster)
         expected.append("ESP " + p + ": " + kConfirm + p);
@@ -76,14 +77,14 @@ void TestRegistration::pressSequence()
 {
     TestWorld w;
     w.link.appendChatLine(TestWorld::esp("Bo", kTag));
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     // Same text again: same roster, confirmations again.
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(w.link.sends().filter(QStringLiteral("ESP Bo")).size(), 2);
     QCOMPARE(w.link.callNames().mid(0, 3), (QStringList{"InitDDE", "DapiRegister", "DapiGetAllText"}));
     // A registration that left the chat text drops out.
     w.link.setChatText(TestWorld::esp("Al", kTag));
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), QStringList{"Al"});
     QCOMPARE(w.window.continueToOddsEnabled, 3);
     // The encoded confirmation crosses the link byte for byte.
@@ -104,11 +105,11 @@ void TestRegistration::closingGivesZeroScores()
     TestWorld w;
     for (const QString &p : players)
         w.link.appendChatLine(TestWorld::esp(p, kTag));
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     w.link.clearCalls();
     w.game.closeRegistration();
     QCOMPARE(w.link.sends(), QStringList{"SAY Registrations are closed!"});
-    QCOMPARE(w.game.roster().scorelist(), QStringList(players.size(), "0"));
+    QCOMPARE(w.game.roster().scorelist(), QList<qint64>(players.size(), 0));
 }
 
 QTEST_APPLESS_MAIN(TestRegistration)

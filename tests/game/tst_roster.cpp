@@ -34,21 +34,21 @@ void TestRoster::rebuild()
     r.rebuild(names);
     QCOMPARE(r.plyrlist(), roster);
     r.resetScores();
-    QCOMPARE(r.scorelist(), QStringList(roster.size(), QStringLiteral("0")));
+    QCOMPARE(r.scorelist(), QList<qint64>(roster.size(), 0));
 }
 
 void TestRoster::missingEntriesReadEmpty()
 {
     Roster r;
     r.rebuild({QStringLiteral("A")});
-    QCOMPARE(r.playerAt(1), QString());
-    QCOMPARE(r.playerAt(-1), QString());
-    QCOMPARE(r.scoreAt(0), QString()); // registration not closed yet
-    r.setScore(0, QStringLiteral("9"));
+    QCOMPARE(r.playerAt(1), std::optional<QString>());
+    QCOMPARE(r.playerAt(-1), std::optional<QString>());
+    QCOMPARE(r.scoreAt(0), std::optional<qint64>()); // registration not closed yet
+    r.setScore(0, 9);
     QVERIFY(r.scorelist().isEmpty());
     r.resetScores();
-    r.setScore(0, QStringLiteral("9"));
-    QCOMPARE(r.scoreAt(0), QStringLiteral("9"));
+    r.setScore(0, 9);
+    QCOMPARE(r.scoreAt(0), std::optional<qint64>(9));
     r.removeAt(5);
     r.removeAt(0);
     QCOMPARE(r.size(), 0);

@@ -54,24 +54,27 @@ void TestScoring::everyPair()
     QFETCH(int, two);
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().RollTotal = QStringLiteral("7");
-    w.game.state().Saved = QStringLiteral("3");
-    w.game.state().playstate = QStringLiteral("2");
-    w.game.state().pone = QString::number(one);
-    w.game.state().ptwo = QString::number(two);
-    w.game.Score();
+    w.game.state().RollTotal = 7;
+    w.game.state().Saved = 3;
+    w.game.state().playstate = PlayState::Rolled;
+    w.game.state().pone = one;
+    w.game.state().ptwo = two;
+    w.window.rollsShown.clear();
+    w.game.scoreThrow();
     const int points = kPoints[one][two];
     const QString label = labelOf(one, two);
     const auto &s = w.game.state();
-    QCOMPARE(s.valueOne, points < 0 ? QStringLiteral("0") : QString::number(kPigPoints[one]));
-    QCOMPARE(s.ValueTwo, points < 0 ? QStringLiteral("0") : QString::number(kPigPoints[two]));
+    QCOMPARE(s.valueOne, points < 0 ? 0 : kPigPoints[one]);
+    QCOMPARE(s.ValueTwo, points < 0 ? 0 : kPigPoints[two]);
     const QStringList sends = w.link.sends();
     if (points < 0) {
         QCOMPARE(sends.at(0), QStringLiteral("SAY Al rolls Pig Out. 0 Points"));
         QCOMPARE(sends.at(1), QStringLiteral("ESP Al: HogtumbleøPIG1ø%1PIG2ø%2PIG3ø1PIG4ø0").arg(one).arg(two));
         QCOMPARE(sends.at(2), "SAY " + Game::markerLine(2, "Bo"));
         QCOMPARE(sends.size(), 3);
-        QCOMPARE(s.Saved, QStringLiteral("0")); // Bo's, as his turn began
+        // The roll is shown wiped before the room hears of the Pig Out.
+        QCOMPARE(w.window.rollsShown.first(), (FakeGameWindow::RollShown{"Al", "0", "3", 0}));
+        QCOMPARE(s.Saved, std::optional<qint64>(0)); // Bo's, as his turn began
     } else {
         const QString total = QString::number(7 + points);
         QCOMPARE(sends.at(0), "SAY Al rolls " + label + QString::number(points) + " Points");
@@ -79,9 +82,10 @@ void TestScoring::everyPair()
         QCOMPARE(sends.at(2), QStringLiteral("ESP Al: HogtumbleøPIG1ø%1PIG2ø%2PIG3ø2PIG4ø%3").arg(one).arg(two).arg(total));
         QCOMPARE(sends.at(3), "SAY " + Game::markerLine(2, "Al"));
         QCOMPARE(sends.size(), 4);
-        QCOMPARE(s.RollTotal, total);
-        QCOMPARE(s.Saved, QStringLiteral("3"));
+        QCOMPARE(QString::number(s.RollTotal), total);
+        QCOMPARE(s.Saved, std::optional<qint64>(3));
         QCOMPARE(w.window.rollTotal, total);
+        QCOMPARE(w.window.rollsShown, (QList<FakeGameWindow::RollShown>{{"Al", total, "3", 0}}));
     }
 }
 
@@ -89,47 +93,47 @@ void TestScoring::examples_data()
 {
     QTest::addColumn<int>("one");
     QTest::addColumn<int>("two");
-    QTest::addColumn<QString>("before");
+    QTest::addColumn<qint64>("before");
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("double snouter") << 3 << 3 << "5"
-        << QStringList{"SAY Truffle rolls A Double Snouter! 40 Points", "SAY Truffle can save 45 Points by Passing the pigs."} << "45";
-    QTest::newRow("snout and back") << 3 << 1 << "20"
-        << QStringList{"SAY Truffle rolls 15 Points", "SAY Truffle can save 35 Points by Passing the pigs."} << "35";
-    QTest::newRow("sider") << 0 << 0 << "0"
-        << QStringList{"SAY Truffle rolls A Sider! 1 Points", "SAY Truffle can save 1 Points by Passing the pigs."} << "1";
-    QTest::newRow("pig out") << 5 << 0 << "30" << QStringList{"SAY Truffle rolls Pig Out. 0 Points"} << "0";
+    QTest::addColumn<qint64>("after");
+    QTest::newRow("double snouter") << 3 << 3 << qint64(5)
+        << QStringList{"SAY Truffle rolls A Double Snouter! 40 Points", "SAY Truffle can save 45 Points by Passing the pigs."} << qint64(45);
+    QTest::newRow("snout and back") << 3 << 1 << qint64(20)
+        << QStringList{"SAY Truffle rolls 15 Points", "SAY Truffle can save 35 Points by Passing the pigs."} << qint64(35);
+    QTest::newRow("sider") << 0 << 0 << qint64(0)
+        << QStringList{"SAY Truffle rolls A Sider! 1 Points", "SAY Truffle can save 1 Points by Passing the pigs."} << qint64(1);
+    QTest::newRow("pig out") << 5 << 0 << qint64(30) << QStringList{"SAY Truffle rolls Pig Out. 0 Points"} << qint64(0);
 }
 
 void TestScoring::examples()
 {
     QFETCH(int, one);
     QFETCH(int, two);
-    QFETCH(QString, before);
+    QFETCH(qint64, before);
     QFETCH(QStringList, lines);
-    QFETCH(QString, after);
+    QFETCH(qint64, after);
     TestWorld w;
     w.startWith({"Truffle"});
     w.game.state().RollTotal = before;
-    w.game.state().playstate = QStringLiteral("2");
-    w.game.state().pone = QString::number(one);
-    w.game.state().ptwo = QString::number(two);
-    w.game.Score();
+    w.game.state().playstate = PlayState::Rolled;
+    w.game.state().pone = one;
+    w.game.state().ptwo = two;
+    w.game.scoreThrow();
     QCOMPARE(w.link.sends().mid(0, lines.size()), lines);
     if (one != 5)
         QCOMPARE(w.game.state().RollTotal, after);
     else
-        QCOMPARE(w.game.state().playstate, QStringLiteral("1"));
+        QCOMPARE(w.game.state().playstate, PlayState::PiggedOut);
 }
 
 void TestScoring::codesOutsideTheRangeScoreNothing()
 {
     TestWorld w;
     w.startWith({"Al"});
-    w.game.state().pone = QStringLiteral("7");
-    w.game.state().ptwo = QStringLiteral("7");
-    w.game.state().playstate = QStringLiteral("2");
-    w.game.Score();
+    w.game.state().pone = 7;
+    w.game.state().ptwo = 7;
+    w.game.state().playstate = PlayState::Rolled;
+    w.game.scoreThrow();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls 0 Points"));
 }
 

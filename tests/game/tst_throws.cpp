@@ -102,7 +102,7 @@ void TestThrows::normalThrowFrequencies()
     constexpr int n = 100000;
     std::array<int, 6> one{}, two{};
     for (int k = 0; k < n; ++k) {
-        const auto [a, b] = Game::normalThrow(random);
+        const auto [a, b] = Game::drawNormalOdds(random);
         ++one[a];
         ++two[b];
     }
@@ -121,7 +121,7 @@ void TestThrows::easyThrowFrequencies()
     constexpr int n = 72000;
     std::array<std::array<int, 6>, 6> pairs{};
     for (int k = 0; k < n; ++k) {
-        const auto [a, b] = Game::easyThrow(random);
+        const auto [a, b] = Game::drawEasyOdds(random);
         QVERIFY(a >= 0 && a < 6 && b >= 0 && b < 6);
         ++pairs[a][b];
     }
@@ -165,7 +165,7 @@ void TestThrows::scriptedNormalDraws()
     QFETCH(int, pigOne);
     QFETCH(int, pigTwo);
     ScriptedRandom random(draws);
-    const auto [a, b] = Game::normalThrow(random);
+    const auto [a, b] = Game::drawNormalOdds(random);
     QCOMPARE(a, pigOne);
     QCOMPARE(b, pigTwo);
     QCOMPARE(random.used(), 200);
@@ -190,7 +190,7 @@ void TestThrows::scriptedEasyDraws()
     QFETCH(int, pigOne);
     QFETCH(int, pigTwo);
     ScriptedRandom random({first, second});
-    QCOMPARE(Game::easyThrow(random), std::make_pair(pigOne, pigTwo));
+    QCOMPARE(Game::drawEasyOdds(random), std::make_pair(pigOne, pigTwo));
     QCOMPARE(random.reseeds(), 1);
 }
 
@@ -199,11 +199,11 @@ void TestThrows::throwRunsThroughTheWindowAndScoring()
     TestWorld w;
     w.startWith({"Al", "Bo"}, false);
     w.random.append(QList<double>(200, 0.0));
-    w.game.state().playstate = QStringLiteral("2");
-    w.game.Command1();
+    w.game.state().playstate = PlayState::Rolled;
+    w.game.throwNormalOdds();
     QCOMPARE(w.window.pigsSelected, (QList<QPair<int, int>>{{4, 4}}));
-    QCOMPARE(w.game.state().pone, QStringLiteral("4"));
-    QCOMPARE(w.game.state().ptwo, QStringLiteral("4"));
+    QCOMPARE(w.game.state().pone, 4);
+    QCOMPARE(w.game.state().ptwo, 4);
     QCOMPARE(w.link.sends(), (QStringList{"SAY Al rolls A Double Leaner! 60 Points",
                                           "SAY Al can save 60 Points by Passing the pigs.",
                                           "ESP Al: HogtumbleøPIG1ø4PIG2ø4PIG3ø2PIG4ø60",
@@ -216,8 +216,8 @@ void TestThrows::rollWithNoOddsSelectedOnlySetsPlayState()
     w.startWith({"Al"}, false);
     w.window.normal = false;
     w.link.appendChatLine(TestWorld::esp("Al", "ŒROLLthepigsœ"));
-    w.game.PIGSbutton();
-    QCOMPARE(w.game.state().playstate, QStringLiteral("2"));
+    w.game.playStep();
+    QCOMPARE(w.game.state().playstate, PlayState::Rolled);
     QCOMPARE(w.link.sends(), QStringList{});
     QVERIFY(w.window.pigsSelected.isEmpty());
 }

@@ -14,7 +14,9 @@ private Q_SLOTS:
     void passReachingTheAlert();
     void alertAmount_data();
     void alertAmount();
-    void passOfNothing();
+    void pass_data();
+    void pass();
+    void pigOutCardCarriesTheOwnTotal();
     void cardScorePieceByPlayState_data();
     void cardScorePieceByPlayState();
     void unknownPlayStateDoesNothing();
@@ -38,16 +40,16 @@ void TestTurnFlow::firstRoundAndWrap()
     w.startWith({"Cy", "Al", "Bo"});
     // startWith already began Al's turn with round 1.
     QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
-    QCOMPARE(w.game.state().playernumber, QStringLiteral("0"));
+    QCOMPARE(w.game.state().playernumber, 0);
     QCOMPARE(w.game.state().marker, Game::markerLine(1, QStringLiteral("Al")));
-    w.game.StartRound();
-    w.game.StartRound();
-    w.game.StartRound();
+    w.game.startNextTurn();
+    w.game.startNextTurn();
+    w.game.startNextTurn();
     QCOMPARE(w.link.sends(), (QStringList{"SAY " + Game::markerLine(2, "Bo"), "SAY " + Game::markerLine(3, "Cy"),
                                           "SAY " + Game::markerLine(4, "Al")}));
-    QCOMPARE(w.game.state().playernumber, QStringLiteral("0"));
-    QCOMPARE(w.game.state().roundcounter, QStringLiteral("4"));
-    QCOMPARE(w.game.state().playerchoice, QStringLiteral("NONE"));
+    QCOMPARE(w.game.state().playernumber, 0);
+    QCOMPARE(w.game.state().roundcounter, 4);
+    QCOMPARE(w.game.state().playerchoice, Choice::None);
     QCOMPARE(w.window.rollName, QStringLiteral("Al"));
 }
 
@@ -55,9 +57,9 @@ void TestTurnFlow::wrapFollowsTotalplayers()
 {
     TestWorld w;
     w.startWith({"Al", "Bo", "Cy"});
-    w.game.state().totalplayers = QStringLiteral("2");
-    w.game.StartRound(); // to index 1
-    w.game.StartRound(); // 2 would exceed totalplayers - 1
+    w.game.state().totalplayers = 2;
+    w.game.startNextTurn(); // to index 1
+    w.game.startNextTurn(); // 2 would exceed totalplayers - 1
     QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
 }
 
@@ -66,7 +68,7 @@ void TestTurnFlow::emptyRosterMarker()
     TestWorld w;
     w.startWith({});
     QCOMPARE(w.game.state().playername, QString());
-    QCOMPARE(w.game.state().Saved, QString());
+    QVERIFY(!w.game.state().Saved.has_value());
     QCOMPARE(w.game.state().marker, QStringLiteral("«Rnd¦»1«¦Rnd»Please choose to ROLL or PASS now, "));
 }
 
@@ -74,18 +76,18 @@ void TestTurnFlow::passReachingTheAlert()
 {
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().RollTotal = QStringLiteral("100");
-    w.game.passturn();
+    w.game.state().RollTotal = 100;
+    w.game.bankRoll();
     QCOMPARE(w.link.sends(),
              (QStringList{"SAY Al Saves 100 points.", "SAY ALERT: Al has saved the required ammount: 100",
                           "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø100", "SAY " + Game::markerLine(2, "Bo")}));
-    QCOMPARE(w.game.roster().scorelist(), (QStringList{"100", "0"}));
-    QCOMPARE(w.game.state().bugfix, QStringLiteral("100"));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{100, 0}));
+    QCOMPARE(w.game.state().bugfix, 100);
     QCOMPARE(w.waits, QList<int>(4, 200));
     // The alert keeps no memory: every pass at or above the amount raises it.
-    w.game.StartRound();
+    w.game.startNextTurn();
     w.link.clearCalls();
-    w.game.passturn();
+    w.game.bankRoll();
     QVERIFY(w.link.sends().contains("SAY ALERT: Al has saved the required ammount: 100"));
 }
 
@@ -102,6 +104,8 @@ void TestTurnFlow::alertAmount_data()
     QTest::newRow("empty") << "" << 500 << false;
     QTest::newRow("trailing word") << "50 points" << 500 << false;
     QTest::newRow("zero") << "0" << 0 << true;
+    QTest::newRow("too large for a number") << QString(400, u'9') << 5 << false;
+    QTest::newRow("too small to tell from 0") << "0." + QString(400, u'0') + "1" << 0 << true;
 }
 
 void TestTurnFlow::alertAmount()
@@ -112,20 +116,61 @@ void TestTurnFlow::alertAmount()
     TestWorld w;
     w.startWith({"Al"});
     w.window.alert = amount;
-    w.game.state().RollTotal = QString::number(total);
-    w.game.passturn();
+    w.game.state().RollTotal = total;
+    w.game.bankRoll();
     QCOMPARE(w.link.sends().contains("SAY ALERT: Al has saved the required ammount: " + amount), alert);
     QCOMPARE(w.link.sends().filter(QStringLiteral("ALERT")).size(), alert ? 1 : 0);
 }
 
-void TestTurnFlow::passOfNothing()
+void TestTurnFlow::pass_data()
 {
+    QTest::addColumn<qint64>("before");
+    QTest::addColumn<qint64>("roll");
+    QTest::newRow("nothing onto nothing") << qint64(0) << qint64(0);
+    // The room hears the points banked, the card gets the new total.
+    QTest::newRow("onto a total") << qint64(25) << qint64(15);
+}
+
+void TestTurnFlow::pass()
+{
+    QFETCH(qint64, before);
+    QFETCH(qint64, roll);
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.passturn();
-    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al Saves 0 points."));
-    QCOMPARE(w.game.roster().scorelist(), (QStringList{"0", "0"}));
+    if (before > 0) {
+        w.game.state().RollTotal = before;
+        w.game.bankRoll();
+        w.game.startNextTurn(); // Bo's turn passes by, back to Al
+        w.link.clearCalls();
+    }
+    w.game.state().RollTotal = roll;
+    w.game.bankRoll();
+    const QString total = QString::number(before + roll);
+    QCOMPARE(w.link.sends().first(), "SAY Al Saves " + QString::number(roll) + " points.");
+    QCOMPARE(w.link.sends().at(1), "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø" + total);
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{before + roll, 0}));
     QCOMPARE(w.game.state().playername, QStringLiteral("Bo"));
+}
+
+void TestTurnFlow::pigOutCardCarriesTheOwnTotal()
+{
+    // Al banks 20, Bo banks 60 just before Al pigs out: Al's card shows his
+    // own 20, untouched by the Pig Out.
+    TestWorld w;
+    w.startWith({"Al", "Bo"});
+    w.game.state().RollTotal = 20;
+    w.game.bankRoll();
+    w.game.state().RollTotal = 60;
+    w.game.bankRoll();
+    w.link.clearCalls();
+    w.game.state().RollTotal = 15;
+    w.game.state().playstate = PlayState::Rolled;
+    w.game.state().pone = Side;
+    w.game.state().ptwo = OtherSide;
+    w.game.scoreThrow();
+    QCOMPARE(w.link.sends(), (QStringList{"SAY Al rolls Pig Out. 0 Points", "ESP Al: HogtumbleøPIG1ø0PIG2ø5PIG3ø1PIG4ø20",
+                                          "SAY " + Game::markerLine(4, "Bo")}));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{20, 60}));
 }
 
 void TestTurnFlow::cardScorePieceByPlayState_data()
@@ -134,7 +179,7 @@ void TestTurnFlow::cardScorePieceByPlayState_data()
     QTest::addColumn<QString>("piece");
     QTest::addColumn<QString>("then");
     QTest::newRow("passed") << "0" << "bugfix" << "Bo";
-    QTest::newRow("pigged out") << "1" << "bugfix" << "Bo";
+    QTest::newRow("pigged out") << "1" << "own total" << "Bo";
     QTest::newRow("rolled") << "2" << "roll" << "Al";
     QTest::newRow("no choice") << "3" << "saved" << "Al";
 }
@@ -147,14 +192,17 @@ void TestTurnFlow::cardScorePieceByPlayState()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     auto &s = w.game.state();
-    s.bugfix = QStringLiteral("11");
-    s.RollTotal = QStringLiteral("22");
-    s.Saved = QStringLiteral("33");
-    s.pone = QStringLiteral("4");
-    s.ptwo = QStringLiteral("2");
-    s.playstate = playstate;
-    w.game.translatePS();
-    const QString score = QString::fromLatin1(piece == u"bugfix" ? "11" : piece == u"roll" ? "22" : "33");
+    s.bugfix = 11;
+    s.RollTotal = 22;
+    s.Saved = 33;
+    s.pone = 4;
+    s.ptwo = 2;
+    s.playstate = PlayState(playstate.toInt());
+    w.game.sendCardAndMoveOn();
+    const QString score = QString::fromLatin1(piece == u"bugfix"  ? "11"
+                                              : piece == u"roll"    ? "22"
+                                              : piece == u"saved"   ? "33"
+                                                                    : "0"); // Al's banked total
     QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø4PIG2ø2PIG3ø" + playstate + "PIG4ø" + score,
                                           "SAY " + Game::markerLine(2, then)}));
 }
@@ -163,9 +211,9 @@ void TestTurnFlow::unknownPlayStateDoesNothing()
 {
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().playstate = QStringLiteral("7");
+    w.game.state().playstate = PlayState(7);
     const GameState before = w.game.state();
-    w.game.translatePS();
+    w.game.sendCardAndMoveOn();
     QVERIFY(w.link.calls().isEmpty());
     QCOMPARE(w.game.state().marker, before.marker);
     QCOMPARE(w.game.state().playernumber, before.playernumber);
@@ -176,8 +224,8 @@ void TestTurnFlow::sendRepeatsThroughTheGame()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     w.link.queueStatuses({"6", "0"});
-    w.game.state().playstate = QStringLiteral("3");
-    w.game.translatePS();
+    w.game.state().playstate = PlayState::NoChoiceYet;
+    w.game.sendCardAndMoveOn();
     const QString card = QStringLiteral("ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0");
     QCOMPARE(w.link.sends(), (QStringList{card, card, "SAY " + Game::markerLine(2, "Al")}));
     // One delay per send, none for the repeat.

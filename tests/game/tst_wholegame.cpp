@@ -47,47 +47,47 @@ void TestWholeGame::registrationToAlert()
     w.link.appendChatLine(TestWorld::esp("Al", kTag));
     step(w);
 
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(step(w), (QStringList{"SAY Register now for ×Hogtumble×", "ESP Al: " + kConfirm + "Al",
                                    "ESP Bo: " + kConfirm + "Bo", "ESP Cy: " + kConfirm + "Cy"}));
     w.game.closeRegistration();
     QCOMPARE(step(w), QStringList{"SAY Registrations are closed!"});
-    QCOMPARE(w.game.roster().scorelist(), (QStringList{"0", "0", "0"}));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{0, 0, 0}));
 
     w.game.startGame();
     QCOMPARE(step(w), (QStringList{"SAY Easy Odds Mode has been chosen.", marker(1, "Al")}));
 
-    w.game.PIGSbutton();
+    w.game.playStep();
     QCOMPARE(step(w), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(2, "Al")}));
 
     w.link.appendChatLine(TestWorld::esp("Al", kRoll));
     w.scriptEasyThrow(1, 2);
-    w.game.PIGSbutton();
+    w.game.playStep();
     QCOMPARE(step(w), (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
                                    "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(3, "Al")}));
 
     w.link.appendChatLine(TestWorld::esp("Al", kPass));
-    w.game.PIGSbutton();
+    w.game.playStep();
     QCOMPARE(step(w), (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
                                    marker(4, "Bo")}));
 
     w.link.appendChatLine(TestWorld::esp("Bo", kRoll));
     w.scriptEasyThrow(5, 0);
-    w.game.PIGSbutton();
-    // A Pig Out's card carries the latest pass of the game, Al's.
-    QCOMPARE(step(w), (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø10",
+    w.game.playStep();
+    // A Pig Out's card carries Bo's own total, not Al's pass just before.
+    QCOMPARE(step(w), (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0",
                                    marker(5, "Cy")}));
 
     w.window.alert = QStringLiteral("40");
     w.link.appendChatLine(TestWorld::esp("Cy", kRoll));
     w.scriptEasyThrow(3, 3);
-    w.game.PIGSbutton();
+    w.game.playStep();
     step(w);
     w.link.appendChatLine(TestWorld::esp("Cy", kPass));
-    w.game.PIGSbutton();
+    w.game.playStep();
     QCOMPARE(step(w), (QStringList{"SAY Cy Saves 40 points.", "SAY ALERT: Cy has saved the required ammount: 40",
                                    "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø0PIG4ø40", marker(7, "Al")}));
-    QCOMPARE(w.game.roster().scorelist(), (QStringList{"10", "0", "40"}));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{10, 0, 40}));
     QCOMPARE(w.window.rollName, QStringLiteral("Al"));
     QCOMPARE(w.window.rollSaved, QStringLiteral("10"));
     QCOMPARE(w.random.left(), 0);

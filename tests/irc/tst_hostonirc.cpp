@@ -59,7 +59,7 @@ void TestHostOnIrc::hostsOnTheServer()
         // What the room says to the host reaches the chat text.
         server.send(1, ":amy!a@h PRIVMSG hoster :hello host");
         QTRY_VERIFY_WITH_TIMEOUT((program.host().fetchAllText(),
-                                  program.host().worldsawaytext().contains("ESP from amy: hello host")),
+                                  program.host().chatText().contains("ESP from amy: hello host")),
                                  IrcRoom::kWaitMs);
     }
 }

@@ -216,7 +216,7 @@ void TestIrcBackend::registerThree(Table &t)
         t.addPlayer(QString::fromLatin1(nick));
     QVERIFY(t.allPlayersUp());
 
-    t.game.REGSbutton();
+    t.game.takeRegistrations();
     for (auto &p : t.players)
         QTRY_VERIFY_WITH_TIMEOUT(p->heard.contains(GameTexts::kCallForRegistrations.toString()), kWaitMs);
     for (auto &p : t.players)
@@ -224,7 +224,7 @@ void TestIrcBackend::registerThree(Table &t)
     for (auto &p : t.players)
         QVERIFY(t.sawEsp(p->nick(), GameTexts::kRegistrationTag));
 
-    t.game.REGSbutton();
+    t.game.takeRegistrations();
     QCOMPARE(t.game.roster().plyrlist(), (QStringList{u"amy"_qs, u"bob"_qs, u"cat"_qs}));
     for (auto &p : t.players)
         QTRY_COMPARE_WITH_TIMEOUT(p->esps, QStringList{QString(GameTexts::kConfirmation % p->nick())}, kWaitMs);
@@ -252,25 +252,25 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     QVERIFY(amy.link.sendEsp(GameTexts::kRollTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
     scriptEasyThrow(t.random, Back, Back);
-    t.game.PIGSbutton();
-    const QString rolled = Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"2"_qs, t.game.state().RollTotal);
+    t.game.playStep();
+    const QString rolled = Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"2"_qs, QString::number(t.game.state().RollTotal));
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(2, u"amy"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(), rolled);
 
     QVERIFY(amy.link.sendEsp(GameTexts::kPassTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
-    t.game.PIGSbutton();
+    t.game.playStep();
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)), kWaitMs);
     // amy's card comes on her own link, which bob's marker says nothing
     // about; on hers it comes before the marker.
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(3, u"bob"_qs)), kWaitMs);
-    QCOMPARE(amy.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"0"_qs,
-                                                t.game.roster().scoreAt(0)));
+    QCOMPARE(amy.esps.last(), Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"0"_qs,
+                                                decimalOrEmpty(t.game.roster().scoreAt(0))));
 
-    t.game.PIGSbutton();
+    t.game.playStep();
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
-    QCOMPARE(bob.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"3"_qs,
-                                                t.game.state().Saved));
+    QCOMPARE(bob.esps.last(), Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
+                                                decimalOrEmpty(t.game.state().Saved)));
 
     // Everyone heard every public line, in order, as the console said it, and
     // got every ESP meant for them, byte for byte in UTF-8. The server has
@@ -317,10 +317,10 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QVERIFY(amy.link.sendEsp(GameTexts::kRollTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
     scriptEasyThrow(t.random, Back, Trotter);
-    t.game.PIGSbutton();
+    t.game.playStep();
     QVERIFY(amy.link.sendEsp(GameTexts::kPassTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
-    t.game.PIGSbutton();
+    t.game.playStep();
     QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, kWaitMs);
     const qsizetype said = t.tee.publics.size() + t.tee.esps.size();
     // What the server has read is not yet with every player, and what it
@@ -342,9 +342,9 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
 
     // The game goes on while the room is away: bob has not chosen, so he is
     // asked again, and the console's state moves on as it would anyway.
-    t.game.PIGSbutton();
-    QCOMPARE(t.game.state().playstate, u"3"_qs);
-    QCOMPARE(t.game.state().roundcounter, u"4"_qs);
+    t.game.playStep();
+    QCOMPARE(t.game.state().playstate, PlayState::NoChoiceYet);
+    QCOMPARE(t.game.state().roundcounter, 4);
     QCOMPARE(t.host.lastStatus(), u"0"_qs);
     QCOMPARE(t.tee.publics.size() + t.tee.esps.size(), said + 2);
     QCOMPARE(t.backend.connection().backlog(), 2);
@@ -356,14 +356,14 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(t.backend.isUp(), kWaitMs);
     QCOMPARE(hostState.last().at(0).toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
-    QCOMPARE(bob.esps.last(), Game::cardMessage(t.game.state().pone, t.game.state().ptwo, u"3"_qs,
-                                                t.game.state().Saved));
+    QCOMPARE(bob.esps.last(), Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
+                                                decimalOrEmpty(t.game.state().Saved)));
 
     // And on: bob rolls.
     QVERIFY(bob.link.sendEsp(GameTexts::kRollTag.toString()));
     QVERIFY(t.sawEsp(u"bob"_qs, GameTexts::kRollTag));
     scriptEasyThrow(t.random, Snout, Snout);
-    t.game.PIGSbutton();
+    t.game.playStep();
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(5, u"bob"_qs)), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, kWaitMs);
     for (auto &p : t.players) {
@@ -420,8 +420,8 @@ void TestIrcBackend::controlCharactersForgeNoLine()
 
     // What the turn driver reads: the same lines, no more, and no ESP from
     // anyone but mallory.
-    t.reader.ReadChatLog();
-    const LineList &read = t.reader.WAList();
+    t.reader.readChatLog();
+    const LineList &read = t.reader.lines();
     QCOMPARE(read.size(), t.transcript.size());
     for (qsizetype i = 0; i < read.size(); ++i) {
         const QString line = read.at(i);
@@ -469,10 +469,10 @@ void TestIrcBackend::looseServerForgesNoLine()
     QVERIFY(t.sawEsp(u"mallory"_qs, u"sentinel"));
     const QStringList all = t.transcript.lines();
     QCOMPARE(all.mid(before, all.size() - before - 1), lines);
-    t.reader.ReadChatLog();
-    QCOMPARE(t.reader.WAList().size(), t.transcript.size());
-    for (qsizetype i = 0; i < t.reader.WAList().size(); ++i) {
-        const QString line = t.reader.WAList().at(i);
+    t.reader.readChatLog();
+    QCOMPARE(t.reader.lines().size(), t.transcript.size());
+    for (qsizetype i = 0; i < t.reader.lines().size(); ++i) {
+        const QString line = t.reader.lines().at(i);
         const auto esp = EspLine::parse(line);
         QVERIFY(!esp || !esp->sender || *esp->sender != u"amy");
     }
@@ -523,9 +523,9 @@ void TestIrcBackend::playerLinkHearsOnlyTheHost()
                                                     && (m->command == "PRIVMSG" || m->command == "NOTICE");
                                             }),
                               3, kWaitMs);
-    t.host.SendEsp(u"bob"_qs, u"for bob"_qs);
-    t.host.SayPublic(u"for all"_qs);
-    t.host.SendEsp(u"amy"_qs, u"for amy"_qs);
+    t.host.sendEsp(u"bob"_qs, u"for bob"_qs);
+    t.host.sayPublic(u"for all"_qs);
+    t.host.sendEsp(u"amy"_qs, u"for amy"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"for amy"_qs}, kWaitMs);
     QCOMPARE(amy.heard, QStringList{u"for all"_qs});
     // bob's line to all comes after his ESP, on his own link.
@@ -579,7 +579,7 @@ void TestIrcBackend::ctcp()
     QVERIFY(t.sawEsp(u"asker"_qs, u"sentinel"));
     // The host's lines go out in order: its answer to the sentinel comes
     // after every answer to what came before.
-    t.host.SendEsp(u"asker"_qs, u"done"_qs);
+    t.host.sendEsp(u"asker"_qs, u"done"_qs);
     QVERIFY(asker.waitFor([](const QByteArray &l) {
         const auto m = IrcMessage::parse(l);
         return m && m->command == "PRIVMSG" && m->sourceNick() == "hoster" && m->param(1) == "done";
@@ -632,7 +632,7 @@ void TestIrcBackend::encoding()
                             Game::cardMessage(u"1"_qs, u"2"_qs, u"2"_qs, u"15"_qs),
                             GameTexts::kRegistrationTag % GameTexts::kRollTag % GameTexts::kPassTag};
     for (const QString &text : texts)
-        t.host.SayPublic(text);
+        t.host.sayPublic(text);
     QByteArrayList expected;
     for (const QString &text : texts)
         expected.append(cp1252 ? Cp1252::encode(text) : text.toUtf8());
@@ -651,7 +651,7 @@ void TestIrcBackend::longLineArrivesWhole()
     // The server strips blanks at the end of what is said; none inside are lost.
     text.chop(1);
     QVERIFY(text.toUtf8().size() > 2 * 512);
-    t.host.SayPublic(text);
+    t.host.sayPublic(text);
     QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs").join(), text.toUtf8(), kWaitMs);
     for (const QByteArray &line : watcher.lines())
         QVERIFY(line.size() + 2 <= IrcMessage::kMaxLine);
@@ -673,11 +673,11 @@ void TestIrcBackend::fullQueueReportsSix()
 
     const QStringList said{u"one"_qs, u"two"_qs, u"three"_qs};
     for (const QString &line : said) {
-        t.host.SayPublic(line);
+        t.host.sayPublic(line);
         QCOMPARE(t.host.lastStatus(), u"0"_qs);
     }
     const int callsBefore = t.tee.calls;
-    t.host.SayPublic(u"four"_qs);
+    t.host.sayPublic(u"four"_qs);
     QCOMPARE(t.host.lastStatus(), u"6"_qs);
     // "6" makes the console repeat; the bound on repeats ends it.
     QCOMPARE(t.tee.calls - callsBefore, PigsHost::kMaxRepeats + 1);
@@ -697,7 +697,7 @@ void TestIrcBackend::closingDeliversTheQueue()
     QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
     const QByteArrayList said{"one", "two", "three", "four"};
     for (const QByteArray &line : said)
-        t.host.SayPublic(QString::fromLatin1(line));
+        t.host.sayPublic(QString::fromLatin1(line));
     QVERIFY(t.backend.connection().backlog() > 0);
     t.host.closeLink();
     QVERIFY(watcher.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" QUIT "); }) >= 0);

@@ -27,7 +27,7 @@ std::unique_ptr<RandomSource> RoomWorld::steppingClock()
 
 void RoomWorld::startGame(bool easy)
 {
-    game.REGSbutton();
+    game.takeRegistrations();
     game.closeRegistration();
     window.easy = easy;
     window.normal = !easy;

@@ -58,7 +58,7 @@ void TestRoomGame::wholeGameToTheAlert()
     // A game of a few players reaches 100 in well under a thousand presses.
     for (int press = 0; press < 5000 && alerted.isEmpty(); ++press) {
         const qsizetype before = w.hostSaid().size();
-        w.game.PIGSbutton();
+        w.game.playStep();
         for (const QString &line : w.hostSaid().mid(before)) {
             if (const auto m = alert.match(line); m.hasMatch())
                 alerted = m.captured(1);
@@ -77,7 +77,7 @@ void TestRoomGame::wholeGameToTheAlert()
     const Roster &roster = w.game.roster();
     for (qsizetype i = 0; i < roster.size(); ++i) {
         const QString &name = roster.plyrlist().at(i);
-        QCOMPARE(roster.scorelist().at(i), QString::number(saved.value(name)));
+        QCOMPARE(roster.scorelist().at(i), saved.value(name));
         QCOMPARE(w.room.player(name)->total(), saved.value(name));
     }
     QVERIFY(saved.value(alerted) >= 100);

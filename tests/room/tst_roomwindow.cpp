@@ -40,8 +40,8 @@ void TestRoomWindow::showsTheChatTextAsItGrows()
     RoomWindow window(w.room);
     window.show();
     QCOMPARE(shownLines(window), w.lines());
-    w.game.REGSbutton();
-    w.host.SayPublic(QStringLiteral("two\r\nlines"));
+    w.game.takeRegistrations();
+    w.host.sayPublic(QStringLiteral("two\r\nlines"));
     QCOMPARE(shownLines(window), w.lines());
     QCOMPARE(shownLines(window).last(), QStringLiteral("Host: two  lines"));
     QVERIFY(window.chatView()->isReadOnly());
@@ -77,7 +77,7 @@ void TestRoomWindow::personPlaysWithTheCard()
 
     QTest::mouseClick(card->rollButton(), Qt::LeftButton);
     random.append({2.5 / 6, 3.5 / 6});
-    w.game.PIGSbutton();
+    w.game.playStep();
     QCOMPARE(labelText(card, "pigOne"), QStringLiteral("Trotter"));
     QCOMPARE(labelText(card, "pigTwo"), QStringLiteral("Snout"));
     QCOMPARE(labelText(card, "playstate"), QStringLiteral("rolled"));
@@ -85,9 +85,9 @@ void TestRoomWindow::personPlaysWithTheCard()
     QVERIFY(card->passButton()->isEnabled());
 
     QTest::mouseClick(card->passButton(), Qt::LeftButton);
-    w.game.PIGSbutton();
+    w.game.playStep();
     QVERIFY(w.hostSaid().contains(QStringLiteral("Me Saves 15 points.")));
-    QCOMPARE(w.game.roster().scorelist().first(), QStringLiteral("15"));
+    QCOMPARE(w.game.roster().scorelist().first(), 15);
     QCOMPARE(labelText(card, "playstate"), QStringLiteral("passed"));
     QCOMPARE(labelText(card, "score"), QStringLiteral("15"));
     QVERIFY(!card->rollButton()->isEnabled());

@@ -24,10 +24,10 @@ void enter(RoomWorld &w, Via via, const QString &name, const QString &text)
         w.room.sendEspToHost(name, text);
         break;
     case Via::HostSays:
-        w.host.SayPublic(text);
+        w.host.sayPublic(text);
         break;
     case Via::HostEsps:
-        w.host.SendEsp(name, text);
+        w.host.sendEsp(name, text);
         break;
     }
 }
@@ -65,8 +65,8 @@ void TestSimulatedRoom::showsLinesAsAChatClient()
     QCOMPARE(w.lines(), arrivals);
 
     w.room.personCard()->sendRegistration();
-    w.host.SayPublic(QStringLiteral("Welcome!"));
-    w.host.SendEsp(QStringLiteral("Me"), QStringLiteral("hello"));
+    w.host.sayPublic(QStringLiteral("Welcome!"));
+    w.host.sendEsp(QStringLiteral("Me"), QStringLiteral("hello"));
     w.room.say(QStringLiteral("Me"), QStringLiteral("hi all"));
     QCOMPARE(w.lines().mid(arrivals.size()), (QStringList{
         u"ESP from Me: " % kRegister,
@@ -117,7 +117,7 @@ void TestSimulatedRoom::busyRoomMakesTheHostRepeat()
     QFETCH(int, busy);
     RoomWorld w(RoomWorld::options({}));
     w.room.reportBusy(busy);
-    w.host.SayPublic(QStringLiteral("once"));
+    w.host.sayPublic(QStringLiteral("once"));
 
     const int repeats = std::min(busy, PigsHost::kMaxRepeats);
     QCOMPARE(w.room.communicateCalls(), repeats + 1);
@@ -145,13 +145,13 @@ void TestSimulatedRoom::closedLinkCarriesNothing()
 void TestSimulatedRoom::hostEspsReachTheNamedCardOnly()
 {
     RoomWorld w(RoomWorld::options({QStringLiteral("Truffle"), QStringLiteral("truffle")}, 1, QStringLiteral("Me")));
-    w.host.SendEsp(QStringLiteral("Truffle"), GameTexts::kConfirmation % u"Truffle");
-    w.host.SendEsp(QStringLiteral("Me"), GameTexts::kConfirmation % u"Me");
+    w.host.sendEsp(QStringLiteral("Truffle"), GameTexts::kConfirmation % u"Truffle");
+    w.host.sendEsp(QStringLiteral("Me"), GameTexts::kConfirmation % u"Me");
     QVERIFY(w.room.player(QStringLiteral("Truffle"))->card().isRegistered());
     QVERIFY(!w.room.player(QStringLiteral("truffle"))->card().isRegistered());
     QVERIFY(w.room.personCard()->isRegistered());
     // An ESP to nobody in the room is shown and goes nowhere.
-    w.host.SendEsp(QStringLiteral("Ghost"), QStringLiteral("boo"));
+    w.host.sendEsp(QStringLiteral("Ghost"), QStringLiteral("boo"));
     QCOMPARE(w.lines().last(), QStringLiteral("ESP to Ghost: boo"));
 }
 
@@ -213,7 +213,7 @@ void TestSimulatedRoom::onlyRegistrationEspsRegister()
 
     RoomWorld w(RoomWorld::options({}));
     enter(w, via, name, text);
-    w.game.REGSbutton();
+    w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), roster);
 }
 
@@ -263,8 +263,8 @@ void TestSimulatedRoom::lineBreaksCannotForgeAnEsp()
                      qPrintable(line));
     }
     static_cast<ScriptedRandom &>(*w.random).append({2.5 / 6, 3.5 / 6});
-    w.game.PIGSbutton();
-    QCOMPARE(w.game.state().playerchoice, QStringLiteral("ROLL"));
+    w.game.playStep();
+    QCOMPARE(w.game.state().playerchoice, Choice::Roll);
     QVERIFY(w.hostSaid().contains(QStringLiteral("Truffle rolls 15 Points")));
     QVERIFY(!w.hostSaid().contains(QStringLiteral("Truffle Saves 0 points.")));
 }

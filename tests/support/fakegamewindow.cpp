@@ -5,4 +5,5 @@ void FakeGameWindow::showRoll(const QString &name, const QString &total, const Q
     rollName = name;
     rollTotal = total;
     rollSaved = saved;
+    rollsShown.append({name, total, saved, sendsSoFar ? sendsSoFar() : -1});
 }

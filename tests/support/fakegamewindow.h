@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 // The window as the game sees it, with every setting and effect in the open.
 class FakeGameWindow : public GameWindow
 {
@@ -17,6 +19,16 @@ public:
     int fixShown = 0;
     int continueToOddsEnabled = 0;
     QString rollName = QStringLiteral("Player"), rollTotal = QStringLiteral("0"), rollSaved = QStringLiteral("0");
+    // Every showRoll in order, with the number of sends made before it when
+    // sendsSoFar is set: what the window showed when a line was said.
+    struct RollShown
+    {
+        QString name, total, saved;
+        qsizetype sendsBefore = -1;
+        bool operator==(const RollShown &) const = default;
+    };
+    QList<RollShown> rollsShown;
+    std::function<qsizetype()> sendsSoFar;
     QStringList roster;
 
     bool normalSelected() const override { return normal; }

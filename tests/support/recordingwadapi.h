@@ -40,10 +40,15 @@ public:
     void setChatText(const QString &text);
     // Append one line ending in CR LF to the chat text.
     void appendChatLine(const QString &line);
-    // Make the next DapiGetAllText deliver nothing.
+    // While silent, every DapiGetAllText delivers nothing.
     void setSilent(bool silent) { m_deliver = !silent; }
     // Make InitDDE fail as a missing library would.
     void failInit(const QString &why) { m_initFailure = why; }
+
+    // The host's own name as the chat text shows it; empty as for a client
+    // that cannot tell.
+    QByteArray ownAvatar() const override { return m_ownAvatar; }
+    void setOwnAvatar(const QByteArray &name) { m_ownAvatar = name; }
 
     const QList<Call> &calls() const { return m_calls; }
     QStringList callNames() const;
@@ -53,13 +58,24 @@ public:
 
     void fireIgnored() { if (m_onIgnored) m_onIgnored(QByteArray("a"), 1, QByteArray("b")); }
 
+    void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+    // A member of the room renames, as the client would report it; nothing
+    // happens while nobody listens.
+    void fireRename(const QByteArray &oldName, const QByteArray &newName)
+    {
+        if (m_onRename)
+            m_onRename(oldName, newName);
+    }
+
 private:
     QList<Call> m_calls;
     QList<QByteArray> m_statuses;
     QByteArray m_chat;
     bool m_deliver = true;
     QString m_initFailure;
+    QByteArray m_ownAvatar;
     StatusCallback m_onStatus;
     IgnoredCallback m_onIgnored;
     TextCallback m_onText;
+    RenameCallback m_onRename;
 };

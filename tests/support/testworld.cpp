@@ -5,13 +5,14 @@
 TestWorld::TestWorld()
     : game(host, reader, random, window)
 {
+    window.sendsSoFar = [this] { return link.sends().size(); };
 }
 
 void TestWorld::startWith(const QStringList &players, bool easyOdds)
 {
     for (const QString &p : players)
         link.appendChatLine(esp(p, GameTexts::kRegistrationTag.toString()));
-    game.REGSbutton();
+    game.takeRegistrations();
     game.closeRegistration();
     window.easy = easyOdds;
     window.normal = !easyOdds;

@@ -1,0 +1,142 @@
+#include "support/testworld.h"
+
+#include "game/gametexts.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kRoll = GameTexts::kRollTag.toString();
+const QString kPass = GameTexts::kPassTag.toString();
+
+QString esp(const QString &sender, const QString &message)
+{
+    return TestWorld::esp(sender, message);
+}
+
+// The room shows the host's public lines as a chat client would.
+void echoSaid(TestWorld &w)
+{
+    for (const QString &s : w.link.sends()) {
+        if (s.startsWith(u"SAY "))
+            w.link.appendChatLine("Hoster: " + s.mid(4));
+    }
+    w.link.clearCalls();
+}
+
+} // namespace
+
+class TestRenames : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void impostorTakingTheOldNameGetsNothing();
+    void playerKeepsPlaceAndTotal();
+    void renameOfSomebodyElseChangesNothing();
+    void registrationsFollowTheRename();
+    void renamesReachTheGameOnlyWhileTheLinkIsOpen();
+};
+
+void TestRenames::impostorTakingTheOldNameGetsNothing()
+{
+    TestWorld w;
+    w.link.setOwnAvatar("Hoster");
+    w.startWith({"Al", "Bob", "Cy"});
+    w.game.state().RollTotal = 10;
+    w.game.bankRoll(); // Al banks 10; Bob's turn
+    echoSaid(w);
+    w.link.appendChatLine(esp("Bob", kRoll));
+    w.scriptEasyThrow(1, 2);
+    w.game.playStep();
+    QCOMPARE(w.game.state().RollTotal, 10);
+    echoSaid(w);
+
+    w.link.fireRename("Bob", "Bob2");
+    w.link.fireRename("Mal", "Bob");
+    QCOMPARE(w.game.state().playername, QStringLiteral("Bob2"));
+    QCOMPARE(w.window.rollName, QStringLiteral("Bob2"));
+    // Mal, now "Bob", passes: it is not his turn to bank. Bob2's ROLL is
+    // still the choice in force, so the press throws again for him.
+    w.link.appendChatLine(esp("Bob", kPass));
+    w.scriptEasyThrow(3, 1);
+    w.game.playStep();
+    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Bob2 rolls 15 Points"));
+    QCOMPARE(w.link.sends().at(2), QStringLiteral("ESP Bob2: HogtumbleøPIG1ø3PIG2ø1PIG3ø2PIG4ø25"));
+    echoSaid(w);
+
+    w.link.appendChatLine(esp("Bob2", kPass));
+    w.game.playStep();
+    QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Bob2 Saves 25 points."));
+    QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Al", "Bob2", "Cy"}));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{10, 25, 0}));
+    QCOMPARE(w.game.state().playername, QStringLiteral("Cy"));
+}
+
+void TestRenames::playerKeepsPlaceAndTotal()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bob", "Cy"});
+    w.game.state().RollTotal = 30;
+    w.game.bankRoll(); // Al banks 30; Bob's turn
+    // Al goes by a name that would sort last: his place and total stay.
+    w.link.fireRename("Al", "Zed");
+    QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Zed", "Bob", "Cy"}));
+    QCOMPARE(w.window.roster, (QStringList{"Zed", "Bob", "Cy"}));
+    QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{30, 0, 0}));
+    QCOMPARE(w.game.state().playername, QStringLiteral("Bob"));
+    w.game.startNextTurn();
+    w.game.startNextTurn();
+    QCOMPARE(w.game.state().playername, QStringLiteral("Zed"));
+    QCOMPARE(w.game.state().Saved, std::optional<qint64>(30));
+    QCOMPARE(w.game.state().marker, Game::markerLine(4, QStringLiteral("Zed")));
+}
+
+void TestRenames::renameOfSomebodyElseChangesNothing()
+{
+    TestWorld w;
+    w.startWith({"Al", "Bob"});
+    const GameState before = w.game.state();
+    w.link.fireRename("Mal", "Mel");
+    w.link.fireRename("al", "Al2"); // names are exact: al is not Al
+    w.link.fireRename("Al", "Al");
+    QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Al", "Bob"}));
+    QCOMPARE(w.game.state().playername, before.playername);
+    QVERIFY(w.link.calls().isEmpty());
+}
+
+void TestRenames::registrationsFollowTheRename()
+{
+    // Before registration closes every press rebuilds the roster from the
+    // chat text, where Bob's registration still stands under his old name.
+    TestWorld w;
+    const QString tag = GameTexts::kRegistrationTag.toString();
+    w.link.appendChatLine(esp("Bob", tag));
+    w.link.appendChatLine(esp("Cy", tag));
+    w.game.takeRegistrations();
+    w.link.fireRename("Bob", "Bob2");
+    w.link.fireRename("Bob2", "Bob3");
+    w.link.fireRename("Mal", "Bob");
+    w.link.appendChatLine(esp("Bob", "me too " + tag));
+    w.link.fireRename("Cy", "Cyd");
+    w.link.fireRename("Cyd", "Cy");
+    w.link.clearCalls();
+    w.game.takeRegistrations();
+    QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Bob3", "Cy"}));
+    QCOMPARE(w.game.state().totalplayers, 2);
+    QCOMPARE(w.link.sends().filter(QStringLiteral("ESP Bob:")), QStringList());
+}
+
+void TestRenames::renamesReachTheGameOnlyWhileTheLinkIsOpen()
+{
+    TestWorld w;
+    w.startWith({"Zoë"});
+    // The client shows names in its code page.
+    w.link.fireRename("Zo\xEB", "Zo\xEB\xEB");
+    QCOMPARE(w.game.roster().plyrlist(), QStringList{QStringLiteral("Zoëë")});
+    w.host.closeLink();
+    w.link.fireRename("Zo\xEB\xEB", "Other");
+    QCOMPARE(w.game.roster().plyrlist(), QStringList{QStringLiteral("Zoëë")});
+}
+
+QTEST_APPLESS_MAIN(TestRenames)
+#include "tst_renames.moc"
