@@ -107,7 +107,8 @@ struct JournalGame
 // it with commitOutcome() before it says its first line, and calls
 // endAction() after its last; a crash in between resumes after the outcome.
 // A journal never stops the game: a call that cannot write returns false and
-// leaves a one-line message in lastError().
+// leaves a one-line message in lastError(), which the next call that succeeds
+// clears.
 class GameJournal
 {
 public:
@@ -138,4 +139,13 @@ public:
     // A change of the window alone (a panel opened or closed, an odds option
     // clicked): the state without an event.
     virtual bool saveView(const GameSnapshot &after) = 0;
+
+    // The console closes: a game whose alert has been raised is over, one
+    // without an alert stays open to be resumed.
+    bool closeConsole()
+    {
+        if (!hasGame() || winner().isEmpty())
+            return true;
+        return endGame(gameId());
+    }
 };
