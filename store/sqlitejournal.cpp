@@ -225,6 +225,17 @@ bool SqliteJournal::open(const QString &path)
 
 bool SqliteJournal::configure()
 {
+    // Whose file it is, before anything is written to it: even switching to
+    // WAL would change another program's database.
+    QSqlError readError;
+    const int version = JournalSchema::version(m_db, &readError);
+    if (readError.isValid())
+        return failSql(readError, QString());
+    if (version < 0)
+        return fail(Fault::Damaged, u"the games file "_s % QDir::toNativeSeparators(m_path)
+                                        % u" is damaged or is not a games file"_s);
+    if (version > JournalSchema::kVersion)
+        return failNewer(version);
     QSqlQuery q(m_db);
     if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
         return failSql(q.lastError(), QString());
@@ -252,9 +263,7 @@ bool SqliteJournal::configure()
                                  % u" is damaged or is not a games file"_s);
         break;
     case JournalSchema::Result::Newer:
-        fail(Fault::Newer, u"the games file "_s % QDir::toNativeSeparators(m_path)
-                               % u" was written by a newer Hogtumble (schema version "_s % QString::number(found)
-                               % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')');
+        failNewer(found);
         break;
     case JournalSchema::Result::Failed:
         failSql(error, QString());
@@ -263,6 +272,13 @@ bool SqliteJournal::configure()
     if (!ok)
         q.exec(u"ROLLBACK"_s);
     return ok;
+}
+
+bool SqliteJournal::failNewer(int version)
+{
+    return fail(Fault::Newer, u"the games file "_s % QDir::toNativeSeparators(m_path)
+                                  % u" was written by a newer Hogtumble (schema version "_s % QString::number(version)
+                                  % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')');
 }
 
 bool SqliteJournal::prepareStatements()

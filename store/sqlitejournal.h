@@ -75,6 +75,7 @@ private:
     qint64 now() const;
     bool fail(Fault fault, const QString &message);
     bool failSql(const QSqlError &error, const QString &doing);
+    bool failNewer(int version);
     bool takeLock();
     bool configure();
     bool prepareStatements();
