@@ -56,7 +56,7 @@ struct SqliteJournal::Statements
 {
     explicit Statements(const QSqlDatabase &db)
         : begin(db), commit(db), rollback(db), insertEvent(db), endEvent(db), updateGame(db), upsertPlayer(db),
-          updateScore(db), removePlayer(db), markRemoved(db), bank(db), pigOut(db)
+          updateScore(db), removePlayer(db), markRemoved(db), bank(db), pigOut(db), pragma(db)
     {
     }
     bool prepare()
@@ -81,7 +81,7 @@ struct SqliteJournal::Statements
     }
 
     QSqlQuery begin, commit, rollback, insertEvent, endEvent, updateGame, upsertPlayer, updateScore, removePlayer,
-        markRemoved, bank, pigOut;
+        markRemoved, bank, pigOut, pragma;
 };
 
 SqliteJournal::SqliteJournal()
@@ -239,7 +239,7 @@ bool SqliteJournal::configure()
     QSqlQuery q(m_db);
     if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
         return failSql(q.lastError(), QString());
-    if (!q.exec(m_options.syncEveryCommit ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s))
+    if (!q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s))
         return failSql(q.lastError(), QString());
     if (!q.exec(u"BEGIN IMMEDIATE"_s))
         return failSql(q.lastError(), QString());
@@ -461,11 +461,20 @@ bool SqliteJournal::endAction()
 {
     if (m_lastEvent == 0)
         return true;
-    QSqlQuery &q = m_statements->endEvent;
+    Statements &st = *m_statements;
+    // A lost end only makes the action look unfinished; it need not wait
+    // for the disk. SQLite applies this pragma when it compiles it, so it is
+    // never kept prepared.
+    if (m_options.syncOutcomes)
+        st.pragma.exec(u"PRAGMA synchronous = NORMAL"_s);
+    QSqlQuery &q = st.endEvent;
     q.bindValue(0, now());
     q.bindValue(1, m_lastEvent);
     m_lastEvent = 0;
-    if (!q.exec())
+    const bool ok = q.exec();
+    if (m_options.syncOutcomes)
+        st.pragma.exec(u"PRAGMA synchronous = FULL"_s);
+    if (!ok)
         return failSql(q.lastError(), u"the end of this action is not kept"_s);
     m_error.clear();
     return true;

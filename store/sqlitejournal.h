@@ -21,9 +21,12 @@ public:
     {
         // How long a write waits for another connection that holds the file.
         int busyTimeoutMs = 2000;
-        // Syncs every commit to the disk, so not even a power cut loses one;
-        // off, a crash of the program still loses nothing.
-        bool syncEveryCommit = false;
+        // Each outcome reaches the disk before the room hears of it, so not
+        // even a power cut makes a throw twice; the end of an action goes
+        // with the next outcome. Off, nothing waits for the disk: a crash of
+        // the program still loses nothing, a power cut may lose the latest
+        // actions.
+        bool syncOutcomes = true;
         Clock clock; // empty: the system clock
     };
 

@@ -315,6 +315,23 @@ void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
         QSqlQuery q(journal->database());
         QVERIFY(q.exec(u"PRAGMA journal_mode"_s) && q.next());
         QCOMPARE(q.value(0).toString(), u"wal"_s);
+        // Outcomes wait for the disk, also after an end that did not.
+        q.finish();
+        QVERIFY2(journal->commitOutcome(StoreFixture::snapshot(), JournalEvent{}), qPrintable(journal->lastError()));
+        QVERIFY(journal->endAction());
+        QVERIFY(q.exec(u"PRAGMA synchronous"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 2); // FULL
+    }
+    {
+        // Not waiting for the disk at all is a choice that stays made.
+        SqliteJournal::Options options;
+        options.syncOutcomes = false;
+        SqliteJournal unsynced(options);
+        QVERIFY(unsynced.open(m_fx->file(u"unsynced.sqlite"_s)));
+        QVERIFY(unsynced.beginGame(StoreFixture::snapshot(Stage::Registration)));
+        QVERIFY(unsynced.commitOutcome(StoreFixture::snapshot(), JournalEvent{}));
+        QVERIFY(unsynced.endAction());
+        QSqlQuery q(unsynced.database());
         QVERIFY(q.exec(u"PRAGMA synchronous"_s) && q.next());
         QCOMPARE(q.value(0).toInt(), 1); // NORMAL
         QVERIFY(q.exec(u"PRAGMA busy_timeout"_s) && q.next());
