@@ -277,11 +277,13 @@ bool reports(const QString &folder, int games, int runs)
     }
     std::printf("reports over %d games as whole processes, median of %d runs (target <= 150 ms each):\n", games,
                 runs);
+    const QString data = QStringLiteral("--data");
+    const QString csv = QStringLiteral("--csv");
     const QList<std::pair<const char *, QStringList>> kinds = {
-        {"--history", {QStringLiteral("--history"), path}},
-        {"--stats", {QStringLiteral("--stats"), path}},
-        {"--history --csv (every game)", {QStringLiteral("--history"), QStringLiteral("--csv"), path}},
-        {"--stats --csv", {QStringLiteral("--stats"), QStringLiteral("--csv"), path}},
+        {"--history", {QStringLiteral("--history"), data, path}},
+        {"--stats", {QStringLiteral("--stats"), data, path}},
+        {"--history --csv (every game)", {QStringLiteral("--history"), csv, data, path}},
+        {"--stats --csv", {QStringLiteral("--stats"), csv, data, path}},
     };
     for (const auto &[name, args] : kinds) {
         std::vector<double> ms;

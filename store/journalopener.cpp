@@ -23,9 +23,6 @@ JournalOpener::Opened JournalOpener::open(const QString &path, const SqliteJourn
     }
     opened.fault = file->fault();
     opened.problem = file->lastError() + u"; this game is kept in memory only"_s;
-    MemoryJournal::Clock clock;
-    if (options.clock)
-        clock = options.clock;
-    opened.journal = std::make_unique<MemoryJournal>(clock);
+    opened.journal = std::make_unique<MemoryJournal>(options.clock);
     return opened;
 }

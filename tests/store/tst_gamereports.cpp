@@ -372,7 +372,7 @@ void TestGameReports::runsAsAProcessWithoutADisplay()
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     report.setProcessEnvironment(env);
-    report.start(QString::fromLocal8Bit(HOGSTORE_REPORT), {u"--stats"_s, u"--csv"_s, m_fx->file()});
+    report.start(QString::fromLocal8Bit(HOGSTORE_REPORT), {u"--stats"_s, u"--csv"_s, u"--data"_s, m_fx->file()});
     QVERIFY(report.waitForFinished(30000));
     QCOMPARE(report.exitStatus(), QProcess::NormalExit);
     QCOMPARE(report.exitCode(), 0);
