@@ -122,8 +122,10 @@ public:
     virtual std::optional<JournalGame> unendedGame() = 0;
     // Takes that game over: the following actions belong to it.
     virtual bool resumeGame(qint64 id) = 0;
-    // Ends every game still open and begins a new one from this state (the
-    // first press of REGS).
+    // Ends every game still open and begins a new one from this state: at
+    // the first press of REGS, before that press commits its outcome. If
+    // the start cannot be written, the game begins with the first action
+    // that can be.
     virtual bool beginGame(const GameSnapshot &start) = 0;
     virtual bool hasGame() const = 0;
     virtual qint64 gameId() const = 0;
@@ -133,6 +135,7 @@ public:
     virtual bool endGame(qint64 id) = 0;
 
     // The state after the action and the action, in one transaction.
+    // Before a game has begun there is nothing to keep, and nothing is kept.
     virtual bool commitOutcome(const GameSnapshot &after, const JournalEvent &event) = 0;
     // The last line of the action committed last has been said.
     virtual bool endAction() = 0;

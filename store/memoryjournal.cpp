@@ -18,6 +18,15 @@ bool MemoryJournal::refuse()
     return false;
 }
 
+bool MemoryJournal::startIfPending(const GameSnapshot &after)
+{
+    // Before the first REGS there is nothing to keep; a game whose start
+    // failed begins with the first action kept.
+    if (m_current < 0 && m_startPending)
+        beginGame(after);
+    return m_current >= 0;
+}
+
 MemoryJournal::Game *MemoryJournal::find(qint64 id)
 {
     for (Game &game : m_games) {
@@ -49,6 +58,7 @@ bool MemoryJournal::resumeGame(qint64 id)
         return false;
     }
     m_current = game - m_games.data();
+    m_startPending = false;
     m_openEvent = -1;
     m_error.clear();
     return true;
@@ -56,8 +66,12 @@ bool MemoryJournal::resumeGame(qint64 id)
 
 bool MemoryJournal::beginGame(const GameSnapshot &start)
 {
-    if (m_failing)
+    if (m_failing) {
+        m_current = -1;
+        m_startPending = true;
         return refuse();
+    }
+    m_startPending = false;
     for (Game &game : m_games)
         game.ended = true;
     Game game;
@@ -90,6 +104,7 @@ bool MemoryJournal::endGame(qint64 id)
         return false;
     }
     game->ended = true;
+    m_startPending = false;
     if (game - m_games.data() == m_current) {
         m_current = -1;
         m_openEvent = -1;
@@ -105,12 +120,10 @@ GameSnapshot MemoryJournal::snapshot() const
 
 bool MemoryJournal::commitOutcome(const GameSnapshot &after, const JournalEvent &event)
 {
-    if (m_current < 0) {
-        m_error = u"no game has begun; this action is not kept"_s;
-        return false;
-    }
     if (m_failing)
         return refuse();
+    if (!startIfPending(after))
+        return true;
     Game &game = m_games[m_current];
     JournalEvent stamped = event;
     if (!stamped.time.isValid())
@@ -136,12 +149,10 @@ bool MemoryJournal::endAction()
 
 bool MemoryJournal::saveView(const GameSnapshot &after)
 {
-    if (m_current < 0) {
-        m_error = u"no game has begun; this change is not kept"_s;
-        return false;
-    }
     if (m_failing)
         return refuse();
+    if (!startIfPending(after))
+        return true;
     m_games[m_current].record.snapshot = after;
     m_error.clear();
     return true;

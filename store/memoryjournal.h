@@ -48,6 +48,7 @@ public:
 private:
     QDateTime now() const;
     bool refuse();
+    bool startIfPending(const GameSnapshot &after);
     Game *find(qint64 id);
 
     Clock m_clock;
@@ -55,5 +56,6 @@ private:
     qsizetype m_current = -1;
     qsizetype m_openEvent = -1;
     bool m_failing = false;
+    bool m_startPending = false;
     QString m_error;
 };

@@ -301,6 +301,7 @@ void SqliteJournal::close()
     }
     m_lock.reset();
     m_gameId = 0;
+    m_startPending = false;
     m_lastEvent = 0;
     m_winner.clear();
     m_committed = GameSnapshot();
@@ -374,6 +375,7 @@ bool SqliteJournal::resumeGame(qint64 id)
         return fail(Fault::Damaged, u"game "_s % QString::number(id) % u" in "_s
                                         % QDir::toNativeSeparators(m_path) % u" cannot be read"_s);
     m_gameId = id;
+    m_startPending = false;
     m_winner = q.value(1).toString();
     m_committed = *snapshot;
     m_lastEvent = 0;
@@ -404,7 +406,6 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
     }
     if (!ok)
         error = q.lastError();
-    const qint64 previousGame = m_gameId;
     const GameSnapshot previousState = m_committed;
     if (ok) {
         m_gameId = q.lastInsertId().toLongLong();
@@ -417,10 +418,12 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
     }
     if (!ok) {
         st.rollback.exec();
-        m_gameId = previousGame;
+        m_gameId = 0;
         m_committed = previousState;
-        return failSql(error, u"the new game is not kept"_s);
+        m_startPending = true;
+        return failSql(error, u"the new game is not kept yet"_s);
     }
+    m_startPending = false;
     m_committed = start;
     m_winner.clear();
     m_lastEvent = 0;
@@ -443,6 +446,7 @@ bool SqliteJournal::endGame(qint64 id)
         m_lastEvent = 0;
         m_winner.clear();
     }
+    m_startPending = false;
     m_error.clear();
     return true;
 }
@@ -484,8 +488,14 @@ bool SqliteJournal::write(const GameSnapshot &after, const JournalEvent *event)
 {
     if (!isOpen())
         return fail(Fault::WriteFailed, u"no games file is open"_s);
-    if (m_gameId == 0)
-        return fail(Fault::WriteFailed, u"no game has begun; this action is not kept"_s);
+    if (m_gameId == 0) {
+        // Before the first REGS there is nothing to keep. A game whose start
+        // could not be written begins with the first action that can be.
+        if (!m_startPending)
+            return true;
+        if (!beginGame(after))
+            return false;
+    }
     Statements &st = *m_statements;
     if (!st.begin.exec())
         return failSql(st.begin.lastError(), u"this action is not kept"_s);

@@ -97,6 +97,7 @@ private:
     QString m_error;
 
     qint64 m_gameId = 0;
+    bool m_startPending = false; // beginGame() could not write
     qint64 m_lastEvent = 0;
     QString m_winner;
     GameSnapshot m_committed; // as the file holds it

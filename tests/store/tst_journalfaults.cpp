@@ -77,6 +77,7 @@ private Q_SLOTS:
     void fileHeldByAnotherConnection_data();
     void fileHeldByAnotherConnection();
     void fullDiskLosesThatActionOnly();
+    void fullDiskAtTheStartBeginsWithTheNextAction();
 
 private:
     // A games file with one game in it.
@@ -279,6 +280,33 @@ void TestJournalFaults::fullDiskLosesThatActionOnly()
              5 * (kept + 2));
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT banked FROM game_players WHERE name = 'Ada'"_s).toInt(),
              5 * (kept + 1));
+    const std::optional<JournalGame> game = journal.unendedGame();
+    QVERIFY(game);
+    QCOMPARE(game->snapshot, s);
+}
+
+void TestJournalFaults::fullDiskAtTheStartBeginsWithTheNextAction()
+{
+    SqliteJournal journal;
+    QVERIFY(journal.open(m_fx->file()));
+    QSqlQuery q(journal.database());
+    QVERIFY(q.exec(u"PRAGMA page_count"_s) && q.next());
+    QVERIFY(q.exec(u"PRAGMA max_page_count = "_s + q.value(0).toString()));
+    // A roster larger than a page: the start needs pages the disk no longer has.
+    GameSnapshot s = StoreFixture::snapshot(GameSnapshot::Stage::Registration);
+    for (int i = 0; i < 400; ++i)
+        s.players.append(u"Registrant number %1"_s.arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(!journal.beginGame(s));
+    QCOMPARE(journal.fault(), Fault::DiskFull);
+    QVERIFY(!journal.hasGame());
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM games"_s).toInt(), 0);
+
+    QVERIFY(q.exec(u"PRAGMA max_page_count = 1000000"_s));
+    JournalEvent scan;
+    QVERIFY2(journal.commitOutcome(s, scan), qPrintable(journal.lastError()));
+    QVERIFY(journal.hasGame());
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), 1);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM game_players"_s).toInt(), s.players.size());
     const std::optional<JournalGame> game = journal.unendedGame();
     QVERIFY(game);
     QCOMPARE(game->snapshot, s);

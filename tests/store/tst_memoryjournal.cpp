@@ -20,7 +20,10 @@ void TestMemoryJournal::actionsOfAGame()
     StoreFixture fx;
     MemoryJournal journal([&fx] { return fx.tick(); });
     QVERIFY(!journal.isPersistent());
-    QVERIFY(!journal.commitOutcome(StoreFixture::snapshot(), JournalEvent{}));
+    // Before the first REGS nothing is kept, and that is no fault.
+    QVERIFY(journal.commitOutcome(StoreFixture::snapshot(), JournalEvent{}));
+    QVERIFY(journal.games().isEmpty());
+    QVERIFY(journal.lastError().isEmpty());
     QVERIFY(journal.beginGame(StoreFixture::snapshot(Stage::Registration)));
     const qint64 first = journal.gameId();
     QVERIFY(journal.commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Hamlet"_s, 30, 42, true)));
@@ -51,6 +54,13 @@ void TestMemoryJournal::actionsOfAGame()
 void TestMemoryJournal::failingWritesLoseOneActionOnly()
 {
     MemoryJournal journal;
+    // A start that fails is made up by the first action kept.
+    journal.setFailing(true);
+    QVERIFY(!journal.beginGame(StoreFixture::snapshot(Stage::Registration)));
+    journal.setFailing(false);
+    QVERIFY(journal.commitOutcome(StoreFixture::snapshot(Stage::Registration), JournalEvent{}));
+    QVERIFY(journal.hasGame());
+    QCOMPARE(journal.games().constLast().events.size(), 1);
     QVERIFY(journal.beginGame(StoreFixture::snapshot(Stage::Registration)));
     QVERIFY(journal.commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Hamlet"_s, 1, 1)));
     journal.setFailing(true);

@@ -28,7 +28,7 @@ private Q_SLOTS:
     void winnerIsTheFirstToRaiseTheAlert();
     void playerRecordsFollowTheRoster();
     void fileIsCurrentSchemaInWalMode();
-    void actionsBeforeAGameAreRefused();
+    void actionsBeforeAGameAreNotKept();
 
 private:
     std::unique_ptr<SqliteJournal> openJournal();
@@ -345,13 +345,19 @@ void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM schema_version"_s).toInt(), 1);
 }
 
-void TestSqliteJournal::actionsBeforeAGameAreRefused()
+void TestSqliteJournal::actionsBeforeAGameAreNotKept()
 {
     auto journal = openJournal();
-    QVERIFY(!journal->commitOutcome(StoreFixture::snapshot(), JournalEvent{}));
-    QVERIFY(!journal->lastError().isEmpty());
-    QVERIFY(!journal->saveView(StoreFixture::snapshot()));
+    JournalEvent alert;
+    alert.kind = Kind::AlertAmountSet;
+    alert.detail = u"150"_s;
+    QVERIFY(journal->commitOutcome(StoreFixture::snapshot(Stage::Start), alert));
+    QVERIFY(journal->endAction());
+    QVERIFY(journal->saveView(StoreFixture::snapshot(Stage::Start)));
+    QVERIFY(journal->lastError().isEmpty());
+    QVERIFY(!journal->hasGame());
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), 0);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM games"_s).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteJournal)
