@@ -91,6 +91,7 @@ private Q_SLOTS:
     void unreadableFileSaysWhy_data();
     void unreadableFileSaysWhy();
     void runsAsAProcessWithoutADisplay();
+    void readsWhileAConsolePlays();
 
 private:
     // Two games whose numbers are known: the first won by Ada and ended,
@@ -380,6 +381,23 @@ void TestGameReports::runsAsAProcessWithoutADisplay()
     QVERIFY(records);
     QCOMPARE(records->size(), 4);
     QCOMPARE(records->at(3).first(), kOddName);
+}
+
+void TestGameReports::readsWhileAConsolePlays()
+{
+    SqliteJournal journal;
+    QVERIFY(journal.open(m_fx->file()));
+    GameSnapshot s = StoreFixture::snapshot();
+    QVERIFY(journal.beginGame(s));
+    s.scores = {12, 30, 40};
+    QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"O'Brien"_s, 30, 30)));
+    QString out, err;
+    QCOMPARE(run(Report::Players, Format::Csv, m_fx->file(), &out, &err), 0);
+    const std::optional<QList<QStringList>> records = readCsv(out);
+    QVERIFY2(records && records->size() == 4, qPrintable(out + err));
+    QCOMPARE(records->at(1).mid(0, 4), (QStringList{u"O'Brien"_s, u"1"_s, u"0"_s, u"30"_s}));
+    // The console goes on writing after the report.
+    QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"Hamlet"_s, 0, 12)));
 }
 
 QTEST_GUILESS_MAIN(TestGameReports)
