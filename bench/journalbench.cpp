@@ -50,7 +50,8 @@ class GamePlayer
 {
 public:
     GamePlayer(SqliteJournal &journal, quint32 seed)
-        : m_journal(journal), m_random(seed)
+        : m_journal(journal)
+        , m_random(seed)
     {
         const QStringList names = {QStringLiteral("Hamlet"), QStringLiteral("Truffle"), QStringLiteral("Snout"),
                                    QStringLiteral("Babe")};

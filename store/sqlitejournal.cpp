@@ -55,8 +55,19 @@ QVariant codeOrNull(int code)
 struct SqliteJournal::Statements
 {
     explicit Statements(const QSqlDatabase &db)
-        : begin(db), commit(db), rollback(db), insertEvent(db), endEvent(db), updateGame(db), upsertPlayer(db),
-          updateScore(db), removePlayer(db), markRemoved(db), bank(db), pigOut(db), pragma(db)
+        : begin(db)
+        , commit(db)
+        , rollback(db)
+        , insertEvent(db)
+        , endEvent(db)
+        , updateGame(db)
+        , upsertPlayer(db)
+        , updateScore(db)
+        , removePlayer(db)
+        , markRemoved(db)
+        , bank(db)
+        , pigOut(db)
+        , pragma(db)
     {
     }
     bool prepare()
