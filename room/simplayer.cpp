@@ -88,7 +88,8 @@ void SimPlayer::hearEsp(const QString &from, const QString &text)
         m_roll = 0;
         break;
     case 1:
-        // The score of a Pig Out card is the latest pass of anyone's.
+        // The roll is lost and the total stands as it was; the card's score
+        // is not needed for either.
         m_roll = 0;
         break;
     case 2:

@@ -35,11 +35,9 @@ public:
     const QString &name() const { return m_card.player(); }
     const Habits &habits() const { return m_habits; }
     PlayerCard &card() { return m_card; }
-    const PlayerCard &card() const { return m_card; }
 
-    // The banked total and the running roll as the card messages told them.
+    // The banked total as the card messages told it.
     qint64 total() const { return m_total; }
-    qint64 runningRoll() const { return m_roll; }
 
     // The player sits down and its card sends the registration at once, so a
     // first scan of the chat text already finds it.
