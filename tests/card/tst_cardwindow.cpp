@@ -1,3 +1,4 @@
+#include "card/cardwidget.h"
 #include "card/cardwindow.h"
 #include "card/playercard.h"
 #include "chatlink/chatlogreader.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void playsThroughTheHost();
     void titleShowsTheLink();
     void titleFollowsTheNickTheRoomGives();
+    void longLinkMessageKeepsTheWidth();
     void closedWindowJoinsNothing();
     void programJoinsTheRoom_data();
     void programJoinsTheRoom();
@@ -232,6 +234,55 @@ void TestCardWindow::titleFollowsTheNickTheRoomGives()
     QTRY_COMPARE_WITH_TIMEOUT(c.card.player(), u"amy"_qs, kWaitMs);
     QVERIFY(c.link.isUp());
     QCOMPARE(c.window->windowTitle(), u"Hogtumble card - amy"_qs);
+}
+
+void TestCardWindow::longLinkMessageKeepsTheWidth()
+{
+    const quint16 port = m_server->port();
+    m_server->kill();
+    Card c(settingsFor(port, u"amy"_qs));
+    c.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.window.get()));
+    const QSize size = c.window->size();
+    const auto *status = c.window->findChild<QLabel *>(u"linkStatus"_qs);
+    QVERIFY(status);
+    // The window keeps its width, the text fits inside it, and nothing on
+    // the card is squeezed to make room for the text.
+    auto fits = [&] {
+        QCoreApplication::processEvents();
+        QCOMPARE(c.window->width(), size.width());
+        QVERIFY2(status->geometry().right() < c.window->width(), qPrintable(status->text()));
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()), qPrintable(status->text()));
+        const CardWidget *card = c.window->cardWidget();
+        QVERIFY2(card->height() >= card->minimumSizeHint().height(), qPrintable(status->text()));
+        QVERIFY(status->geometry().top() >= card->geometry().bottom());
+    };
+
+    c.link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(c.text("linkStatus").startsWith(u"Link down: cannot reach "), kWaitMs);
+    fits();
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString longer[] = {
+        u"the TLS certificate of irc.example.net:6697 cannot be trusted: The certificate has expired; "
+        u"The host name did not match any of the valid hosts for this certificate; The issuer certificate "
+        u"of a locally looked up certificate could not be found"_qs,
+        // No blank to break at: a long name of a server.
+        u"cannot reach the IRC server at "_qs % QString(120, u'x') % u".example.net:6697"_qs,
+    };
+    for (const QString &detail : longer) {
+        Q_EMIT c.link.linkStateChanged(false, detail);
+        fits();
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // Back to a short text, the window is as it was.
+    Q_EMIT c.link.linkStateChanged(false, u"closed"_qs);
+    QCoreApplication::processEvents();
+    QCOMPARE(c.window->size(), size);
+    c.link.stop();
 }
 
 void TestCardWindow::closedWindowJoinsNothing()
