@@ -154,7 +154,7 @@ void TestCardWindow::playsThroughTheHost()
     h.game.REGSbutton();
     QTest::mouseClick(c.button("register"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRegistrationTag), 1, kWaitMs);
-    QCOMPARE(c.text("registration"), u"Not registered"_qs);
+    QCOMPARE(c.text("registration"), u"Registration sent — waiting for the host"_qs);
     h.game.REGSbutton();
     QCOMPARE(h.game.roster().plyrlist(), QStringList{u"amy"_qs});
     QTRY_COMPARE_WITH_TIMEOUT(c.text("registration"), u"Registered"_qs, kWaitMs);
@@ -177,12 +177,13 @@ void TestCardWindow::playsThroughTheHost()
         QTest::mouseClick(c.button("roll"), Qt::LeftButton);
         ++rolls;
         QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), rolls, kWaitMs);
+        QCOMPARE(c.text("prompt"), u"ROLL sent — waiting for the host"_qs);
         h.scriptEasyThrow(t.one, t.two);
         h.game.PIGSbutton();
         QCOMPARE(h.game.state().playername, u"amy"_qs);
         QCOMPARE(h.game.state().playstate, u"2"_qs);
         QCOMPARE(h.game.state().RollTotal, QString::fromLatin1(t.score));
-        QTRY_COMPARE_WITH_TIMEOUT(c.text("score"), QString::fromLatin1(t.score), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(c.text("runningRoll"), QString::fromLatin1(t.score), kWaitMs);
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));
         // The next marker asks for the next choice.
@@ -196,7 +197,7 @@ void TestCardWindow::playsThroughTheHost()
     h.game.PIGSbutton();
     QCOMPARE(h.game.roster().scoreAt(0), u"30"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(c.text("playstate"), u"passed"_qs, kWaitMs);
-    QCOMPARE(c.text("score"), u"30"_qs);
+    QCOMPARE(c.text("total"), u"30"_qs);
 }
 
 void TestCardWindow::titleShowsTheLink()

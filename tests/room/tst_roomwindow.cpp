@@ -81,7 +81,7 @@ void TestRoomWindow::personPlaysWithTheCard()
     QCOMPARE(labelText(card, "pigOne"), QStringLiteral("Trotter"));
     QCOMPARE(labelText(card, "pigTwo"), QStringLiteral("Snout"));
     QCOMPARE(labelText(card, "playstate"), QStringLiteral("rolled"));
-    QCOMPARE(labelText(card, "score"), QStringLiteral("15"));
+    QCOMPARE(labelText(card, "runningRoll"), QStringLiteral("15"));
     QVERIFY(card->passButton()->isEnabled());
 
     QTest::mouseClick(card->passButton(), Qt::LeftButton);
@@ -89,7 +89,7 @@ void TestRoomWindow::personPlaysWithTheCard()
     QVERIFY(w.hostSaid().contains(QStringLiteral("Me Saves 15 points.")));
     QCOMPARE(w.game.roster().scorelist().first(), QStringLiteral("15"));
     QCOMPARE(labelText(card, "playstate"), QStringLiteral("passed"));
-    QCOMPARE(labelText(card, "score"), QStringLiteral("15"));
+    QCOMPARE(labelText(card, "total"), QStringLiteral("15"));
     QVERIFY(!card->rollButton()->isEnabled());
     QCOMPARE(w.game.state().playername, QStringLiteral("Truffle"));
     QCOMPARE(shownLines(window), w.lines());
