@@ -38,6 +38,16 @@ CardWindow::CardWindow(IrcPlayerLink &link, PlayerCard &card, QWidget *parent)
             m_status->setText(tr("Too much is waiting to be sent; try again in a moment."));
     });
     connect(&link, &IrcPlayerLink::linkStateChanged, this, &CardWindow::showLink);
+    using Presence = PlayerCard::HostPresence;
+    connect(&link, &IrcPlayerLink::hostListed, this,
+            [this](bool present) { m_card.setHostPresence(present ? Presence::Present : Presence::Absent); });
+    connect(&link, &IrcPlayerLink::hostArrived, this, [this] { m_card.setHostPresence(Presence::Present); });
+    connect(&link, &IrcPlayerLink::hostLeft, this, [this] { m_card.setHostPresence(Presence::Left); });
+    // Out of the room, the card cannot tell where the host is.
+    connect(&link, &IrcPlayerLink::linkStateChanged, this, [this](bool up) {
+        if (!up)
+            m_card.setHostPresence(Presence::Unknown);
+    });
     connect(&link.connection(), &IrcConnection::ownNickChanged, &card, &PlayerCard::setPlayer);
     // The room may rename the player while the link stays up.
     connect(&link.connection(), &IrcConnection::ownNickChanged, this,

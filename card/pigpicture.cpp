@@ -58,10 +58,15 @@ QSize PigPicture::sizeHint() const
 
 void PigPicture::paintEvent(QPaintEvent *)
 {
-    if (!m_position || !m_renderer.isValid())
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_position || !m_renderer.isValid()) {
+        // The place where a pig will land, so the card does not look broken.
+        QPen pen(palette().color(QPalette::Mid), 1, Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(4.5, 4.5, -4.5, -4.5), 8, 8);
+        return;
+    }
     const QSizeF size = QSizeF(m_renderer.defaultSize()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QPointF corner((width() - size.width()) / 2, (height() - size.height()) / 2);
     m_renderer.render(&painter, QRectF(corner, size));

@@ -103,6 +103,9 @@ private Q_SLOTS:
     void titleShowsTheLink();
     void titleFollowsTheNickTheRoomGives();
     void longLinkMessageKeepsTheWidth();
+    void tellsWhereTheHostIs_data();
+    void tellsWhereTheHostIs();
+    void findsTheHostAlreadyInTheRoom();
     void closedWindowJoinsNothing();
     void programJoinsTheRoom_data();
     void programJoinsTheRoom();
@@ -148,6 +151,12 @@ void TestCardWindow::playsThroughTheHost()
         return;
     QCOMPARE(c.text("registration"), u"Not registered"_qs);
     QVERIFY(!c.enabled("roll"));
+    // The window keeps its size through the game, whatever the card shows.
+    const QSize size = c.window->size();
+    auto sameSize = [&] {
+        QCoreApplication::processEvents();
+        return c.window->size() == size;
+    };
 
     // The click counts at the host's next REGS, and only the host's answer
     // registers the card.
@@ -190,6 +199,7 @@ void TestCardWindow::playsThroughTheHost()
         QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"),
                                   u"Round " % QString::number(rolls + 1) % u": choose ROLL or PASS", kWaitMs);
         QVERIFY(c.enabled("roll"));
+        QVERIFY(sameSize());
     }
 
     QTest::mouseClick(c.button("pass"), Qt::LeftButton);
@@ -198,6 +208,7 @@ void TestCardWindow::playsThroughTheHost()
     QCOMPARE(h.game.roster().scoreAt(0), u"30"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(c.text("playstate"), u"passed"_qs, kWaitMs);
     QCOMPARE(c.text("total"), u"30"_qs);
+    QVERIFY(sameSize());
 }
 
 void TestCardWindow::titleShowsTheLink()
@@ -284,6 +295,55 @@ void TestCardWindow::longLinkMessageKeepsTheWidth()
     QCoreApplication::processEvents();
     QCOMPARE(c.window->size(), size);
     c.link.stop();
+}
+
+void TestCardWindow::tellsWhereTheHostIs_data()
+{
+    QTest::addColumn<QByteArray>("leaving"); // what the host sends to leave the room
+    QTest::newRow("quits") << QByteArray("QUIT :gone for lunch");
+    QTest::newRow("parts") << QByteArray("PART #pigs :back soon");
+    QTest::newRow("takes another nick") << QByteArray("NICK pigboss");
+}
+
+void TestCardWindow::tellsWhereTheHostIs()
+{
+    QFETCH(QByteArray, leaving);
+    Card c(settingsFor(m_server->port(), u"amy"_qs));
+    open(c, u"amy"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"the host hoster is not in the room"_qs, kWaitMs);
+    QVERIFY(!c.enabled("register"));
+
+    RawIrcClient host;
+    QVERIFY(host.connectAndJoin(m_server->port(), "hoster", "#pigs"));
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"Waiting for your turn"_qs, kWaitMs);
+    QVERIFY(c.enabled("register"));
+
+    host.send(leaving);
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"the host has left the room"_qs, kWaitMs);
+    QVERIFY(!c.enabled("register"));
+}
+
+void TestCardWindow::findsTheHostAlreadyInTheRoom()
+{
+    // The host came first, so the server lists it as the channel's
+    // operator ("@HOSTER"), in other case than the card was told: the
+    // server treats it as the same nick.
+    RawIrcClient host;
+    QVERIFY(host.connectAndJoin(m_server->port(), "HOSTER", "#pigs"));
+    RawIrcClient other;
+    QVERIFY(other.connectAndJoin(m_server->port(), "bacon", "#pigs"));
+    Card c(settingsFor(m_server->port(), u"amy"_qs));
+    open(c, u"amy"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(c.card.hostPresence(), PlayerCard::HostPresence::Present, kWaitMs);
+    QCOMPARE(c.text("prompt"), u"Waiting for your turn"_qs);
+
+    // Out of the room, the card no longer claims to know.
+    m_server->kill();
+    QTRY_COMPARE_WITH_TIMEOUT(c.card.hostPresence(), PlayerCard::HostPresence::Unknown, kWaitMs);
 }
 
 void TestCardWindow::closedWindowJoinsNothing()
