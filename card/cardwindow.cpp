@@ -34,8 +34,10 @@ CardWindow::CardWindow(IrcPlayerLink &link, PlayerCard &card, QWidget *parent)
     connect(&link, &IrcPlayerLink::hostSentEsp, this,
             [this](const QString &text) { m_card.hearEsp(m_link.hostNick(), text); });
     connect(&card, &PlayerCard::espToHost, this, [this](const QString &text) {
-        if (!m_link.sendEsp(text))
+        if (!m_link.sendEsp(text)) {
+            m_card.sendFailed();
             m_status->setText(tr("Too much is waiting to be sent; try again in a moment."));
+        }
     });
     connect(&link, &IrcPlayerLink::linkStateChanged, this, &CardWindow::showLink);
     using Presence = PlayerCard::HostPresence;

@@ -131,8 +131,15 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
 
 void PlayerCard::send(Awaiting what, QStringView tag)
 {
-    Q_EMIT espToHost(tag.toString());
+    m_awaitingBefore = m_awaiting;
     m_awaiting = what;
+    Q_EMIT espToHost(tag.toString());
+    Q_EMIT changed();
+}
+
+void PlayerCard::sendFailed()
+{
+    m_awaiting = m_awaitingBefore;
     Q_EMIT changed();
 }
 

@@ -64,6 +64,9 @@ public:
     void sendRegistration();
     void sendRoll();
     void sendPass();
+    // The link could not take the ESP just sent: the card waits for what it
+    // waited for before.
+    void sendFailed();
 
     bool isRegistered() const { return m_registered; }
     // Until the host closes registration; a new call opens it again.
@@ -115,5 +118,6 @@ private:
     std::optional<qint64> m_roll;
     std::optional<qint64> m_total;
     Awaiting m_awaiting = Awaiting::Nothing;
+    Awaiting m_awaitingBefore = Awaiting::Nothing;
     HostPresence m_hostPresence = HostPresence::Unknown;
 };

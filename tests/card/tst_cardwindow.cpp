@@ -103,6 +103,7 @@ private Q_SLOTS:
     void titleShowsTheLink();
     void titleFollowsTheNickTheRoomGives();
     void longLinkMessageKeepsTheWidth();
+    void pressTheLinkCannotTakeIsNotAwaited();
     void tellsWhereTheHostIs_data();
     void tellsWhereTheHostIs();
     void findsTheHostAlreadyInTheRoom();
@@ -295,6 +296,20 @@ void TestCardWindow::longLinkMessageKeepsTheWidth()
     QCoreApplication::processEvents();
     QCOMPARE(c.window->size(), size);
     c.link.stop();
+}
+
+void TestCardWindow::pressTheLinkCannotTakeIsNotAwaited()
+{
+    IrcSettings s = settingsFor(m_server->port(), u"amy"_qs);
+    s.queueLimit = 0;
+    Card c(s);
+    c.card.hearPublic(kHostNick, Game::markerLine(1, u"amy"_qs));
+    c.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.window.get()));
+    QTest::mouseClick(c.button("roll"), Qt::LeftButton);
+    QCOMPARE(c.card.awaiting(), PlayerCard::Awaiting::Nothing);
+    QCOMPARE(c.text("prompt"), u"Round 1: choose ROLL or PASS"_qs);
+    QCOMPARE(c.text("linkStatus"), u"Too much is waiting to be sent; try again in a moment."_qs);
 }
 
 void TestCardWindow::tellsWhereTheHostIs_data()

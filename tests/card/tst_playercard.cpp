@@ -341,6 +341,10 @@ void TestPlayerCard::waitsForTheHostsAnswer_data()
     QTest::newRow("registration, then closed") << reg
                                                << QList<Line>{hostSays(GameTexts::kRegistrationsClosed.toString())}
                                                << Awaiting::Nothing;
+    // "!": the link could not take that press.
+    QTest::newRow("ROLL the link could not take") << QStringList{u"roll!"_qs} << QList<Line>{} << Awaiting::Nothing;
+    QTest::newRow("ROLL, then a PASS the link could not take") << QStringList{u"roll"_qs, u"pass!"_qs}
+                                                               << QList<Line>{} << Awaiting::Roll;
     QTest::newRow("answered, then ROLL again") << QStringList{u"roll"_qs} << QList<Line>{rolled, mine}
                                                << Awaiting::Nothing;
 }
@@ -353,16 +357,21 @@ void TestPlayerCard::waitsForTheHostsAnswer()
 
     PlayerCard c(kPlayer, kHost);
     QSignalSpy changed(&c, &PlayerCard::changed);
+    qsizetype failed = 0;
     for (const QString &press : presses) {
-        if (press == u"register")
+        if (press.startsWith(u"register"))
             c.sendRegistration();
-        else if (press == u"roll")
+        else if (press.startsWith(u"roll"))
             c.sendRoll();
         else
             c.sendPass();
+        if (press.endsWith(u'!')) {
+            c.sendFailed();
+            ++failed;
+        }
     }
-    // The display learns of every press.
-    QCOMPARE(changed.count(), presses.size());
+    // The display learns of every press, and of every one that failed.
+    QCOMPARE(changed.count(), presses.size() + failed);
     for (const Line &line : lines)
         feed(c, line);
     QCOMPARE(c.awaiting(), awaiting);
