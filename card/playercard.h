@@ -11,8 +11,9 @@
 // lines and the ESPs its player receives, each with its sender) and makes the
 // tagged ESPs its player sends; how either travels is not its business.
 // Only the host is believed: a card message counts when the host sent it by
-// ESP, a round marker when the host said it publicly, and nothing else moves
-// the card.
+// ESP, a round marker when the host said it publicly, and nothing else anyone
+// says moves the card. Whether the host is in the room at all is for the link
+// to tell.
 class PlayerCard : public QObject
 {
     Q_OBJECT
@@ -102,13 +103,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QString m_player;
-    QString m_host;
     void send(Awaiting what, QStringView tag);
     void startTurn();
     void endTurn();
     void answered(Awaiting what);
 
+    QString m_player;
+    QString m_host;
     bool m_registered = false;
     bool m_registrationOpen = true;
     bool m_prompted = false;

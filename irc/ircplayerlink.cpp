@@ -64,7 +64,8 @@ void IrcPlayerLink::readMemberList(const QByteArray &line)
             QByteArray nick = entry;
             while (!nick.isEmpty() && QByteArrayView("~&@%+!").contains(nick.front()))
                 nick.remove(0, 1);
-            nick.truncate(nick.indexOf('!') < 0 ? nick.size() : nick.indexOf('!'));
+            if (const qsizetype bang = nick.indexOf('!'); bang >= 0)
+                nick.truncate(bang);
             if (!nick.isEmpty() && isHost(IrcText::decode(nick)))
                 m_hostInList = true;
         }
