@@ -1,5 +1,6 @@
 #include "cardwidget.h"
 
+#include "pigpicture.h"
 #include "playercard.h"
 
 #include <QFormLayout>
@@ -26,6 +27,22 @@ QPushButton *button(const QString &text, const QString &objectName, QWidget *par
     return b;
 }
 
+// A pig's picture with its position's name under it.
+QVBoxLayout *pigTile(PigPicture *picture, QLabel *name)
+{
+    name->setAlignment(Qt::AlignHCenter);
+    auto *tile = new QVBoxLayout;
+    tile->setSpacing(2);
+    tile->addWidget(picture, 0, Qt::AlignHCenter);
+    tile->addWidget(name);
+    return tile;
+}
+
+QString number(const std::optional<qint64> &value)
+{
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
 } // namespace
 
 CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
@@ -36,16 +53,29 @@ CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
     m_registration = valueLabel(QStringLiteral("registration"), box);
     m_prompt = valueLabel(QStringLiteral("prompt"), box);
     m_prompt->setWordWrap(true);
+    m_pigOnePicture = new PigPicture(box);
+    m_pigOnePicture->setObjectName(QStringLiteral("pigOnePicture"));
+    m_pigTwoPicture = new PigPicture(box);
+    m_pigTwoPicture->setObjectName(QStringLiteral("pigTwoPicture"));
     m_pigOne = valueLabel(QStringLiteral("pigOne"), box);
     m_pigTwo = valueLabel(QStringLiteral("pigTwo"), box);
+    m_runningRoll = valueLabel(QStringLiteral("runningRoll"), box);
+    m_total = valueLabel(QStringLiteral("total"), box);
     m_playstate = valueLabel(QStringLiteral("playstate"), box);
-    m_score = valueLabel(QStringLiteral("score"), box);
+
+    auto *pigs = new QHBoxLayout;
+    pigs->addLayout(pigTile(m_pigOnePicture, m_pigOne));
+    pigs->addLayout(pigTile(m_pigTwoPicture, m_pigTwo));
+
+    // The running roll and the banked total side by side, each its own field.
+    auto *points = new QHBoxLayout;
+    points->addWidget(new QLabel(QStringLiteral("This turn:"), box));
+    points->addWidget(m_runningRoll, 1);
+    points->addWidget(new QLabel(QStringLiteral("Total:"), box));
+    points->addWidget(m_total, 1);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Pig 1:"), m_pigOne);
-    form->addRow(QStringLiteral("Pig 2:"), m_pigTwo);
     form->addRow(QStringLiteral("Play state:"), m_playstate);
-    form->addRow(QStringLiteral("Score:"), m_score);
 
     m_register = button(QStringLiteral("Register"), QStringLiteral("register"), box);
     m_roll = button(QStringLiteral("ROLL"), QStringLiteral("roll"), box);
@@ -57,6 +87,8 @@ CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
 
     auto *inner = new QVBoxLayout(box);
     inner->addWidget(m_registration);
+    inner->addLayout(pigs);
+    inner->addLayout(points);
     inner->addLayout(form);
     inner->addWidget(m_prompt);
     inner->addLayout(buttons);
@@ -71,20 +103,53 @@ CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
     refresh();
 }
 
+QString CardWidget::promptText() const
+{
+    switch (m_card.hostPresence()) {
+    case PlayerCard::HostPresence::Left:
+        return QStringLiteral("the host has left the room");
+    case PlayerCard::HostPresence::Absent:
+        return u"the host " % m_card.host() % u" is not in the room";
+    case PlayerCard::HostPresence::Unknown:
+    case PlayerCard::HostPresence::Present:
+        break;
+    }
+    switch (m_card.awaiting()) {
+    case PlayerCard::Awaiting::Roll:
+        return QStringLiteral("ROLL sent — waiting for the host");
+    case PlayerCard::Awaiting::Pass:
+        return QStringLiteral("PASS sent — waiting for the host");
+    case PlayerCard::Awaiting::Nothing:
+    case PlayerCard::Awaiting::Registration:
+        break;
+    }
+    return m_card.isPrompted() ? u"Round " % QString::number(m_card.round()) % u": choose ROLL or PASS"
+                               : QStringLiteral("Waiting for your turn");
+}
+
 void CardWidget::refresh()
 {
-    m_registration->setText(m_card.isRegistered() ? QStringLiteral("Registered") : QStringLiteral("Not registered"));
-    m_prompt->setText(m_card.isPrompted()
-                          ? u"Round " % QString::number(m_card.round()) % u": choose ROLL or PASS"
-                          : QStringLiteral("Waiting for your turn"));
-    const auto &card = m_card.lastCard();
+    m_registration->setText(m_card.isRegistered() ? QStringLiteral("Registered")
+                            : m_card.awaiting() == PlayerCard::Awaiting::Registration
+                                ? QStringLiteral("Registration sent — waiting for the host")
+                                : QStringLiteral("Not registered"));
+    m_prompt->setText(promptText());
+    const auto &pigs = m_card.pigs();
     const QString none = QStringLiteral("-");
-    m_pigOne->setText(card ? CardTexts::positionName(card->pigOne) : none);
-    m_pigTwo->setText(card ? CardTexts::positionName(card->pigTwo) : none);
+    m_pigOnePicture->setPosition(pigs ? std::optional(pigs->one) : std::nullopt);
+    m_pigTwoPicture->setPosition(pigs ? std::optional(pigs->two) : std::nullopt);
+    m_pigOne->setText(pigs ? CardTexts::positionName(pigs->one) : none);
+    m_pigTwo->setText(pigs ? CardTexts::positionName(pigs->two) : none);
+    m_runningRoll->setText(number(m_card.runningRoll()));
+    m_total->setText(number(m_card.total()));
+    const auto &card = m_card.lastCard();
     m_playstate->setText(card ? CardTexts::playstateName(card->playstate) : none);
-    m_score->setText(card && card->score ? QString::number(*card->score) : none);
-    m_register->setEnabled(m_card.registrationOpen());
+
+    // Whatever is sent while the host is away goes to nobody.
+    const bool hostAway = m_card.hostPresence() == PlayerCard::HostPresence::Left
+        || m_card.hostPresence() == PlayerCard::HostPresence::Absent;
+    m_register->setEnabled(m_card.registrationOpen() && !hostAway);
     // The console reads a choice only after the marker that asks for it.
-    m_roll->setEnabled(m_card.isPrompted());
-    m_pass->setEnabled(m_card.isPrompted());
+    m_roll->setEnabled(m_card.isPrompted() && !hostAway);
+    m_pass->setEnabled(m_card.isPrompted() && !hostAway);
 }

@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
+class PigPicture;
 class PlayerCard;
 class QLabel;
 class QPushButton;
 
-// The card as its player sees it: the latest card message spelled out, the
-// registration, the prompt, and the three buttons that send the tagged ESPs.
+// The card as its player sees it: the registration, the pigs of the turn as
+// pictures, the running roll and the total, the prompt or what the card is
+// waiting for, and the three buttons that send the tagged ESPs.
 class CardWidget : public QWidget
 {
     Q_OBJECT
@@ -17,17 +19,23 @@ public:
     QPushButton *registerButton() const { return m_register; }
     QPushButton *rollButton() const { return m_roll; }
     QPushButton *passButton() const { return m_pass; }
+    PigPicture *pigOnePicture() const { return m_pigOnePicture; }
+    PigPicture *pigTwoPicture() const { return m_pigTwoPicture; }
 
 private:
     void refresh();
+    QString promptText() const;
 
     PlayerCard &m_card;
     QLabel *m_registration;
     QLabel *m_prompt;
+    PigPicture *m_pigOnePicture;
+    PigPicture *m_pigTwoPicture;
     QLabel *m_pigOne;
     QLabel *m_pigTwo;
+    QLabel *m_runningRoll;
+    QLabel *m_total;
     QLabel *m_playstate;
-    QLabel *m_score;
     QPushButton *m_register;
     QPushButton *m_roll;
     QPushButton *m_pass;

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class CardWidget;
 class IrcPlayerLink;
 class PlayerCard;
@@ -17,11 +19,17 @@ public:
 
     CardWidget *cardWidget() const { return m_cardWidget; }
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     void showLink(bool up, const QString &detail);
+    void fitHeight();
 
     IrcPlayerLink &m_link;
     PlayerCard &m_card;
     CardWidget *m_cardWidget;
     QLabel *m_status;
+    // Set while a long text has made the window taller than it was.
+    std::optional<int> m_heightBeforeGrowth;
 };

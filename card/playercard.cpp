@@ -18,7 +18,37 @@ void PlayerCard::setPlayer(const QString &player)
     m_prompted = false;
     m_round = 0;
     m_lastCard.reset();
+    m_pigs.reset();
+    m_roll.reset();
+    m_total.reset();
+    m_awaiting = Awaiting::Nothing;
     Q_EMIT changed();
+}
+
+void PlayerCard::setHostPresence(HostPresence presence)
+{
+    if (presence == m_hostPresence)
+        return;
+    m_hostPresence = presence;
+    Q_EMIT changed();
+}
+
+void PlayerCard::startTurn()
+{
+    m_roll = 0;
+    m_pigs.reset();
+}
+
+void PlayerCard::endTurn()
+{
+    m_roll.reset();
+    m_pigs.reset();
+}
+
+void PlayerCard::answered(Awaiting what)
+{
+    if (m_awaiting == what)
+        m_awaiting = Awaiting::Nothing;
 }
 
 PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &text)
@@ -32,6 +62,7 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
     }
     if (text == GameTexts::kRegistrationsClosed) {
         m_registrationOpen = false;
+        answered(Awaiting::Registration);
         Q_EMIT changed();
         return Heard::RegistrationsClosed;
     }
@@ -39,9 +70,17 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
     if (!marker)
         return Heard::Nothing;
     const bool mine = marker->player == m_player;
+    if (mine && !m_prompted)
+        startTurn();
+    else if (!mine)
+        endTurn();
     if (mine)
         m_round = marker->round;
     m_prompted = mine;
+    // Every marker follows a step of the host's: whatever was sent before
+    // it has been read.
+    answered(Awaiting::Roll);
+    answered(Awaiting::Pass);
     Q_EMIT changed();
     return mine ? Heard::Prompt : Heard::OtherPrompt;
 }
@@ -54,6 +93,7 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
         if (*name != m_player)
             return Heard::Nothing;
         m_registered = true;
+        answered(Awaiting::Registration);
         Q_EMIT changed();
         return Heard::Confirmation;
     }
@@ -61,25 +101,59 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
     if (!card)
         return Heard::Nothing;
     m_lastCard = card;
+    switch (card->playstate) {
+    case 0: // passed: the roll is banked into the new total
+        m_roll = 0;
+        m_total = card->score;
+        break;
+    case 1: // pigged out: the roll is lost
+        m_roll = 0;
+        m_pigs = Pigs{card->pigOne, card->pigTwo};
+        break;
+    case 2: // rolled
+        m_roll = card->score;
+        m_pigs = Pigs{card->pigOne, card->pigTwo};
+        break;
+    case 3: // no choice yet, so no throw yet this turn
+        m_roll = 0;
+        m_total = card->score;
+        break;
+    }
     // A pass or a Pig Out hands the turn on; the other two are followed by a
     // new marker for this player.
     if (card->playstate == 0 || card->playstate == 1)
         m_prompted = false;
+    answered(Awaiting::Roll);
+    answered(Awaiting::Pass);
     Q_EMIT changed();
     return Heard::CardMessage;
 }
 
+void PlayerCard::send(Awaiting what, QStringView tag)
+{
+    m_awaitingBefore = m_awaiting;
+    m_awaiting = what;
+    Q_EMIT espToHost(tag.toString());
+    Q_EMIT changed();
+}
+
+void PlayerCard::sendFailed()
+{
+    m_awaiting = m_awaitingBefore;
+    Q_EMIT changed();
+}
+
 void PlayerCard::sendRegistration()
 {
-    Q_EMIT espToHost(GameTexts::kRegistrationTag.toString());
+    send(Awaiting::Registration, GameTexts::kRegistrationTag);
 }
 
 void PlayerCard::sendRoll()
 {
-    Q_EMIT espToHost(GameTexts::kRollTag.toString());
+    send(Awaiting::Roll, GameTexts::kRollTag);
 }
 
 void PlayerCard::sendPass()
 {
-    Q_EMIT espToHost(GameTexts::kPassTag.toString());
+    send(Awaiting::Pass, GameTexts::kPassTag);
 }

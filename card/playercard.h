@@ -11,8 +11,9 @@
 // lines and the ESPs its player receives, each with its sender) and makes the
 // tagged ESPs its player sends; how either travels is not its business.
 // Only the host is believed: a card message counts when the host sent it by
-// ESP, a round marker when the host said it publicly, and nothing else moves
-// the card.
+// ESP, a round marker when the host said it publicly, and nothing else anyone
+// says moves the card. Whether the host is in the room at all is for the link
+// to tell.
 class PlayerCard : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,27 @@ public:
     };
     Q_ENUM(Heard)
 
+    // A press the host has not answered yet.
+    enum class Awaiting { Nothing, Registration, Roll, Pass };
+    Q_ENUM(Awaiting)
+
+    // Whether the host is in the room, as far as the link can tell.
+    enum class HostPresence {
+        Unknown, // no link tells, or none is up
+        Present,
+        Absent,  // not among the room's members when the player came in
+        Left,    // was there, and went
+    };
+    Q_ENUM(HostPresence)
+
+    // Where the two pigs of a throw landed, position codes 0 to 5.
+    struct Pigs
+    {
+        int one = 0;
+        int two = 0;
+        friend bool operator==(const Pigs &, const Pigs &) = default;
+    };
+
     PlayerCard(QString player, QString host, QObject *parent = nullptr);
 
     const QString &player() const { return m_player; }
@@ -43,6 +65,9 @@ public:
     void sendRegistration();
     void sendRoll();
     void sendPass();
+    // The link could not take the ESP just sent: the card waits for what it
+    // waited for before.
+    void sendFailed();
 
     bool isRegistered() const { return m_registered; }
     // Until the host closes registration; a new call opens it again.
@@ -54,12 +79,35 @@ public:
     qint64 round() const { return m_round; }
     const std::optional<CardTexts::CardMessage> &lastCard() const { return m_lastCard; }
 
+    // The pigs of the player's latest throw in the current turn; none
+    // before the turn's first throw and while the turn is someone else's.
+    // A card that reports no throw (a pass, no choice yet) carries the
+    // pigs of whoever threw last in the game, which are not shown as the
+    // player's own.
+    const std::optional<Pigs> &pigs() const { return m_pigs; }
+    // The running roll of the player's turn; none while the turn is
+    // someone else's.
+    const std::optional<qint64> &runningRoll() const { return m_roll; }
+    // The player's banked total as a pass or a prompt without a choice
+    // last told it. A Pig Out leaves it as it was: that card's score is
+    // the latest pass of anyone's in the game.
+    const std::optional<qint64> &total() const { return m_total; }
+    Awaiting awaiting() const { return m_awaiting; }
+
+    HostPresence hostPresence() const { return m_hostPresence; }
+    void setHostPresence(HostPresence presence);
+
 Q_SIGNALS:
     // Send this text to the host by ESP.
     void espToHost(const QString &text);
     void changed();
 
 private:
+    void send(Awaiting what, QStringView tag);
+    void startTurn();
+    void endTurn();
+    void answered(Awaiting what);
+
     QString m_player;
     QString m_host;
     bool m_registered = false;
@@ -67,4 +115,10 @@ private:
     bool m_prompted = false;
     qint64 m_round = 0;
     std::optional<CardTexts::CardMessage> m_lastCard;
+    std::optional<Pigs> m_pigs;
+    std::optional<qint64> m_roll;
+    std::optional<qint64> m_total;
+    Awaiting m_awaiting = Awaiting::Nothing;
+    Awaiting m_awaitingBefore = Awaiting::Nothing;
+    HostPresence m_hostPresence = HostPresence::Unknown;
 };

@@ -28,9 +28,21 @@ Q_SIGNALS:
     void hostSaidPublicly(const QString &text);
     void hostSentEsp(const QString &text);
     void linkStateChanged(bool up, const QString &detail);
+    // Whether the host was among the channel's members as the server listed
+    // them after a join.
+    void hostListed(bool present);
+    // The host joined the channel, or took the host's nick in it.
+    void hostArrived();
+    // The host parted, quit, was kicked or took another nick.
+    void hostLeft();
 
 private:
     bool isHost(const QString &nick) const;
+    bool isOurChannel(const QByteArray &name) const;
+    void readMemberList(const QByteArray &line);
 
     IrcConnection m_link;
+    // Between the first line of a member list and its end.
+    bool m_listing = false;
+    bool m_hostInList = false;
 };

@@ -64,9 +64,8 @@ void SimPlayer::hearPublic(const QString &speaker, const QString &text)
         answerPrompt();
         break;
     case PlayerCard::Heard::OtherPrompt:
-        // Someone else's turn: whatever this player had running is gone, even
-        // when the host skipped it without a card.
-        m_roll = 0;
+        // Someone else's turn, even when the host skipped this player's
+        // without a card: a late answer would now be for nothing.
         m_deferred = false;
         break;
     default:
@@ -78,27 +77,12 @@ void SimPlayer::hearPublic(const QString &speaker, const QString &text)
 
 void SimPlayer::hearEsp(const QString &from, const QString &text)
 {
-    if (m_card.hearEsp(from, text) != PlayerCard::Heard::CardMessage)
-        return;
-    const CardTexts::CardMessage &card = *m_card.lastCard();
-    const qint64 score = card.score.value_or(0);
-    switch (card.playstate) {
-    case 0:
-        m_total = score;
-        m_roll = 0;
-        break;
-    case 1:
-        // The score of a Pig Out card is the latest pass of anyone's.
-        m_roll = 0;
-        break;
-    case 2:
-        m_roll = score;
-        break;
-    case 3:
-        m_total = score;
-        m_roll = 0;
-        break;
-    }
+    m_card.hearEsp(from, text);
+}
+
+qint64 SimPlayer::total() const
+{
+    return m_card.total().value_or(0);
 }
 
 void SimPlayer::answerPrompt()
@@ -108,7 +92,8 @@ void SimPlayer::answerPrompt()
         return;
     }
     m_deferred = false;
-    const bool bank = m_roll >= m_strategy.passAt || (m_roll > 0 && m_total + m_roll >= m_strategy.alertAmount);
+    const qint64 roll = m_card.runningRoll().value_or(0);
+    const bool bank = roll >= m_strategy.passAt || (roll > 0 && total() + roll >= m_strategy.alertAmount);
     if (bank)
         m_card.sendPass();
     else

@@ -35,11 +35,9 @@ public:
     const QString &name() const { return m_card.player(); }
     const Habits &habits() const { return m_habits; }
     PlayerCard &card() { return m_card; }
-    const PlayerCard &card() const { return m_card; }
 
-    // The banked total and the running roll as the card messages told them.
-    qint64 total() const { return m_total; }
-    qint64 runningRoll() const { return m_roll; }
+    // The banked total as the card messages told it; 0 before any told it.
+    qint64 total() const;
 
     // The player sits down and its card sends the registration at once, so a
     // first scan of the chat text already finds it.
@@ -66,7 +64,5 @@ private:
     Habits m_habits;
     Strategy m_strategy;
     std::mt19937_64 m_engine;
-    qint64 m_total = 0;
-    qint64 m_roll = 0;
     bool m_deferred = false;
 };

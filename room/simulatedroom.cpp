@@ -100,7 +100,7 @@ void SimulatedRoom::DapiCommunicate(const char *, int mode, const char *avatar, 
         return;
     }
     if (mode == 0)
-        hostSays(decoded(text));
+        say(m_options.hostName, decoded(text));
     else if (mode == 2)
         hostSendsEsp(decoded(avatar), decoded(text));
     if (m_onStatus)
@@ -118,9 +118,9 @@ void SimulatedRoom::KillDDE()
     m_onText = nullptr;
 }
 
-void SimulatedRoom::hostSays(const QString &text)
+QByteArray SimulatedRoom::ownAvatar() const
 {
-    say(m_options.hostName, text);
+    return Cp1252::encode(Transcript::cleanName(m_options.hostName));
 }
 
 void SimulatedRoom::hostSendsEsp(const QString &avatar, const QString &text)

@@ -30,6 +30,8 @@ public:
     void DapiCommunicate(const char *title, int mode, const char *avatar, const char *text) override;
     void DapiUnregister(const char *title) override;
     void KillDDE() override;
+    // The host's name as its public lines show it.
+    QByteArray ownAvatar() const override;
 
     const RoomOptions &options() const { return m_options; }
     Transcript &transcript() { return m_transcript; }
@@ -53,7 +55,6 @@ public:
 
 private:
     void join(const QString &name);
-    void hostSays(const QString &text);
     void hostSendsEsp(const QString &avatar, const QString &text);
 
     RoomOptions m_options;

@@ -1,22 +1,48 @@
 #include "card/cardwidget.h"
+#include "card/pigpicture.h"
 #include "card/playercard.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 
 namespace {
 
 const QString kPlayer = QStringLiteral("Truffle");
-const QString kHost = QStringLiteral("Host");
+const QString kHost = QStringLiteral("Hoster");
 
 QString labelText(const CardWidget &w, const char *name)
 {
     const auto *label = w.findChild<QLabel *>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<no label %1>").arg(QString::fromLatin1(name));
+}
+
+QString card(int one, int two, int state, const QString &score)
+{
+    return Game::cardMessage(QString::number(one), QString::number(two), QString::number(state), score);
+}
+
+// How many pixels of the picture as shown differ from its background.
+int drawnPixels(PigPicture *picture)
+{
+    const QImage shown = picture->grab().toImage();
+    const QImage blank = [&] {
+        PigPicture empty;
+        empty.resize(picture->size());
+        return empty.grab().toImage();
+    }();
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            drawn += shown.pixel(x, y) != blank.pixel(x, y);
+    }
+    return drawn;
 }
 
 } // namespace
@@ -27,10 +53,17 @@ class TestCardWidget : public QObject
 private Q_SLOTS:
     void buttonsSendTheTags_data();
     void buttonsSendTheTags();
-    void showsTheLatestCard_data();
-    void showsTheLatestCard();
+    void showsEveryPositionOnBothPigs_data();
+    void showsEveryPositionOnBothPigs();
+    void everyPositionHasAPictureOfItsOwn();
+    void showsTheTurn_data();
+    void showsTheTurn();
     void choosingOnlyWhenAsked();
+    void waitsForTheHostAfterAPress_data();
+    void waitsForTheHostAfterAPress();
     void showsRegistration();
+    void tellsWhenTheHostIsAway_data();
+    void tellsWhenTheHostIsAway();
 };
 
 void TestCardWidget::buttonsSendTheTags_data()
@@ -58,48 +91,143 @@ void TestCardWidget::buttonsSendTheTags()
     QCOMPARE(sent.at(0).at(0).toString(), text);
 }
 
-void TestCardWidget::showsTheLatestCard_data()
+void TestCardWidget::showsEveryPositionOnBothPigs_data()
 {
     QTest::addColumn<int>("one");
     QTest::addColumn<int>("two");
-    QTest::addColumn<int>("state");
-    QTest::addColumn<QString>("score");
-    QTest::addColumn<QString>("pigOne");
-    QTest::addColumn<QString>("pigTwo");
-    QTest::addColumn<QString>("playstate");
+    QTest::addColumn<QString>("pictureOne");
+    QTest::addColumn<QString>("pictureTwo");
+    QTest::addColumn<QString>("nameOne");
+    QTest::addColumn<QString>("nameTwo");
 
-    QTest::newRow("passed") << 0 << 1 << 0 << QStringLiteral("55") << QStringLiteral("Side") << QStringLiteral("Back")
-                            << QStringLiteral("passed");
-    QTest::newRow("pigged out") << 5 << 0 << 1 << QStringLiteral("0") << QStringLiteral("Other Side")
-                                << QStringLiteral("Side") << QStringLiteral("pigged out");
-    QTest::newRow("rolled") << 2 << 3 << 2 << QStringLiteral("25") << QStringLiteral("Trotter")
-                            << QStringLiteral("Snout") << QStringLiteral("rolled");
-    QTest::newRow("no choice") << 4 << 4 << 3 << QStringLiteral("40") << QStringLiteral("Leaning")
-                               << QStringLiteral("Leaning") << QStringLiteral("no choice yet");
-    QTest::newRow("no score sent") << 3 << 2 << 3 << QString() << QStringLiteral("Snout") << QStringLiteral("Trotter")
-                                   << QStringLiteral("no choice yet");
+    const char *files[] = {"side", "back", "trotter", "snout", "leaning", "otherside"};
+    const char *names[] = {"Side", "Back", "Trotter", "Snout", "Leaning", "Other Side"};
+    // Pig 1 goes through the codes upwards and pig 2 downwards, so each pig
+    // shows every position and no row is a double but the middle ones.
+    for (int code = 0; code < 6; ++code) {
+        const int other = 5 - code;
+        QTest::addRow("%s and %s", names[code], names[other])
+            << code << other << u":/pigs/"_qs % QString::fromLatin1(files[code]) % u".svg"
+            << u":/pigs/"_qs % QString::fromLatin1(files[other]) % u".svg" << QString::fromLatin1(names[code])
+            << QString::fromLatin1(names[other]);
+    }
 }
 
-void TestCardWidget::showsTheLatestCard()
+void TestCardWidget::showsEveryPositionOnBothPigs()
 {
     QFETCH(int, one);
     QFETCH(int, two);
-    QFETCH(int, state);
-    QFETCH(QString, score);
+    QFETCH(QString, pictureOne);
+    QFETCH(QString, pictureTwo);
+    QFETCH(QString, nameOne);
+    QFETCH(QString, nameTwo);
+
+    PlayerCard c(kPlayer, kHost);
+    CardWidget w(c);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    c.hearPublic(kHost, Game::markerLine(1, kPlayer));
+    c.hearEsp(kHost, card(one, two, 2, QStringLiteral("5")));
+
+    const struct
+    {
+        PigPicture *picture;
+        QString resource, name;
+        const char *caption;
+    } pigs[] = {{w.pigOnePicture(), pictureOne, nameOne, "pigOne"}, {w.pigTwoPicture(), pictureTwo, nameTwo, "pigTwo"}};
+    for (const auto &pig : pigs) {
+        QCOMPARE(pig.picture->resource(), pig.resource);
+        QVERIFY2(QFile::exists(pig.resource), qPrintable(pig.resource));
+        QVERIFY2(QSvgRenderer(pig.resource).isValid(), qPrintable(pig.resource));
+        QCOMPARE(labelText(w, pig.caption), pig.name);
+        QCOMPARE(pig.picture->accessibleName(), pig.name);
+        // A picture that draws nothing, or only a speck, is no picture.
+        const int drawn = drawnPixels(pig.picture);
+        QVERIFY2(drawn > pig.picture->width() * pig.picture->height() / 5, qPrintable(QString::number(drawn)));
+    }
+}
+
+void TestCardWidget::everyPositionHasAPictureOfItsOwn()
+{
+    QList<QImage> shown;
+    PigPicture picture;
+    picture.resize(picture.sizeHint());
+    for (int code = 0; code < 6; ++code) {
+        picture.setPosition(code);
+        const QImage image = picture.grab().toImage();
+        QVERIFY2(!shown.contains(image), qPrintable(PigPicture::resourceFor(code)));
+        shown.append(image);
+    }
+    // A code that is no position shows nothing rather than a wrong pig.
+    picture.setPosition(6);
+    QVERIFY(!picture.position());
+    QCOMPARE(picture.resource(), QString());
+    QCOMPARE(drawnPixels(&picture), 0);
+}
+
+void TestCardWidget::showsTheTurn_data()
+{
+    QTest::addColumn<QStringList>("lines"); // "M" marker for the player, "O" for another, else a card message
+    QTest::addColumn<QString>("pigOne");
+    QTest::addColumn<QString>("pigTwo");
+    QTest::addColumn<QString>("roll");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("playstate");
+
+    const QString m = QStringLiteral("M");
+    const QString o = QStringLiteral("O");
+    QTest::newRow("before any card") << QStringList{} << u"-"_qs << u"-"_qs << u"-"_qs << u"-"_qs << u"-"_qs;
+    QTest::newRow("the turn begins") << QStringList{m} << u"-"_qs << u"-"_qs << u"0"_qs << u"-"_qs << u"-"_qs;
+    QTest::newRow("rolled") << QStringList{m, card(2, 3, 2, u"15"_qs)} << u"Trotter"_qs << u"Snout"_qs << u"15"_qs
+                            << u"-"_qs << u"rolled"_qs;
+    // An earlier throw must not show through.
+    QTest::newRow("rolled again") << QStringList{m, card(1, 1, 2, u"20"_qs), m, card(4, 0, 2, u"35"_qs)}
+                                  << u"Leaning"_qs << u"Side"_qs << u"35"_qs << u"-"_qs << u"rolled"_qs;
+    QTest::newRow("no choice yet") << QStringList{m, card(4, 4, 3, u"40"_qs)} << u"-"_qs << u"-"_qs << u"0"_qs
+                                   << u"40"_qs << u"no choice yet"_qs;
+    QTest::newRow("no score sent") << QStringList{m, card(3, 2, 3, QString())} << u"-"_qs << u"-"_qs << u"0"_qs
+                                   << u"-"_qs << u"no choice yet"_qs;
+    QTest::newRow("passed") << QStringList{m, card(0, 1, 2, u"10"_qs), card(0, 1, 0, u"55"_qs)} << u"Side"_qs
+                            << u"Back"_qs << u"0"_qs << u"55"_qs << u"passed"_qs;
+    QTest::newRow("pigged out") << QStringList{m, card(0, 0, 3, u"20"_qs), m, card(5, 0, 1, u"60"_qs)}
+                                << u"Other Side"_qs << u"Side"_qs << u"0"_qs << u"20"_qs << u"pigged out"_qs;
+    QTest::newRow("someone else's turn") << QStringList{m, card(2, 3, 2, u"15"_qs), card(2, 3, 0, u"15"_qs), o}
+                                         << u"-"_qs << u"-"_qs << u"-"_qs << u"15"_qs << u"passed"_qs;
+}
+
+void TestCardWidget::showsTheTurn()
+{
+    QFETCH(QStringList, lines);
     QFETCH(QString, pigOne);
     QFETCH(QString, pigTwo);
+    QFETCH(QString, roll);
+    QFETCH(QString, total);
     QFETCH(QString, playstate);
 
-    PlayerCard card(kPlayer, kHost);
-    CardWidget w(card);
-    QCOMPARE(labelText(w, "pigOne"), QStringLiteral("-"));
-    // An earlier card must not show through.
-    card.hearEsp(kHost, Game::cardMessage(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("99")));
-    card.hearEsp(kHost, Game::cardMessage(QString::number(one), QString::number(two), QString::number(state), score));
+    PlayerCard c(kPlayer, kHost);
+    CardWidget w(c);
+    qint64 round = 0;
+    for (const QString &line : lines) {
+        if (line == u"M")
+            c.hearPublic(kHost, Game::markerLine(++round, kPlayer));
+        else if (line == u"O")
+            c.hearPublic(kHost, Game::markerLine(++round, QStringLiteral("Bacon")));
+        else
+            c.hearEsp(kHost, line);
+    }
     QCOMPARE(labelText(w, "pigOne"), pigOne);
     QCOMPARE(labelText(w, "pigTwo"), pigTwo);
+    QCOMPARE(w.pigOnePicture()->resource().isEmpty(), pigOne == u"-");
+    QCOMPARE(w.pigTwoPicture()->resource().isEmpty(), pigTwo == u"-");
+    QCOMPARE(labelText(w, "runningRoll"), roll);
+    QCOMPARE(labelText(w, "total"), total);
     QCOMPARE(labelText(w, "playstate"), playstate);
-    QCOMPARE(labelText(w, "score"), score.isEmpty() ? QStringLiteral("-") : score);
+    if (pigOne == u"-") {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(drawnPixels(w.pigOnePicture()), 0);
+        QCOMPARE(drawnPixels(w.pigTwoPicture()), 0);
+    }
 }
 
 void TestCardWidget::choosingOnlyWhenAsked()
@@ -129,16 +257,86 @@ void TestCardWidget::choosingOnlyWhenAsked()
     QCOMPARE(sent.count(), 2);
 }
 
+void TestCardWidget::waitsForTheHostAfterAPress_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("answered");
+
+    QTest::newRow("ROLL") << u"roll"_qs << u"ROLL sent — waiting for the host"_qs << card(2, 3, 2, u"15"_qs)
+                          << u"Round 1: choose ROLL or PASS"_qs;
+    QTest::newRow("PASS") << u"pass"_qs << u"PASS sent — waiting for the host"_qs << card(2, 3, 0, u"15"_qs)
+                          << u"Waiting for your turn"_qs;
+}
+
+void TestCardWidget::waitsForTheHostAfterAPress()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, waiting);
+    QFETCH(QString, answer);
+    QFETCH(QString, answered);
+
+    PlayerCard c(kPlayer, kHost);
+    CardWidget w(c);
+    w.show();
+    c.hearPublic(kHost, Game::markerLine(1, kPlayer));
+    QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(labelText(w, "prompt"), waiting);
+    // Someone else's words are no answer.
+    c.hearEsp(QStringLiteral("Bacon"), answer);
+    c.hearPublic(QStringLiteral("Bacon"), Game::markerLine(2, kPlayer));
+    QCOMPARE(labelText(w, "prompt"), waiting);
+    c.hearEsp(kHost, answer);
+    QCOMPARE(labelText(w, "prompt"), answered);
+}
+
 void TestCardWidget::showsRegistration()
 {
     PlayerCard card(kPlayer, kHost);
     CardWidget w(card);
+    w.show();
     QCOMPARE(labelText(w, "registration"), QStringLiteral("Not registered"));
     QVERIFY(w.registerButton()->isEnabled());
+    QTest::mouseClick(w.registerButton(), Qt::LeftButton);
+    QCOMPARE(labelText(w, "registration"), QStringLiteral("Registration sent — waiting for the host"));
     card.hearEsp(kHost, GameTexts::kConfirmation % kPlayer);
     QCOMPARE(labelText(w, "registration"), QStringLiteral("Registered"));
     card.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString());
     QVERIFY(!w.registerButton()->isEnabled());
+}
+
+void TestCardWidget::tellsWhenTheHostIsAway_data()
+{
+    QTest::addColumn<PlayerCard::HostPresence>("presence");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("left") << PlayerCard::HostPresence::Left << u"the host has left the room"_qs;
+    QTest::newRow("absent") << PlayerCard::HostPresence::Absent << u"the host Hoster is not in the room"_qs;
+}
+
+void TestCardWidget::tellsWhenTheHostIsAway()
+{
+    QFETCH(PlayerCard::HostPresence, presence);
+    QFETCH(QString, prompt);
+
+    PlayerCard c(kPlayer, kHost);
+    CardWidget w(c);
+    c.hearPublic(kHost, Game::markerLine(1, kPlayer));
+    c.sendRoll();
+    c.setHostPresence(presence);
+    QCOMPARE(labelText(w, "prompt"), prompt);
+    // Nothing sent now would reach the host.
+    QVERIFY(!w.registerButton()->isEnabled());
+    QVERIFY(!w.rollButton()->isEnabled());
+    QVERIFY(!w.passButton()->isEnabled());
+
+    // Back in the room, the card is where it was.
+    c.setHostPresence(PlayerCard::HostPresence::Present);
+    QCOMPARE(labelText(w, "prompt"), u"ROLL sent — waiting for the host"_qs);
+    QVERIFY(w.registerButton()->isEnabled());
+    QVERIFY(w.rollButton()->isEnabled());
+    c.setHostPresence(PlayerCard::HostPresence::Unknown);
+    QVERIFY(w.rollButton()->isEnabled());
 }
 
 QTEST_MAIN(TestCardWidget)

@@ -1,3 +1,4 @@
+#include "card/cardwidget.h"
 #include "card/cardwindow.h"
 #include "card/playercard.h"
 #include "chatlink/chatlogreader.h"
@@ -101,6 +102,11 @@ private Q_SLOTS:
     void playsThroughTheHost();
     void titleShowsTheLink();
     void titleFollowsTheNickTheRoomGives();
+    void longLinkMessageKeepsTheWidth();
+    void pressTheLinkCannotTakeIsNotAwaited();
+    void tellsWhereTheHostIs_data();
+    void tellsWhereTheHostIs();
+    void findsTheHostAlreadyInTheRoom();
     void closedWindowJoinsNothing();
     void programJoinsTheRoom_data();
     void programJoinsTheRoom();
@@ -146,13 +152,19 @@ void TestCardWindow::playsThroughTheHost()
         return;
     QCOMPARE(c.text("registration"), u"Not registered"_qs);
     QVERIFY(!c.enabled("roll"));
+    // The window keeps its size through the game, whatever the card shows.
+    const QSize size = c.window->size();
+    auto sameSize = [&] {
+        QCoreApplication::processEvents();
+        return c.window->size() == size;
+    };
 
     // The click counts at the host's next REGS, and only the host's answer
     // registers the card.
     h.game.takeRegistrations();
     QTest::mouseClick(c.button("register"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRegistrationTag), 1, kWaitMs);
-    QCOMPARE(c.text("registration"), u"Not registered"_qs);
+    QCOMPARE(c.text("registration"), u"Registration sent — waiting for the host"_qs);
     h.game.takeRegistrations();
     QCOMPARE(h.game.roster().plyrlist(), QStringList{u"amy"_qs});
     QTRY_COMPARE_WITH_TIMEOUT(c.text("registration"), u"Registered"_qs, kWaitMs);
@@ -175,18 +187,20 @@ void TestCardWindow::playsThroughTheHost()
         QTest::mouseClick(c.button("roll"), Qt::LeftButton);
         ++rolls;
         QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), rolls, kWaitMs);
+        QCOMPARE(c.text("prompt"), u"ROLL sent — waiting for the host"_qs);
         h.scriptEasyThrow(t.one, t.two);
         h.game.playStep();
         QCOMPARE(h.game.state().playername, u"amy"_qs);
         QCOMPARE(h.game.state().playstate, PlayState::Rolled);
         QCOMPARE(QString::number(h.game.state().RollTotal), QString::fromLatin1(t.score));
-        QTRY_COMPARE_WITH_TIMEOUT(c.text("score"), QString::fromLatin1(t.score), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(c.text("runningRoll"), QString::fromLatin1(t.score), kWaitMs);
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));
         // The next marker asks for the next choice.
         QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"),
                                   u"Round " % QString::number(rolls + 1) % u": choose ROLL or PASS", kWaitMs);
         QVERIFY(c.enabled("roll"));
+        QVERIFY(sameSize());
     }
 
     QTest::mouseClick(c.button("pass"), Qt::LeftButton);
@@ -194,7 +208,8 @@ void TestCardWindow::playsThroughTheHost()
     h.game.playStep();
     QCOMPARE(h.game.roster().scoreAt(0), std::optional<qint64>(30));
     QTRY_COMPARE_WITH_TIMEOUT(c.text("playstate"), u"passed"_qs, kWaitMs);
-    QCOMPARE(c.text("score"), u"30"_qs);
+    QCOMPARE(c.text("total"), u"30"_qs);
+    QVERIFY(sameSize());
 }
 
 void TestCardWindow::titleShowsTheLink()
@@ -232,6 +247,118 @@ void TestCardWindow::titleFollowsTheNickTheRoomGives()
     QTRY_COMPARE_WITH_TIMEOUT(c.card.player(), u"amy"_qs, kWaitMs);
     QVERIFY(c.link.isUp());
     QCOMPARE(c.window->windowTitle(), u"Hogtumble card - amy"_qs);
+}
+
+void TestCardWindow::longLinkMessageKeepsTheWidth()
+{
+    const quint16 port = m_server->port();
+    m_server->kill();
+    Card c(settingsFor(port, u"amy"_qs));
+    c.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.window.get()));
+    const QSize size = c.window->size();
+    const auto *status = c.window->findChild<QLabel *>(u"linkStatus"_qs);
+    QVERIFY(status);
+    // The window keeps its width, the text fits inside it, and nothing on
+    // the card is squeezed to make room for the text.
+    auto fits = [&] {
+        QCoreApplication::processEvents();
+        QCOMPARE(c.window->width(), size.width());
+        QVERIFY2(status->geometry().right() < c.window->width(), qPrintable(status->text()));
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()), qPrintable(status->text()));
+        const CardWidget *card = c.window->cardWidget();
+        QVERIFY2(card->height() >= card->minimumSizeHint().height(), qPrintable(status->text()));
+        QVERIFY(status->geometry().top() >= card->geometry().bottom());
+    };
+
+    c.link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(c.text("linkStatus").startsWith(u"Link down: cannot reach "), kWaitMs);
+    fits();
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString longer[] = {
+        u"the TLS certificate of irc.example.net:6697 cannot be trusted: The certificate has expired; "
+        u"The host name did not match any of the valid hosts for this certificate; The issuer certificate "
+        u"of a locally looked up certificate could not be found"_qs,
+        // No blank to break at: a long name of a server.
+        u"cannot reach the IRC server at "_qs % QString(120, u'x') % u".example.net:6697"_qs,
+    };
+    for (const QString &detail : longer) {
+        Q_EMIT c.link.linkStateChanged(false, detail);
+        fits();
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // Back to a short text, the window is as it was.
+    Q_EMIT c.link.linkStateChanged(false, u"closed"_qs);
+    QCoreApplication::processEvents();
+    QCOMPARE(c.window->size(), size);
+    c.link.stop();
+}
+
+void TestCardWindow::pressTheLinkCannotTakeIsNotAwaited()
+{
+    IrcSettings s = settingsFor(m_server->port(), u"amy"_qs);
+    s.queueLimit = 0;
+    Card c(s);
+    c.card.hearPublic(kHostNick, Game::markerLine(1, u"amy"_qs));
+    c.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.window.get()));
+    QTest::mouseClick(c.button("roll"), Qt::LeftButton);
+    QCOMPARE(c.card.awaiting(), PlayerCard::Awaiting::Nothing);
+    QCOMPARE(c.text("prompt"), u"Round 1: choose ROLL or PASS"_qs);
+    QCOMPARE(c.text("linkStatus"), u"Too much is waiting to be sent; try again in a moment."_qs);
+}
+
+void TestCardWindow::tellsWhereTheHostIs_data()
+{
+    QTest::addColumn<QByteArray>("leaving"); // what the host sends to leave the room
+    QTest::newRow("quits") << QByteArray("QUIT :gone for lunch");
+    QTest::newRow("parts") << QByteArray("PART #pigs :back soon");
+    QTest::newRow("takes another nick") << QByteArray("NICK pigboss");
+}
+
+void TestCardWindow::tellsWhereTheHostIs()
+{
+    QFETCH(QByteArray, leaving);
+    Card c(settingsFor(m_server->port(), u"amy"_qs));
+    open(c, u"amy"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"the host hoster is not in the room"_qs, kWaitMs);
+    QVERIFY(!c.enabled("register"));
+
+    RawIrcClient host;
+    QVERIFY(host.connectAndJoin(m_server->port(), "hoster", "#pigs"));
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"Waiting for your turn"_qs, kWaitMs);
+    QVERIFY(c.enabled("register"));
+
+    host.send(leaving);
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"the host has left the room"_qs, kWaitMs);
+    QVERIFY(!c.enabled("register"));
+}
+
+void TestCardWindow::findsTheHostAlreadyInTheRoom()
+{
+    // The host came first, so the server lists it as the channel's
+    // operator ("@HOSTER"), in other case than the card was told: the
+    // server treats it as the same nick.
+    RawIrcClient host;
+    QVERIFY(host.connectAndJoin(m_server->port(), "HOSTER", "#pigs"));
+    RawIrcClient other;
+    QVERIFY(other.connectAndJoin(m_server->port(), "bacon", "#pigs"));
+    Card c(settingsFor(m_server->port(), u"amy"_qs));
+    open(c, u"amy"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(c.card.hostPresence(), PlayerCard::HostPresence::Present, kWaitMs);
+    QCOMPARE(c.text("prompt"), u"Waiting for your turn"_qs);
+
+    // Out of the room, the card no longer claims to know.
+    m_server->kill();
+    QTRY_COMPARE_WITH_TIMEOUT(c.card.hostPresence(), PlayerCard::HostPresence::Unknown, kWaitMs);
 }
 
 void TestCardWindow::closedWindowJoinsNothing()

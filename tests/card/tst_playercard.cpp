@@ -7,8 +7,11 @@
 
 using Heard = PlayerCard::Heard;
 using CardTexts::CardMessage;
+using Awaiting = PlayerCard::Awaiting;
+using Pigs = PlayerCard::Pigs;
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<PlayerCard::Pigs>)
 
 namespace {
 
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void ignoresMalformedAndForeign();
     void followsTheTurn_data();
     void followsTheTurn();
+    void waitsForTheHostsAnswer_data();
+    void waitsForTheHostsAnswer();
     void followsRegistration();
     void sendsTaggedEsps_data();
     void sendsTaggedEsps();
@@ -221,33 +226,63 @@ void TestPlayerCard::followsTheTurn_data()
     QTest::addColumn<Heard>("lastHeard");
     QTest::addColumn<bool>("prompted");
     QTest::addColumn<qint64>("round");
+    QTest::addColumn<std::optional<Pigs>>("pigs");
+    QTest::addColumn<std::optional<qint64>>("roll");
+    QTest::addColumn<std::optional<qint64>>("total");
 
     const Line mine = hostSays(markerFor(kPlayer, 3));
     const Line rolled = hostEsps(card(2, 3, 2, QStringLiteral("15")));
     auto other = [](qint64 round) { return hostSays(markerFor(QStringLiteral("Bacon"), round)); };
+    const std::optional<Pigs> none;
+    const std::optional<qint64> unknown;
 
-    QTest::newRow("marker for the player") << QList<Line>{mine} << Heard::Prompt << true << qint64(3);
-    QTest::newRow("rolled: asked again") << QList<Line>{mine, rolled} << Heard::CardMessage << true << qint64(3);
-    QTest::newRow("no choice: asked again") << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("40")))}
-                                            << Heard::CardMessage << true << qint64(3);
+    QTest::newRow("marker for the player") << QList<Line>{mine} << Heard::Prompt << true << qint64(3) << none
+                                           << std::optional<qint64>(0) << unknown;
+    QTest::newRow("rolled: asked again") << QList<Line>{mine, rolled} << Heard::CardMessage << true << qint64(3)
+                                         << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << unknown;
+    // The pigs of that card are whoever threw last in the game.
+    QTest::newRow("no choice: asked again") << QList<Line>{mine, hostEsps(card(0, 4, 3, QStringLiteral("40")))}
+                                            << Heard::CardMessage << true << qint64(3) << none
+                                            << std::optional<qint64>(0) << std::optional<qint64>(40);
     QTest::newRow("passed") << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("55")))}
-                            << Heard::CardMessage << false << qint64(3);
+                            << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{2, 3})
+                            << std::optional<qint64>(0) << std::optional<qint64>(55);
+    QTest::newRow("passed without a throw") << QList<Line>{mine, hostEsps(card(4, 1, 0, QStringLiteral("30")))}
+                                            << Heard::CardMessage << false << qint64(3) << none
+                                            << std::optional<qint64>(0) << std::optional<qint64>(30);
     QTest::newRow("pigged out") << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0")))}
-                                << Heard::CardMessage << false << qint64(3);
-    QTest::newRow("skipped: marker for the next player") << QList<Line>{mine, other(4)} << Heard::OtherPrompt << false
-                                                         << qint64(3);
+                                << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{0, 5})
+                                << std::optional<qint64>(0) << unknown;
+    // That card's score is the latest pass in the game, not this player's.
+    QTest::newRow("pigged out keeps the total")
+        << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("40"))), mine, rolled,
+                       hostEsps(card(5, 0, 1, QStringLiteral("70")))}
+        << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{5, 0}) << std::optional<qint64>(0)
+        << std::optional<qint64>(40);
+    QTest::newRow("skipped: marker for the next player") << QList<Line>{mine, rolled, other(4)} << Heard::OtherPrompt
+                                                         << false << qint64(3) << none << unknown << unknown;
+    QTest::newRow("pigged out, then the next player's turn")
+        << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0"))), other(4)} << Heard::OtherPrompt << false
+        << qint64(3) << none << unknown << unknown;
     QTest::newRow("marker for the name in other case")
-        << QList<Line>{hostSays(markerFor(QStringLiteral("truffle"), 2))} << Heard::OtherPrompt << false << qint64(0);
+        << QList<Line>{hostSays(markerFor(QStringLiteral("truffle"), 2))} << Heard::OtherPrompt << false << qint64(0)
+        << none << unknown << unknown;
     QTest::newRow("marker with a blank after the name")
-        << QList<Line>{hostSays(markerFor(kPlayer % u" ", 2))} << Heard::OtherPrompt << false << qint64(0);
+        << QList<Line>{hostSays(markerFor(kPlayer % u" ", 2))} << Heard::OtherPrompt << false << qint64(0) << none
+        << unknown << unknown;
     QTest::newRow("marker of an empty roster") << QList<Line>{hostSays(markerFor(QString(), 2))} << Heard::OtherPrompt
-                                               << false << qint64(0);
-    QTest::newRow("next turn") << QList<Line>{mine, hostEsps(card(2, 3, 0, QStringLiteral("55"))), other(4),
+                                               << false << qint64(0) << none << unknown << unknown;
+    QTest::newRow("next turn") << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("55"))), other(4),
                                               hostSays(markerFor(kPlayer, 9))}
-                               << Heard::Prompt << true << qint64(9);
+                               << Heard::Prompt << true << qint64(9) << none << std::optional<qint64>(0)
+                               << std::optional<qint64>(55);
+    // A roster of one: the pass is followed by the same player's marker.
+    QTest::newRow("next turn of the only player")
+        << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("15"))), hostSays(markerFor(kPlayer, 4))}
+        << Heard::Prompt << true << qint64(4) << none << std::optional<qint64>(0) << std::optional<qint64>(15);
     QTest::newRow("a foreign marker does not end the turn")
-        << QList<Line>{mine, Line{false, QStringLiteral("Bacon"), markerFor(QStringLiteral("Bacon"), 4)}}
-        << Heard::Nothing << true << qint64(3);
+        << QList<Line>{mine, rolled, Line{false, QStringLiteral("Bacon"), markerFor(QStringLiteral("Bacon"), 4)}}
+        << Heard::Nothing << true << qint64(3) << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << unknown;
 }
 
 void TestPlayerCard::followsTheTurn()
@@ -256,6 +291,9 @@ void TestPlayerCard::followsTheTurn()
     QFETCH(Heard, lastHeard);
     QFETCH(bool, prompted);
     QFETCH(qint64, round);
+    QFETCH(std::optional<Pigs>, pigs);
+    QFETCH(std::optional<qint64>, roll);
+    QFETCH(std::optional<qint64>, total);
 
     PlayerCard c(kPlayer, kHost);
     Heard heard = Heard::Nothing;
@@ -264,6 +302,79 @@ void TestPlayerCard::followsTheTurn()
     QCOMPARE(heard, lastHeard);
     QCOMPARE(c.isPrompted(), prompted);
     QCOMPARE(c.round(), round);
+    QCOMPARE(c.pigs(), pigs);
+    QCOMPARE(c.runningRoll(), roll);
+    QCOMPARE(c.total(), total);
+}
+
+void TestPlayerCard::waitsForTheHostsAnswer_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<Awaiting>("awaiting");
+
+    const QStringList roll{QStringLiteral("roll")};
+    const QStringList pass{QStringLiteral("pass")};
+    const QStringList reg{QStringLiteral("register")};
+    const Line mine = hostSays(markerFor(kPlayer, 3));
+    const Line rolled = hostEsps(card(2, 3, 2, QStringLiteral("15")));
+    const Line confirmed = hostEsps(GameTexts::kConfirmation % kPlayer);
+
+    QTest::newRow("nothing pressed") << QStringList{} << QList<Line>{} << Awaiting::Nothing;
+    QTest::newRow("ROLL, no answer yet") << roll << QList<Line>{} << Awaiting::Roll;
+    QTest::newRow("ROLL, then PASS") << QStringList{u"roll"_qs, u"pass"_qs} << QList<Line>{} << Awaiting::Pass;
+    QTest::newRow("ROLL answered by a card") << roll << QList<Line>{rolled} << Awaiting::Nothing;
+    QTest::newRow("ROLL answered by a marker") << roll << QList<Line>{mine} << Awaiting::Nothing;
+    QTest::newRow("ROLL answered by a skip") << roll << QList<Line>{hostSays(markerFor(u"Bacon"_qs, 4))}
+                                             << Awaiting::Nothing;
+    QTest::newRow("ROLL, a confirmation is no answer") << roll << QList<Line>{confirmed} << Awaiting::Roll;
+    QTest::newRow("ROLL, a card from a player is no answer")
+        << roll << QList<Line>{Line{true, u"Bacon"_qs, rolled.text}} << Awaiting::Roll;
+    QTest::newRow("ROLL, a malformed card is no answer")
+        << roll << QList<Line>{hostEsps(card(2, 3, 4, QStringLiteral("15")))} << Awaiting::Roll;
+    QTest::newRow("PASS answered by a card") << pass << QList<Line>{hostEsps(card(2, 3, 0, QStringLiteral("15")))}
+                                             << Awaiting::Nothing;
+    QTest::newRow("registration, no answer yet") << reg << QList<Line>{mine} << Awaiting::Registration;
+    QTest::newRow("registration confirmed") << reg << QList<Line>{confirmed} << Awaiting::Nothing;
+    QTest::newRow("registration, another's confirmation")
+        << reg << QList<Line>{hostEsps(GameTexts::kConfirmation % u"Bacon")} << Awaiting::Registration;
+    QTest::newRow("registration, then closed") << reg
+                                               << QList<Line>{hostSays(GameTexts::kRegistrationsClosed.toString())}
+                                               << Awaiting::Nothing;
+    // "!": the link could not take that press.
+    QTest::newRow("ROLL the link could not take") << QStringList{u"roll!"_qs} << QList<Line>{} << Awaiting::Nothing;
+    QTest::newRow("ROLL, then a PASS the link could not take") << QStringList{u"roll"_qs, u"pass!"_qs}
+                                                               << QList<Line>{} << Awaiting::Roll;
+    QTest::newRow("answered, then ROLL again") << QStringList{u"roll"_qs} << QList<Line>{rolled, mine}
+                                               << Awaiting::Nothing;
+}
+
+void TestPlayerCard::waitsForTheHostsAnswer()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(QList<Line>, lines);
+    QFETCH(Awaiting, awaiting);
+
+    PlayerCard c(kPlayer, kHost);
+    QSignalSpy changed(&c, &PlayerCard::changed);
+    qsizetype failed = 0;
+    for (const QString &press : presses) {
+        if (press.startsWith(u"register"))
+            c.sendRegistration();
+        else if (press.startsWith(u"roll"))
+            c.sendRoll();
+        else
+            c.sendPass();
+        if (press.endsWith(u'!')) {
+            c.sendFailed();
+            ++failed;
+        }
+    }
+    // The display learns of every press, and of every one that failed.
+    QCOMPARE(changed.count(), presses.size() + failed);
+    for (const Line &line : lines)
+        feed(c, line);
+    QCOMPARE(c.awaiting(), awaiting);
 }
 
 void TestPlayerCard::followsRegistration()

@@ -1,10 +1,12 @@
 #include "card/cardwidget.h"
+#include "card/pigpicture.h"
 #include "card/playercard.h"
 #include "game/gametexts.h"
 #include "room/roomwindow.h"
 #include "roomworld.h"
 #include "support/scriptedrandom.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,13 +77,32 @@ void TestRoomWindow::personPlaysWithTheCard()
     QVERIFY(!card->registerButton()->isEnabled());
     QVERIFY(card->rollButton()->isEnabled());
 
+    QVERIFY(card->pigOnePicture()->resource().isEmpty());
     QTest::mouseClick(card->rollButton(), Qt::LeftButton);
+    QCOMPARE(labelText(card, "prompt"), u"ROLL sent — waiting for the host"_qs);
     random.append({2.5 / 6, 3.5 / 6});
     w.game.playStep();
+    QCOMPARE(labelText(card, "prompt"), u"Round 2: choose ROLL or PASS"_qs);
     QCOMPARE(labelText(card, "pigOne"), QStringLiteral("Trotter"));
     QCOMPARE(labelText(card, "pigTwo"), QStringLiteral("Snout"));
+    // The same pictures as the card program's.
+    QCOMPARE(card->pigOnePicture()->resource(), u":/pigs/trotter.svg"_qs);
+    QCOMPARE(card->pigTwoPicture()->resource(), u":/pigs/snout.svg"_qs);
+    for (PigPicture *picture : {card->pigOnePicture(), card->pigTwoPicture()}) {
+        const QImage shown = picture->grab().toImage();
+        QVERIFY2(shown.size() == picture->sizeHint(), qPrintable(picture->objectName()));
+        // The pig's pink, at least: the picture is drawn, not only its place.
+        int pink = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                pink += c.red() > 200 && c.green() < 200 && c.blue() > 150 && c.red() > c.green() + 40;
+            }
+        }
+        QVERIFY2(pink > shown.width() * shown.height() / 10, qPrintable(picture->objectName()));
+    }
     QCOMPARE(labelText(card, "playstate"), QStringLiteral("rolled"));
-    QCOMPARE(labelText(card, "score"), QStringLiteral("15"));
+    QCOMPARE(labelText(card, "runningRoll"), QStringLiteral("15"));
     QVERIFY(card->passButton()->isEnabled());
 
     QTest::mouseClick(card->passButton(), Qt::LeftButton);
@@ -89,9 +110,13 @@ void TestRoomWindow::personPlaysWithTheCard()
     QVERIFY(w.hostSaid().contains(QStringLiteral("Me Saves 15 points.")));
     QCOMPARE(w.game.roster().scorelist().first(), 15);
     QCOMPARE(labelText(card, "playstate"), QStringLiteral("passed"));
-    QCOMPARE(labelText(card, "score"), QStringLiteral("15"));
+    QCOMPARE(labelText(card, "total"), QStringLiteral("15"));
     QVERIFY(!card->rollButton()->isEnabled());
     QCOMPARE(w.game.state().playername, QStringLiteral("Truffle"));
+    // Truffle's turn: not the person's pigs to show.
+    QVERIFY(card->pigOnePicture()->resource().isEmpty());
+    QVERIFY(card->pigTwoPicture()->resource().isEmpty());
+    QCOMPARE(labelText(card, "runningRoll"), u"-"_qs);
     QCOMPARE(shownLines(window), w.lines());
 }
 

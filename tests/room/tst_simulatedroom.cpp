@@ -42,6 +42,8 @@ class TestSimulatedRoom : public QObject
 private Q_SLOTS:
     void showsLinesAsAChatClient();
     void answersEachCallBeforeItReturns();
+    void hostLinesStandUnderItsOwnAvatar_data();
+    void hostLinesStandUnderItsOwnAvatar();
     void busyRoomMakesTheHostRepeat_data();
     void busyRoomMakesTheHostRepeat();
     void closedLinkCarriesNothing();
@@ -100,6 +102,28 @@ void TestSimulatedRoom::answersEachCallBeforeItReturns()
     room.DapiGetAllText("Hogtumble");
     QCOMPARE(delivered, room.transcript().bytes());
     QCOMPARE(Cp1252::decode(delivered), room.transcript().lines().join(u"\r\n") % u"\r\n");
+}
+
+void TestSimulatedRoom::hostLinesStandUnderItsOwnAvatar_data()
+{
+    QTest::addColumn<QString>("hostName");
+    QTest::addColumn<QByteArray>("avatar");
+    QTest::newRow("plain") << QStringLiteral("Host") << QByteArray("Host");
+    QTest::newRow("beyond ASCII") << QStringLiteral("Ŝow Œuf") << QByteArray("?ow \x8C" "uf");
+    // The room shows a name it has to clean as cleaned.
+    QTest::newRow("cleaned") << QStringLiteral(" Sow:Lady ") << QByteArray("Sow_Lady");
+}
+
+void TestSimulatedRoom::hostLinesStandUnderItsOwnAvatar()
+{
+    QFETCH(QString, hostName);
+    QFETCH(QByteArray, avatar);
+    RoomOptions options = RoomWorld::options({});
+    options.hostName = hostName;
+    RoomWorld w(options);
+    QCOMPARE(w.room.ownAvatar(), avatar);
+    w.host.sayPublic(QStringLiteral("hello"));
+    QVERIFY(w.room.transcript().bytes().endsWith(QByteArray("\r\n" % avatar % ": hello\r\n")));
 }
 
 void TestSimulatedRoom::busyRoomMakesTheHostRepeat_data()
