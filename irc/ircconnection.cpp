@@ -1,5 +1,8 @@
 #include "ircconnection.h"
 
+#include "ircnumeric.h"
+
+#include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -17,11 +20,7 @@ constexpr qsizetype kUnknownUserHost = 1 + 10 + 1 + 63 + 1 + 1;
 constexpr qsizetype kMinText = 32;
 // A CTCP PING argument longer than this is not echoed.
 constexpr qsizetype kMaxPingEcho = 64;
-// CTCP answers waiting at once; more requests are not answered, so a crowd of
-// askers cannot hold the game's lines back.
-constexpr int kMaxCtcpPending = 2;
 
-const QByteArray kAckPrefix = QByteArrayLiteral("hgt-ack-");
 const QByteArray kAlivePrefix = QByteArrayLiteral("hgt-alive-");
 
 } // namespace
@@ -31,12 +30,12 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_nick(m_settings.nick)
     , m_announcedNick(m_settings.nick)
-    , m_bucket(m_settings.burst, m_settings.linesPerSecond)
+    , m_queue(m_settings.burst, m_settings.linesPerSecond, m_settings.queueLimit)
     , m_ctcpLimiter(m_settings.ctcpPerWindow, m_settings.ctcpWindowMs)
     , m_backoffMs(m_settings.backoffInitialMs)
 {
     m_clock.start();
-    m_bucket.refill(m_clock.elapsed());
+    m_queue.refill(m_clock.elapsed());
     for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer})
         t->setSingleShot(true);
     m_loginTimer.setInterval(m_settings.loginTimeoutMs);
@@ -62,10 +61,7 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
         }
     });
     connect(&m_sendTimer, &QTimer::timeout, this, &IrcConnection::pump);
-    connect(&m_regainTimer, &QTimer::timeout, this, [this] {
-        if (m_state == State::Up && !isMe(m_settings.nick))
-            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
-    });
+    connect(&m_regainTimer, &QTimer::timeout, this, &IrcConnection::askForWantedNick);
 }
 
 IrcConnection::~IrcConnection()
@@ -167,7 +163,7 @@ void IrcConnection::connectNow()
 void IrcConnection::onTransportReady()
 {
     m_state = State::Registering;
-    m_bucket.refill(m_clock.elapsed());
+    m_queue.refill(m_clock.elapsed());
     if (!m_settings.password.isEmpty())
         writeNow(IrcMessage::make("PASS", {m_settings.password}));
     writeNow(IrcMessage::make("NICK", {wire(m_nick)}));
@@ -205,21 +201,11 @@ void IrcConnection::drop(const QString &reason)
         m_socket->deleteLater();
         m_socket = nullptr;
     }
-    requeueUnconfirmed();
+    m_queue.requeue();
     m_state = State::Waiting;
     m_reconnectTimer.start(m_backoffMs);
     m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
     Q_EMIT linkDown(reason);
-}
-
-void IrcConnection::requeueUnconfirmed()
-{
-    // Written but not confirmed: they go again, first, in their order.
-    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it)
-        m_pending.push_front(*it);
-    m_unconfirmed.clear();
-    m_ackToken.clear();
-    m_ackCovers = 0;
 }
 
 void IrcConnection::onReadyRead()
@@ -239,7 +225,7 @@ void IrcConnection::onReadyRead()
         // Any line shows the link alive.
         if (m_state == State::Up || m_state == State::Rejoining)
             m_idleTimer.start();
-        if (m_ackToken.isEmpty())
+        if (!m_queue.awaitingAck())
             m_pongTimer.stop();
         else
             m_pongTimer.start();
@@ -267,91 +253,138 @@ bool IrcConnection::isMe(const QString &name) const
 
 void IrcConnection::handle(const IrcMessage &m)
 {
-    const QByteArray &cmd = m.command;
-    if (m.numeric()) {
-        handleNumeric(m);
+    static const QHash<QByteArray, Handler> commands = {
+        {"PING", &IrcConnection::onPing},       {"PONG", &IrcConnection::onPong},
+        {"ERROR", &IrcConnection::onError},     {"JOIN", &IrcConnection::onJoin},
+        {"PART", &IrcConnection::onPart},       {"QUIT", &IrcConnection::onQuit},
+        {"NICK", &IrcConnection::onNick},       {"KICK", &IrcConnection::onKick},
+        {"PRIVMSG", &IrcConnection::onPrivmsg}, {"NOTICE", &IrcConnection::onNotice},
+    };
+    using namespace IrcNumeric;
+    static const QHash<int, Handler> numerics = {
+        {Welcome, &IrcConnection::onWelcome},
+        {ISupport, &IrcConnection::onISupport},
+        {ErroneousNickname, &IrcConnection::onErroneousNick},
+        {NicknameInUse, &IrcConnection::onNickUnavailable},
+        {NickCollision, &IrcConnection::onNickUnavailable},
+        {UnavailableResource, &IrcConnection::onNickUnavailable},
+        {PasswordMismatch, &IrcConnection::onPasswordRefused},
+        {YoureBanned, &IrcConnection::onBanned},
+        {YouWillBeBanned, &IrcConnection::onBanned},
+        {NoSuchChannel, &IrcConnection::onJoinRefused},
+        {TooManyChannels, &IrcConnection::onJoinRefused},
+        {ChannelIsFull, &IrcConnection::onJoinRefused},
+        {InviteOnlyChannel, &IrcConnection::onJoinRefused},
+        {BannedFromChannel, &IrcConnection::onJoinRefused},
+        {BadChannelKey, &IrcConnection::onJoinRefused},
+        {BadChannelMask, &IrcConnection::onJoinRefused},
+        {NeedRegisteredNick, &IrcConnection::onJoinRefused},
+    };
+    const Handler handler = m.numeric() ? numerics.value(m.numeric()) : commands.value(m.command.toUpper());
+    if (handler)
+        (this->*handler)(m);
+}
+
+void IrcConnection::onPing(const IrcMessage &m)
+{
+    writeNow(IrcMessage::make("PONG", m.params));
+}
+
+void IrcConnection::onPong(const IrcMessage &m)
+{
+    if (m_queue.acknowledge(m.params.isEmpty() ? QByteArray() : m.params.last())) {
+        m_pongTimer.stop();
+        pump();
+    }
+}
+
+void IrcConnection::onError(const IrcMessage &m)
+{
+    const QString said = text(m.param(0));
+    if (m_state == State::Registering || m_state == State::Connecting) {
+        const QString variable = QString::fromLatin1(IrcSettings::kPasswordVariable);
+        const QString hint = m_settings.password.isEmpty()
+            ? QString(u" (if the server needs a password, set " % variable % u')')
+            : QString(u" (check the password in " % variable % u')');
+        m_problem = u"the server at " % where() % u" refused the login: " % said % hint;
+    } else {
+        m_problem = u"the server at " % where() % u" closed the link: " % said;
+    }
+}
+
+void IrcConnection::onJoin(const IrcMessage &m)
+{
+    if (!isChannel(text(m.param(0))))
+        return;
+    const QString source = text(m.sourceNick());
+    if (isMe(source)) {
+        m_selfPrefix = m.prefix;
+        if (m_state == State::Joining || m_state == State::Rejoining)
+            becomeUp();
+    }
+    Q_EMIT memberJoined(source);
+}
+
+void IrcConnection::onPart(const IrcMessage &m)
+{
+    const QString source = text(m.sourceNick());
+    if (isChannel(text(m.param(0))) && !isMe(source))
+        Q_EMIT memberParted(source, text(m.param(1)));
+}
+
+void IrcConnection::onQuit(const IrcMessage &m)
+{
+    const QString source = text(m.sourceNick());
+    Q_EMIT memberQuit(source, text(m.param(0)));
+    // The wanted nick may be free now.
+    if (IrcText::sameName(source, m_settings.nick, m_rfc1459))
+        askForWantedNick();
+}
+
+void IrcConnection::onNick(const IrcMessage &m)
+{
+    const QString source = text(m.sourceNick());
+    const QString to = text(m.param(0));
+    if (isMe(source)) {
+        const qsizetype bang = m_selfPrefix.indexOf('!');
+        if (bang >= 0)
+            m_selfPrefix = m.param(0) + m_selfPrefix.mid(bang);
+        m_nick = to;
+        m_announcedNick = to;
+        if (isMe(m_settings.nick))
+            m_regainTimer.stop();
+        Q_EMIT memberRenamed(source, to);
+        Q_EMIT ownNickChanged(m_nick);
         return;
     }
+    Q_EMIT memberRenamed(source, to);
+    if (IrcText::sameName(source, m_settings.nick, m_rfc1459))
+        askForWantedNick();
+}
+
+void IrcConnection::onKick(const IrcMessage &m)
+{
+    if (!isChannel(text(m.param(0))))
+        return;
     const QString source = text(m.sourceNick());
-    const QByteArray upper = cmd.toUpper();
-    if (upper == "PING") {
-        IrcMessage pong = IrcMessage::make("PONG", m.params);
-        writeNow(pong);
-    } else if (upper == "PONG") {
-        const QByteArray token = m.params.isEmpty() ? QByteArray() : m.params.last();
-        if (!m_ackToken.isEmpty() && token == m_ackToken) {
-            for (qsizetype i = 0; i < m_ackCovers && !m_unconfirmed.empty(); ++i) {
-                if (m_unconfirmed.front().counted)
-                    --m_counted;
-                m_unconfirmed.pop_front();
-            }
-            m_ackToken.clear();
-            m_ackCovers = 0;
-            m_pongTimer.stop();
-            pump();
-        }
-    } else if (upper == "ERROR") {
-        const QString said = text(m.param(0));
-        if (m_state == State::Registering || m_state == State::Connecting) {
-            const QString variable = QString::fromLatin1(IrcSettings::kPasswordVariable);
-            const QString hint = m_settings.password.isEmpty()
-                ? QString(u" (if the server needs a password, set " % variable % u')')
-                : QString(u" (check the password in " % variable % u')');
-            m_problem = u"the server at " % where() % u" refused the login: " % said % hint;
-        } else {
-            m_problem = u"the server at " % where() % u" closed the link: " % said;
-        }
-    } else if (upper == "JOIN") {
-        if (!isChannel(text(m.param(0))))
-            return;
-        if (isMe(source)) {
-            m_selfPrefix = m.prefix;
-            if (m_state == State::Joining || m_state == State::Rejoining)
-                becomeUp();
-        }
-        Q_EMIT memberJoined(source);
-    } else if (upper == "PART") {
-        if (isChannel(text(m.param(0))) && !isMe(source))
-            Q_EMIT memberParted(source, text(m.param(1)));
-    } else if (upper == "QUIT") {
-        Q_EMIT memberQuit(source, text(m.param(0)));
-        if (m_state == State::Up && IrcText::sameName(source, m_settings.nick, m_rfc1459) && !isMe(m_settings.nick))
-            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
-    } else if (upper == "NICK") {
-        const QString to = text(m.param(0));
-        if (isMe(source)) {
-            const qsizetype bang = m_selfPrefix.indexOf('!');
-            if (bang >= 0)
-                m_selfPrefix = m.param(0) + m_selfPrefix.mid(bang);
-            m_nick = to;
-            m_announcedNick = to;
-            if (isMe(m_settings.nick))
-                m_regainTimer.stop();
-            Q_EMIT memberRenamed(source, to);
-            Q_EMIT ownNickChanged(m_nick);
-            return;
-        }
-        Q_EMIT memberRenamed(source, to);
-        if (m_state == State::Up && IrcText::sameName(source, m_settings.nick, m_rfc1459))
-            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
-    } else if (upper == "KICK") {
-        if (!isChannel(text(m.param(0))))
-            return;
-        const QString who = text(m.param(1));
-        Q_EMIT memberKicked(who, source, text(m.param(2)));
-        if (isMe(who) && m_state == State::Up) {
-            // Lines sent after the kick did not reach the channel.
-            requeueUnconfirmed();
-            m_pongTimer.stop();
-            m_sendTimer.stop();
-            m_state = State::Rejoining;
-            m_rejoinTimer.start(m_backoffMs);
-            m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
-            Q_EMIT linkDown(u"kicked from " % m_settings.channel % u" by " % source % u": " % text(m.param(2)));
-        }
-    } else if (upper == "PRIVMSG" || upper == "NOTICE") {
-        handleMessage(m, upper == "NOTICE");
+    const QString who = text(m.param(1));
+    Q_EMIT memberKicked(who, source, text(m.param(2)));
+    if (isMe(who) && m_state == State::Up) {
+        // Lines sent after the kick did not reach the channel.
+        m_queue.requeue();
+        m_pongTimer.stop();
+        m_sendTimer.stop();
+        m_state = State::Rejoining;
+        m_rejoinTimer.start(m_backoffMs);
+        m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
+        Q_EMIT linkDown(u"kicked from " % m_settings.channel % u" by " % source % u": " % text(m.param(2)));
     }
+}
+
+void IrcConnection::askForWantedNick()
+{
+    if (m_state == State::Up && !isMe(m_settings.nick))
+        writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
 }
 
 void IrcConnection::handleMessage(const IrcMessage &m, bool notice)
@@ -393,70 +426,72 @@ void IrcConnection::answerCtcp(const QString &nick, const IrcText::Ctcp &request
         answer = IrcText::ctcp("PING", request.argument);
     else
         return;
-    if (m_state != State::Up || m_ctcpPending >= kMaxCtcpPending || !m_ctcpLimiter.allow(nick, m_clock.elapsed()))
+    if (m_state != State::Up || !m_queue.canTakeCtcpAnswer() || !m_ctcpLimiter.allow(nick, m_clock.elapsed()))
         return;
-    ++m_ctcpPending;
-    m_pending.push_back(Outgoing{"NOTICE", nick, QString::fromLatin1(answer), false});
+    m_queue.pushCtcpAnswer(nick, answer);
     pump();
 }
 
-void IrcConnection::handleNumeric(const IrcMessage &m)
+void IrcConnection::onWelcome(const IrcMessage &m)
 {
-    const int code = m.numeric();
-    const QString detail = text(m.params.isEmpty() ? QByteArray() : m.params.last());
-    switch (code) {
-    case 1: // welcome
-        if (m_state != State::Registering)
-            return;
-        m_nick = text(m.param(0));
-        m_state = State::Joining;
-        // Compared with what the last link was known as: a reconnect may
-        // get back the wanted nick that a fallback stood in for.
-        if (m_nick != m_announcedNick) {
-            m_announcedNick = m_nick;
-            Q_EMIT ownNickChanged(m_nick);
-        }
-        writeNow(IrcMessage::make("JOIN", {wire(m_settings.channel)}));
+    if (m_state != State::Registering)
         return;
-    case 5: // what the server supports
-        for (qsizetype i = 1; i + 1 < m.params.size(); ++i) {
-            const QByteArray &token = m.params.at(i);
-            if (token.startsWith("CASEMAPPING="))
-                m_rfc1459 = token.mid(12) != "ascii";
-        }
+    m_nick = text(m.param(0));
+    m_state = State::Joining;
+    // Compared with what the last link was known as: a reconnect may get back
+    // the wanted nick that a fallback stood in for.
+    if (m_nick != m_announcedNick) {
+        m_announcedNick = m_nick;
+        Q_EMIT ownNickChanged(m_nick);
+    }
+    writeNow(IrcMessage::make("JOIN", {wire(m_settings.channel)}));
+}
+
+void IrcConnection::onISupport(const IrcMessage &m)
+{
+    // The first parameter is the own nick, the last one a text for people.
+    for (qsizetype i = 1; i + 1 < m.params.size(); ++i) {
+        const QByteArray &token = m.params.at(i);
+        if (token.startsWith("CASEMAPPING="))
+            m_rfc1459 = token.mid(12) != "ascii";
+    }
+}
+
+void IrcConnection::onErroneousNick(const IrcMessage &m)
+{
+    if (m_state != State::Registering)
         return;
-    case 432: // erroneous nick
-        if (m_state != State::Registering)
-            return;
-        if (m_nickAttempt == 0) {
-            fail(u"the server at " % where() % u" does not accept the nick \"" % m_settings.nick % u"\": " % detail);
-            return;
-        }
-        tryNextNick(true);
-        return;
-    case 433: // taken
-    case 436: // collision
-    case 437: // held for a while
-        if (m_state == State::Registering)
-            tryNextNick(false);
-        return;
-    case 464:
-        fail(u"the server at " % where()
-             % (m_settings.password.isEmpty() ? QStringView(u" needs a password: set ")
-                                             : QStringView(u" refused the password in "))
-             % QString::fromLatin1(IrcSettings::kPasswordVariable));
-        return;
-    case 465:
-    case 466:
-        fail(u"the server at " % where() % u" bans this client: " % detail);
-        return;
-    case 403: case 405: case 471: case 473: case 474: case 475: case 476: case 477:
-        if ((m_state == State::Joining || m_state == State::Rejoining) && isChannel(text(m.param(1))))
-            fail(u"cannot join " % m_settings.channel % u" on " % where() % u": " % detail);
-        return;
-    default:
+    if (m_nickAttempt == 0) {
+        fail(u"the server at " % where() % u" does not accept the nick \"" % m_settings.nick % u"\": " % lastParam(m));
         return;
     }
+    // A fallback the server refuses is most often one too long for it.
+    tryNextNick(true);
+}
+
+void IrcConnection::onNickUnavailable(const IrcMessage &)
+{
+    if (m_state == State::Registering)
+        tryNextNick(false);
+}
+
+void IrcConnection::onPasswordRefused(const IrcMessage &)
+{
+    fail(u"the server at " % where()
+         % (m_settings.password.isEmpty() ? QStringView(u" needs a password: set ")
+                                         : QStringView(u" refused the password in "))
+         % QString::fromLatin1(IrcSettings::kPasswordVariable));
+}
+
+void IrcConnection::onBanned(const IrcMessage &m)
+{
+    fail(u"the server at " % where() % u" bans this client: " % lastParam(m));
+}
+
+void IrcConnection::onJoinRefused(const IrcMessage &m)
+{
+    if ((m_state == State::Joining || m_state == State::Rejoining) && isChannel(text(m.param(1))))
+        fail(u"cannot join " % m_settings.channel % u" on " % where() % u": " % lastParam(m));
 }
 
 void IrcConnection::tryNextNick(bool tooLong)
@@ -507,10 +542,8 @@ bool IrcConnection::sendMessage(const QString &target, const QString &message)
     const QString clean = IrcText::forWire(message);
     if (clean.isEmpty() || target.isEmpty())
         return true;
-    if (m_counted >= m_settings.queueLimit)
+    if (!m_queue.push(target, clean))
         return false;
-    m_pending.push_back(Outgoing{"PRIVMSG", target, clean, true});
-    ++m_counted;
     pump();
     return true;
 }
@@ -519,40 +552,22 @@ void IrcConnection::pump()
 {
     if (m_state != State::Up || !m_socket)
         return;
-    const qint64 now = m_clock.elapsed();
-    while (!m_pending.empty()) {
-        if (!m_bucket.tryTake(now)) {
-            m_sendTimer.start(int(m_bucket.msUntilToken(now)));
-            return;
-        }
-        Outgoing next = m_pending.front();
-        m_pending.pop_front();
-        if (next.command == "NOTICE") {
-            --m_ctcpPending;
-            writeNow(IrcMessage::make(next.command, {wire(next.target), next.text.toLatin1()}));
-            continue;
-        }
-        const QStringList pieces = IrcText::split(next.text, textLimit(next.target), m_settings.encoding);
-        if (pieces.isEmpty())
-            continue;
-        if (pieces.size() > 1)
-            m_pending.push_front(Outgoing{next.command, next.target, next.text.mid(pieces.first().size()), false});
-        next.text = pieces.first();
-        writeNow(IrcMessage::make(next.command, {wire(next.target), wire(next.text)}));
-        m_unconfirmed.push_back(next);
+    const IrcSendQueue::Batch batch = m_queue.take(m_clock.elapsed(), [this](const IrcSendQueue::Line &line) {
+        return IrcText::split(line.text, textLimit(line.target), m_settings.encoding);
+    });
+    for (const IrcSendQueue::Line &line : batch.lines) {
+        // A CTCP answer is bytes already.
+        const QByteArray body = line.command == "NOTICE" ? line.text.toLatin1() : wire(line.text);
+        writeNow(IrcMessage::make(line.command, {wire(line.target), body}));
     }
-    if (!m_unconfirmed.empty() && m_ackToken.isEmpty()) {
-        if (!m_bucket.tryTake(now)) {
-            m_sendTimer.start(int(m_bucket.msUntilToken(now)));
-            return;
-        }
-        m_ackToken = kAckPrefix + QByteArray::number(++m_pingSerial);
-        m_ackCovers = qsizetype(m_unconfirmed.size());
-        writeNow(IrcMessage::make("PING", {m_ackToken}));
+    if (!batch.ackToken.isEmpty()) {
+        writeNow(IrcMessage::make("PING", {batch.ackToken}));
         if (!m_pongTimer.isActive())
             m_pongTimer.start();
     }
-    if (m_pending.empty() && m_unconfirmed.empty())
+    if (batch.retryMs >= 0)
+        m_sendTimer.start(int(batch.retryMs));
+    if (batch.drained)
         Q_EMIT backlogCleared();
 }
 

@@ -2,26 +2,20 @@
 
 #include "ircctcplimiter.h"
 #include "ircmessage.h"
+#include "ircsendqueue.h"
 #include "ircsettings.h"
-#include "irctokenbucket.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
-#include <deque>
-
 class QSslSocket;
 
 // One client's link to an IRC server and its channel: logs in (a taken nick
 // gives way to NICK_, NICK__, ...), joins, answers PINGs, finds a silent
 // dead link by its own PING, reconnects with backoff and joins again. What
-// it is given to say waits in a bounded queue, in order, and goes out paced
-// by a token bucket once the link is up. A line leaves the queue only when
-// the server is known to have read it (the PONG to a PING written after it
-// has come back), so a drop loses no line; one that the server read just
-// before the drop may go out twice.
+// it is given to say waits in an IrcSendQueue until the server has read it.
 class IrcConnection : public QObject
 {
     Q_OBJECT
@@ -46,8 +40,8 @@ public:
     QString nick() const { return m_nick; }
     const IrcSettings &settings() const { return m_settings; }
     // Lines of the callers that are not yet known to have reached the server.
-    qsizetype backlog() const { return m_counted; }
-    qsizetype unwritten() const { return qsizetype(m_pending.size()); }
+    qsizetype backlog() const { return m_queue.backlog(); }
+    qsizetype unwritten() const { return m_queue.unwritten(); }
     // The most text one PRIVMSG to target can carry, in bytes, for the
     // source the server will put before it when it relays the line.
     qsizetype textLimit(const QString &target) const;
@@ -77,33 +71,47 @@ Q_SIGNALS:
     void lineReceived(const QByteArray &line);
 
 private:
-    struct Outgoing
-    {
-        QByteArray command; // PRIVMSG, or NOTICE for a CTCP answer
-        QString target;
-        QString text;
-        bool counted = true; // the first piece of a caller's line
-    };
+    using Handler = void (IrcConnection::*)(const IrcMessage &m);
 
     void connectNow();
     void onTransportReady();
     void onReadyRead();
     void onSocketError();
     void handle(const IrcMessage &m);
+
+    // One for each command and numeric the link acts on.
+    void onPing(const IrcMessage &m);
+    void onPong(const IrcMessage &m);
+    void onError(const IrcMessage &m);
+    void onJoin(const IrcMessage &m);
+    void onPart(const IrcMessage &m);
+    void onQuit(const IrcMessage &m);
+    void onNick(const IrcMessage &m);
+    void onKick(const IrcMessage &m);
+    void onPrivmsg(const IrcMessage &m) { handleMessage(m, false); }
+    void onNotice(const IrcMessage &m) { handleMessage(m, true); }
+    void onWelcome(const IrcMessage &m);
+    void onISupport(const IrcMessage &m);
+    void onErroneousNick(const IrcMessage &m);
+    void onNickUnavailable(const IrcMessage &m);
+    void onPasswordRefused(const IrcMessage &m);
+    void onBanned(const IrcMessage &m);
+    void onJoinRefused(const IrcMessage &m);
+
     void handleMessage(const IrcMessage &m, bool notice);
-    void handleNumeric(const IrcMessage &m);
     void becomeUp();
     void tryNextNick(bool tooLong);
+    void askForWantedNick();
     void fail(const QString &reason);
     void drop(const QString &reason);
     void pump();
     void writeNow(const IrcMessage &m);
-    void requeueUnconfirmed();
     void sendKeepalive();
     void answerCtcp(const QString &nick, const IrcText::Ctcp &request);
     QString text(const QByteArray &bytes) const { return IrcText::decode(bytes); }
     QByteArray wire(const QString &s) const { return IrcText::encode(s, m_settings.encoding); }
     QString where() const;
+    QString lastParam(const IrcMessage &m) const { return text(m.params.isEmpty() ? QByteArray() : m.params.last()); }
 
     IrcSettings m_settings;
     State m_state = State::Idle;
@@ -119,15 +127,9 @@ private:
     QString m_problem;         // why the current attempt will end
 
     QElapsedTimer m_clock;
-    IrcTokenBucket m_bucket;
+    IrcSendQueue m_queue;
     IrcCtcpLimiter m_ctcpLimiter;
-    std::deque<Outgoing> m_pending;
-    std::deque<Outgoing> m_unconfirmed;
-    qsizetype m_counted = 0;
-    int m_ctcpPending = 0;
     quint64 m_pingSerial = 0;
-    QByteArray m_ackToken;         // the PING that will confirm ...
-    qsizetype m_ackCovers = 0;     // ... this many unconfirmed lines
     int m_backoffMs;
 
     QTimer m_loginTimer;
