@@ -40,7 +40,11 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
                                       % because(reason));
             });
     connect(&m_link, &IrcConnection::memberRenamed, this, [this](const QString &from, const QString &to) {
-        m_transcript.addEvent(Transcript::cleanName(from) % u" is now known as " % Transcript::cleanName(to));
+        const QString oldName = Transcript::cleanName(from);
+        const QString newName = Transcript::cleanName(to);
+        m_transcript.addEvent(oldName % u" is now known as " % newName);
+        if (m_onRename)
+            m_onRename(Cp1252::encode(oldName), Cp1252::encode(newName));
     });
 }
 
@@ -75,6 +79,11 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
         m_link.stop();
         throw InitError(failure.toStdString());
     }
+}
+
+QByteArray IrcBackend::ownAvatar() const
+{
+    return Cp1252::encode(Transcript::cleanName(m_link.nick()));
 }
 
 void IrcBackend::DapiRegister(const char *)

@@ -36,6 +36,11 @@ public:
     // quits.
     void KillDDE() override;
 
+    // The nick the host holds now, as its public lines stand in the chat text.
+    QByteArray ownAvatar() const override;
+    // Every member of the channel who changes nick, the host included.
+    void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+
     IrcConnection &connection() { return m_link; }
     bool isUp() const { return m_link.isUp(); }
 
@@ -51,4 +56,5 @@ private:
     Transcript &m_transcript;
     StatusCallback m_onStatus;
     TextCallback m_onText;
+    RenameCallback m_onRename;
 };

@@ -177,6 +177,8 @@ private Q_SLOTS:
     void looseServerForgesNoLine_data();
     void looseServerForgesNoLine();
     void roomEventsInTheChatText();
+    void renamesAsTheChatTextShowsThem_data();
+    void renamesAsTheChatTextShowsThem();
     void playerLinkHearsOnlyTheHost();
     void ctcp_data();
     void ctcp();
@@ -497,6 +499,49 @@ void TestIrcBackend::roomEventsInTheChatText()
     QCOMPARE(lines, (QStringList{u"* hoster has joined"_qs, u"* ev has joined"_qs, u"* ev rolls up"_qs,
                                  u"ev: hello all"_qs, u"* ev is now known as ev2"_qs, u"* ev2 has left (bye now)"_qs,
                                  u"* ev2 has joined"_qs}));
+}
+
+void TestIrcBackend::renamesAsTheChatTextShowsThem_data()
+{
+    QTest::addColumn<QByteArray>("relayed");  // the server's NICK line
+    QTest::addColumn<QByteArray>("oldName");  // what the rename callback gets
+    QTest::addColumn<QByteArray>("newName");
+    QTest::addColumn<QByteArray>("avatar");   // the host's own name after it
+
+    QTest::newRow("a member") << QByteArray(":bob!b@h NICK :bob2") << QByteArray("bob") << QByteArray("bob2")
+                              << QByteArray("hoster");
+    QTest::newRow("a member with a colon and an accent")
+        << QByteArray(":amy:x!u@h NICK :Am\xc3\xa9lie") << QByteArray("amy_x") << QByteArray("Am\xe9lie")
+        << QByteArray("hoster");
+    QTest::newRow("the host itself") << QByteArray(":hoster!~hogtumble@127.0.0.1 NICK :Pig[1]")
+                                     << QByteArray("hoster") << QByteArray("Pig[1]") << QByteArray("Pig[1]");
+    QTest::newRow("the host, to a name the chat text cleans")
+        << QByteArray(":hoster!~hogtumble@127.0.0.1 NICK :ESP\xc3\x97:1") << QByteArray("hoster")
+        << QByteArray("ESP\xd7" "_1") << QByteArray("ESP\xd7" "_1");
+}
+
+void TestIrcBackend::renamesAsTheChatTextShowsThem()
+{
+    QFETCH(QByteArray, relayed);
+    QFETCH(QByteArray, oldName);
+    QFETCH(QByteArray, newName);
+    QFETCH(QByteArray, avatar);
+    FakeIrcServer server;
+    Table t(server.port(), settingsFor(server.port(), kHostNick));
+    QList<std::pair<QByteArray, QByteArray>> renames;
+    t.backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) { renames.append({from, to}); });
+    t.host.openLink();
+    QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
+    server.send(0, relayed);
+    server.send(0, ":mallory!m@h PRIVMSG #pigs :sentinel");
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"mallory: sentinel"_qs); }, kWaitMs));
+    QCOMPARE(renames.size(), 1);
+    QCOMPARE(renames.at(0).first.toHex(), oldName.toHex());
+    QCOMPARE(renames.at(0).second.toHex(), newName.toHex());
+    QCOMPARE(t.backend.ownAvatar(), avatar);
+    // The host's next line stands in the chat text under that name.
+    t.host.SayPublic(u"after the rename"_qs);
+    QCOMPARE(t.transcript.lines().last(), Cp1252::decode(avatar) + u": after the rename"_qs);
 }
 
 void TestIrcBackend::playerLinkHearsOnlyTheHost()
