@@ -30,7 +30,7 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_nick(m_settings.nick)
     , m_announcedNick(m_settings.nick)
-    , m_queue(m_settings.burst, m_settings.linesPerSecond, m_settings.queueLimit)
+    , m_queue(m_settings.burst, m_settings.linesPerSecond, m_settings.queueLimit, m_settings.maxQueuedBytes)
     , m_ctcpLimiter(m_settings.ctcpPerWindow, m_settings.ctcpWindowMs)
     , m_backoffMs(m_settings.backoffInitialMs)
 {
@@ -550,7 +550,8 @@ bool IrcConnection::sendMessage(const QString &target, const QString &message)
 
 void IrcConnection::pump()
 {
-    if (m_state != State::Up || !m_socket)
+    QSslSocket *const socket = m_socket;
+    if (m_state != State::Up || !socket)
         return;
     const IrcSendQueue::Batch batch = m_queue.take(m_clock.elapsed(), [this](const IrcSendQueue::Line &line) {
         return IrcText::split(line.text, textLimit(line.target), m_settings.encoding);
@@ -560,6 +561,10 @@ void IrcConnection::pump()
         const QByteArray body = line.command == "NOTICE" ? line.text.toLatin1() : wire(line.text);
         writeNow(IrcMessage::make(line.command, {wire(line.target), body}));
     }
+    // A write past the bound has dropped the link, and the queue has taken
+    // its lines back.
+    if (m_socket != socket)
+        return;
     if (!batch.ackToken.isEmpty()) {
         writeNow(IrcMessage::make("PING", {batch.ackToken}));
         if (!m_pongTimer.isActive())
@@ -585,4 +590,12 @@ void IrcConnection::writeNow(const IrcMessage &m)
     if (line.isEmpty() || !m_socket)
         return;
     m_socket->write(line + "\r\n");
+    if (unwrittenBytes() > m_settings.maxUnwrittenBytes)
+        fail(u"the server at " % where() % u" reads nothing of what it is sent: more than "
+             % QString::number(m_settings.maxUnwrittenBytes / 1024) % u" KiB wait unwritten");
+}
+
+qsizetype IrcConnection::unwrittenBytes() const
+{
+    return m_socket ? qsizetype(m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite()) : 0;
 }

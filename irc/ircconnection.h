@@ -42,6 +42,11 @@ public:
     // Lines of the callers that are not yet known to have reached the server.
     qsizetype backlog() const { return m_queue.backlog(); }
     qsizetype unwritten() const { return m_queue.unwritten(); }
+    // Bytes written to the socket that have not gone to the server yet; never
+    // more than settings().maxUnwrittenBytes and one line.
+    qsizetype unwrittenBytes() const;
+    // The text of the queue, in bytes; never more than settings().maxQueuedBytes.
+    qsizetype queuedBytes() const { return m_queue.bytes(); }
     // The most text one PRIVMSG to target can carry, in bytes, for the
     // source the server will put before it when it relays the line.
     qsizetype textLimit(const QString &target) const;

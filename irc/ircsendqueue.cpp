@@ -6,17 +6,20 @@ const QByteArray kAckPrefix = QByteArrayLiteral("hgt-ack-");
 
 } // namespace
 
-IrcSendQueue::IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qint64 nowMs)
+IrcSendQueue::IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qsizetype maxBytes, qint64 nowMs)
     : m_bucket(burst, linesPerSecond, nowMs)
     , m_limit(limit)
+    , m_maxBytes(maxBytes)
 {
 }
 
 bool IrcSendQueue::push(const QString &target, const QString &text)
 {
-    if (m_counted >= m_limit)
+    Line line{"PRIVMSG", target, text, true};
+    if (m_counted >= m_limit || m_bytes + sizeOf(line) > m_maxBytes)
         return false;
-    m_pending.push_back(Line{"PRIVMSG", target, text, true});
+    m_bytes += sizeOf(line);
+    m_pending.push_back(std::move(line));
     ++m_counted;
     return true;
 }
@@ -24,7 +27,16 @@ bool IrcSendQueue::push(const QString &target, const QString &text)
 void IrcSendQueue::pushCtcpAnswer(const QString &target, const QByteArray &answer)
 {
     ++m_ctcpAnswers;
-    m_pending.push_back(Line{"NOTICE", target, QString::fromLatin1(answer), false});
+    Line line{"NOTICE", target, QString::fromLatin1(answer), false};
+    m_bytes += sizeOf(line);
+    m_pending.push_back(std::move(line));
+}
+
+void IrcSendQueue::forget(const Line &line)
+{
+    if (line.counted)
+        --m_counted;
+    m_bytes -= sizeOf(line);
 }
 
 IrcSendQueue::Batch IrcSendQueue::take(qint64 nowMs, const Splitter &split)
@@ -37,17 +49,24 @@ IrcSendQueue::Batch IrcSendQueue::take(qint64 nowMs, const Splitter &split)
         }
         Line next = m_pending.front();
         m_pending.pop_front();
+        m_bytes -= sizeOf(next);
         if (next.command == "NOTICE") {
             --m_ctcpAnswers;
             out.lines.append(next);
             continue;
         }
         const QStringList pieces = split(next);
-        if (pieces.isEmpty())
+        if (pieces.isEmpty()) {
+            if (next.counted)
+                --m_counted;
             continue;
-        if (pieces.size() > 1)
+        }
+        if (pieces.size() > 1) {
             m_pending.push_front(Line{next.command, next.target, next.text.mid(pieces.first().size()), false});
+            m_bytes += sizeOf(m_pending.front());
+        }
         next.text = pieces.first();
+        m_bytes += sizeOf(next);
         out.lines.append(next);
         m_unconfirmed.push_back(next);
     }
@@ -69,8 +88,7 @@ bool IrcSendQueue::acknowledge(const QByteArray &token)
     if (m_ackToken.isEmpty() || token != m_ackToken)
         return false;
     for (qsizetype i = 0; i < m_ackCovers && !m_unconfirmed.empty(); ++i) {
-        if (m_unconfirmed.front().counted)
-            --m_counted;
+        forget(m_unconfirmed.front());
         m_unconfirmed.pop_front();
     }
     m_ackToken.clear();

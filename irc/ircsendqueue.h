@@ -46,10 +46,10 @@ public:
     // of askers cannot hold the game's lines back.
     static constexpr int kMaxCtcpAnswers = 2;
 
-    IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qint64 nowMs = 0);
+    IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qsizetype maxBytes, qint64 nowMs = 0);
 
     // A caller's line; false, and nothing queued, when the queue holds
-    // `limit` of them already.
+    // `limit` of them already or their text would pass maxBytes.
     bool push(const QString &target, const QString &text);
     bool canTakeCtcpAnswer() const { return m_ctcpAnswers < kMaxCtcpAnswers; }
     // An answer to a CTCP request; it needs no acknowledgement.
@@ -68,13 +68,19 @@ public:
     // Pieces not written yet.
     qsizetype unwritten() const { return qsizetype(m_pending.size()); }
     bool awaitingAck() const { return !m_ackToken.isEmpty(); }
+    // The text the queue holds, written or not, in bytes of UTF-16.
+    qsizetype bytes() const { return m_bytes; }
 
 private:
     IrcTokenBucket m_bucket;
     qsizetype m_limit;
+    qsizetype m_maxBytes;
+    qsizetype m_bytes = 0;
     std::deque<Line> m_pending;
     std::deque<Line> m_unconfirmed;
     qsizetype m_counted = 0;
+    static qsizetype sizeOf(const Line &line) { return (line.target.size() + line.text.size()) * 2; }
+    void forget(const Line &line);
     int m_ctcpAnswers = 0;
     quint64 m_ackSerial = 0;
     QByteArray m_ackToken;     // the PING that will confirm ...

@@ -50,6 +50,11 @@ struct IrcSettings
     int burst = 5;                // lines written at once
     double linesPerSecond = 1.0;  // then this pace
     int queueLimit = 1000;        // lines waiting while the link is down
+    // Bytes of text those lines may hold, and bytes that may wait in the
+    // socket for a server that reads nothing: past this the link is dropped
+    // as dead, and made again.
+    qsizetype maxQueuedBytes = 1 << 20;
+    qsizetype maxUnwrittenBytes = 1 << 20;
     int ctcpPerWindow = 3;        // CTCP answers to one sender ...
     int ctcpWindowMs = 60000;     // ... within this time
     int drainTimeoutMs = 10000;   // how long closing waits for queued lines

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QSslSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void keepalive_data();
     void keepalive();
     void unconfirmedLinesGoAgainAfterADrop();
+    void serverThatReadsNothingIsDropped();
     void quitGoesOutAsTheProgramEnds();
     void nickFallback_data();
     void nickFallback();
@@ -148,6 +150,48 @@ void TestIrcConnection::unconfirmedLinesGoAgainAfterADrop()
     QCOMPARE(privmsgTexts(server, 1), (QByteArrayList{"one", "two", "three"}));
     const QByteArrayList sent = server.received(1, "PRIVMSG");
     QCOMPARE(IrcMessage::parse(sent.at(1))->param(0), QByteArray("amy"));
+}
+
+void TestIrcConnection::serverThatReadsNothingIsDropped()
+{
+    FakeIrcServer server;
+    IrcSettings s = settingsFor(server.port());
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    QCOMPARE(s.maxUnwrittenBytes, qsizetype(1 << 20));
+
+    // The server asks for PONG after PONG and reads none of them. Each PING
+    // asks for a PONG of about 420 bytes; the system's buffers take a few
+    // megabytes of them before the link's own buffer grows.
+    server.stopReading(0);
+    const QByteArray ping = "PING :" + QByteArray(400, 'p') + "\r\n";
+    QTcpSocket *const flooder = server.clients().at(0).socket;
+    qint64 sent = 0;
+    constexpr qint64 kMostFlood = qint64(512) << 20;
+    QTimer flood;
+    connect(&flood, &QTimer::timeout, this, [&] {
+        while (flooder->bytesToWrite() < 256 * 1024 && sent < kMostFlood) {
+            flooder->write(ping);
+            sent += ping.size();
+        }
+    });
+    qsizetype peak = 0;
+    connect(&link, &IrcConnection::lineReceived, this, [&] { peak = std::max(peak, link.unwrittenBytes()); });
+    flood.start(0);
+    QVERIFY(down.wait(60000));
+    flood.stop();
+    const QString reason = down.at(0).at(0).toString();
+    QVERIFY2(reason.contains(u"reads nothing of what it is sent: more than 1024 KiB wait unwritten"), qPrintable(reason));
+    QVERIFY2(peak > s.maxUnwrittenBytes / 2, qPrintable(QString::number(peak)));
+    QVERIFY2(peak <= s.maxUnwrittenBytes, qPrintable(QString::number(peak)));
+    QVERIFY(sent < kMostFlood);
+    qInfo("dropped after %lld bytes of PING; at most %lld bytes waited in the link", sent, qint64(peak));
+    // As for any dead link: made again.
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
+    QCOMPARE(link.unwrittenBytes(), 0);
 }
 
 void TestIrcConnection::quitGoesOutAsTheProgramEnds()
