@@ -10,9 +10,9 @@
 
 namespace {
 
-// Anything longer without a line end is no IRC line; it is thrown away
-// rather than kept growing.
-constexpr qsizetype kMaxUnframed = 64 * 1024;
+// What the socket takes from the system before the link has read it: a flood
+// waits in the system's buffers, and then at the server, instead.
+constexpr qint64 kReadBuffer = 64 * 1024;
 // What a server may put before a relayed line when the own source is not
 // known yet: ":" nick "!" user "@" host " ", with the longest user and host
 // names servers hand out.
@@ -127,13 +127,15 @@ void IrcConnection::connectNow()
         m_socket->deleteLater();
     }
     m_state = State::Connecting;
-    m_in.clear();
+    m_reader.clear();
+    m_reader.setTagsAllowed(false);
     m_problem.clear();
     m_nick = m_settings.nick;
     m_nickAttempt = 0;
     m_nickLimit = 0;
     m_selfPrefix.clear();
     m_socket = new QSslSocket(this);
+    m_socket->setReadBufferSize(kReadBuffer);
     connect(m_socket, &QSslSocket::readyRead, this, &IrcConnection::onReadyRead);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &IrcConnection::onSocketError);
     connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
@@ -213,14 +215,7 @@ void IrcConnection::onReadyRead()
     QSslSocket *const socket = m_socket;
     if (!socket)
         return;
-    m_in += socket->readAll();
-    qsizetype start = 0;
-    for (qsizetype lf = m_in.indexOf('\n'); lf >= 0; lf = m_in.indexOf('\n', start)) {
-        const QByteArray line = m_in.mid(start, lf - start);
-        start = lf + 1;
-        QByteArray bare = line;
-        if (bare.endsWith('\r'))
-            bare.chop(1);
+    m_reader.feed(socket->readAll(), [this, socket](const QByteArray &bare) {
         Q_EMIT lineReceived(bare);
         // Any line shows the link alive.
         if (m_state == State::Up || m_state == State::Rejoining)
@@ -233,12 +228,13 @@ void IrcConnection::onReadyRead()
             handle(*m);
         // A handler may have dropped the link, and a slot of linkDown may
         // already have made a new one: the rest of this buffer is void.
-        if (m_socket != socket)
-            return;
-    }
-    m_in.remove(0, start);
-    if (m_in.size() > kMaxUnframed)
-        m_in.clear();
+        return m_socket == socket;
+    });
+}
+
+qsizetype IrcConnection::bufferedBytes() const
+{
+    return m_reader.buffered() + (m_socket ? qsizetype(m_socket->bytesAvailable()) : 0);
 }
 
 bool IrcConnection::isChannel(const QString &name) const
@@ -259,6 +255,7 @@ void IrcConnection::handle(const IrcMessage &m)
         {"PART", &IrcConnection::onPart},       {"QUIT", &IrcConnection::onQuit},
         {"NICK", &IrcConnection::onNick},       {"KICK", &IrcConnection::onKick},
         {"PRIVMSG", &IrcConnection::onPrivmsg}, {"NOTICE", &IrcConnection::onNotice},
+        {"CAP", &IrcConnection::onCap},
     };
     using namespace IrcNumeric;
     static const QHash<int, Handler> numerics = {
@@ -378,6 +375,19 @@ void IrcConnection::onKick(const IrcMessage &m)
         m_rejoinTimer.start(m_backoffMs);
         m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
         Q_EMIT linkDown(u"kicked from " % m_settings.channel % u" by " % source % u": " % text(m.param(2)));
+    }
+}
+
+void IrcConnection::onCap(const IrcMessage &m)
+{
+    // Tags make a line longer; a server that offers them may send them.
+    const QByteArray sub = m.param(1).toUpper();
+    if (sub != "LS" && sub != "ACK" && sub != "NEW" && sub != "DEL")
+        return;
+    for (const QByteArray &word : m.params.isEmpty() ? QByteArrayList() : m.params.last().split(' ')) {
+        const bool off = word.startsWith('-');
+        if (word.mid(off ? 1 : 0).split('=').first() == "message-tags")
+            m_reader.setTagsAllowed(!off && sub != "DEL");
     }
 }
 

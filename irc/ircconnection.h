@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ircctcplimiter.h"
+#include "irclinereader.h"
 #include "ircmessage.h"
 #include "ircsendqueue.h"
 #include "ircsettings.h"
@@ -47,6 +48,9 @@ public:
     qsizetype unwrittenBytes() const;
     // The text of the queue, in bytes; never more than settings().maxQueuedBytes.
     qsizetype queuedBytes() const { return m_queue.bytes(); }
+    // What came from the server and is not yet handled, in bytes; bounded by
+    // the socket's read buffer and the longest line a server may send.
+    qsizetype bufferedBytes() const;
     // The most text one PRIVMSG to target can carry, in bytes, for the
     // source the server will put before it when it relays the line.
     qsizetype textLimit(const QString &target) const;
@@ -72,7 +76,8 @@ Q_SIGNALS:
     void memberKicked(const QString &nick, const QString &by, const QString &reason);
     void memberRenamed(const QString &from, const QString &to);
 
-    // Every line as it came, without its line end.
+    // Every line as it came, without its line end, cut to the longest a
+    // server may send.
     void lineReceived(const QByteArray &line);
 
 private:
@@ -93,6 +98,7 @@ private:
     void onQuit(const IrcMessage &m);
     void onNick(const IrcMessage &m);
     void onKick(const IrcMessage &m);
+    void onCap(const IrcMessage &m);
     void onPrivmsg(const IrcMessage &m) { handleMessage(m, false); }
     void onNotice(const IrcMessage &m) { handleMessage(m, true); }
     void onWelcome(const IrcMessage &m);
@@ -121,7 +127,7 @@ private:
     IrcSettings m_settings;
     State m_state = State::Idle;
     QPointer<QSslSocket> m_socket;
-    QByteArray m_in;
+    IrcLineReader m_reader;
 
     QString m_nick;
     QString m_announcedNick;   // the nick ownNickChanged last told of

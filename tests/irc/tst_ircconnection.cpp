@@ -53,6 +53,8 @@ private Q_SLOTS:
     void keepalive();
     void unconfirmedLinesGoAgainAfterADrop();
     void serverThatReadsNothingIsDropped();
+    void longLinesAreCut_data();
+    void longLinesAreCut();
     void quitGoesOutAsTheProgramEnds();
     void nickFallback_data();
     void nickFallback();
@@ -192,6 +194,63 @@ void TestIrcConnection::serverThatReadsNothingIsDropped()
     // As for any dead link: made again.
     QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
     QCOMPARE(link.unwrittenBytes(), 0);
+}
+
+void TestIrcConnection::longLinesAreCut_data()
+{
+    QTest::addColumn<QByteArray>("announce"); // sent before the lines; empty for nothing
+    QTest::addColumn<QByteArray>("head");     // each line up to its text
+    QTest::addColumn<int>("textBytes");       // what is left of the text
+
+    const QByteArray privmsg = ":amy!a@h PRIVMSG #pigs :";
+    QTest::newRow("plain") << QByteArray() << privmsg << int(510 - privmsg.size());
+    const QByteArray tags = "@time=2026-12-24T05:00:00.000Z ";
+    QTest::newRow("tags the server did not offer count as the line")
+        << QByteArray() << QByteArray(tags + privmsg) << int(510 - tags.size() - privmsg.size());
+    const QByteArray longTags = '@' + QByteArray(4000, 't') + ' ';
+    QTest::newRow("offered tags have their own allowance")
+        << QByteArray(":fake.test CAP * LS :multi-prefix message-tags server-time") << QByteArray(longTags + privmsg)
+        << int(510 - privmsg.size());
+}
+
+void TestIrcConnection::longLinesAreCut()
+{
+    QFETCH(QByteArray, announce);
+    QFETCH(QByteArray, head);
+    QFETCH(int, textBytes);
+    FakeIrcServer server;
+    IrcConnection link(settingsFor(server.port()));
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    QList<int> sizes;
+    connect(&link, &IrcConnection::publicMessage, this,
+            [&](const QString &, const QString &text) { sizes.append(int(text.toUtf8().size())); });
+    // Between the socket's deliveries: what the link holds of the line under
+    // way, and anything read and not handled.
+    qsizetype peak = 0;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] { peak = std::max(peak, link.bufferedBytes()); });
+    sampler.start(0);
+
+    if (!announce.isEmpty())
+        server.send(0, announce);
+    // 200 lines of 60,000 bytes, then one that does not end for a megabyte.
+    constexpr int kLines = 200;
+    for (int i = 0; i < kLines; ++i)
+        server.send(0, head + QByteArray(60000 - head.size(), 'x'));
+    server.clients().at(0).socket->write(head + QByteArray(1 << 20, 'y'));
+    server.send(0, QByteArray());
+    server.send(0, ":amy!a@h PRIVMSG #pigs :sentinel");
+    QTRY_COMPARE_WITH_TIMEOUT(sizes.size(), kLines + 2, kWaitMs);
+    QCOMPARE(sizes.last(), 8);
+    sizes.removeLast();
+    QCOMPARE(sizes, QList<int>(kLines + 1, textBytes));
+    QVERIFY(link.isUp());
+    // The socket's buffer, and the start of one line.
+    const qsizetype bound = 64 * 1024 + IrcLineReader::kMaxTags + IrcLineReader::kMaxBody + 1;
+    QVERIFY2(peak <= bound, qPrintable(QString::number(peak)));
+    qInfo("at most %lld bytes from the server waited in the link", qint64(peak));
 }
 
 void TestIrcConnection::quitGoesOutAsTheProgramEnds()
