@@ -175,10 +175,9 @@ void TestIrcConnection::serverThatReadsNothingIsDropped()
     constexpr qint64 kMostFlood = qint64(512) << 20;
     QTimer flood;
     connect(&flood, &QTimer::timeout, this, [&] {
-        while (flooder->bytesToWrite() < 256 * 1024 && sent < kMostFlood) {
-            flooder->write(ping);
-            sent += ping.size();
-        }
+        while (flooder->state() == QAbstractSocket::ConnectedState && flooder->bytesToWrite() < 256 * 1024
+               && sent < kMostFlood)
+            sent += std::max<qint64>(0, flooder->write(ping));
     });
     qsizetype peak = 0;
     connect(&link, &IrcConnection::lineReceived, this, [&] { peak = std::max(peak, link.unwrittenBytes()); });
