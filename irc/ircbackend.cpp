@@ -14,7 +14,11 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
     if (m_link.settings().scrollback > 0)
         m_transcript.setMaxLines(m_link.settings().scrollback);
 
-    connect(&m_link, &IrcConnection::linkUp, this, [this] { Q_EMIT linkStateChanged(true, QString()); });
+    connect(&m_link, &IrcConnection::linkUp, this, [this] { Q_EMIT linkStateChanged(true, m_link.note()); });
+    connect(&m_link, &IrcConnection::noteChanged, this, [this] {
+        if (m_link.isUp())
+            Q_EMIT linkStateChanged(true, m_link.note());
+    });
     connect(&m_link, &IrcConnection::linkDown, this, [this](const QString &why) { Q_EMIT linkStateChanged(false, why); });
 
     connect(&m_link, &IrcConnection::publicMessage, this,

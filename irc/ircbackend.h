@@ -45,8 +45,10 @@ public:
     bool isUp() const { return m_link.isUp(); }
 
 Q_SIGNALS:
-    // up: in the channel; otherwise detail says why not, in words for the
-    // window's title.
+    // up: in the channel, and detail what the host should know of it (a
+    // server that does not answer keepalives, a fallback nick), empty when
+    // all is well; otherwise detail says why not. In words for the window's
+    // title.
     void linkStateChanged(bool up, const QString &detail);
 
 private:

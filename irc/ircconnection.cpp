@@ -49,8 +49,12 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     });
     connect(&m_idleTimer, &QTimer::timeout, this, &IrcConnection::sendKeepalive);
     connect(&m_pongTimer, &QTimer::timeout, this, [this] {
-        fail(u"no answer from the server at " % where() % u" for " % QString::number(m_settings.pongTimeoutMs / 1000.0)
-             % u" s");
+        if (!m_keepalivesUnanswered) {
+            m_keepalivesUnanswered = true;
+            Q_EMIT noteChanged();
+        }
+        fail(u"the server at " % where() % u" does not answer keepalives (no answer for "
+             % QString::number(m_settings.pongTimeoutMs / 1000.0) % u" s)");
     });
     connect(&m_reconnectTimer, &QTimer::timeout, this, &IrcConnection::connectNow);
     connect(&m_rejoinTimer, &QTimer::timeout, this, [this] {
@@ -71,6 +75,14 @@ IrcConnection::~IrcConnection()
         m_socket->abort();
         delete m_socket;
     }
+}
+
+QString IrcConnection::note() const
+{
+    QStringList notes;
+    if (m_keepalivesUnanswered)
+        notes.append(QStringLiteral("the server does not answer keepalives"));
+    return notes.join(u"; ");
 }
 
 QString IrcConnection::where() const
@@ -129,6 +141,7 @@ void IrcConnection::connectNow()
     m_state = State::Connecting;
     m_reader.clear();
     m_reader.setTagsAllowed(false);
+    m_aliveToken.clear();
     m_problem.clear();
     m_nick = m_settings.nick;
     m_nickAttempt = 0;
@@ -217,13 +230,10 @@ void IrcConnection::onReadyRead()
         return;
     m_reader.feed(socket->readAll(), [this, socket](const QByteArray &bare) {
         Q_EMIT lineReceived(bare);
-        // Any line shows the link alive.
+        // Silence is what makes the link ask for a PONG; only that PONG
+        // answers it, as a server that talks may still read nothing.
         if (m_state == State::Up || m_state == State::Rejoining)
             m_idleTimer.start();
-        if (!m_queue.awaitingAck())
-            m_pongTimer.stop();
-        else
-            m_pongTimer.start();
         if (const auto m = IrcMessage::parse(bare))
             handle(*m);
         // A handler may have dropped the link, and a slot of linkDown may
@@ -289,10 +299,24 @@ void IrcConnection::onPing(const IrcMessage &m)
 
 void IrcConnection::onPong(const IrcMessage &m)
 {
-    if (m_queue.acknowledge(m.params.isEmpty() ? QByteArray() : m.params.last())) {
-        m_pongTimer.stop();
-        pump();
+    const QByteArray token = m.params.isEmpty() ? QByteArray() : m.params.last();
+    const bool confirms = m_queue.acknowledge(token);
+    const bool alive = !m_aliveToken.isEmpty() && token == m_aliveToken;
+    if (!confirms && !alive)
+        return;
+    if (alive)
+        m_aliveToken.clear();
+    if (m_keepalivesUnanswered) {
+        m_keepalivesUnanswered = false;
+        Q_EMIT noteChanged();
     }
+    // The other PING of the two may still wait for its answer.
+    if (m_queue.awaitingAck() || !m_aliveToken.isEmpty())
+        m_pongTimer.start();
+    else
+        m_pongTimer.stop();
+    if (confirms)
+        pump();
 }
 
 void IrcConnection::onError(const IrcMessage &m)
@@ -369,6 +393,7 @@ void IrcConnection::onKick(const IrcMessage &m)
     if (isMe(who) && m_state == State::Up) {
         // Lines sent after the kick did not reach the channel.
         m_queue.requeue();
+        m_aliveToken.clear();
         m_pongTimer.stop();
         m_sendTimer.stop();
         m_state = State::Rejoining;
@@ -588,10 +613,14 @@ void IrcConnection::pump()
 
 void IrcConnection::sendKeepalive()
 {
-    if (m_state != State::Up && m_state != State::Rejoining)
+    // One at a time: a second one would not make the wait for the first any
+    // shorter.
+    if ((m_state != State::Up && m_state != State::Rejoining) || !m_aliveToken.isEmpty())
         return;
-    writeNow(IrcMessage::make("PING", {kAlivePrefix + QByteArray::number(++m_pingSerial)}));
-    m_pongTimer.start();
+    m_aliveToken = kAlivePrefix + QByteArray::number(++m_pingSerial);
+    writeNow(IrcMessage::make("PING", {m_aliveToken}));
+    if (!m_pongTimer.isActive())
+        m_pongTimer.start();
 }
 
 void IrcConnection::writeNow(const IrcMessage &m)

@@ -40,6 +40,9 @@ public:
     bool isUp() const { return m_state == State::Up; }
     QString nick() const { return m_nick; }
     const IrcSettings &settings() const { return m_settings; }
+    // What the host should know of a link that is up, in words for the
+    // window's title; empty when all is well.
+    QString note() const;
     // Lines of the callers that are not yet known to have reached the server.
     qsizetype backlog() const { return m_queue.backlog(); }
     qsizetype unwritten() const { return m_queue.unwritten(); }
@@ -64,6 +67,7 @@ Q_SIGNALS:
     // A drop, or an attempt that failed; the reason is for people.
     void linkDown(const QString &reason);
     void ownNickChanged(const QString &nick);
+    void noteChanged();
     // Everything written so far has reached the server.
     void backlogCleared();
 
@@ -141,6 +145,9 @@ private:
     IrcSendQueue m_queue;
     IrcCtcpLimiter m_ctcpLimiter;
     quint64 m_pingSerial = 0;
+    QByteArray m_aliveToken; // the keepalive PING that waits for its PONG
+    // The last link ended for want of a PONG, and none has come since.
+    bool m_keepalivesUnanswered = false;
     int m_backoffMs;
 
     QTimer m_loginTimer;

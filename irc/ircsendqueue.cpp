@@ -66,6 +66,7 @@ IrcSendQueue::Batch IrcSendQueue::take(qint64 nowMs, const Splitter &split)
             m_bytes += sizeOf(m_pending.front());
         }
         next.text = pieces.first();
+        ++next.sends;
         m_bytes += sizeOf(next);
         out.lines.append(next);
         m_unconfirmed.push_back(next);
@@ -96,11 +97,19 @@ bool IrcSendQueue::acknowledge(const QByteArray &token)
     return true;
 }
 
-void IrcSendQueue::requeue()
+qsizetype IrcSendQueue::requeue()
 {
-    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it)
-        m_pending.push_front(*it);
+    qsizetype givenUp = 0;
+    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it) {
+        if (it->sends >= kMaxSends) {
+            forget(*it);
+            ++givenUp;
+        } else {
+            m_pending.push_front(*it);
+        }
+    }
     m_unconfirmed.clear();
     m_ackToken.clear();
     m_ackCovers = 0;
+    return givenUp;
 }

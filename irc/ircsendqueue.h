@@ -27,6 +27,7 @@ public:
         QString target;
         QString text;
         bool counted = true; // the first piece of a caller's line
+        int sends = 0;       // times written, on this link and the ones before
     };
 
     // What may be written now, in this order.
@@ -45,6 +46,10 @@ public:
     // CTCP answers waiting at once; more requests are not answered, so a crowd
     // of askers cannot hold the game's lines back.
     static constexpr int kMaxCtcpAnswers = 2;
+    // A line goes out once, and once more on the next link if the first was
+    // never confirmed; a server that never confirms gets no line a third
+    // time.
+    static constexpr int kMaxSends = 2;
 
     IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qsizetype maxBytes, qint64 nowMs = 0);
 
@@ -58,8 +63,10 @@ public:
     Batch take(qint64 nowMs, const Splitter &split);
     // The PONG of a PING: true when it was the one that confirms lines.
     bool acknowledge(const QByteArray &token);
-    // The link is gone: what it wrote and nobody confirmed goes first again.
-    void requeue();
+    // The link is gone: what it wrote and nobody confirmed goes first again,
+    // but for what went out kMaxSends times already. Gives the number of
+    // pieces given up.
+    qsizetype requeue();
     // A fresh connection may write its burst at once.
     void refill(qint64 nowMs) { m_bucket.refill(nowMs); }
 

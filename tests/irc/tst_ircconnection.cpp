@@ -53,6 +53,8 @@ private Q_SLOTS:
     void keepalive();
     void unconfirmedLinesGoAgainAfterADrop();
     void serverThatReadsNothingIsDropped();
+    void serverThatNeverAnswersPing_data();
+    void serverThatNeverAnswersPing();
     void longLinesAreCut_data();
     void longLinesAreCut();
     void quitGoesOutAsTheProgramEnds();
@@ -193,6 +195,71 @@ void TestIrcConnection::serverThatReadsNothingIsDropped()
     // As for any dead link: made again.
     QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
     QCOMPARE(link.unwrittenBytes(), 0);
+}
+
+void TestIrcConnection::serverThatNeverAnswersPing_data()
+{
+    QTest::addColumn<bool>("chatty");
+    QTest::newRow("silent") << false;
+    // Lines from the server do not stand in for the PONG.
+    QTest::newRow("chatty") << true;
+}
+
+void TestIrcConnection::serverThatNeverAnswersPing()
+{
+    QFETCH(bool, chatty);
+    FakeIrcServer server;
+    server.answerPings = false;
+    IrcSettings s = settingsFor(server.port());
+    s.pongTimeoutMs = 150;
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    QSignalSpy noted(&link, &IrcConnection::noteChanged);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    QTimer chatter;
+    connect(&chatter, &QTimer::timeout, this, [&] {
+        server.send(int(server.clients().size()) - 1, ":amy!a@h PRIVMSG #pigs :still here");
+    });
+    if (chatty)
+        chatter.start(20);
+    QCOMPARE(link.note(), QString());
+
+    constexpr int kLines = 22;
+    for (int i = 0; i < kLines; ++i)
+        QVERIFY(link.sendMessage(u"#pigs"_qs, u"line " % QString::number(i)));
+    // Every line has gone out twice and been given up, over three links at
+    // least; the link keeps coming back.
+    QTRY_VERIFY_WITH_TIMEOUT(link.backlog() == 0 && up.size() >= 3, kWaitMs);
+    QVERIFY(down.size() >= 2);
+    for (const QList<QVariant> &d : std::as_const(down))
+        QVERIFY2(d.at(0).toString().contains(u"does not answer keepalives (no answer for 0.15 s)"),
+                 qPrintable(d.at(0).toString()));
+    QMap<QByteArray, int> sends;
+    for (int c = 0; c < server.clients().size(); ++c) {
+        for (const QByteArray &text : privmsgTexts(server, c))
+            ++sends[text];
+    }
+    QCOMPARE(sends.size(), kLines);
+    int total = 0;
+    for (auto it = sends.cbegin(); it != sends.cend(); ++it) {
+        total += it.value();
+        QVERIFY2(it.value() == 2, QByteArray(it.key() + " went out " + QByteArray::number(it.value()) + " times").constData());
+    }
+    qInfo("%d lines, %d PRIVMSGs over %lld links", kLines, total, qint64(server.clients().size()));
+
+    // Up again, the link says what it knows of the server, until a PONG
+    // comes.
+    QTRY_VERIFY_WITH_TIMEOUT(link.isUp(), kWaitMs);
+    QCOMPARE(link.note(), u"the server does not answer keepalives"_qs);
+    QVERIFY(!noted.isEmpty());
+    chatter.stop();
+    server.answerPings = true;
+    const qsizetype notes = noted.size();
+    QVERIFY(link.sendMessage(u"#pigs"_qs, u"answered"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(noted.size(), notes + 1, kWaitMs);
+    QCOMPARE(link.note(), QString());
 }
 
 void TestIrcConnection::longLinesAreCut_data()

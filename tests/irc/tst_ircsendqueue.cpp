@@ -15,6 +15,7 @@ struct QueueStep
     qint64 retryMs = -1;   // Take
     bool drained = false;  // Take
     qsizetype backlog = 0; // after any step
+    qsizetype givenUp = 0; // Requeue: the pieces it gave up
 
     static QueueStep push(const QString &text, qsizetype backlog, bool accepted = true)
     {
@@ -33,7 +34,10 @@ struct QueueStep
     {
         return {Pong, token, confirms, 0, {}, {}, -1, false, backlog};
     }
-    static QueueStep requeue(qsizetype backlog) { return {Requeue, {}, true, 0, {}, {}, -1, false, backlog}; }
+    static QueueStep requeue(qsizetype backlog, qsizetype givenUp = 0)
+    {
+        return {Requeue, {}, true, 0, {}, {}, -1, false, backlog, givenUp};
+    }
 };
 Q_DECLARE_METATYPE(QList<QueueStep>)
 
@@ -97,6 +101,16 @@ void TestIrcSendQueue::script_data()
         << QList<S>{S::push(u"abcdefg"_qs, 1), S::push(u"abcdefg"_qs, 1, false), S::push(u"abc"_qs, 2),
                     S::take(0, {u"abcd"_qs, u"efg"_qs, u"abc"_qs}, "hgt-ack-1", -1, 2),
                     S::push(u"x"_qs, 2, false), S::pong(u"hgt-ack-1"_qs, true, 0), S::push(u"abcdefg"_qs, 1)};
+    QTest::newRow("a line goes out twice at most")
+        << 10 << qsizetype(10) << qsizetype(1 << 20)
+        << QList<S>{S::push(u"a"_qs, 1), S::take(0, {u"a"_qs}, "hgt-ack-1", -1, 1), S::requeue(1),
+                    S::push(u"b"_qs, 2), S::take(0, {u"a"_qs, u"b"_qs}, "hgt-ack-2", -1, 2), S::requeue(1, 1),
+                    S::take(0, {u"b"_qs}, "hgt-ack-3", -1, 1), S::requeue(0, 1), S::take(0, {}, {}, -1, 0, true)};
+    QTest::newRow("each piece of a cut line counts its own sends")
+        << 2 << qsizetype(10) << qsizetype(1 << 20)
+        << QList<S>{S::push(u"abcdefgh"_qs, 1), S::take(0, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1), S::requeue(1),
+                    S::take(2000, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1), S::requeue(0, 2),
+                    S::take(4000, {}, {}, -1, 0, true)};
     QTest::newRow("a CTCP answer alone drains at once")
         << 10 << qsizetype(10) << qsizetype(1 << 20)
         << QList<S>{S::answer(u"v"_qs, 0), S::take(0, {u"notice v"_qs}, {}, -1, 0, true)};
@@ -142,7 +156,7 @@ void TestIrcSendQueue::script()
             QVERIFY2(queue.acknowledge(step.text.toLatin1()) == step.accepted, QByteArray(where).constData());
             break;
         case QueueStep::Requeue:
-            queue.requeue();
+            QVERIFY2(queue.requeue() == step.givenUp, QByteArray(where).constData());
             break;
         }
         QVERIFY2(queue.backlog() == step.backlog, QByteArray(where + ": backlog " + QByteArray::number(queue.backlog())).constData());
