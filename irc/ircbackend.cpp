@@ -8,18 +8,24 @@
 
 IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *parent)
     : QObject(parent)
-    , m_link(std::move(settings), this)
+    , m_link(hostSettings(std::move(settings)), this)
     , m_transcript(transcript)
 {
     if (m_link.settings().scrollback > 0)
         m_transcript.setMaxLines(m_link.settings().scrollback);
 
-    connect(&m_link, &IrcConnection::linkUp, this, [this] { Q_EMIT linkStateChanged(true, m_link.note()); });
+    connect(&m_link, &IrcConnection::linkUp, this, &IrcBackend::reportUp);
     connect(&m_link, &IrcConnection::noteChanged, this, [this] {
         if (m_link.isUp())
-            Q_EMIT linkStateChanged(true, m_link.note());
+            reportUp();
     });
-    connect(&m_link, &IrcConnection::linkDown, this, [this](const QString &why) { Q_EMIT linkStateChanged(false, why); });
+    connect(&m_link, &IrcConnection::linkDown, this, [this](const QString &why) {
+        // Before the first link is up, a failure ends the start with its
+        // own message.
+        if (m_opened)
+            tell(u"link down: " % why);
+        Q_EMIT linkStateChanged(false, why);
+    });
 
     connect(&m_link, &IrcConnection::publicMessage, this,
             [this](const QString &nick, const QString &text) { m_transcript.addPublic(nick, text); });
@@ -54,6 +60,28 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
 
 IrcBackend::~IrcBackend() = default;
 
+void IrcBackend::tell(const QString &line)
+{
+    if (m_status && line != m_told)
+        m_status(line);
+    m_told = line;
+}
+
+void IrcBackend::reportUp()
+{
+    const QString note = m_link.note();
+    tell(u"in " % m_link.settings().channel % u" as " % m_link.nick() % (note.isEmpty() ? QString() : u": " % note));
+    Q_EMIT linkStateChanged(true, note);
+}
+
+IrcSettings IrcBackend::hostSettings(IrcSettings settings)
+{
+    // The players' cards send to the nick they were given: hosting under
+    // another from the start would hand their game to whoever holds it.
+    settings.nickMustBeFree = true;
+    return settings;
+}
+
 void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback, TextCallback onText)
 {
     m_onStatus = std::move(onStatus);
@@ -83,6 +111,7 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
         m_link.stop();
         throw InitError(failure.toStdString());
     }
+    m_opened = true;
 }
 
 QByteArray IrcBackend::ownAvatar() const

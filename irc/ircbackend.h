@@ -41,6 +41,12 @@ public:
     // Every member of the channel who changes nick, the host included.
     void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
 
+    // Where the backend tells a host at a terminal how the link goes: the
+    // first connection as it is made, and after it every change of the
+    // link's state, each as one line without its line end.
+    using StatusOutput = std::function<void(const QString &line)>;
+    void setStatusOutput(StatusOutput output) { m_status = std::move(output); }
+
     IrcConnection &connection() { return m_link; }
     bool isUp() const { return m_link.isUp(); }
 
@@ -53,10 +59,16 @@ Q_SIGNALS:
 
 private:
     static bool isNick(const QString &name);
+    static IrcSettings hostSettings(IrcSettings settings);
+    void tell(const QString &line);
+    void reportUp();
 
     IrcConnection m_link;
     Transcript &m_transcript;
     StatusCallback m_onStatus;
     TextCallback m_onText;
     RenameCallback m_onRename;
+    StatusOutput m_status;
+    QString m_told;       // the last line told, so that none is told twice running
+    bool m_opened = false; // InitDDE has succeeded
 };

@@ -80,6 +80,21 @@ IrcConnection::~IrcConnection()
 QString IrcConnection::note() const
 {
     QStringList notes;
+    if (m_state == State::Up && !isMe(m_settings.nick)) {
+        const QString wanted = m_settings.nick;
+        switch (m_holder) {
+        case Holder::Unknown:
+            notes.append(u"hosting as " % m_nick % u" until " % wanted % u" is free");
+            break;
+        case Holder::OldSession:
+            notes.append(u"hosting as " % m_nick % u" until the old session of this console frees " % wanted);
+            break;
+        case Holder::Other:
+            notes.append(u"hosting as " % m_nick % u": " % wanted % u" is held by someone else ("
+                         % text(m_holderUserHost) % u"), and the players' cards send to them");
+            break;
+        }
+    }
     if (m_keepalivesUnanswered)
         notes.append(QStringLiteral("the server does not answer keepalives"));
     return notes.join(u"; ");
@@ -271,6 +286,7 @@ void IrcConnection::handle(const IrcMessage &m)
     static const QHash<int, Handler> numerics = {
         {Welcome, &IrcConnection::onWelcome},
         {ISupport, &IrcConnection::onISupport},
+        {UserHost, &IrcConnection::onUserHost},
         {ErroneousNickname, &IrcConnection::onErroneousNick},
         {NicknameInUse, &IrcConnection::onNickUnavailable},
         {NickCollision, &IrcConnection::onNickUnavailable},
@@ -376,6 +392,7 @@ void IrcConnection::onNick(const IrcMessage &m)
             m_regainTimer.stop();
         Q_EMIT memberRenamed(source, to);
         Q_EMIT ownNickChanged(m_nick);
+        Q_EMIT noteChanged();
         return;
     }
     Q_EMIT memberRenamed(source, to);
@@ -506,8 +523,37 @@ void IrcConnection::onErroneousNick(const IrcMessage &m)
 
 void IrcConnection::onNickUnavailable(const IrcMessage &)
 {
-    if (m_state == State::Registering)
-        tryNextNick(false);
+    if (m_state != State::Registering)
+        return;
+    if (m_settings.nickMustBeFree && !m_wasUp && m_nickAttempt == 0) {
+        fail(u"the nick \"" % m_settings.nick % u"\" is taken on the server at " % where()
+             % u"; choose another with --nick, and give the players the same for their cards' --host");
+        return;
+    }
+    tryNextNick(false);
+}
+
+void IrcConnection::onUserHost(const IrcMessage &m)
+{
+    if (m_state != State::Up || isMe(m_settings.nick))
+        return;
+    // "nick=+user@host", with a "*" after an operator's nick and "-" for one
+    // who is away.
+    const QByteArray own = m_selfPrefix.mid(m_selfPrefix.indexOf('!') + 1);
+    for (const QByteArray &entry : (m.params.isEmpty() ? QByteArray() : m.params.last()).split(' ')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals < 1)
+            continue;
+        QByteArray nick = entry.left(equals);
+        if (nick.endsWith('*'))
+            nick.chop(1);
+        if (!IrcText::sameName(text(nick), m_settings.nick, m_rfc1459))
+            continue;
+        m_holderUserHost = entry.mid(equals + 2);
+        m_holder = !own.isEmpty() && m_holderUserHost == own ? Holder::OldSession : Holder::Other;
+        Q_EMIT noteChanged();
+        return;
+    }
 }
 
 void IrcConnection::onPasswordRefused(const IrcMessage &)
@@ -558,8 +604,13 @@ void IrcConnection::becomeUp()
     m_rejoinTimer.stop();
     m_backoffMs = m_settings.backoffInitialMs;
     m_idleTimer.start();
-    if (!isMe(m_settings.nick))
+    m_wasUp = true;
+    m_holder = Holder::Unknown;
+    if (!isMe(m_settings.nick)) {
         m_regainTimer.start();
+        // Who holds it decides what the host is told.
+        writeNow(IrcMessage::make("USERHOST", {wire(m_settings.nick)}));
+    }
     Q_EMIT linkUp();
     pump();
 }

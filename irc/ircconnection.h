@@ -112,6 +112,7 @@ private:
     void onPasswordRefused(const IrcMessage &m);
     void onBanned(const IrcMessage &m);
     void onJoinRefused(const IrcMessage &m);
+    void onUserHost(const IrcMessage &m);
 
     void handleMessage(const IrcMessage &m, bool notice);
     void becomeUp();
@@ -140,6 +141,10 @@ private:
     QByteArray m_selfPrefix;   // nick!user@host as the server relays us
     bool m_rfc1459 = true;
     QString m_problem;         // why the current attempt will end
+    bool m_wasUp = false;      // some link has been up before
+    // Who holds the wanted nick while a fallback stands in for it.
+    enum class Holder { Unknown, OldSession, Other } m_holder = Holder::Unknown;
+    QByteArray m_holderUserHost;
 
     QElapsedTimer m_clock;
     IrcSendQueue m_queue;

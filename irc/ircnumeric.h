@@ -7,6 +7,7 @@ namespace IrcNumeric {
 enum Code : int {
     Welcome = 1,               // RPL_WELCOME: logged in, under the nick it names
     ISupport = 5,              // RPL_ISUPPORT: what the server supports
+    UserHost = 302,            // RPL_USERHOST: nick=+user@host for the nicks asked about
     NoSuchChannel = 403,       // ERR_NOSUCHCHANNEL
     TooManyChannels = 405,     // ERR_TOOMANYCHANNELS
     ErroneousNickname = 432,   // ERR_ERRONEUSNICKNAME: refused as a name, often too long

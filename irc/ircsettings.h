@@ -41,6 +41,11 @@ struct IrcSettings
     IrcText::Encoding encoding = IrcText::Encoding::Utf8;
     qsizetype scrollback = 10000; // the host's chat text, in lines
     QString hostNick;             // the player's side: whom the ESPs go to
+    // A taken nick fails the first login instead of giving way to NICK_:
+    // others address this client by the nick they were told. Logins after
+    // the first, when the likeliest holder is this client's own old session,
+    // still give way and take the nick back when it is free.
+    bool nickMustBeFree = false;
 
     int loginTimeoutMs = 30000;   // connect, log in and join
     int keepaliveMs = 120000;     // silence after which the link asks for a PONG

@@ -187,6 +187,9 @@ private Q_SLOTS:
     void longLineArrivesWhole();
     void fullQueueReportsSix();
     void closingDeliversTheQueue();
+    void takenNickAtStartIsAnError();
+    void takesTheNickBackAfterAReconnect_data();
+    void takesTheNickBackAfterAReconnect();
     void openingFailsWithAClearCause_data();
     void openingFailsWithAClearCause();
 
@@ -747,6 +750,75 @@ void TestIrcBackend::closingDeliversTheQueue()
     t.host.closeLink();
     QVERIFY(watcher.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" QUIT "); }) >= 0);
     QCOMPARE(watcher.privmsgs("hoster", "#pigs"), said);
+}
+
+void TestIrcBackend::takenNickAtStartIsAnError()
+{
+    RawIrcClient holder;
+    QVERIFY(holder.connectAndJoin(m_server->port(), "hoster", "#pigs"));
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    QStringList told;
+    t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    try {
+        t.host.openLink();
+        QFAIL("the link opened under another nick");
+    } catch (const Wadapi::InitError &e) {
+        QCOMPARE(QString::fromStdString(e.what()),
+                 u"the nick \"hoster\" is taken on the server at 127.0.0.1:" % QString::number(m_server->port())
+                     % u"; choose another with --nick, and give the players the same for their cards' --host");
+    }
+    QVERIFY(!t.backend.isUp());
+    // No fallback was tried, and nothing reconnects.
+    QVERIFY2(!told.join(u'\n').contains(u"hoster_"), qPrintable(told.join(u'\n')));
+    QTest::qWait(0);
+    QCOMPARE(t.backend.connection().state(), IrcConnection::State::Stopped);
+}
+
+void TestIrcBackend::takesTheNickBackAfterAReconnect_data()
+{
+    QTest::addColumn<QByteArray>("holderUser"); // the USER of whoever holds the nick meanwhile
+    QTest::addColumn<QString>("note");          // what the title says meanwhile
+    QTest::newRow("the console's old session") << QByteArray("hogtumble")
+                                               << u"hosting as hoster_ until the old session of this console frees hoster"_qs;
+    QTest::newRow("someone else")
+        << QByteArray("raw")
+        << u"hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and the players' cards send to them"_qs;
+}
+
+void TestIrcBackend::takesTheNickBackAfterAReconnect()
+{
+    QFETCH(QByteArray, holderUser);
+    QFETCH(QString, note);
+    IrcSettings s = settingsFor(m_server->port(), kHostNick);
+    // The host comes back when the test says so, after the holder.
+    s.backoffInitialMs = 60000;
+    s.backoffMaxMs = 60000;
+    Table t(m_server->port(), s);
+    QStringList told;
+    t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    QSignalSpy state(&t.backend, &IrcBackend::linkStateChanged);
+    t.host.openLink();
+    QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
+
+    m_server->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.backend.isUp(), kWaitMs);
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    RawIrcClient holder;
+    QVERIFY(holder.connectAndJoin(m_server->port(), "hoster", "#pigs", {}, kWaitMs, holderUser));
+    t.backend.connection().reconnectNow();
+    QTRY_VERIFY_WITH_TIMEOUT(t.backend.isUp(), kWaitMs);
+    QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster_"));
+    QTRY_COMPARE_WITH_TIMEOUT(state.last().at(1).toString(), note, kWaitMs);
+    QVERIFY(state.last().at(0).toBool());
+    QVERIFY2(told.contains(u"in #pigs as hoster_: " % note), qPrintable(told.join(u'\n')));
+
+    // The holder goes: the console takes its nick back, and says so.
+    holder.quit();
+    QTRY_COMPARE_WITH_TIMEOUT(t.backend.ownAvatar(), QByteArray("hoster"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(state.last().at(1).toString(), QString(), kWaitMs);
+    QVERIFY(state.last().at(0).toBool());
+    QCOMPARE(told.last(), u"in #pigs as hoster"_qs);
 }
 
 void TestIrcBackend::openingFailsWithAClearCause_data()
