@@ -157,6 +157,7 @@ void IrcConnection::connectNow()
     m_reader.clear();
     m_reader.setTagsAllowed(false);
     m_aliveToken.clear();
+    m_caseMapping = IrcText::CaseMapping::Rfc1459;
     m_problem.clear();
     m_nick = m_settings.nick;
     m_nickAttempt = 0;
@@ -264,12 +265,12 @@ qsizetype IrcConnection::bufferedBytes() const
 
 bool IrcConnection::isChannel(const QString &name) const
 {
-    return IrcText::sameName(name, m_settings.channel, m_rfc1459);
+    return IrcText::sameName(name, m_settings.channel, m_caseMapping);
 }
 
 bool IrcConnection::isMe(const QString &name) const
 {
-    return IrcText::sameName(name, m_nick, m_rfc1459);
+    return IrcText::sameName(name, m_nick, m_caseMapping);
 }
 
 void IrcConnection::handle(const IrcMessage &m)
@@ -374,7 +375,7 @@ void IrcConnection::onQuit(const IrcMessage &m)
     const QString source = text(m.sourceNick());
     Q_EMIT memberQuit(source, text(m.param(0)));
     // The wanted nick may be free now.
-    if (IrcText::sameName(source, m_settings.nick, m_rfc1459))
+    if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
         askForWantedNick();
 }
 
@@ -396,7 +397,7 @@ void IrcConnection::onNick(const IrcMessage &m)
         return;
     }
     Q_EMIT memberRenamed(source, to);
-    if (IrcText::sameName(source, m_settings.nick, m_rfc1459))
+    if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
         askForWantedNick();
 }
 
@@ -505,7 +506,7 @@ void IrcConnection::onISupport(const IrcMessage &m)
     for (qsizetype i = 1; i + 1 < m.params.size(); ++i) {
         const QByteArray &token = m.params.at(i);
         if (token.startsWith("CASEMAPPING="))
-            m_rfc1459 = token.mid(12) != "ascii";
+            m_caseMapping = IrcText::caseMapping(token.sliced(12));
     }
 }
 
@@ -547,7 +548,7 @@ void IrcConnection::onUserHost(const IrcMessage &m)
         QByteArray nick = entry.left(equals);
         if (nick.endsWith('*'))
             nick.chop(1);
-        if (!IrcText::sameName(text(nick), m_settings.nick, m_rfc1459))
+        if (!IrcText::sameName(text(nick), m_settings.nick, m_caseMapping))
             continue;
         m_holderUserHost = entry.mid(equals + 2);
         m_holder = !own.isEmpty() && m_holderUserHost == own ? Holder::OldSession : Holder::Other;

@@ -58,6 +58,8 @@ public:
     // source the server will put before it when it relays the line.
     qsizetype textLimit(const QString &target) const;
 
+    // How the server compares names; rfc1459 until it says otherwise.
+    IrcText::CaseMapping caseMapping() const { return m_caseMapping; }
     bool isChannel(const QString &name) const;
     bool isMe(const QString &name) const;
 
@@ -139,7 +141,7 @@ private:
     int m_nickAttempt = 0;
     qsizetype m_nickLimit = 0; // learned from a refused fallback; 0 for none
     QByteArray m_selfPrefix;   // nick!user@host as the server relays us
-    bool m_rfc1459 = true;
+    IrcText::CaseMapping m_caseMapping = IrcText::CaseMapping::Rfc1459;
     QString m_problem;         // why the current attempt will end
     bool m_wasUp = false;      // some link has been up before
     // Who holds the wanted nick while a fallback stands in for it.

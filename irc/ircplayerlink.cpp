@@ -18,7 +18,7 @@ IrcPlayerLink::IrcPlayerLink(IrcSettings settings, QObject *parent)
 
 bool IrcPlayerLink::isHost(const QString &nick) const
 {
-    return IrcText::sameName(nick, m_link.settings().hostNick);
+    return IrcText::sameName(nick, m_link.settings().hostNick, m_link.caseMapping());
 }
 
 bool IrcPlayerLink::sendEsp(const QString &text)

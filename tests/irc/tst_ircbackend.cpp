@@ -187,6 +187,9 @@ private Q_SLOTS:
     void longLineArrivesWhole();
     void fullQueueReportsSix();
     void closingDeliversTheQueue();
+    void lookAlikeNicks_data();
+    void lookAlikeNicks();
+    void lookAlikeHostOnARealServer();
     void takenNickAtStartIsAnError();
     void takesTheNickBackAfterAReconnect_data();
     void takesTheNickBackAfterAReconnect();
@@ -750,6 +753,94 @@ void TestIrcBackend::closingDeliversTheQueue()
     t.host.closeLink();
     QVERIFY(watcher.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" QUIT "); }) >= 0);
     QCOMPARE(watcher.privmsgs("hoster", "#pigs"), said);
+}
+
+void TestIrcBackend::lookAlikeNicks_data()
+{
+    QTest::addColumn<QByteArray>("casemapping"); // what the server announces; empty for nothing
+    QTest::addColumn<bool>("same");               // Pig{1} is Pig[1]
+    QTest::newRow("ascii") << QByteArray("ascii") << false;
+    QTest::newRow("rfc1459") << QByteArray("rfc1459") << true;
+    QTest::newRow("strict-rfc1459") << QByteArray("strict-rfc1459") << true;
+    QTest::newRow("none announced: rfc1459") << QByteArray() << true;
+}
+
+void TestIrcBackend::lookAlikeNicks()
+{
+    QFETCH(QByteArray, casemapping);
+    QFETCH(bool, same);
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (!line.startsWith("USER "))
+            return false;
+        const QByteArray nick = srv.clients().at(client).nick;
+        srv.welcome(client, nick);
+        if (!casemapping.isEmpty())
+            srv.send(client, ":fake.test 005 " + nick + " CHANTYPES=# CASEMAPPING=" + casemapping + " :are supported");
+        return true;
+    });
+    const QString host = u"Pig[1]"_qs;
+    Table t(server.port(), settingsFor(server.port(), host));
+    t.host.openLink();
+    IrcSettings s = settingsFor(server.port(), u"amy"_qs);
+    s.hostNick = host;
+    Player amy(s);
+    amy.link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(amy.link.isUp(), kWaitMs);
+    const IrcText::CaseMapping expected = IrcText::caseMapping(casemapping);
+    QCOMPARE(amy.link.connection().caseMapping(), expected);
+    QCOMPARE(t.backend.connection().caseMapping(), expected);
+
+    // What a look-alike says to amy and to the room, then the host itself.
+    const QByteArray card = Game::cardMessage(u"1"_qs, u"2"_qs, u"2"_qs, u"15"_qs).toUtf8();
+    const QByteArray marker = Game::markerLine(3, u"amy"_qs).toUtf8();
+    server.send(1, ":Pig{1}!f@h PRIVMSG amy :" + card);
+    server.send(1, ":Pig{1}!f@h PRIVMSG #pigs :" + marker);
+    server.send(1, ":Pig[1]!~hogtumble@127.0.0.1 PRIVMSG amy :sentinel");
+    QTRY_VERIFY_WITH_TIMEOUT(amy.esps.contains(u"sentinel"_qs), kWaitMs);
+    const QStringList esps = same ? QStringList{QString::fromUtf8(card), u"sentinel"_qs} : QStringList{u"sentinel"_qs};
+    QCOMPARE(amy.esps, esps);
+    QCOMPARE(amy.heard, same ? QStringList{QString::fromUtf8(marker)} : QStringList{});
+
+    // The host's side: an ESP to the look-alike is for the host only when the
+    // server folds the two together, and so is a kick.
+    const qsizetype before = t.transcript.size();
+    server.send(0, ":mal!m@h PRIVMSG Pig{1} :to the look-alike");
+    server.send(0, ":op!o@h KICK #pigs Pig{1} :look-alike");
+    server.send(0, ":mal!m@h PRIVMSG Pig[1] :sentinel");
+    QVERIFY(t.sawEsp(u"mal"_qs, u"sentinel"));
+    const QStringList lines = t.transcript.lines().mid(before);
+    QCOMPARE(lines.contains(u"ESP from mal: to the look-alike"_qs), same);
+    QCOMPARE(t.backend.connection().state() == IrcConnection::State::Rejoining, same);
+}
+
+void TestIrcBackend::lookAlikeHostOnARealServer()
+{
+    // ngircd folds nicks by ASCII only: Pig{1} is a nick of its own there.
+    const QString host = u"Pig[1]"_qs;
+    Table t(m_server->port(), settingsFor(m_server->port(), host));
+    t.host.openLink();
+    QCOMPARE(t.backend.connection().caseMapping(), IrcText::CaseMapping::Ascii);
+    IrcSettings s = settingsFor(m_server->port(), u"amy"_qs);
+    s.hostNick = host;
+    Player amy(s);
+    amy.link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(amy.link.isUp(), kWaitMs);
+    RawIrcClient forger;
+    QVERIFY(forger.connectAndJoin(m_server->port(), "Pig{1}", "#pigs"));
+    forger.send("PRIVMSG amy :" + Game::cardMessage(u"1"_qs, u"2"_qs, u"2"_qs, u"15"_qs).toUtf8());
+    forger.send("PRIVMSG #pigs :" + Game::markerLine(3, u"amy"_qs).toUtf8());
+    // Once amy has the forger's lines, the host's line to her comes after.
+    QSignalSpy amyLines(&amy.link.connection(), &IrcConnection::lineReceived);
+    QTRY_COMPARE_WITH_TIMEOUT(std::count_if(amyLines.begin(), amyLines.end(),
+                                            [](const QList<QVariant> &a) {
+                                                const auto m = IrcMessage::parse(a.at(0).toByteArray());
+                                                return m && m->command == "PRIVMSG" && m->sourceNick() == "Pig{1}";
+                                            }),
+                              2, kWaitMs);
+    t.host.SendEsp(u"amy"_qs, u"from the host"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"from the host"_qs}, kWaitMs);
+    QCOMPARE(amy.heard, QStringList{});
 }
 
 void TestIrcBackend::takenNickAtStartIsAnError()
