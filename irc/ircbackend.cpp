@@ -102,6 +102,15 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
         loop.quit();
     });
     guard.start(m_link.settings().loginTimeoutMs + 5000);
+    // A host at a terminal sees at once that something is under way, and
+    // what holds it up when it takes long.
+    tell(u"connecting to " % m_link.settings().host % u':' % QString::number(m_link.settings().port) % u" \u2026");
+    QTimer patience;
+    connect(&patience, &QTimer::timeout, this, [this] {
+        if (const QString what = m_link.waitingFor(); !what.isEmpty())
+            tell(u"still waiting for " % what);
+    });
+    patience.start(m_link.settings().patienceMs);
     m_link.start();
     if (!m_link.isUp())
         loop.exec();

@@ -23,6 +23,13 @@ constexpr qsizetype kMaxPingEcho = 64;
 
 const QByteArray kAlivePrefix = QByteArrayLiteral("hgt-alive-");
 
+// The start of a TLS record (a handshake or an alert) where an IRC line was
+// expected: the port speaks TLS.
+bool looksLikeTls(QByteArrayView bytes)
+{
+    return bytes.size() >= 2 && (bytes[0] == '\x15' || bytes[0] == '\x16') && bytes[1] == '\x03';
+}
+
 } // namespace
 
 IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
@@ -44,8 +51,12 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     m_regainTimer.setInterval(m_settings.keepaliveMs);
 
     connect(&m_loginTimer, &QTimer::timeout, this, [this] {
-        fail(u"the server at " % where() % u" did not log this client in and let it join " % m_settings.channel
-             % u" within " % QString::number(m_settings.loginTimeoutMs / 1000.0) % u" s");
+        const QString seconds = QString::number(m_settings.loginTimeoutMs / 1000.0);
+        if (inTlsHandshake())
+            fail(u"the server at " % where() % u" did not start TLS within " % seconds % u" s" % noTlsHint());
+        else
+            fail(u"the server at " % where() % u" did not log this client in and let it join " % m_settings.channel
+                 % u" within " % seconds % u" s");
     });
     connect(&m_idleTimer, &QTimer::timeout, this, &IrcConnection::sendKeepalive);
     connect(&m_pongTimer, &QTimer::timeout, this, [this] {
@@ -98,6 +109,32 @@ QString IrcConnection::note() const
     if (m_keepalivesUnanswered)
         notes.append(QStringLiteral("the server does not answer keepalives"));
     return notes.join(u"; ");
+}
+
+bool IrcConnection::inTlsHandshake() const
+{
+    return m_settings.tls && m_state == State::Connecting && m_tcpConnected;
+}
+
+QString IrcConnection::noTlsHint() const
+{
+    return u": give the server's TLS port (often " % QString::number(IrcSettings::kTlsPort)
+        % u"), or leave out --tls if it has none";
+}
+
+QString IrcConnection::waitingFor() const
+{
+    switch (m_state) {
+    case State::Connecting:
+        return inTlsHandshake() ? QStringLiteral("the TLS handshake") : u"a connection to " % where();
+    case State::Registering:
+        return QStringLiteral("the server's welcome");
+    case State::Joining:
+    case State::Rejoining:
+        return u"the server to let this client into " % m_settings.channel;
+    default:
+        return {};
+    }
 }
 
 QString IrcConnection::where() const
@@ -157,6 +194,8 @@ void IrcConnection::connectNow()
     m_reader.clear();
     m_reader.setTagsAllowed(false);
     m_aliveToken.clear();
+    m_tcpConnected = false;
+    m_heardAnything = false;
     m_caseMapping = IrcText::CaseMapping::Rfc1459;
     m_problem.clear();
     m_nick = m_settings.nick;
@@ -167,8 +206,18 @@ void IrcConnection::connectNow()
     m_socket->setReadBufferSize(kReadBuffer);
     connect(m_socket, &QSslSocket::readyRead, this, &IrcConnection::onReadyRead);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &IrcConnection::onSocketError);
+    connect(m_socket, &QAbstractSocket::connected, this, [this] { m_tcpConnected = true; });
     connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
-        drop(m_problem.isEmpty() ? u"the server at " % where() % u" closed the connection" : m_problem);
+        if (m_problem.isEmpty()) {
+            if (inTlsHandshake())
+                m_problem = u"the server at " % where() % u" closed the connection before TLS began" % noTlsHint();
+            else if (m_state == State::Registering && !m_heardAnything && !m_settings.tls)
+                m_problem = u"the server at " % where() % u" closed the connection before it said anything (if "
+                    % QString::number(m_settings.port) % u" is its TLS port, add --tls)";
+            else
+                m_problem = u"the server at " % where() % u" closed the connection";
+        }
+        drop(m_problem);
     });
     m_loginTimer.start();
     if (m_settings.tls) {
@@ -206,7 +255,10 @@ void IrcConnection::onSocketError()
     if (!m_socket)
         return;
     if (m_problem.isEmpty()) {
-        if (m_state == State::Connecting)
+        if (inTlsHandshake())
+            m_problem = u"the server at " % where() % u" does not speak TLS on this port (" % m_socket->errorString()
+                % u')' % noTlsHint();
+        else if (m_state == State::Connecting)
             m_problem = u"cannot reach the IRC server at " % where() % u": " % m_socket->errorString();
         else
             m_problem = u"the link to " % where() % u" broke: " % m_socket->errorString();
@@ -244,7 +296,15 @@ void IrcConnection::onReadyRead()
     QSslSocket *const socket = m_socket;
     if (!socket)
         return;
-    m_reader.feed(socket->readAll(), [this, socket](const QByteArray &bare) {
+    const QByteArray bytes = socket->readAll();
+    if (!m_heardAnything && !bytes.isEmpty()) {
+        m_heardAnything = true;
+        if (!m_settings.tls && looksLikeTls(bytes)) {
+            fail(u"the server at " % where() % u" speaks TLS on this port: add --tls");
+            return;
+        }
+    }
+    m_reader.feed(bytes, [this, socket](const QByteArray &bare) {
         Q_EMIT lineReceived(bare);
         // Silence is what makes the link ask for a PONG; only that PONG
         // answers it, as a server that talks may still read nothing.

@@ -43,6 +43,9 @@ public:
     // What the host should know of a link that is up, in words for the
     // window's title; empty when all is well.
     QString note() const;
+    // What a link on its way up waits for, in words for people ("the
+    // server's welcome"); empty when it waits for nothing.
+    QString waitingFor() const;
     // Lines of the callers that are not yet known to have reached the server.
     qsizetype backlog() const { return m_queue.backlog(); }
     qsizetype unwritten() const { return m_queue.unwritten(); }
@@ -129,6 +132,9 @@ private:
     QString text(const QByteArray &bytes) const { return IrcText::decode(bytes); }
     QByteArray wire(const QString &s) const { return IrcText::encode(s, m_settings.encoding); }
     QString where() const;
+    // TCP is connected and TLS is not, yet: a port without TLS stops here.
+    bool inTlsHandshake() const;
+    QString noTlsHint() const;
     QString lastParam(const IrcMessage &m) const { return text(m.params.isEmpty() ? QByteArray() : m.params.last()); }
 
     IrcSettings m_settings;
@@ -144,6 +150,8 @@ private:
     IrcText::CaseMapping m_caseMapping = IrcText::CaseMapping::Rfc1459;
     QString m_problem;         // why the current attempt will end
     bool m_wasUp = false;      // some link has been up before
+    bool m_tcpConnected = false;
+    bool m_heardAnything = false; // the server has sent a byte on this connection
     // Who holds the wanted nick while a fallback stands in for it.
     enum class Holder { Unknown, OldSession, Other } m_holder = Holder::Unknown;
     QByteArray m_holderUserHost;

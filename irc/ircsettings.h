@@ -63,6 +63,7 @@ struct IrcSettings
     int ctcpPerWindow = 3;        // CTCP answers to one sender ...
     int ctcpWindowMs = 60000;     // ... within this time
     int drainTimeoutMs = 10000;   // how long closing waits for queued lines
+    int patienceMs = 5000;        // a first connection slower than this says what it waits for
 
     // Empty when the settings can be used; otherwise what is wrong.
     QString problem(Role role) const;

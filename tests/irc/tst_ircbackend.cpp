@@ -193,6 +193,7 @@ private Q_SLOTS:
     void takenNickAtStartIsAnError();
     void takesTheNickBackAfterAReconnect_data();
     void takesTheNickBackAfterAReconnect();
+    void tellsWhatTheStartWaitsFor();
     void openingFailsWithAClearCause_data();
     void openingFailsWithAClearCause();
 
@@ -860,7 +861,7 @@ void TestIrcBackend::takenNickAtStartIsAnError()
     }
     QVERIFY(!t.backend.isUp());
     // No fallback was tried, and nothing reconnects.
-    QVERIFY2(!told.join(u'\n').contains(u"hoster_"), qPrintable(told.join(u'\n')));
+    QCOMPARE(told, QStringList{u"connecting to 127.0.0.1:" % QString::number(m_server->port()) % u" \u2026"});
     QTest::qWait(0);
     QCOMPARE(t.backend.connection().state(), IrcConnection::State::Stopped);
 }
@@ -910,6 +911,28 @@ void TestIrcBackend::takesTheNickBackAfterAReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(state.last().at(1).toString(), QString(), kWaitMs);
     QVERIFY(state.last().at(0).toBool());
     QCOMPARE(told.last(), u"in #pigs as hoster"_qs);
+}
+
+void TestIrcBackend::tellsWhatTheStartWaitsFor()
+{
+    FakeIrcServer server;
+    // Logs nobody in.
+    server.setScript([](FakeIrcServer &, int, const QByteArray &line) { return line.startsWith("USER "); });
+    IrcSettings s = settingsFor(server.port(), kHostNick);
+    s.patienceMs = 50;
+    s.loginTimeoutMs = 1000;
+    Table t(server.port(), s);
+    QStringList told;
+    t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    try {
+        t.host.openLink();
+        QFAIL("the link opened");
+    } catch (const Wadapi::InitError &e) {
+        QVERIFY2(QString::fromStdString(e.what()).contains(u"did not log this client in"), e.what());
+    }
+    // Each once, however often the wait was looked at.
+    QCOMPARE(told, (QStringList{u"connecting to 127.0.0.1:" % QString::number(server.port()) % u" \u2026",
+                                u"still waiting for the server's welcome"_qs}));
 }
 
 void TestIrcBackend::openingFailsWithAClearCause_data()

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -70,6 +71,9 @@ private Q_SLOTS:
     void rejoinsAfterAKick();
     void nickCollisionOnARealServer_data();
     void nickCollisionOnARealServer();
+    void tlsAgainstAPlainPort_data();
+    void tlsAgainstAPlainPort();
+    void plainAgainstATlsPort();
     void tls_data();
     void tls();
 };
@@ -634,6 +638,63 @@ void TestIrcConnection::nickCollisionOnARealServer()
     QTRY_COMPARE_WITH_TIMEOUT(link.nick(), u"hoster"_qs, kWaitMs);
     QCOMPARE(renamed.last().at(0).toString(), u"hoster"_qs);
     QVERIFY(link.isUp());
+}
+
+void TestIrcConnection::tlsAgainstAPlainPort_data()
+{
+    QTest::addColumn<int>("plainServer"); // 0 greets at once, 1 answers the client's hello and closes, 2 says nothing
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("greets at once") << 0 << u"does not speak TLS on this port ("_qs;
+    QTest::newRow("answers the hello and closes") << 1 << QString();
+    QTest::newRow("says nothing") << 2 << u"did not start TLS within 0.5 s"_qs;
+}
+
+void TestIrcConnection::tlsAgainstAPlainPort()
+{
+    QFETCH(int, plainServer);
+    QFETCH(QString, reason);
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    QTcpServer plain;
+    QVERIFY(plain.listen(QHostAddress::LocalHost, 0));
+    connect(&plain, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *s = plain.nextPendingConnection();
+        if (plainServer == 0)
+            s->write(":plain.test NOTICE * :*** Looking up your hostname...\r\n");
+        connect(s, &QTcpSocket::readyRead, s, [s, plainServer] {
+            s->readAll();
+            if (plainServer == 1) {
+                s->write("ERROR :Closing link: (unknown@127.0.0.1) [Unknown command]\r\n");
+                s->disconnectFromHost();
+            }
+        });
+    });
+    IrcSettings s = settingsFor(plain.serverPort());
+    s.tls = true;
+    s.loginTimeoutMs = plainServer == 2 ? 500 : kWaitMs;
+    IrcConnection link(s);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(down.wait(kWaitMs));
+    const QString why = down.at(0).at(0).toString();
+    QVERIFY2(why.startsWith(u"the server at 127.0.0.1:" % QString::number(plain.serverPort()) % u' '), qPrintable(why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY2(why.endsWith(u": give the server's TLS port (often 6697), or leave out --tls if it has none"),
+             qPrintable(why));
+}
+
+void TestIrcConnection::plainAgainstATlsPort()
+{
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    NgircdServer server({QByteArray(), true});
+    QString why;
+    QVERIFY2(server.start(&why), qPrintable(why));
+    IrcConnection link(settingsFor(server.tlsPort()));
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(down.wait(kWaitMs));
+    // ngircd answers the plain NICK with a TLS alert.
+    QCOMPARE(down.at(0).at(0).toString(),
+             u"the server at 127.0.0.1:" % QString::number(server.tlsPort()) % u" speaks TLS on this port: add --tls");
 }
 
 void TestIrcConnection::tls_data()
