@@ -22,9 +22,9 @@ public:
 
     // Connects and joins before it returns, so that the window opens on a
     // working room; throws InitError with the cause when the first attempt
-    // fails (wrong password, nick refused, no server, untrusted
-    // certificate, ...). Later failures reconnect on their own and show in
-    // linkStateChanged.
+    // fails (wrong password, the nick refused or taken, no server, untrusted
+    // certificate, a port with or without TLS against --tls, ...). Later
+    // failures reconnect on their own and show in linkStateChanged.
     void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored, TextCallback onText) override;
     void DapiRegister(const char *title) override;
     void DapiGetAllText(const char *title) override;

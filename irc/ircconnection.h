@@ -14,9 +14,11 @@
 class QSslSocket;
 
 // One client's link to an IRC server and its channel: logs in (a taken nick
-// gives way to NICK_, NICK__, ...), joins, answers PINGs, finds a silent
-// dead link by its own PING, reconnects with backoff and joins again. What
-// it is given to say waits in an IrcSendQueue until the server has read it.
+// gives way to NICK_, NICK__, ... and is asked for again until it is free,
+// unless settings.nickMustBeFree fails the first login instead), joins,
+// answers PINGs, finds a dead link by its own PING, reconnects with backoff
+// and joins again. What it is given to say waits in an IrcSendQueue until
+// the server has read it. What it keeps of either direction is bounded.
 class IrcConnection : public QObject
 {
     Q_OBJECT
@@ -48,12 +50,11 @@ public:
     QString waitingFor() const;
     // Lines of the callers that are not yet known to have reached the server.
     qsizetype backlog() const { return m_queue.backlog(); }
+    // Pieces of those lines not written yet.
     qsizetype unwritten() const { return m_queue.unwritten(); }
     // Bytes written to the socket that have not gone to the server yet; never
     // more than settings().maxUnwrittenBytes and one line.
     qsizetype unwrittenBytes() const;
-    // The text of the queue, in bytes; never more than settings().maxQueuedBytes.
-    qsizetype queuedBytes() const { return m_queue.bytes(); }
     // What came from the server and is not yet handled, in bytes; bounded by
     // the socket's read buffer and the longest line a server may send.
     qsizetype bufferedBytes() const;
