@@ -124,9 +124,11 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
         return failed(hosting.error);
     Backends::Choice choice;
     choice.attach = [state = hosting.linkState](ConsoleWindow &console) {
-        *state = [window = QPointer<ConsoleWindow>(&console)](bool up, const QString &detail) {
+        // Up or not, the detail is what the title should say: empty for a
+        // link that is up and well.
+        *state = [window = QPointer<ConsoleWindow>(&console)](bool, const QString &detail) {
             if (window)
-                window->setLinkStatus(up ? QString() : detail);
+                window->setLinkStatus(detail);
         };
     };
     // The module stays loaded to the end: the link's code is in it.

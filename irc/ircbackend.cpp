@@ -8,14 +8,24 @@
 
 IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *parent)
     : QObject(parent)
-    , m_link(std::move(settings), this)
+    , m_link(hostSettings(std::move(settings)), this)
     , m_transcript(transcript)
 {
     if (m_link.settings().scrollback > 0)
         m_transcript.setMaxLines(m_link.settings().scrollback);
 
-    connect(&m_link, &IrcConnection::linkUp, this, [this] { Q_EMIT linkStateChanged(true, QString()); });
-    connect(&m_link, &IrcConnection::linkDown, this, [this](const QString &why) { Q_EMIT linkStateChanged(false, why); });
+    connect(&m_link, &IrcConnection::linkUp, this, &IrcBackend::reportUp);
+    connect(&m_link, &IrcConnection::noteChanged, this, [this] {
+        if (m_link.isUp())
+            reportUp();
+    });
+    connect(&m_link, &IrcConnection::linkDown, this, [this](const QString &why) {
+        // Before the first link is up, a failure ends the start with its
+        // own message.
+        if (m_opened)
+            tell(u"link down: " % why);
+        Q_EMIT linkStateChanged(false, why);
+    });
 
     connect(&m_link, &IrcConnection::publicMessage, this,
             [this](const QString &nick, const QString &text) { m_transcript.addPublic(nick, text); });
@@ -40,11 +50,37 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
                                       % because(reason));
             });
     connect(&m_link, &IrcConnection::memberRenamed, this, [this](const QString &from, const QString &to) {
-        m_transcript.addEvent(Transcript::cleanName(from) % u" is now known as " % Transcript::cleanName(to));
+        const QString oldName = Transcript::cleanName(from);
+        const QString newName = Transcript::cleanName(to);
+        m_transcript.addEvent(oldName % u" is now known as " % newName);
+        if (m_onRename)
+            m_onRename(Cp1252::encode(oldName), Cp1252::encode(newName));
     });
 }
 
 IrcBackend::~IrcBackend() = default;
+
+void IrcBackend::tell(const QString &line)
+{
+    if (m_status && line != m_told)
+        m_status(line);
+    m_told = line;
+}
+
+void IrcBackend::reportUp()
+{
+    const QString note = m_link.note();
+    tell(u"in " % m_link.settings().channel % u" as " % m_link.nick() % (note.isEmpty() ? QString() : u": " % note));
+    Q_EMIT linkStateChanged(true, note);
+}
+
+IrcSettings IrcBackend::hostSettings(IrcSettings settings)
+{
+    // The players' cards send to the nick they were given: hosting under
+    // another from the start would hand their game to whoever holds it.
+    settings.nickMustBeFree = true;
+    return settings;
+}
 
 void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback, TextCallback onText)
 {
@@ -66,6 +102,15 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
         loop.quit();
     });
     guard.start(m_link.settings().loginTimeoutMs + 5000);
+    // A host at a terminal sees at once that something is under way, and
+    // what holds it up when it takes long.
+    tell(u"connecting to " % m_link.settings().host % u':' % QString::number(m_link.settings().port) % u" \u2026");
+    QTimer patience;
+    connect(&patience, &QTimer::timeout, this, [this] {
+        if (const QString what = m_link.waitingFor(); !what.isEmpty())
+            tell(u"still waiting for " % what);
+    });
+    patience.start(m_link.settings().patienceMs);
     m_link.start();
     if (!m_link.isUp())
         loop.exec();
@@ -75,6 +120,12 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
         m_link.stop();
         throw InitError(failure.toStdString());
     }
+    m_opened = true;
+}
+
+QByteArray IrcBackend::ownAvatar() const
+{
+    return Cp1252::encode(Transcript::cleanName(m_link.nick()));
 }
 
 void IrcBackend::DapiRegister(const char *)

@@ -22,9 +22,9 @@ public:
 
     // Connects and joins before it returns, so that the window opens on a
     // working room; throws InitError with the cause when the first attempt
-    // fails (wrong password, nick refused, no server, untrusted
-    // certificate, ...). Later failures reconnect on their own and show in
-    // linkStateChanged.
+    // fails (wrong password, the nick refused or taken, no server, untrusted
+    // certificate, a port with or without TLS against --tls, ...). Later
+    // failures reconnect on their own and show in linkStateChanged.
     void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored, TextCallback onText) override;
     void DapiRegister(const char *title) override;
     void DapiGetAllText(const char *title) override;
@@ -36,19 +36,39 @@ public:
     // quits.
     void KillDDE() override;
 
+    // The nick the host holds now, as its public lines stand in the chat text.
+    QByteArray ownAvatar() const override;
+    // Every member of the channel who changes nick, the host included.
+    void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+
+    // Where the backend tells a host at a terminal how the link goes: the
+    // first connection as it is made, and after it every change of the
+    // link's state, each as one line without its line end.
+    using StatusOutput = std::function<void(const QString &line)>;
+    void setStatusOutput(StatusOutput output) { m_status = std::move(output); }
+
     IrcConnection &connection() { return m_link; }
     bool isUp() const { return m_link.isUp(); }
 
 Q_SIGNALS:
-    // up: in the channel; otherwise detail says why not, in words for the
-    // window's title.
+    // up: in the channel, and detail what the host should know of it (a
+    // server that does not answer keepalives, a fallback nick), empty when
+    // all is well; otherwise detail says why not. In words for the window's
+    // title.
     void linkStateChanged(bool up, const QString &detail);
 
 private:
     static bool isNick(const QString &name);
+    static IrcSettings hostSettings(IrcSettings settings);
+    void tell(const QString &line);
+    void reportUp();
 
     IrcConnection m_link;
     Transcript &m_transcript;
     StatusCallback m_onStatus;
     TextCallback m_onText;
+    RenameCallback m_onRename;
+    StatusOutput m_status;
+    QString m_told;       // the last line told, so that none is told twice running
+    bool m_opened = false; // InitDDE has succeeded
 };

@@ -1,5 +1,8 @@
 #include "ircconnection.h"
 
+#include "ircnumeric.h"
+
+#include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -7,9 +10,9 @@
 
 namespace {
 
-// Anything longer without a line end is no IRC line; it is thrown away
-// rather than kept growing.
-constexpr qsizetype kMaxUnframed = 64 * 1024;
+// What the socket takes from the system before the link has read it: a flood
+// waits in the system's buffers, and then at the server, instead.
+constexpr qint64 kReadBuffer = 64 * 1024;
 // What a server may put before a relayed line when the own source is not
 // known yet: ":" nick "!" user "@" host " ", with the longest user and host
 // names servers hand out.
@@ -17,12 +20,15 @@ constexpr qsizetype kUnknownUserHost = 1 + 10 + 1 + 63 + 1 + 1;
 constexpr qsizetype kMinText = 32;
 // A CTCP PING argument longer than this is not echoed.
 constexpr qsizetype kMaxPingEcho = 64;
-// CTCP answers waiting at once; more requests are not answered, so a crowd of
-// askers cannot hold the game's lines back.
-constexpr int kMaxCtcpPending = 2;
 
-const QByteArray kAckPrefix = QByteArrayLiteral("hgt-ack-");
 const QByteArray kAlivePrefix = QByteArrayLiteral("hgt-alive-");
+
+// The start of a TLS record (a handshake or an alert) where an IRC line was
+// expected: the port speaks TLS.
+bool looksLikeTls(QByteArrayView bytes)
+{
+    return bytes.size() >= 2 && (bytes[0] == '\x15' || bytes[0] == '\x16') && bytes[1] == '\x03';
+}
 
 } // namespace
 
@@ -31,12 +37,12 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_nick(m_settings.nick)
     , m_announcedNick(m_settings.nick)
-    , m_bucket(m_settings.burst, m_settings.linesPerSecond)
+    , m_queue(m_settings.burst, m_settings.linesPerSecond, m_settings.queueLimit, m_settings.maxQueuedBytes)
     , m_ctcpLimiter(m_settings.ctcpPerWindow, m_settings.ctcpWindowMs)
     , m_backoffMs(m_settings.backoffInitialMs)
 {
     m_clock.start();
-    m_bucket.refill(m_clock.elapsed());
+    m_queue.refill(m_clock.elapsed());
     for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer})
         t->setSingleShot(true);
     m_loginTimer.setInterval(m_settings.loginTimeoutMs);
@@ -45,13 +51,21 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     m_regainTimer.setInterval(m_settings.keepaliveMs);
 
     connect(&m_loginTimer, &QTimer::timeout, this, [this] {
-        fail(u"the server at " % where() % u" did not log this client in and let it join " % m_settings.channel
-             % u" within " % QString::number(m_settings.loginTimeoutMs / 1000.0) % u" s");
+        const QString seconds = QString::number(m_settings.loginTimeoutMs / 1000.0);
+        if (inTlsHandshake())
+            fail(u"the server at " % where() % u" did not start TLS within " % seconds % u" s" % noTlsHint());
+        else
+            fail(u"the server at " % where() % u" did not log this client in and let it join " % m_settings.channel
+                 % u" within " % seconds % u" s");
     });
     connect(&m_idleTimer, &QTimer::timeout, this, &IrcConnection::sendKeepalive);
     connect(&m_pongTimer, &QTimer::timeout, this, [this] {
-        fail(u"no answer from the server at " % where() % u" for " % QString::number(m_settings.pongTimeoutMs / 1000.0)
-             % u" s");
+        if (!m_keepalivesUnanswered) {
+            m_keepalivesUnanswered = true;
+            Q_EMIT noteChanged();
+        }
+        fail(u"the server at " % where() % u" does not answer keepalives (no answer for "
+             % QString::number(m_settings.pongTimeoutMs / 1000.0) % u" s)");
     });
     connect(&m_reconnectTimer, &QTimer::timeout, this, &IrcConnection::connectNow);
     connect(&m_rejoinTimer, &QTimer::timeout, this, [this] {
@@ -62,10 +76,7 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
         }
     });
     connect(&m_sendTimer, &QTimer::timeout, this, &IrcConnection::pump);
-    connect(&m_regainTimer, &QTimer::timeout, this, [this] {
-        if (m_state == State::Up && !isMe(m_settings.nick))
-            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
-    });
+    connect(&m_regainTimer, &QTimer::timeout, this, &IrcConnection::askForWantedNick);
 }
 
 IrcConnection::~IrcConnection()
@@ -74,6 +85,55 @@ IrcConnection::~IrcConnection()
         m_socket->disconnect(this);
         m_socket->abort();
         delete m_socket;
+    }
+}
+
+QString IrcConnection::note() const
+{
+    QStringList notes;
+    if (m_state == State::Up && !isMe(m_settings.nick)) {
+        const QString wanted = m_settings.nick;
+        switch (m_holder) {
+        case Holder::Unknown:
+            notes.append(u"hosting as " % m_nick % u" until " % wanted % u" is free");
+            break;
+        case Holder::OldSession:
+            notes.append(u"hosting as " % m_nick % u" until the old session of this console frees " % wanted);
+            break;
+        case Holder::Other:
+            notes.append(u"hosting as " % m_nick % u": " % wanted % u" is held by someone else ("
+                         % text(m_holderUserHost) % u"), and the players' cards send to them");
+            break;
+        }
+    }
+    if (m_keepalivesUnanswered)
+        notes.append(QStringLiteral("the server does not answer keepalives"));
+    return notes.join(u"; ");
+}
+
+bool IrcConnection::inTlsHandshake() const
+{
+    return m_settings.tls && m_state == State::Connecting && m_tcpConnected;
+}
+
+QString IrcConnection::noTlsHint() const
+{
+    return u": give the server's TLS port (often " % QString::number(IrcSettings::kTlsPort)
+        % u"), or leave out --tls if it has none";
+}
+
+QString IrcConnection::waitingFor() const
+{
+    switch (m_state) {
+    case State::Connecting:
+        return inTlsHandshake() ? QStringLiteral("the TLS handshake") : u"a connection to " % where();
+    case State::Registering:
+        return QStringLiteral("the server's welcome");
+    case State::Joining:
+    case State::Rejoining:
+        return u"the server to let this client into " % m_settings.channel;
+    default:
+        return {};
     }
 }
 
@@ -131,17 +191,33 @@ void IrcConnection::connectNow()
         m_socket->deleteLater();
     }
     m_state = State::Connecting;
-    m_in.clear();
+    m_reader.clear();
+    m_reader.setTagsAllowed(false);
+    m_aliveToken.clear();
+    m_tcpConnected = false;
+    m_heardAnything = false;
+    m_caseMapping = IrcText::CaseMapping::Rfc1459;
     m_problem.clear();
     m_nick = m_settings.nick;
     m_nickAttempt = 0;
     m_nickLimit = 0;
     m_selfPrefix.clear();
     m_socket = new QSslSocket(this);
+    m_socket->setReadBufferSize(kReadBuffer);
     connect(m_socket, &QSslSocket::readyRead, this, &IrcConnection::onReadyRead);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &IrcConnection::onSocketError);
+    connect(m_socket, &QAbstractSocket::connected, this, [this] { m_tcpConnected = true; });
     connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
-        drop(m_problem.isEmpty() ? u"the server at " % where() % u" closed the connection" : m_problem);
+        if (m_problem.isEmpty()) {
+            if (inTlsHandshake())
+                m_problem = u"the server at " % where() % u" closed the connection before TLS began" % noTlsHint();
+            else if (m_state == State::Registering && !m_heardAnything && !m_settings.tls)
+                m_problem = u"the server at " % where() % u" closed the connection before it said anything (if "
+                    % QString::number(m_settings.port) % u" is its TLS port, add --tls)";
+            else
+                m_problem = u"the server at " % where() % u" closed the connection";
+        }
+        drop(m_problem);
     });
     m_loginTimer.start();
     if (m_settings.tls) {
@@ -167,7 +243,7 @@ void IrcConnection::connectNow()
 void IrcConnection::onTransportReady()
 {
     m_state = State::Registering;
-    m_bucket.refill(m_clock.elapsed());
+    m_queue.refill(m_clock.elapsed());
     if (!m_settings.password.isEmpty())
         writeNow(IrcMessage::make("PASS", {m_settings.password}));
     writeNow(IrcMessage::make("NICK", {wire(m_nick)}));
@@ -179,7 +255,10 @@ void IrcConnection::onSocketError()
     if (!m_socket)
         return;
     if (m_problem.isEmpty()) {
-        if (m_state == State::Connecting)
+        if (inTlsHandshake())
+            m_problem = u"the server at " % where() % u" does not speak TLS on this port (" % m_socket->errorString()
+                % u')' % noTlsHint();
+        else if (m_state == State::Connecting)
             m_problem = u"cannot reach the IRC server at " % where() % u": " % m_socket->errorString();
         else
             m_problem = u"the link to " % where() % u" broke: " % m_socket->errorString();
@@ -205,21 +284,11 @@ void IrcConnection::drop(const QString &reason)
         m_socket->deleteLater();
         m_socket = nullptr;
     }
-    requeueUnconfirmed();
+    m_queue.requeue();
     m_state = State::Waiting;
     m_reconnectTimer.start(m_backoffMs);
     m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
     Q_EMIT linkDown(reason);
-}
-
-void IrcConnection::requeueUnconfirmed()
-{
-    // Written but not confirmed: they go again, first, in their order.
-    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it)
-        m_pending.push_front(*it);
-    m_unconfirmed.clear();
-    m_ackToken.clear();
-    m_ackCovers = 0;
 }
 
 void IrcConnection::onReadyRead()
@@ -227,131 +296,208 @@ void IrcConnection::onReadyRead()
     QSslSocket *const socket = m_socket;
     if (!socket)
         return;
-    m_in += socket->readAll();
-    qsizetype start = 0;
-    for (qsizetype lf = m_in.indexOf('\n'); lf >= 0; lf = m_in.indexOf('\n', start)) {
-        const QByteArray line = m_in.mid(start, lf - start);
-        start = lf + 1;
-        QByteArray bare = line;
-        if (bare.endsWith('\r'))
-            bare.chop(1);
+    const QByteArray bytes = socket->readAll();
+    if (!m_heardAnything && !bytes.isEmpty()) {
+        m_heardAnything = true;
+        if (!m_settings.tls && looksLikeTls(bytes)) {
+            fail(u"the server at " % where() % u" speaks TLS on this port: add --tls");
+            return;
+        }
+    }
+    m_reader.feed(bytes, [this, socket](const QByteArray &bare) {
         Q_EMIT lineReceived(bare);
-        // Any line shows the link alive.
+        // Silence is what makes the link ask for a PONG; only that PONG
+        // answers it, as a server that talks may still read nothing.
         if (m_state == State::Up || m_state == State::Rejoining)
             m_idleTimer.start();
-        if (m_ackToken.isEmpty())
-            m_pongTimer.stop();
-        else
-            m_pongTimer.start();
         if (const auto m = IrcMessage::parse(bare))
             handle(*m);
         // A handler may have dropped the link, and a slot of linkDown may
         // already have made a new one: the rest of this buffer is void.
-        if (m_socket != socket)
-            return;
-    }
-    m_in.remove(0, start);
-    if (m_in.size() > kMaxUnframed)
-        m_in.clear();
+        return m_socket == socket;
+    });
+}
+
+qsizetype IrcConnection::bufferedBytes() const
+{
+    return m_reader.buffered() + (m_socket ? qsizetype(m_socket->bytesAvailable()) : 0);
 }
 
 bool IrcConnection::isChannel(const QString &name) const
 {
-    return IrcText::sameName(name, m_settings.channel, m_rfc1459);
+    return IrcText::sameName(name, m_settings.channel, m_caseMapping);
 }
 
 bool IrcConnection::isMe(const QString &name) const
 {
-    return IrcText::sameName(name, m_nick, m_rfc1459);
+    return IrcText::sameName(name, m_nick, m_caseMapping);
 }
 
 void IrcConnection::handle(const IrcMessage &m)
 {
-    const QByteArray &cmd = m.command;
-    if (m.numeric()) {
-        handleNumeric(m);
+    static const QHash<QByteArray, Handler> commands = {
+        {"PING", &IrcConnection::onPing},       {"PONG", &IrcConnection::onPong},
+        {"ERROR", &IrcConnection::onError},     {"JOIN", &IrcConnection::onJoin},
+        {"PART", &IrcConnection::onPart},       {"QUIT", &IrcConnection::onQuit},
+        {"NICK", &IrcConnection::onNick},       {"KICK", &IrcConnection::onKick},
+        {"PRIVMSG", &IrcConnection::onPrivmsg}, {"NOTICE", &IrcConnection::onNotice},
+        {"CAP", &IrcConnection::onCap},
+    };
+    using namespace IrcNumeric;
+    static const QHash<int, Handler> numerics = {
+        {Welcome, &IrcConnection::onWelcome},
+        {ISupport, &IrcConnection::onISupport},
+        {UserHost, &IrcConnection::onUserHost},
+        {ErroneousNickname, &IrcConnection::onErroneousNick},
+        {NicknameInUse, &IrcConnection::onNickUnavailable},
+        {NickCollision, &IrcConnection::onNickUnavailable},
+        {UnavailableResource, &IrcConnection::onNickUnavailable},
+        {PasswordMismatch, &IrcConnection::onPasswordRefused},
+        {YoureBanned, &IrcConnection::onBanned},
+        {YouWillBeBanned, &IrcConnection::onBanned},
+        {NoSuchChannel, &IrcConnection::onJoinRefused},
+        {TooManyChannels, &IrcConnection::onJoinRefused},
+        {ChannelIsFull, &IrcConnection::onJoinRefused},
+        {InviteOnlyChannel, &IrcConnection::onJoinRefused},
+        {BannedFromChannel, &IrcConnection::onJoinRefused},
+        {BadChannelKey, &IrcConnection::onJoinRefused},
+        {BadChannelMask, &IrcConnection::onJoinRefused},
+        {NeedRegisteredNick, &IrcConnection::onJoinRefused},
+    };
+    const Handler handler = m.numeric() ? numerics.value(m.numeric()) : commands.value(m.command.toUpper());
+    if (handler)
+        (this->*handler)(m);
+}
+
+void IrcConnection::onPing(const IrcMessage &m)
+{
+    writeNow(IrcMessage::make("PONG", m.params));
+}
+
+void IrcConnection::onPong(const IrcMessage &m)
+{
+    const QByteArray token = m.params.isEmpty() ? QByteArray() : m.params.last();
+    const bool confirms = m_queue.acknowledge(token);
+    const bool alive = !m_aliveToken.isEmpty() && token == m_aliveToken;
+    if (!confirms && !alive)
+        return;
+    if (alive)
+        m_aliveToken.clear();
+    if (m_keepalivesUnanswered) {
+        m_keepalivesUnanswered = false;
+        Q_EMIT noteChanged();
+    }
+    // The other PING of the two may still wait for its answer.
+    if (m_queue.awaitingAck() || !m_aliveToken.isEmpty())
+        m_pongTimer.start();
+    else
+        m_pongTimer.stop();
+    if (confirms)
+        pump();
+}
+
+void IrcConnection::onError(const IrcMessage &m)
+{
+    const QString said = text(m.param(0));
+    if (m_state == State::Registering || m_state == State::Connecting) {
+        const QString variable = QString::fromLatin1(IrcSettings::kPasswordVariable);
+        const QString hint = m_settings.password.isEmpty()
+            ? QString(u" (if the server needs a password, set " % variable % u')')
+            : QString(u" (check the password in " % variable % u')');
+        m_problem = u"the server at " % where() % u" refused the login: " % said % hint;
+    } else {
+        m_problem = u"the server at " % where() % u" closed the link: " % said;
+    }
+}
+
+void IrcConnection::onJoin(const IrcMessage &m)
+{
+    if (!isChannel(text(m.param(0))))
+        return;
+    const QString source = text(m.sourceNick());
+    if (isMe(source)) {
+        m_selfPrefix = m.prefix;
+        if (m_state == State::Joining || m_state == State::Rejoining)
+            becomeUp();
+    }
+    Q_EMIT memberJoined(source);
+}
+
+void IrcConnection::onPart(const IrcMessage &m)
+{
+    const QString source = text(m.sourceNick());
+    if (isChannel(text(m.param(0))) && !isMe(source))
+        Q_EMIT memberParted(source, text(m.param(1)));
+}
+
+void IrcConnection::onQuit(const IrcMessage &m)
+{
+    const QString source = text(m.sourceNick());
+    Q_EMIT memberQuit(source, text(m.param(0)));
+    // The wanted nick may be free now.
+    if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
+        askForWantedNick();
+}
+
+void IrcConnection::onNick(const IrcMessage &m)
+{
+    const QString source = text(m.sourceNick());
+    const QString to = text(m.param(0));
+    if (isMe(source)) {
+        const qsizetype bang = m_selfPrefix.indexOf('!');
+        if (bang >= 0)
+            m_selfPrefix = m.param(0) + m_selfPrefix.mid(bang);
+        m_nick = to;
+        m_announcedNick = to;
+        if (isMe(m_settings.nick))
+            m_regainTimer.stop();
+        Q_EMIT memberRenamed(source, to);
+        Q_EMIT ownNickChanged(m_nick);
+        Q_EMIT noteChanged();
         return;
     }
+    Q_EMIT memberRenamed(source, to);
+    if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
+        askForWantedNick();
+}
+
+void IrcConnection::onKick(const IrcMessage &m)
+{
+    if (!isChannel(text(m.param(0))))
+        return;
     const QString source = text(m.sourceNick());
-    const QByteArray upper = cmd.toUpper();
-    if (upper == "PING") {
-        IrcMessage pong = IrcMessage::make("PONG", m.params);
-        writeNow(pong);
-    } else if (upper == "PONG") {
-        const QByteArray token = m.params.isEmpty() ? QByteArray() : m.params.last();
-        if (!m_ackToken.isEmpty() && token == m_ackToken) {
-            for (qsizetype i = 0; i < m_ackCovers && !m_unconfirmed.empty(); ++i) {
-                if (m_unconfirmed.front().counted)
-                    --m_counted;
-                m_unconfirmed.pop_front();
-            }
-            m_ackToken.clear();
-            m_ackCovers = 0;
-            m_pongTimer.stop();
-            pump();
-        }
-    } else if (upper == "ERROR") {
-        const QString said = text(m.param(0));
-        if (m_state == State::Registering || m_state == State::Connecting) {
-            const QString variable = QString::fromLatin1(IrcSettings::kPasswordVariable);
-            const QString hint = m_settings.password.isEmpty()
-                ? QString(u" (if the server needs a password, set " % variable % u')')
-                : QString(u" (check the password in " % variable % u')');
-            m_problem = u"the server at " % where() % u" refused the login: " % said % hint;
-        } else {
-            m_problem = u"the server at " % where() % u" closed the link: " % said;
-        }
-    } else if (upper == "JOIN") {
-        if (!isChannel(text(m.param(0))))
-            return;
-        if (isMe(source)) {
-            m_selfPrefix = m.prefix;
-            if (m_state == State::Joining || m_state == State::Rejoining)
-                becomeUp();
-        }
-        Q_EMIT memberJoined(source);
-    } else if (upper == "PART") {
-        if (isChannel(text(m.param(0))) && !isMe(source))
-            Q_EMIT memberParted(source, text(m.param(1)));
-    } else if (upper == "QUIT") {
-        Q_EMIT memberQuit(source, text(m.param(0)));
-        if (m_state == State::Up && IrcText::sameName(source, m_settings.nick, m_rfc1459) && !isMe(m_settings.nick))
-            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
-    } else if (upper == "NICK") {
-        const QString to = text(m.param(0));
-        if (isMe(source)) {
-            const qsizetype bang = m_selfPrefix.indexOf('!');
-            if (bang >= 0)
-                m_selfPrefix = m.param(0) + m_selfPrefix.mid(bang);
-            m_nick = to;
-            m_announcedNick = to;
-            if (isMe(m_settings.nick))
-                m_regainTimer.stop();
-            Q_EMIT memberRenamed(source, to);
-            Q_EMIT ownNickChanged(m_nick);
-            return;
-        }
-        Q_EMIT memberRenamed(source, to);
-        if (m_state == State::Up && IrcText::sameName(source, m_settings.nick, m_rfc1459))
-            writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
-    } else if (upper == "KICK") {
-        if (!isChannel(text(m.param(0))))
-            return;
-        const QString who = text(m.param(1));
-        Q_EMIT memberKicked(who, source, text(m.param(2)));
-        if (isMe(who) && m_state == State::Up) {
-            // Lines sent after the kick did not reach the channel.
-            requeueUnconfirmed();
-            m_pongTimer.stop();
-            m_sendTimer.stop();
-            m_state = State::Rejoining;
-            m_rejoinTimer.start(m_backoffMs);
-            m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
-            Q_EMIT linkDown(u"kicked from " % m_settings.channel % u" by " % source % u": " % text(m.param(2)));
-        }
-    } else if (upper == "PRIVMSG" || upper == "NOTICE") {
-        handleMessage(m, upper == "NOTICE");
+    const QString who = text(m.param(1));
+    Q_EMIT memberKicked(who, source, text(m.param(2)));
+    if (isMe(who) && m_state == State::Up) {
+        // Lines sent after the kick did not reach the channel.
+        m_queue.requeue();
+        m_aliveToken.clear();
+        m_pongTimer.stop();
+        m_sendTimer.stop();
+        m_state = State::Rejoining;
+        m_rejoinTimer.start(m_backoffMs);
+        m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
+        Q_EMIT linkDown(u"kicked from " % m_settings.channel % u" by " % source % u": " % text(m.param(2)));
     }
+}
+
+void IrcConnection::onCap(const IrcMessage &m)
+{
+    // Tags make a line longer; a server that offers them may send them.
+    const QByteArray sub = m.param(1).toUpper();
+    if (sub != "LS" && sub != "ACK" && sub != "NEW" && sub != "DEL")
+        return;
+    for (const QByteArray &word : m.params.isEmpty() ? QByteArrayList() : m.params.last().split(' ')) {
+        const bool off = word.startsWith('-');
+        if (word.mid(off ? 1 : 0).split('=').first() == "message-tags")
+            m_reader.setTagsAllowed(!off && sub != "DEL");
+    }
+}
+
+void IrcConnection::askForWantedNick()
+{
+    if (m_state == State::Up && !isMe(m_settings.nick))
+        writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
 }
 
 void IrcConnection::handleMessage(const IrcMessage &m, bool notice)
@@ -393,70 +539,101 @@ void IrcConnection::answerCtcp(const QString &nick, const IrcText::Ctcp &request
         answer = IrcText::ctcp("PING", request.argument);
     else
         return;
-    if (m_state != State::Up || m_ctcpPending >= kMaxCtcpPending || !m_ctcpLimiter.allow(nick, m_clock.elapsed()))
+    if (m_state != State::Up || !m_queue.canTakeCtcpAnswer() || !m_ctcpLimiter.allow(nick, m_clock.elapsed()))
         return;
-    ++m_ctcpPending;
-    m_pending.push_back(Outgoing{"NOTICE", nick, QString::fromLatin1(answer), false});
+    m_queue.pushCtcpAnswer(nick, answer);
     pump();
 }
 
-void IrcConnection::handleNumeric(const IrcMessage &m)
+void IrcConnection::onWelcome(const IrcMessage &m)
 {
-    const int code = m.numeric();
-    const QString detail = text(m.params.isEmpty() ? QByteArray() : m.params.last());
-    switch (code) {
-    case 1: // welcome
-        if (m_state != State::Registering)
-            return;
-        m_nick = text(m.param(0));
-        m_state = State::Joining;
-        // Compared with what the last link was known as: a reconnect may
-        // get back the wanted nick that a fallback stood in for.
-        if (m_nick != m_announcedNick) {
-            m_announcedNick = m_nick;
-            Q_EMIT ownNickChanged(m_nick);
-        }
-        writeNow(IrcMessage::make("JOIN", {wire(m_settings.channel)}));
+    if (m_state != State::Registering)
         return;
-    case 5: // what the server supports
-        for (qsizetype i = 1; i + 1 < m.params.size(); ++i) {
-            const QByteArray &token = m.params.at(i);
-            if (token.startsWith("CASEMAPPING="))
-                m_rfc1459 = token.mid(12) != "ascii";
-        }
+    m_nick = text(m.param(0));
+    m_state = State::Joining;
+    // Compared with what the last link was known as: a reconnect may get back
+    // the wanted nick that a fallback stood in for.
+    if (m_nick != m_announcedNick) {
+        m_announcedNick = m_nick;
+        Q_EMIT ownNickChanged(m_nick);
+    }
+    writeNow(IrcMessage::make("JOIN", {wire(m_settings.channel)}));
+}
+
+void IrcConnection::onISupport(const IrcMessage &m)
+{
+    // The first parameter is the own nick, the last one a text for people.
+    for (qsizetype i = 1; i + 1 < m.params.size(); ++i) {
+        const QByteArray &token = m.params.at(i);
+        if (token.startsWith("CASEMAPPING="))
+            m_caseMapping = IrcText::caseMapping(token.sliced(12));
+    }
+}
+
+void IrcConnection::onErroneousNick(const IrcMessage &m)
+{
+    if (m_state != State::Registering)
         return;
-    case 432: // erroneous nick
-        if (m_state != State::Registering)
-            return;
-        if (m_nickAttempt == 0) {
-            fail(u"the server at " % where() % u" does not accept the nick \"" % m_settings.nick % u"\": " % detail);
-            return;
-        }
-        tryNextNick(true);
-        return;
-    case 433: // taken
-    case 436: // collision
-    case 437: // held for a while
-        if (m_state == State::Registering)
-            tryNextNick(false);
-        return;
-    case 464:
-        fail(u"the server at " % where()
-             % (m_settings.password.isEmpty() ? QStringView(u" needs a password: set ")
-                                             : QStringView(u" refused the password in "))
-             % QString::fromLatin1(IrcSettings::kPasswordVariable));
-        return;
-    case 465:
-    case 466:
-        fail(u"the server at " % where() % u" bans this client: " % detail);
-        return;
-    case 403: case 405: case 471: case 473: case 474: case 475: case 476: case 477:
-        if ((m_state == State::Joining || m_state == State::Rejoining) && isChannel(text(m.param(1))))
-            fail(u"cannot join " % m_settings.channel % u" on " % where() % u": " % detail);
-        return;
-    default:
+    if (m_nickAttempt == 0) {
+        fail(u"the server at " % where() % u" does not accept the nick \"" % m_settings.nick % u"\": " % lastParam(m));
         return;
     }
+    // A fallback the server refuses is most often one too long for it.
+    tryNextNick(true);
+}
+
+void IrcConnection::onNickUnavailable(const IrcMessage &)
+{
+    if (m_state != State::Registering)
+        return;
+    if (m_settings.nickMustBeFree && !m_wasUp && m_nickAttempt == 0) {
+        fail(u"the nick \"" % m_settings.nick % u"\" is taken on the server at " % where()
+             % u"; choose another with --nick, and give the players the same for their cards' --host");
+        return;
+    }
+    tryNextNick(false);
+}
+
+void IrcConnection::onUserHost(const IrcMessage &m)
+{
+    if (m_state != State::Up || isMe(m_settings.nick))
+        return;
+    // "nick=+user@host", with a "*" after an operator's nick and "-" for one
+    // who is away.
+    const QByteArray own = m_selfPrefix.mid(m_selfPrefix.indexOf('!') + 1);
+    for (const QByteArray &entry : (m.params.isEmpty() ? QByteArray() : m.params.last()).split(' ')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals < 1)
+            continue;
+        QByteArray nick = entry.left(equals);
+        if (nick.endsWith('*'))
+            nick.chop(1);
+        if (!IrcText::sameName(text(nick), m_settings.nick, m_caseMapping))
+            continue;
+        m_holderUserHost = entry.mid(equals + 2);
+        m_holder = !own.isEmpty() && m_holderUserHost == own ? Holder::OldSession : Holder::Other;
+        Q_EMIT noteChanged();
+        return;
+    }
+}
+
+void IrcConnection::onPasswordRefused(const IrcMessage &)
+{
+    fail(u"the server at " % where()
+         % (m_settings.password.isEmpty() ? QStringView(u" needs a password: set ")
+                                         : QStringView(u" refused the password in "))
+         % QString::fromLatin1(IrcSettings::kPasswordVariable));
+}
+
+void IrcConnection::onBanned(const IrcMessage &m)
+{
+    fail(u"the server at " % where() % u" bans this client: " % lastParam(m));
+}
+
+void IrcConnection::onJoinRefused(const IrcMessage &m)
+{
+    if ((m_state == State::Joining || m_state == State::Rejoining) && isChannel(text(m.param(1))))
+        fail(u"cannot join " % m_settings.channel % u" on " % where() % u": " % lastParam(m));
 }
 
 void IrcConnection::tryNextNick(bool tooLong)
@@ -488,8 +665,13 @@ void IrcConnection::becomeUp()
     m_rejoinTimer.stop();
     m_backoffMs = m_settings.backoffInitialMs;
     m_idleTimer.start();
-    if (!isMe(m_settings.nick))
+    m_wasUp = true;
+    m_holder = Holder::Unknown;
+    if (!isMe(m_settings.nick)) {
         m_regainTimer.start();
+        // Who holds it decides what the host is told.
+        writeNow(IrcMessage::make("USERHOST", {wire(m_settings.nick)}));
+    }
     Q_EMIT linkUp();
     pump();
 }
@@ -507,61 +689,50 @@ bool IrcConnection::sendMessage(const QString &target, const QString &message)
     const QString clean = IrcText::forWire(message);
     if (clean.isEmpty() || target.isEmpty())
         return true;
-    if (m_counted >= m_settings.queueLimit)
+    if (!m_queue.push(target, clean))
         return false;
-    m_pending.push_back(Outgoing{"PRIVMSG", target, clean, true});
-    ++m_counted;
     pump();
     return true;
 }
 
 void IrcConnection::pump()
 {
-    if (m_state != State::Up || !m_socket)
+    QSslSocket *const socket = m_socket;
+    if (m_state != State::Up || !socket)
         return;
-    const qint64 now = m_clock.elapsed();
-    while (!m_pending.empty()) {
-        if (!m_bucket.tryTake(now)) {
-            m_sendTimer.start(int(m_bucket.msUntilToken(now)));
-            return;
-        }
-        Outgoing next = m_pending.front();
-        m_pending.pop_front();
-        if (next.command == "NOTICE") {
-            --m_ctcpPending;
-            writeNow(IrcMessage::make(next.command, {wire(next.target), next.text.toLatin1()}));
-            continue;
-        }
-        const QStringList pieces = IrcText::split(next.text, textLimit(next.target), m_settings.encoding);
-        if (pieces.isEmpty())
-            continue;
-        if (pieces.size() > 1)
-            m_pending.push_front(Outgoing{next.command, next.target, next.text.mid(pieces.first().size()), false});
-        next.text = pieces.first();
-        writeNow(IrcMessage::make(next.command, {wire(next.target), wire(next.text)}));
-        m_unconfirmed.push_back(next);
+    const IrcSendQueue::Batch batch = m_queue.take(m_clock.elapsed(), [this](const IrcSendQueue::Line &line) {
+        return IrcText::split(line.text, textLimit(line.target), m_settings.encoding);
+    });
+    for (const IrcSendQueue::Line &line : batch.lines) {
+        // A CTCP answer is bytes already.
+        const QByteArray body = line.command == "NOTICE" ? line.text.toLatin1() : wire(line.text);
+        writeNow(IrcMessage::make(line.command, {wire(line.target), body}));
     }
-    if (!m_unconfirmed.empty() && m_ackToken.isEmpty()) {
-        if (!m_bucket.tryTake(now)) {
-            m_sendTimer.start(int(m_bucket.msUntilToken(now)));
-            return;
-        }
-        m_ackToken = kAckPrefix + QByteArray::number(++m_pingSerial);
-        m_ackCovers = qsizetype(m_unconfirmed.size());
-        writeNow(IrcMessage::make("PING", {m_ackToken}));
+    // A write past the bound has dropped the link, and the queue has taken
+    // its lines back.
+    if (m_socket != socket)
+        return;
+    if (!batch.ackToken.isEmpty()) {
+        writeNow(IrcMessage::make("PING", {batch.ackToken}));
         if (!m_pongTimer.isActive())
             m_pongTimer.start();
     }
-    if (m_pending.empty() && m_unconfirmed.empty())
+    if (batch.retryMs >= 0)
+        m_sendTimer.start(int(batch.retryMs));
+    if (batch.drained)
         Q_EMIT backlogCleared();
 }
 
 void IrcConnection::sendKeepalive()
 {
-    if (m_state != State::Up && m_state != State::Rejoining)
+    // One at a time: a second one would not make the wait for the first any
+    // shorter.
+    if ((m_state != State::Up && m_state != State::Rejoining) || !m_aliveToken.isEmpty())
         return;
-    writeNow(IrcMessage::make("PING", {kAlivePrefix + QByteArray::number(++m_pingSerial)}));
-    m_pongTimer.start();
+    m_aliveToken = kAlivePrefix + QByteArray::number(++m_pingSerial);
+    writeNow(IrcMessage::make("PING", {m_aliveToken}));
+    if (!m_pongTimer.isActive())
+        m_pongTimer.start();
 }
 
 void IrcConnection::writeNow(const IrcMessage &m)
@@ -570,4 +741,12 @@ void IrcConnection::writeNow(const IrcMessage &m)
     if (line.isEmpty() || !m_socket)
         return;
     m_socket->write(line + "\r\n");
+    if (unwrittenBytes() > m_settings.maxUnwrittenBytes)
+        fail(u"the server at " % where() % u" reads nothing of what it is sent: more than "
+             % QString::number(m_settings.maxUnwrittenBytes / 1024) % u" KiB wait unwritten");
+}
+
+qsizetype IrcConnection::unwrittenBytes() const
+{
+    return m_socket ? qsizetype(m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite()) : 0;
 }

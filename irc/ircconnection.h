@@ -1,27 +1,24 @@
 #pragma once
 
 #include "ircctcplimiter.h"
+#include "irclinereader.h"
 #include "ircmessage.h"
+#include "ircsendqueue.h"
 #include "ircsettings.h"
-#include "irctokenbucket.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
-#include <deque>
-
 class QSslSocket;
 
 // One client's link to an IRC server and its channel: logs in (a taken nick
-// gives way to NICK_, NICK__, ...), joins, answers PINGs, finds a silent
-// dead link by its own PING, reconnects with backoff and joins again. What
-// it is given to say waits in a bounded queue, in order, and goes out paced
-// by a token bucket once the link is up. A line leaves the queue only when
-// the server is known to have read it (the PONG to a PING written after it
-// has come back), so a drop loses no line; one that the server read just
-// before the drop may go out twice.
+// gives way to NICK_, NICK__, ... and is asked for again until it is free,
+// unless settings.nickMustBeFree fails the first login instead), joins,
+// answers PINGs, finds a dead link by its own PING, reconnects with backoff
+// and joins again. What it is given to say waits in an IrcSendQueue until
+// the server has read it. What it keeps of either direction is bounded.
 class IrcConnection : public QObject
 {
     Q_OBJECT
@@ -45,13 +42,28 @@ public:
     bool isUp() const { return m_state == State::Up; }
     QString nick() const { return m_nick; }
     const IrcSettings &settings() const { return m_settings; }
+    // What the host should know of a link that is up, in words for the
+    // window's title; empty when all is well.
+    QString note() const;
+    // What a link on its way up waits for, in words for people ("the
+    // server's welcome"); empty when it waits for nothing.
+    QString waitingFor() const;
     // Lines of the callers that are not yet known to have reached the server.
-    qsizetype backlog() const { return m_counted; }
-    qsizetype unwritten() const { return qsizetype(m_pending.size()); }
+    qsizetype backlog() const { return m_queue.backlog(); }
+    // Pieces of those lines not written yet.
+    qsizetype unwritten() const { return m_queue.unwritten(); }
+    // Bytes written to the socket that have not gone to the server yet; never
+    // more than settings().maxUnwrittenBytes and one line.
+    qsizetype unwrittenBytes() const;
+    // What came from the server and is not yet handled, in bytes; bounded by
+    // the socket's read buffer and the longest line a server may send.
+    qsizetype bufferedBytes() const;
     // The most text one PRIVMSG to target can carry, in bytes, for the
     // source the server will put before it when it relays the line.
     qsizetype textLimit(const QString &target) const;
 
+    // How the server compares names; rfc1459 until it says otherwise.
+    IrcText::CaseMapping caseMapping() const { return m_caseMapping; }
     bool isChannel(const QString &name) const;
     bool isMe(const QString &name) const;
 
@@ -61,6 +73,7 @@ Q_SIGNALS:
     // A drop, or an attempt that failed; the reason is for people.
     void linkDown(const QString &reason);
     void ownNickChanged(const QString &nick);
+    void noteChanged();
     // Everything written so far has reached the server.
     void backlogCleared();
 
@@ -73,61 +86,84 @@ Q_SIGNALS:
     void memberKicked(const QString &nick, const QString &by, const QString &reason);
     void memberRenamed(const QString &from, const QString &to);
 
-    // Every line as it came, without its line end.
+    // Every line as it came, without its line end, cut to the longest a
+    // server may send.
     void lineReceived(const QByteArray &line);
 
 private:
-    struct Outgoing
-    {
-        QByteArray command; // PRIVMSG, or NOTICE for a CTCP answer
-        QString target;
-        QString text;
-        bool counted = true; // the first piece of a caller's line
-    };
+    using Handler = void (IrcConnection::*)(const IrcMessage &m);
 
     void connectNow();
     void onTransportReady();
     void onReadyRead();
     void onSocketError();
     void handle(const IrcMessage &m);
+
+    // One for each command and numeric the link acts on.
+    void onPing(const IrcMessage &m);
+    void onPong(const IrcMessage &m);
+    void onError(const IrcMessage &m);
+    void onJoin(const IrcMessage &m);
+    void onPart(const IrcMessage &m);
+    void onQuit(const IrcMessage &m);
+    void onNick(const IrcMessage &m);
+    void onKick(const IrcMessage &m);
+    void onCap(const IrcMessage &m);
+    void onPrivmsg(const IrcMessage &m) { handleMessage(m, false); }
+    void onNotice(const IrcMessage &m) { handleMessage(m, true); }
+    void onWelcome(const IrcMessage &m);
+    void onISupport(const IrcMessage &m);
+    void onErroneousNick(const IrcMessage &m);
+    void onNickUnavailable(const IrcMessage &m);
+    void onPasswordRefused(const IrcMessage &m);
+    void onBanned(const IrcMessage &m);
+    void onJoinRefused(const IrcMessage &m);
+    void onUserHost(const IrcMessage &m);
+
     void handleMessage(const IrcMessage &m, bool notice);
-    void handleNumeric(const IrcMessage &m);
     void becomeUp();
     void tryNextNick(bool tooLong);
+    void askForWantedNick();
     void fail(const QString &reason);
     void drop(const QString &reason);
     void pump();
     void writeNow(const IrcMessage &m);
-    void requeueUnconfirmed();
     void sendKeepalive();
     void answerCtcp(const QString &nick, const IrcText::Ctcp &request);
     QString text(const QByteArray &bytes) const { return IrcText::decode(bytes); }
     QByteArray wire(const QString &s) const { return IrcText::encode(s, m_settings.encoding); }
     QString where() const;
+    // TCP is connected and TLS is not, yet: a port without TLS stops here.
+    bool inTlsHandshake() const;
+    QString noTlsHint() const;
+    QString lastParam(const IrcMessage &m) const { return text(m.params.isEmpty() ? QByteArray() : m.params.last()); }
 
     IrcSettings m_settings;
     State m_state = State::Idle;
     QPointer<QSslSocket> m_socket;
-    QByteArray m_in;
+    IrcLineReader m_reader;
 
     QString m_nick;
     QString m_announcedNick;   // the nick ownNickChanged last told of
     int m_nickAttempt = 0;
     qsizetype m_nickLimit = 0; // learned from a refused fallback; 0 for none
     QByteArray m_selfPrefix;   // nick!user@host as the server relays us
-    bool m_rfc1459 = true;
+    IrcText::CaseMapping m_caseMapping = IrcText::CaseMapping::Rfc1459;
     QString m_problem;         // why the current attempt will end
+    bool m_wasUp = false;      // some link has been up before
+    bool m_tcpConnected = false;
+    bool m_heardAnything = false; // the server has sent a byte on this connection
+    // Who holds the wanted nick while a fallback stands in for it.
+    enum class Holder { Unknown, OldSession, Other } m_holder = Holder::Unknown;
+    QByteArray m_holderUserHost;
 
     QElapsedTimer m_clock;
-    IrcTokenBucket m_bucket;
+    IrcSendQueue m_queue;
     IrcCtcpLimiter m_ctcpLimiter;
-    std::deque<Outgoing> m_pending;
-    std::deque<Outgoing> m_unconfirmed;
-    qsizetype m_counted = 0;
-    int m_ctcpPending = 0;
     quint64 m_pingSerial = 0;
-    QByteArray m_ackToken;         // the PING that will confirm ...
-    qsizetype m_ackCovers = 0;     // ... this many unconfirmed lines
+    QByteArray m_aliveToken; // the keepalive PING that waits for its PONG
+    // The last link ended for want of a PONG, and none has come since.
+    bool m_keepalivesUnanswered = false;
     int m_backoffMs;
 
     QTimer m_loginTimer;

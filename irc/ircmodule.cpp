@@ -4,6 +4,8 @@
 #include "irc/ircsettings.h"
 #include "chatlink/transcript.h"
 
+#include <cstdio>
+
 extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser, IrcHosting &hosting)
 {
     QString error;
@@ -14,6 +16,8 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
     }
     auto transcript = std::make_shared<Transcript>(settings->scrollback);
     auto backend = std::make_unique<IrcBackend>(*settings, *transcript);
+    backend->setStatusOutput(
+        [](const QString &line) { std::fputs(qPrintable(u"hogtumble: " % line % u'\n'), stderr); });
     auto state = std::make_shared<std::function<void(bool, const QString &)>>();
     // No signal crosses into the program: it has its own copy of the class
     // tables, so a connection made there would never fire.

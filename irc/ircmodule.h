@@ -18,8 +18,9 @@ struct IrcHosting
     // The transcript the link fills; it outlives the link.
     std::shared_ptr<void> keeper;
     std::unique_ptr<Wadapi> link;
-    // Set once the console exists: told whether the link is up and, when it
-    // is not, why.
+    // Set once the console exists: told whether the link is up and what the
+    // title should say of it (why it is down, or what the host should know
+    // of a link that is up; empty when all is well).
     std::shared_ptr<std::function<void(bool up, const QString &why)>> linkState;
     // Why no link could be made, when link is null.
     QString error;

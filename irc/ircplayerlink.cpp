@@ -78,7 +78,7 @@ void IrcPlayerLink::readMemberList(const QByteArray &line)
 
 bool IrcPlayerLink::isHost(const QString &nick) const
 {
-    return IrcText::sameName(nick, m_link.settings().hostNick);
+    return IrcText::sameName(nick, m_link.settings().hostNick, m_link.caseMapping());
 }
 
 bool IrcPlayerLink::sendEsp(const QString &text)

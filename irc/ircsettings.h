@@ -41,6 +41,11 @@ struct IrcSettings
     IrcText::Encoding encoding = IrcText::Encoding::Utf8;
     qsizetype scrollback = 10000; // the host's chat text, in lines
     QString hostNick;             // the player's side: whom the ESPs go to
+    // A taken nick fails the first login instead of giving way to NICK_:
+    // others address this client by the nick they were told. Logins after
+    // the first, when the likeliest holder is this client's own old session,
+    // still give way and take the nick back when it is free.
+    bool nickMustBeFree = false;
 
     int loginTimeoutMs = 30000;   // connect, log in and join
     int keepaliveMs = 120000;     // silence after which the link asks for a PONG
@@ -50,9 +55,15 @@ struct IrcSettings
     int burst = 5;                // lines written at once
     double linesPerSecond = 1.0;  // then this pace
     int queueLimit = 1000;        // lines waiting while the link is down
+    // Bytes of text those lines may hold, and bytes that may wait in the
+    // socket for a server that reads nothing: past this the link is dropped
+    // as dead, and made again.
+    qsizetype maxQueuedBytes = 1 << 20;
+    qsizetype maxUnwrittenBytes = 1 << 20;
     int ctcpPerWindow = 3;        // CTCP answers to one sender ...
     int ctcpWindowMs = 60000;     // ... within this time
     int drainTimeoutMs = 10000;   // how long closing waits for queued lines
+    int patienceMs = 5000;        // a first connection slower than this says what it waits for
 
     // Empty when the settings can be used; otherwise what is wrong.
     QString problem(Role role) const;

@@ -135,22 +135,31 @@ QByteArray ctcp(QByteArrayView command, QByteArrayView argument)
     return out;
 }
 
-QString fold(QStringView name, bool rfc1459)
+CaseMapping caseMapping(QByteArrayView value)
+{
+    if (value == "ascii")
+        return CaseMapping::Ascii;
+    if (value == "strict-rfc1459")
+        return CaseMapping::StrictRfc1459;
+    return CaseMapping::Rfc1459;
+}
+
+QString fold(QStringView name, CaseMapping mapping)
 {
     QString out = name.toString();
     for (QChar &c : out) {
         const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'Z')
-            c = QChar(char16_t(u + 32));
-        else if (rfc1459 && (u == u'[' || u == u']' || u == u'\\' || u == u'^'))
+        const bool brackets = mapping != CaseMapping::Ascii && (u == u'[' || u == u']' || u == u'\\');
+        const bool caret = mapping == CaseMapping::Rfc1459 && u == u'^';
+        if ((u >= u'A' && u <= u'Z') || brackets || caret)
             c = QChar(char16_t(u + 32));
     }
     return out;
 }
 
-bool sameName(QStringView a, QStringView b, bool rfc1459)
+bool sameName(QStringView a, QStringView b, CaseMapping mapping)
 {
-    return a.size() == b.size() && fold(a, rfc1459) == fold(b, rfc1459);
+    return a.size() == b.size() && fold(a, mapping) == fold(b, mapping);
 }
 
 } // namespace IrcText

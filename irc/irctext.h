@@ -41,9 +41,14 @@ struct Ctcp
 std::optional<Ctcp> parseCtcp(QByteArrayView text);
 QByteArray ctcp(QByteArrayView command, QByteArrayView argument);
 
-// Names as the server compares them: ASCII letters without case, and with
-// rfc1459 casemapping also []\^ as {}|~.
-QString fold(QStringView name, bool rfc1459 = true);
-bool sameName(QStringView a, QStringView b, bool rfc1459 = true);
+// How the server compares names, as it announces in CASEMAPPING: ASCII
+// letters without case, and with rfc1459 also []\^ as {}|~, with
+// strict-rfc1459 []\ as {}| only.
+enum class CaseMapping { Ascii, Rfc1459, StrictRfc1459 };
+// The mapping a CASEMAPPING value names; rfc1459, the protocol's own, for
+// one it does not know.
+CaseMapping caseMapping(QByteArrayView value);
+QString fold(QStringView name, CaseMapping mapping = CaseMapping::Rfc1459);
+bool sameName(QStringView a, QStringView b, CaseMapping mapping = CaseMapping::Rfc1459);
 
 } // namespace IrcText

@@ -40,6 +40,15 @@ void FakeIrcServer::close(int client)
     }
 }
 
+void FakeIrcServer::stopReading(int client)
+{
+    QTcpSocket *s = m_clients[client].socket;
+    s->disconnect(this);
+    s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    // A full buffer of one byte stops the socket reading from the system.
+    s->setReadBufferSize(1);
+}
+
 void FakeIrcServer::welcome(int client, const QByteArray &nick)
 {
     m_clients[client].nick = nick;

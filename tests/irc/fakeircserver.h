@@ -45,6 +45,9 @@ public:
     // Closes after what was sent has gone out.
     void close(int client);
     void welcome(int client, const QByteArray &nick);
+    // From now on nothing more is read from this connection: what the client
+    // writes piles up in the system's buffers and then in the client.
+    void stopReading(int client);
 
     const QList<Client> &clients() const { return m_clients; }
     qint64 clock() const { return m_clock.elapsed(); }

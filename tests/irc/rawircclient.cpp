@@ -5,7 +5,7 @@
 #include <QTest>
 
 bool RawIrcClient::connectAndJoin(quint16 port, const QByteArray &nick, const QByteArray &channel,
-                                  const QByteArray &password, int timeoutMs)
+                                  const QByteArray &password, int timeoutMs, const QByteArray &user)
 {
     connect(&m_socket, &QTcpSocket::readyRead, this, &RawIrcClient::onReadyRead, Qt::UniqueConnection);
     m_socket.connectToHost(QHostAddress::LocalHost, port);
@@ -14,7 +14,7 @@ bool RawIrcClient::connectAndJoin(quint16 port, const QByteArray &nick, const QB
     if (!password.isEmpty())
         send("PASS " + password);
     send("NICK " + nick);
-    send("USER raw 0 * :raw test client");
+    send("USER " + user + " 0 * :raw test client");
     const qsizetype welcome = waitFor([](const QByteArray &l) { return l.contains(" 001 "); }, timeoutMs);
     if (welcome < 0 || channel.isEmpty())
         return welcome >= 0;

@@ -16,7 +16,7 @@ public:
     // Logs in under nick and joins channel (when given); false when that
     // does not happen within the timeout.
     bool connectAndJoin(quint16 port, const QByteArray &nick, const QByteArray &channel = {},
-                        const QByteArray &password = {}, int timeoutMs = 20000);
+                        const QByteArray &password = {}, int timeoutMs = 20000, const QByteArray &user = "raw");
     // Writes the line and CR LF, nothing else.
     void send(const QByteArray &line);
     void quit();

@@ -30,6 +30,8 @@ class TestHostOnIrc : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void hostsOnTheServer();
+    void takenNickStopsTheStart();
+    void titleNamesTheNickInUse();
     void whatStopsTheLink_data();
     void whatStopsTheLink();
 };
@@ -62,6 +64,57 @@ void TestHostOnIrc::hostsOnTheServer()
                                   program.host().chatText().contains("ESP from amy: hello host")),
                                  IrcRoom::kWaitMs);
     }
+}
+
+void TestHostOnIrc::takenNickStopsTheStart()
+{
+    FakeIrcServer server;
+    server.setScript([](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line != "NICK hoster")
+            return false;
+        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
+        return true;
+    });
+    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
+    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
+    QVERIFY2(backend.link, qPrintable(backend.error));
+    HostProgram program(*backend.link);
+    QString why;
+    QVERIFY(!program.start(&why));
+    QVERIFY2(why.startsWith(u"the nick \"hoster\" is taken on the server at 127.0.0.1:"), qPrintable(why));
+    QVERIFY(!program.window());
+    QCOMPARE(server.received(0, "NICK"), QByteArrayList{"NICK hoster"});
+}
+
+void TestHostOnIrc::titleNamesTheNickInUse()
+{
+    FakeIrcServer server;
+    bool taken = false;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (!taken || line != "NICK hoster")
+            return false;
+        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
+        return true;
+    });
+    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
+    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
+    QVERIFY2(backend.link, qPrintable(backend.error));
+    HostProgram program(*backend.link);
+    QString why;
+    QVERIFY2(program.start(&why), qPrintable(why));
+    backend.attach(*program.window());
+
+    // The old session still holds the nick when the console comes back.
+    taken = true;
+    server.close(0);
+    QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3 - hosting as hoster_ until hoster is free",
+                              IrcRoom::kWaitMs);
+    QCOMPARE(backend.link->ownAvatar(), QByteArray("hoster_"));
+    // It goes, and the console takes its nick back.
+    taken = false;
+    server.send(1, ":hoster!~hogtumble@127.0.0.1 QUIT :Ping timeout");
+    QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
+    QCOMPARE(backend.link->ownAvatar(), QByteArray("hoster"));
 }
 
 void TestHostOnIrc::whatStopsTheLink_data()

@@ -177,6 +177,8 @@ private Q_SLOTS:
     void looseServerForgesNoLine_data();
     void looseServerForgesNoLine();
     void roomEventsInTheChatText();
+    void renamesAsTheChatTextShowsThem_data();
+    void renamesAsTheChatTextShowsThem();
     void playerLinkHearsOnlyTheHost();
     void ctcp_data();
     void ctcp();
@@ -185,6 +187,13 @@ private Q_SLOTS:
     void longLineArrivesWhole();
     void fullQueueReportsSix();
     void closingDeliversTheQueue();
+    void lookAlikeNicks_data();
+    void lookAlikeNicks();
+    void lookAlikeHostOnARealServer();
+    void takenNickAtStartIsAnError();
+    void takesTheNickBackAfterAReconnect_data();
+    void takesTheNickBackAfterAReconnect();
+    void tellsWhatTheStartWaitsFor();
     void openingFailsWithAClearCause_data();
     void openingFailsWithAClearCause();
 
@@ -499,6 +508,49 @@ void TestIrcBackend::roomEventsInTheChatText()
                                  u"* ev2 has joined"_qs}));
 }
 
+void TestIrcBackend::renamesAsTheChatTextShowsThem_data()
+{
+    QTest::addColumn<QByteArray>("relayed");  // the server's NICK line
+    QTest::addColumn<QByteArray>("oldName");  // what the rename callback gets
+    QTest::addColumn<QByteArray>("newName");
+    QTest::addColumn<QByteArray>("avatar");   // the host's own name after it
+
+    QTest::newRow("a member") << QByteArray(":bob!b@h NICK :bob2") << QByteArray("bob") << QByteArray("bob2")
+                              << QByteArray("hoster");
+    QTest::newRow("a member with a colon and an accent")
+        << QByteArray(":amy:x!u@h NICK :Am\xc3\xa9lie") << QByteArray("amy_x") << QByteArray("Am\xe9lie")
+        << QByteArray("hoster");
+    QTest::newRow("the host itself") << QByteArray(":hoster!~hogtumble@127.0.0.1 NICK :Pig[1]")
+                                     << QByteArray("hoster") << QByteArray("Pig[1]") << QByteArray("Pig[1]");
+    QTest::newRow("the host, to a name the chat text cleans")
+        << QByteArray(":hoster!~hogtumble@127.0.0.1 NICK :ESP\xc3\x97:1") << QByteArray("hoster")
+        << QByteArray("ESP\xd7" "_1") << QByteArray("ESP\xd7" "_1");
+}
+
+void TestIrcBackend::renamesAsTheChatTextShowsThem()
+{
+    QFETCH(QByteArray, relayed);
+    QFETCH(QByteArray, oldName);
+    QFETCH(QByteArray, newName);
+    QFETCH(QByteArray, avatar);
+    FakeIrcServer server;
+    Table t(server.port(), settingsFor(server.port(), kHostNick));
+    QList<std::pair<QByteArray, QByteArray>> renames;
+    t.backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) { renames.append({from, to}); });
+    t.host.openLink();
+    QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
+    server.send(0, relayed);
+    server.send(0, ":mallory!m@h PRIVMSG #pigs :sentinel");
+    QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"mallory: sentinel"_qs); }, kWaitMs));
+    QCOMPARE(renames.size(), 1);
+    QCOMPARE(renames.at(0).first.toHex(), oldName.toHex());
+    QCOMPARE(renames.at(0).second.toHex(), newName.toHex());
+    QCOMPARE(t.backend.ownAvatar(), avatar);
+    // The host's next line stands in the chat text under that name.
+    t.host.sayPublic(u"after the rename"_qs);
+    QCOMPARE(t.transcript.lines().last(), Cp1252::decode(avatar) + u": after the rename"_qs);
+}
+
 void TestIrcBackend::playerLinkHearsOnlyTheHost()
 {
     Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
@@ -702,6 +754,185 @@ void TestIrcBackend::closingDeliversTheQueue()
     t.host.closeLink();
     QVERIFY(watcher.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" QUIT "); }) >= 0);
     QCOMPARE(watcher.privmsgs("hoster", "#pigs"), said);
+}
+
+void TestIrcBackend::lookAlikeNicks_data()
+{
+    QTest::addColumn<QByteArray>("casemapping"); // what the server announces; empty for nothing
+    QTest::addColumn<bool>("same");               // Pig{1} is Pig[1]
+    QTest::newRow("ascii") << QByteArray("ascii") << false;
+    QTest::newRow("rfc1459") << QByteArray("rfc1459") << true;
+    QTest::newRow("strict-rfc1459") << QByteArray("strict-rfc1459") << true;
+    QTest::newRow("none announced: rfc1459") << QByteArray() << true;
+}
+
+void TestIrcBackend::lookAlikeNicks()
+{
+    QFETCH(QByteArray, casemapping);
+    QFETCH(bool, same);
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (!line.startsWith("USER "))
+            return false;
+        const QByteArray nick = srv.clients().at(client).nick;
+        srv.welcome(client, nick);
+        if (!casemapping.isEmpty())
+            srv.send(client, ":fake.test 005 " + nick + " CHANTYPES=# CASEMAPPING=" + casemapping + " :are supported");
+        return true;
+    });
+    const QString host = u"Pig[1]"_qs;
+    Table t(server.port(), settingsFor(server.port(), host));
+    t.host.openLink();
+    IrcSettings s = settingsFor(server.port(), u"amy"_qs);
+    s.hostNick = host;
+    Player amy(s);
+    amy.link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(amy.link.isUp(), kWaitMs);
+    const IrcText::CaseMapping expected = IrcText::caseMapping(casemapping);
+    QCOMPARE(amy.link.connection().caseMapping(), expected);
+    QCOMPARE(t.backend.connection().caseMapping(), expected);
+
+    // What a look-alike says to amy and to the room, then the host itself.
+    const QByteArray card = Game::cardMessage(u"1"_qs, u"2"_qs, u"2"_qs, u"15"_qs).toUtf8();
+    const QByteArray marker = Game::markerLine(3, u"amy"_qs).toUtf8();
+    server.send(1, ":Pig{1}!f@h PRIVMSG amy :" + card);
+    server.send(1, ":Pig{1}!f@h PRIVMSG #pigs :" + marker);
+    server.send(1, ":Pig[1]!~hogtumble@127.0.0.1 PRIVMSG amy :sentinel");
+    QTRY_VERIFY_WITH_TIMEOUT(amy.esps.contains(u"sentinel"_qs), kWaitMs);
+    const QStringList esps = same ? QStringList{QString::fromUtf8(card), u"sentinel"_qs} : QStringList{u"sentinel"_qs};
+    QCOMPARE(amy.esps, esps);
+    QCOMPARE(amy.heard, same ? QStringList{QString::fromUtf8(marker)} : QStringList{});
+
+    // The host's side: an ESP to the look-alike is for the host only when the
+    // server folds the two together, and so is a kick.
+    const qsizetype before = t.transcript.size();
+    server.send(0, ":mal!m@h PRIVMSG Pig{1} :to the look-alike");
+    server.send(0, ":op!o@h KICK #pigs Pig{1} :look-alike");
+    server.send(0, ":mal!m@h PRIVMSG Pig[1] :sentinel");
+    QVERIFY(t.sawEsp(u"mal"_qs, u"sentinel"));
+    const QStringList lines = t.transcript.lines().mid(before);
+    QCOMPARE(lines.contains(u"ESP from mal: to the look-alike"_qs), same);
+    QCOMPARE(t.backend.connection().state() == IrcConnection::State::Rejoining, same);
+}
+
+void TestIrcBackend::lookAlikeHostOnARealServer()
+{
+    // ngircd folds nicks by ASCII only: Pig{1} is a nick of its own there.
+    const QString host = u"Pig[1]"_qs;
+    Table t(m_server->port(), settingsFor(m_server->port(), host));
+    t.host.openLink();
+    QCOMPARE(t.backend.connection().caseMapping(), IrcText::CaseMapping::Ascii);
+    IrcSettings s = settingsFor(m_server->port(), u"amy"_qs);
+    s.hostNick = host;
+    Player amy(s);
+    amy.link.start();
+    QTRY_VERIFY_WITH_TIMEOUT(amy.link.isUp(), kWaitMs);
+    RawIrcClient forger;
+    QVERIFY(forger.connectAndJoin(m_server->port(), "Pig{1}", "#pigs"));
+    forger.send("PRIVMSG amy :" + Game::cardMessage(u"1"_qs, u"2"_qs, u"2"_qs, u"15"_qs).toUtf8());
+    forger.send("PRIVMSG #pigs :" + Game::markerLine(3, u"amy"_qs).toUtf8());
+    // Once amy has the forger's lines, the host's line to her comes after.
+    QSignalSpy amyLines(&amy.link.connection(), &IrcConnection::lineReceived);
+    QTRY_COMPARE_WITH_TIMEOUT(std::count_if(amyLines.begin(), amyLines.end(),
+                                            [](const QList<QVariant> &a) {
+                                                const auto m = IrcMessage::parse(a.at(0).toByteArray());
+                                                return m && m->command == "PRIVMSG" && m->sourceNick() == "Pig{1}";
+                                            }),
+                              2, kWaitMs);
+    t.host.sendEsp(u"amy"_qs, u"from the host"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"from the host"_qs}, kWaitMs);
+    QCOMPARE(amy.heard, QStringList{});
+}
+
+void TestIrcBackend::takenNickAtStartIsAnError()
+{
+    RawIrcClient holder;
+    QVERIFY(holder.connectAndJoin(m_server->port(), "hoster", "#pigs"));
+    Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
+    QStringList told;
+    t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    try {
+        t.host.openLink();
+        QFAIL("the link opened under another nick");
+    } catch (const Wadapi::InitError &e) {
+        QCOMPARE(QString::fromStdString(e.what()),
+                 u"the nick \"hoster\" is taken on the server at 127.0.0.1:" % QString::number(m_server->port())
+                     % u"; choose another with --nick, and give the players the same for their cards' --host");
+    }
+    QVERIFY(!t.backend.isUp());
+    // No fallback was tried, and nothing reconnects.
+    QCOMPARE(told, QStringList{u"connecting to 127.0.0.1:" % QString::number(m_server->port()) % u" \u2026"});
+    QTest::qWait(0);
+    QCOMPARE(t.backend.connection().state(), IrcConnection::State::Stopped);
+}
+
+void TestIrcBackend::takesTheNickBackAfterAReconnect_data()
+{
+    QTest::addColumn<QByteArray>("holderUser"); // the USER of whoever holds the nick meanwhile
+    QTest::addColumn<QString>("note");          // what the title says meanwhile
+    QTest::newRow("the console's old session") << QByteArray("hogtumble")
+                                               << u"hosting as hoster_ until the old session of this console frees hoster"_qs;
+    QTest::newRow("someone else")
+        << QByteArray("raw")
+        << u"hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and the players' cards send to them"_qs;
+}
+
+void TestIrcBackend::takesTheNickBackAfterAReconnect()
+{
+    QFETCH(QByteArray, holderUser);
+    QFETCH(QString, note);
+    IrcSettings s = settingsFor(m_server->port(), kHostNick);
+    // The host comes back when the test says so, after the holder.
+    s.backoffInitialMs = 60000;
+    s.backoffMaxMs = 60000;
+    Table t(m_server->port(), s);
+    QStringList told;
+    t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    QSignalSpy state(&t.backend, &IrcBackend::linkStateChanged);
+    t.host.openLink();
+    QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
+
+    m_server->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.backend.isUp(), kWaitMs);
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+    RawIrcClient holder;
+    QVERIFY(holder.connectAndJoin(m_server->port(), "hoster", "#pigs", {}, kWaitMs, holderUser));
+    t.backend.connection().reconnectNow();
+    QTRY_VERIFY_WITH_TIMEOUT(t.backend.isUp(), kWaitMs);
+    QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster_"));
+    QTRY_COMPARE_WITH_TIMEOUT(state.last().at(1).toString(), note, kWaitMs);
+    QVERIFY(state.last().at(0).toBool());
+    QVERIFY2(told.contains(u"in #pigs as hoster_: " % note), qPrintable(told.join(u'\n')));
+
+    // The holder goes: the console takes its nick back, and says so.
+    holder.quit();
+    QTRY_COMPARE_WITH_TIMEOUT(t.backend.ownAvatar(), QByteArray("hoster"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(state.last().at(1).toString(), QString(), kWaitMs);
+    QVERIFY(state.last().at(0).toBool());
+    QCOMPARE(told.last(), u"in #pigs as hoster"_qs);
+}
+
+void TestIrcBackend::tellsWhatTheStartWaitsFor()
+{
+    FakeIrcServer server;
+    // Logs nobody in.
+    server.setScript([](FakeIrcServer &, int, const QByteArray &line) { return line.startsWith("USER "); });
+    IrcSettings s = settingsFor(server.port(), kHostNick);
+    s.patienceMs = 50;
+    s.loginTimeoutMs = 1000;
+    Table t(server.port(), s);
+    QStringList told;
+    t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    try {
+        t.host.openLink();
+        QFAIL("the link opened");
+    } catch (const Wadapi::InitError &e) {
+        QVERIFY2(QString::fromStdString(e.what()).contains(u"did not log this client in"), e.what());
+    }
+    // Each once, however often the wait was looked at.
+    QCOMPARE(told, (QStringList{u"connecting to 127.0.0.1:" % QString::number(server.port()) % u" \u2026",
+                                u"still waiting for the server's welcome"_qs}));
 }
 
 void TestIrcBackend::openingFailsWithAClearCause_data()

@@ -5,7 +5,9 @@
 
 #include <QSignalSpy>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +53,11 @@ private Q_SLOTS:
     void keepalive_data();
     void keepalive();
     void unconfirmedLinesGoAgainAfterADrop();
+    void serverThatReadsNothingIsDropped();
+    void serverThatNeverAnswersPing_data();
+    void serverThatNeverAnswersPing();
+    void longLinesAreCut_data();
+    void longLinesAreCut();
     void quitGoesOutAsTheProgramEnds();
     void nickFallback_data();
     void nickFallback();
@@ -64,6 +71,9 @@ private Q_SLOTS:
     void rejoinsAfterAKick();
     void nickCollisionOnARealServer_data();
     void nickCollisionOnARealServer();
+    void tlsAgainstAPlainPort_data();
+    void tlsAgainstAPlainPort();
+    void plainAgainstATlsPort();
     void tls_data();
     void tls();
 };
@@ -148,6 +158,169 @@ void TestIrcConnection::unconfirmedLinesGoAgainAfterADrop()
     QCOMPARE(privmsgTexts(server, 1), (QByteArrayList{"one", "two", "three"}));
     const QByteArrayList sent = server.received(1, "PRIVMSG");
     QCOMPARE(IrcMessage::parse(sent.at(1))->param(0), QByteArray("amy"));
+}
+
+void TestIrcConnection::serverThatReadsNothingIsDropped()
+{
+    FakeIrcServer server;
+    IrcSettings s = settingsFor(server.port());
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    QCOMPARE(s.maxUnwrittenBytes, qsizetype(1 << 20));
+
+    // The server asks for PONG after PONG and reads none of them. Each PING
+    // asks for a PONG of about 420 bytes; the system's buffers take a few
+    // megabytes of them before the link's own buffer grows.
+    server.stopReading(0);
+    const QByteArray ping = "PING :" + QByteArray(400, 'p') + "\r\n";
+    QTcpSocket *const flooder = server.clients().at(0).socket;
+    qint64 sent = 0;
+    constexpr qint64 kMostFlood = qint64(512) << 20;
+    QTimer flood;
+    connect(&flood, &QTimer::timeout, this, [&] {
+        while (flooder->state() == QAbstractSocket::ConnectedState && flooder->bytesToWrite() < 256 * 1024
+               && sent < kMostFlood)
+            sent += std::max<qint64>(0, flooder->write(ping));
+    });
+    qsizetype peak = 0;
+    connect(&link, &IrcConnection::lineReceived, this, [&] { peak = std::max(peak, link.unwrittenBytes()); });
+    flood.start(0);
+    QVERIFY(down.wait(60000));
+    flood.stop();
+    const QString reason = down.at(0).at(0).toString();
+    QVERIFY2(reason.contains(u"reads nothing of what it is sent: more than 1024 KiB wait unwritten"), qPrintable(reason));
+    QVERIFY2(peak > s.maxUnwrittenBytes / 2, qPrintable(QString::number(peak)));
+    QVERIFY2(peak <= s.maxUnwrittenBytes, qPrintable(QString::number(peak)));
+    QVERIFY(sent < kMostFlood);
+    qInfo("dropped after %lld bytes of PING; at most %lld bytes waited in the link", sent, qint64(peak));
+    // As for any dead link: made again.
+    QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
+    QCOMPARE(link.unwrittenBytes(), 0);
+}
+
+void TestIrcConnection::serverThatNeverAnswersPing_data()
+{
+    QTest::addColumn<bool>("chatty");
+    QTest::newRow("silent") << false;
+    // Lines from the server do not stand in for the PONG.
+    QTest::newRow("chatty") << true;
+}
+
+void TestIrcConnection::serverThatNeverAnswersPing()
+{
+    QFETCH(bool, chatty);
+    FakeIrcServer server;
+    server.answerPings = false;
+    IrcSettings s = settingsFor(server.port());
+    s.pongTimeoutMs = 150;
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    QSignalSpy noted(&link, &IrcConnection::noteChanged);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    QTimer chatter;
+    connect(&chatter, &QTimer::timeout, this, [&] {
+        server.send(int(server.clients().size()) - 1, ":amy!a@h PRIVMSG #pigs :still here");
+    });
+    if (chatty)
+        chatter.start(20);
+    QCOMPARE(link.note(), QString());
+
+    constexpr int kLines = 22;
+    for (int i = 0; i < kLines; ++i)
+        QVERIFY(link.sendMessage(u"#pigs"_qs, u"line " % QString::number(i)));
+    // Every line has gone out twice and been given up, over three links at
+    // least; the link keeps coming back.
+    QTRY_VERIFY_WITH_TIMEOUT(link.backlog() == 0 && up.size() >= 3, kWaitMs);
+    QVERIFY(down.size() >= 2);
+    for (const QList<QVariant> &d : std::as_const(down))
+        QVERIFY2(d.at(0).toString().contains(u"does not answer keepalives (no answer for 0.15 s)"),
+                 qPrintable(d.at(0).toString()));
+    QMap<QByteArray, int> sends;
+    for (int c = 0; c < server.clients().size(); ++c) {
+        for (const QByteArray &text : privmsgTexts(server, c))
+            ++sends[text];
+    }
+    QCOMPARE(sends.size(), kLines);
+    int total = 0;
+    for (auto it = sends.cbegin(); it != sends.cend(); ++it) {
+        total += it.value();
+        QVERIFY2(it.value() == 2, QByteArray(it.key() + " went out " + QByteArray::number(it.value()) + " times").constData());
+    }
+    qInfo("%d lines, %d PRIVMSGs over %lld links", kLines, total, qint64(server.clients().size()));
+
+    // Up again, the link says what it knows of the server, until a PONG
+    // comes.
+    QTRY_VERIFY_WITH_TIMEOUT(link.isUp(), kWaitMs);
+    QCOMPARE(link.note(), u"the server does not answer keepalives"_qs);
+    QVERIFY(!noted.isEmpty());
+    chatter.stop();
+    server.answerPings = true;
+    const qsizetype notes = noted.size();
+    QVERIFY(link.sendMessage(u"#pigs"_qs, u"answered"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(noted.size(), notes + 1, kWaitMs);
+    QCOMPARE(link.note(), QString());
+}
+
+void TestIrcConnection::longLinesAreCut_data()
+{
+    QTest::addColumn<QByteArray>("announce"); // sent before the lines; empty for nothing
+    QTest::addColumn<QByteArray>("head");     // each line up to its text
+    QTest::addColumn<int>("textBytes");       // what is left of the text
+
+    const QByteArray privmsg = ":amy!a@h PRIVMSG #pigs :";
+    QTest::newRow("plain") << QByteArray() << privmsg << int(510 - privmsg.size());
+    const QByteArray tags = "@time=2026-12-24T05:00:00.000Z ";
+    QTest::newRow("tags the server did not offer count as the line")
+        << QByteArray() << QByteArray(tags + privmsg) << int(510 - tags.size() - privmsg.size());
+    const QByteArray longTags = '@' + QByteArray(4000, 't') + ' ';
+    QTest::newRow("offered tags have their own allowance")
+        << QByteArray(":fake.test CAP * LS :multi-prefix message-tags server-time") << QByteArray(longTags + privmsg)
+        << int(510 - privmsg.size());
+}
+
+void TestIrcConnection::longLinesAreCut()
+{
+    QFETCH(QByteArray, announce);
+    QFETCH(QByteArray, head);
+    QFETCH(int, textBytes);
+    FakeIrcServer server;
+    IrcConnection link(settingsFor(server.port()));
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    QList<int> sizes;
+    connect(&link, &IrcConnection::publicMessage, this,
+            [&](const QString &, const QString &text) { sizes.append(int(text.toUtf8().size())); });
+    // Between the socket's deliveries: what the link holds of the line under
+    // way, and anything read and not handled.
+    qsizetype peak = 0;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] { peak = std::max(peak, link.bufferedBytes()); });
+    sampler.start(0);
+
+    if (!announce.isEmpty())
+        server.send(0, announce);
+    // 200 lines of 60,000 bytes, then one that does not end for a megabyte.
+    constexpr int kLines = 200;
+    for (int i = 0; i < kLines; ++i)
+        server.send(0, head + QByteArray(60000 - head.size(), 'x'));
+    server.clients().at(0).socket->write(head + QByteArray(1 << 20, 'y'));
+    server.send(0, QByteArray());
+    server.send(0, ":amy!a@h PRIVMSG #pigs :sentinel");
+    QTRY_COMPARE_WITH_TIMEOUT(sizes.size(), kLines + 2, kWaitMs);
+    QCOMPARE(sizes.last(), 8);
+    sizes.removeLast();
+    QCOMPARE(sizes, QList<int>(kLines + 1, textBytes));
+    QVERIFY(link.isUp());
+    // The socket's buffer, and the start of one line.
+    const qsizetype bound = 64 * 1024 + IrcLineReader::kMaxTags + IrcLineReader::kMaxBody + 1;
+    QVERIFY2(peak <= bound, qPrintable(QString::number(peak)));
+    qInfo("at most %lld bytes from the server waited in the link", qint64(peak));
 }
 
 void TestIrcConnection::quitGoesOutAsTheProgramEnds()
@@ -465,6 +638,63 @@ void TestIrcConnection::nickCollisionOnARealServer()
     QTRY_COMPARE_WITH_TIMEOUT(link.nick(), u"hoster"_qs, kWaitMs);
     QCOMPARE(renamed.last().at(0).toString(), u"hoster"_qs);
     QVERIFY(link.isUp());
+}
+
+void TestIrcConnection::tlsAgainstAPlainPort_data()
+{
+    QTest::addColumn<int>("plainServer"); // 0 greets at once, 1 answers the client's hello and closes, 2 says nothing
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("greets at once") << 0 << u"does not speak TLS on this port ("_qs;
+    QTest::newRow("answers the hello and closes") << 1 << QString();
+    QTest::newRow("says nothing") << 2 << u"did not start TLS within 0.5 s"_qs;
+}
+
+void TestIrcConnection::tlsAgainstAPlainPort()
+{
+    QFETCH(int, plainServer);
+    QFETCH(QString, reason);
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    QTcpServer plain;
+    QVERIFY(plain.listen(QHostAddress::LocalHost, 0));
+    connect(&plain, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *s = plain.nextPendingConnection();
+        if (plainServer == 0)
+            s->write(":plain.test NOTICE * :*** Looking up your hostname...\r\n");
+        connect(s, &QTcpSocket::readyRead, s, [s, plainServer] {
+            s->readAll();
+            if (plainServer == 1) {
+                s->write("ERROR :Closing link: (unknown@127.0.0.1) [Unknown command]\r\n");
+                s->disconnectFromHost();
+            }
+        });
+    });
+    IrcSettings s = settingsFor(plain.serverPort());
+    s.tls = true;
+    s.loginTimeoutMs = plainServer == 2 ? 500 : kWaitMs;
+    IrcConnection link(s);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(down.wait(kWaitMs));
+    const QString why = down.at(0).at(0).toString();
+    QVERIFY2(why.startsWith(u"the server at 127.0.0.1:" % QString::number(plain.serverPort()) % u' '), qPrintable(why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY2(why.endsWith(u": give the server's TLS port (often 6697), or leave out --tls if it has none"),
+             qPrintable(why));
+}
+
+void TestIrcConnection::plainAgainstATlsPort()
+{
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    NgircdServer server({QByteArray(), true});
+    QString why;
+    QVERIFY2(server.start(&why), qPrintable(why));
+    IrcConnection link(settingsFor(server.tlsPort()));
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    QVERIFY(down.wait(kWaitMs));
+    // ngircd answers the plain NICK with a TLS alert.
+    QCOMPARE(down.at(0).at(0).toString(),
+             u"the server at 127.0.0.1:" % QString::number(server.tlsPort()) % u" speaks TLS on this port: add --tls");
 }
 
 void TestIrcConnection::tls_data()

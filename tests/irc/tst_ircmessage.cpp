@@ -1,3 +1,4 @@
+#include "irc/irclinereader.h"
 #include "irc/ircmessage.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void serialize();
     void sourceAndNumeric_data();
     void sourceAndNumeric();
+    void lineReader_data();
+    void lineReader();
 };
 
 void TestIrcMessage::parse_data()
@@ -159,6 +162,61 @@ void TestIrcMessage::sourceAndNumeric()
     QVERIFY(m);
     QCOMPARE(m->sourceNick(), nick);
     QCOMPARE(m->numeric(), numeric);
+}
+
+void TestIrcMessage::lineReader_data()
+{
+    QTest::addColumn<bool>("tagsAllowed");
+    QTest::addColumn<QByteArrayList>("chunks"); // as the socket hands them over
+    QTest::addColumn<QByteArrayList>("lines");
+
+    const QByteArray x510(510, 'x');
+    const QByteArray e = "\xc3\xa9"; // é in UTF-8
+    QTest::newRow("lines across chunks") << false << QByteArrayList{"PING :a\r", "\nPIN", "G :b\n\n"}
+                                         << QByteArrayList{"PING :a", "PING :b", ""};
+    QTest::newRow("510 bytes stay whole") << false << QByteArrayList{x510 + "\r\n"} << QByteArrayList{x510};
+    QTest::newRow("510 bytes and a bare LF") << false << QByteArrayList{x510 + "\n"} << QByteArrayList{x510};
+    QTest::newRow("511 bytes lose one") << false << QByteArrayList{x510 + "y\r\n"} << QByteArrayList{x510};
+    QTest::newRow("60,000 bytes, then the next line")
+        << false << QByteArrayList{QByteArray(60000, 'x') + "\r\nPING :z\r\n"} << QByteArrayList{x510, "PING :z"};
+    QTest::newRow("a line that does not end, in pieces")
+        << false << QByteArrayList{QByteArray(30000, 'x'), QByteArray(30000, 'x') + '\r', "\nPING :z\r", "\n"}
+        << QByteArrayList{x510, "PING :z"};
+    QTest::newRow("a cut inside a character keeps none of it")
+        << false << QByteArrayList{QByteArray(509, 'x') + e + "\r\n"} << QByteArrayList{QByteArray(509, 'x')};
+    QTest::newRow("a cut after a whole character keeps it")
+        << false << QByteArrayList{QByteArray(508, 'x') + e + "yy\r\n"} << QByteArrayList{QByteArray(508, 'x') + e};
+    const QByteArray tags = '@' + QByteArray(8000, 't') + ' ';
+    const QByteArray body = ":amy!a@h PRIVMSG #pigs :" + QByteArray(1000, 'y');
+    QTest::newRow("tags the server did not announce count as the line")
+        << false << QByteArrayList{tags + body + "\r\n"} << QByteArrayList{tags.left(510)};
+    QTest::newRow("announced tags have an allowance of their own")
+        << true << QByteArrayList{tags + body + "\r\n", body.left(600) + "\r\n"}
+        << QByteArrayList{tags + body.left(510), body.left(510)};
+    QTest::newRow("tags past their allowance leave no command")
+        << true << QByteArrayList{'@' + QByteArray(9000, 't') + " PING :x\r\nPING :y\r\n"}
+        << QByteArrayList{'@' + QByteArray(8190, 't'), "PING :y"};
+}
+
+void TestIrcMessage::lineReader()
+{
+    QFETCH(bool, tagsAllowed);
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QByteArrayList, lines);
+    IrcLineReader reader;
+    reader.setTagsAllowed(tagsAllowed);
+    QByteArrayList got;
+    for (const QByteArray &chunk : chunks) {
+        reader.feed(chunk, [&](const QByteArray &line) {
+            got.append(line);
+            return true;
+        });
+        QVERIFY(reader.buffered() <= (tagsAllowed ? IrcLineReader::kMaxTags : 0) + IrcLineReader::kMaxBody + 1);
+    }
+    QCOMPARE(got.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(got.at(i), lines.at(i));
+    QCOMPARE(reader.buffered(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestIrcMessage)

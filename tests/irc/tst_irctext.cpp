@@ -182,22 +182,27 @@ void TestIrcText::sameName_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::addColumn<bool>("rfc1459");
+    QTest::addColumn<QByteArray>("casemapping"); // as the server announces it
     QTest::addColumn<bool>("same");
-    QTest::newRow("case") << u"Amy"_qs << u"aMY"_qs << true << true;
-    QTest::newRow("brackets rfc1459") << u"a[b]\\~"_qs << u"a{b}|^"_qs << true << true;
-    QTest::newRow("brackets ascii") << u"a[b]"_qs << u"a{b}"_qs << false << false;
-    QTest::newRow("letters beyond ascii") << u"Émile"_qs << u"émile"_qs << true << false;
-    QTest::newRow("prefix") << u"amy"_qs << u"amy_"_qs << true << false;
+    QTest::newRow("case") << u"Amy"_qs << u"aMY"_qs << QByteArray("rfc1459") << true;
+    QTest::newRow("case in ascii") << u"Amy"_qs << u"aMY"_qs << QByteArray("ascii") << true;
+    QTest::newRow("brackets rfc1459") << u"a[b]\\~"_qs << u"a{b}|^"_qs << QByteArray("rfc1459") << true;
+    QTest::newRow("brackets ascii") << u"a[b]"_qs << u"a{b}"_qs << QByteArray("ascii") << false;
+    QTest::newRow("brackets strict-rfc1459") << u"a[b]\\"_qs << u"a{b}|"_qs << QByteArray("strict-rfc1459") << true;
+    QTest::newRow("caret strict-rfc1459") << u"a^"_qs << u"a~"_qs << QByteArray("strict-rfc1459") << false;
+    QTest::newRow("caret rfc1459") << u"a^"_qs << u"a~"_qs << QByteArray("rfc1459") << true;
+    QTest::newRow("unknown mapping reads as rfc1459") << u"Pig[1]"_qs << u"pig{1}"_qs << QByteArray("rfc7613") << true;
+    QTest::newRow("letters beyond ascii") << u"Émile"_qs << u"émile"_qs << QByteArray("rfc1459") << false;
+    QTest::newRow("prefix") << u"amy"_qs << u"amy_"_qs << QByteArray("rfc1459") << false;
 }
 
 void TestIrcText::sameName()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
-    QFETCH(bool, rfc1459);
+    QFETCH(QByteArray, casemapping);
     QFETCH(bool, same);
-    QCOMPARE(IrcText::sameName(a, b, rfc1459), same);
+    QCOMPARE(IrcText::sameName(a, b, IrcText::caseMapping(casemapping)), same);
 }
 
 QTEST_GUILESS_MAIN(TestIrcText)
