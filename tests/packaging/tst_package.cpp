@@ -68,7 +68,7 @@ private:
         return installed(QStringLiteral(HOG_INSTALL_BINDIR "/") + name);
     }
     QByteArray gunzip(const QString &path) const;
-    QProcessEnvironment environment() const;
+    QProcessEnvironment environment(bool windows = false) const;
 
     QTemporaryDir m_out;
     QTemporaryDir m_root;
@@ -77,11 +77,16 @@ private:
 };
 
 // Every program here runs without a display, with its settings, data and
-// scratch file in the test's folders, and without a server password.
-QProcessEnvironment TestPackage::environment() const
+// scratch file in the test's folders, and without a server password. Only
+// the console that joins a room gets the offscreen platform: what a program
+// prints and exits on must need no window system at all, as over ssh.
+QProcessEnvironment TestPackage::environment(bool windows) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    if (windows)
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_DATA_HOME", m_home.path() + "/data");
     env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
     env.insert("XDG_RUNTIME_DIR", m_home.path());
@@ -218,7 +223,7 @@ void TestPackage::consoleLoadsItsModule()
     QVERIFY(watcher.connectAndJoin(server.port(), "watcher", IrcRoom::kChannel.toUtf8(), {}, IrcRoom::kWaitMs));
 
     QProcess host;
-    host.setProcessEnvironment(environment());
+    host.setProcessEnvironment(environment(true));
     host.setWorkingDirectory(m_home.path());
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start(console, {"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", IrcRoom::kChannel,
