@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # ON turns every compiler warning into an error, as CI builds.
 WERROR     ?= OFF
 
-.PHONY: all deps configure build run test package bench fuzz test-sanitize screenshot clean
+.PHONY: all deps configure build run test package bench fuzz test-sanitize screenshot format clean
 
 # Only what the user needs: no directory chatter from the makes CMake runs,
 # no CMake progress when nothing is to be built.
@@ -72,6 +72,11 @@ fuzz:
 		-DHOG_BUILD_FUZZ=ON -DHOG_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(shell sed -n 's/^set(HOG_FUZZ_TARGETS \(.*\))$$/\1/p' fuzz/targets.cmake)) | $(QUIET_BUILD)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all build-fuzz
+
+# The code in the project's style (.clang-format).
+format:
+	@scripts/install-deps --format
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 screenshot: build
 	scripts/screenshot $(BUILD)
