@@ -164,14 +164,21 @@ int main(int argc, char **argv)
 
     const qint64 rssStart = maxRssKb();
     qsizetype peakText = 0, peakLines = 0, peakKept = 0;
-    std::vector<double> pressMs;
+    std::vector<double> pressMs, fetchMs;
     int failures = 0;
     auto pressNow = [&] {
         peakText = std::max(peakText, transcript.textSize());
         peakLines = std::max(peakLines, transcript.size());
         peakKept = std::max(peakKept, transcript.keptCount());
-        game.state().playerchoice = QStringLiteral("NONE");
         QElapsedTimer t;
+        // What the link hands over, on its own, before the press that
+        // includes it.
+        t.start();
+        const QByteArray chat = transcript.bytes();
+        fetchMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (chat.isEmpty())
+            ++failures;
+        game.state().playerchoice = QStringLiteral("NONE");
         t.start();
         game.ReadPlayerChoice();
         pressMs.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -202,6 +209,7 @@ int main(int argc, char **argv)
     const qint64 rssEnd = maxRssKb();
 
     std::sort(pressMs.begin(), pressMs.end());
+    std::sort(fetchMs.begin(), fetchMs.end());
     std::printf("flood: %lld lines of %lld bytes in %.1f s (%.0f lines/s); scrollback %lld lines, bound %lld characters\n",
                 floodLines, qint64(kLineBytes), floodMs / 1e3, double(floodLines) / (floodMs / 1e3),
                 qint64(settings.scrollback), qint64(transcript.maxBytes()));
@@ -214,5 +222,7 @@ int main(int argc, char **argv)
                     "%.2f ms, max %.2f ms; the ROLL was %s\n",
                     pressMs.size(), pressMs.front(), pressMs[pressMs.size() / 2], pressMs.back(),
                     failures == 0 ? "found every time" : "LOST");
+    if (!fetchMs.empty())
+        std::printf("of which the chat text the link hands over: median %.2f ms\n", fetchMs[fetchMs.size() / 2]);
     return failures == 0 && !pressMs.empty() ? 0 : 1;
 }

@@ -31,7 +31,13 @@ bool Transcript::holdsRoundMarker(QStringView text)
 {
     static constexpr QStringView open = u"«Rnd¦»";
     static constexpr QStringView close = u"«¦Rnd»";
-    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+    // Found by its rarest character, which a single-character search finds
+    // fast: a flood passes through here line by line.
+    const qsizetype inOpen = open.indexOf(u'¦');
+    for (qsizetype bar = text.indexOf(u'¦', inOpen); bar >= 0; bar = text.indexOf(u'¦', bar + 1)) {
+        const qsizetype at = bar - inOpen;
+        if (!text.sliced(at).startsWith(open))
+            continue;
         const qsizetype digits = at + open.size();
         qsizetype end = digits;
         while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
@@ -48,6 +54,9 @@ QString Transcript::cleanText(QString text)
     // paragraph separators: the room's text is shown to people as well as
     // scanned by the console.
     for (QChar &c : text) {
+        // Most of a room's text is printable ASCII.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            continue;
         if (c == u'\r' || c == u'\n' || c.category() == QChar::Other_Control
             || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
             c = u' ';
@@ -255,5 +264,16 @@ QStringList Transcript::lines() const
 
 QByteArray Transcript::bytes() const
 {
-    return Cp1252::encode(text());
+    // Line by line: a press then costs no copy of the whole text in UTF-16.
+    QByteArray out;
+    out.reserve(textSize());
+    const auto append = [&out](const QString &line) {
+        out += Cp1252::encode(line);
+        out += "\r\n";
+    };
+    for (const auto &[seq, kept] : m_kept)
+        append(kept.line);
+    for (const QString &l : m_lines)
+        append(l);
+    return out;
 }
