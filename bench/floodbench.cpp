@@ -6,7 +6,9 @@
 // scratch file, the line list and the turn driver's scan for the choice, and
 // must still find the ROLL. Prints the transcript's size, the process's peak
 // memory and the presses' times.
-//   floodbench [FLOOD_LINES]   (default 1,000,000)
+//   floodbench [FLOOD_LINES [LINE_BYTES]]   (default 1,000,000 lines of 510)
+// Longer lines than a server may send show what the console makes of a
+// server that breaks the rule.
 #include "benchworld.h"
 
 #include "chatlink/transcript.h"
@@ -28,7 +30,6 @@
 
 namespace {
 
-constexpr qsizetype kLineBytes = 510;
 // What the server lets wait in its socket: the flood's memory is the
 // console's, not the server's.
 constexpr qint64 kServerBuffer = 256 * 1024;
@@ -46,7 +47,7 @@ qint64 maxRssKb()
 class FloodServer : public QObject
 {
 public:
-    explicit FloodServer(qint64 floodLines) : m_floodLines(floodLines)
+    FloodServer(qint64 floodLines, qsizetype lineBytes) : m_floodLines(floodLines)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -54,9 +55,9 @@ public:
             connect(m_client, &QTcpSocket::readyRead, this, &FloodServer::onReadyRead);
             connect(m_client, &QTcpSocket::bytesWritten, this, &FloodServer::pump);
         });
-        // ":mal!m@127.0.0.1 PRIVMSG #pigs :" and the text, 510 bytes in all.
+        // ":mal!m@127.0.0.1 PRIVMSG #pigs :" and the text, lineBytes in all.
         const QByteArray prefix = ":mal!m@127.0.0.1 PRIVMSG #pigs :";
-        m_line = prefix + QByteArray(kLineBytes - prefix.size(), 'x') + "\r\n";
+        m_line = prefix + QByteArray(std::max<qsizetype>(lineBytes - prefix.size(), 8), 'x') + "\r\n";
     }
 
     quint16 port() const { return m_server.serverPort(); }
@@ -123,9 +124,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 floodLines = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    const qsizetype lineBytes = argc > 2 ? QByteArray(argv[2]).toLongLong() : 510;
     QTemporaryDir dir;
 
-    FloodServer server(floodLines);
+    FloodServer server(floodLines, lineBytes);
     IrcSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = server.port();
@@ -211,7 +213,7 @@ int main(int argc, char **argv)
     std::sort(pressMs.begin(), pressMs.end());
     std::sort(fetchMs.begin(), fetchMs.end());
     std::printf("flood: %lld lines of %lld bytes in %.1f s (%.0f lines/s); scrollback %lld lines, bound %lld characters\n",
-                floodLines, qint64(kLineBytes), floodMs / 1e3, double(floodLines) / (floodMs / 1e3),
+                floodLines, qint64(lineBytes), floodMs / 1e3, double(floodLines) / (floodMs / 1e3),
                 qint64(settings.scrollback), qint64(transcript.maxBytes()));
     std::printf("transcript at its largest: %lld characters (%.2f MiB) in %lld lines, %lld of them kept lines\n",
                 qint64(peakText), double(peakText) / (1024.0 * 1024.0), qint64(peakLines), qint64(peakKept));

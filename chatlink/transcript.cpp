@@ -110,6 +110,8 @@ void Transcript::add(QString line)
         // Half a character would be no character at all.
         if (line.back().isHighSurrogate())
             line.chop(1);
+        // A cut line would keep the whole line's memory.
+        line.squeeze();
     }
     m_linesSize += lineSize(line);
     m_lines.push_back(line);

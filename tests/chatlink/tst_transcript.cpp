@@ -178,8 +178,9 @@ void TestTranscript::boundsHoldForAnyLines()
     QVERIFY(t.bytes().size() <= t.textSize());
     if (kept > 0)
         QVERIFY(t.lines().last().endsWith(QChar(u'a' + (count - 1) % 26)));
+    // What a line holds, not only what it shows, stays within the cap.
     for (const QString &line : t.lines())
-        QVERIFY(line.size() <= Transcript::kMaxLineLength);
+        QVERIFY(line.capacity() <= Transcript::kMaxLineLength);
 }
 
 void TestTranscript::cutsALongLineAtACharacter_data()
