@@ -32,9 +32,9 @@ class Transcript : public QObject
 {
     Q_OBJECT
 public:
-    // Far above what 10,000 lines of a room normally take (an IRC line is at
-    // most 512 bytes), so the line count bounds the usual room; the
-    // characters bound one whose lines are long.
+    // Above what 10,000 full IRC lines take (512 bytes each, about 5 MB), so
+    // the line count bounds the usual room and the characters one whose
+    // lines are long.
     static constexpr qsizetype kDefaultMaxBytes = 8 * 1024 * 1024;
     // The longest line an IRC server may send with message tags (512 bytes
     // plus the 8,191 of the tags), less its CR LF; longer lines are cut here,

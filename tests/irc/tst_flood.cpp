@@ -29,10 +29,10 @@ constexpr int kFloodLines = 100000;
 // The server takes a few lines from each client at a time: the flood comes
 // from several at once.
 constexpr int kFlooders = 5;
-// Lines in flight from the flooder to the host: the server's write buffer
-// for the host stays small, so the server never drops the host for it, and
-// the flooder's own buffer stays out of the memory measured.
-constexpr int kInFlight = 64;
+// Lines in flight from the flooders to the host: what waits for the host
+// stays far below what the server holds for a client before it drops it,
+// and the flooders' own buffers stay out of the memory measured.
+constexpr int kInFlight = 512;
 
 // The process's peak from now on, where the kernel allows that; otherwise the
 // peak of the run so far stands.
@@ -42,6 +42,20 @@ void resetPeakRss()
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
+
+// Freed memory waits in AddressSanitizer's quarantine, so there the process
+// grows whatever the console holds: the figures are printed, not checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRssMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRssMeaningful = false;
+#else
+constexpr bool kRssMeaningful = true;
+#endif
+#else
+constexpr bool kRssMeaningful = true;
+#endif
 
 qint64 maxRssKb()
 {
@@ -191,7 +205,8 @@ void TestFlood::choiceOutlastsAFlood()
     flood.start();
     topUp();
     // Bounded in time as well as in count: a link that drops ends it.
-    const bool allArrived = QTest::qWaitFor([&] { return arrived == kFloodLines; }, 240000);
+    const bool ended = QTest::qWaitFor([&] { return arrived == kFloodLines || !backend.isUp(); }, 240000);
+    const bool allArrived = ended && arrived == kFloodLines;
     const qint64 floodMs = flood.elapsed();
     disconnect(counting);
     QVERIFY2(allArrived, qPrintable(u"%1 of %2 flood lines arrived"_qs.arg(arrived).arg(kFloodLines)));
@@ -222,7 +237,7 @@ void TestFlood::choiceOutlastsAFlood()
     // back, the lines). Generous: whatever the room sends, the console grows
     // by a bounded multiple of what the transcript holds.
     const qint64 boundKb = (12 * qint64(transcript.textSize()) + 32 * 1024 * 1024) / 1024;
-    QVERIFY2(rssAfter - rssBefore <= boundKb,
+    QVERIFY2(!kRssMeaningful || rssAfter - rssBefore <= boundKb,
              qPrintable(u"grew by %1 kB, bound %2 kB"_qs.arg(rssAfter - rssBefore).arg(boundKb)));
 }
 
