@@ -20,6 +20,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 namespace {
 
 using IrcRoom::kHostNick;
@@ -29,10 +31,11 @@ constexpr int kFloodLines = 100000;
 // The server takes a few lines from each client at a time: the flood comes
 // from several at once.
 constexpr int kFlooders = 5;
-// Lines in flight from the flooders to the host: what waits for the host
-// stays far below what the server holds for a client before it drops it,
-// and the flooders' own buffers stay out of the memory measured.
-constexpr int kInFlight = 512;
+// Lines in flight from the flooders to the host, 128 KiB: less than the
+// server's buffer for a client and the sockets' buffers between them take,
+// so the server never drops the host however late it reads, and the
+// flooders' own buffers stay out of the memory measured.
+constexpr int kInFlight = 256;
 
 // The process's peak from now on, where the kernel allows that; otherwise the
 // peak of the run so far stands.
@@ -157,12 +160,10 @@ void TestFlood::choiceOutlastsAFlood()
     std::vector<std::unique_ptr<RawIrcClient>> mals;
     for (int i = 0; i < kFlooders; ++i) {
         mals.push_back(std::make_unique<RawIrcClient>());
-        QVERIFY(mals.back()->connectAndJoin(m_server->port(), "mal" + QByteArray::number(i + 1), "#pigs"));
-        // Each hears the others' flood: kept, it would be the test's memory
-        // that grows, not the console's.
-        QTcpSocket *socket = &mals.back()->socket();
-        disconnect(socket, &QTcpSocket::readyRead, mals.back().get(), nullptr);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        // Outside the room, which the test server lets them speak to: in it,
+        // each would hear the others' flood, and the server drops a client
+        // that does not take what it is sent fast enough.
+        QVERIFY(mals.back()->connectAndJoin(m_server->port(), "mal" + QByteArray::number(i + 1)));
     }
 
     QVERIFY(press(program, "START"));
@@ -201,12 +202,21 @@ void TestFlood::choiceOutlastsAFlood()
             topUp();
         }
     });
+    // A link that drops loses lines in flight, and the flood would wait for
+    // them in vain.
+    bool dropped = false;
+    const auto watching = connect(&backend, &IrcBackend::linkStateChanged, this, [&](bool up) { dropped |= !up; });
+    const auto flooderGone = [&] {
+        return std::any_of(mals.begin(), mals.end(),
+                           [](const auto &m) { return m->socket().state() != QAbstractSocket::ConnectedState; });
+    };
     QElapsedTimer flood;
     flood.start();
     topUp();
-    // Bounded in time as well as in count: a link that drops ends it.
-    const bool ended = QTest::qWaitFor([&] { return arrived == kFloodLines || !backend.isUp(); }, 240000);
+    const bool ended = QTest::qWaitFor([&] { return arrived == kFloodLines || dropped || flooderGone(); }, 240000);
     const bool allArrived = ended && arrived == kFloodLines;
+    disconnect(watching);
+    QVERIFY2(!dropped && !flooderGone(), "the server dropped the host or a flooder");
     const qint64 floodMs = flood.elapsed();
     disconnect(counting);
     QVERIFY2(allArrived, qPrintable(u"%1 of %2 flood lines arrived"_qs.arg(arrived).arg(kFloodLines)));
@@ -233,9 +243,9 @@ void TestFlood::choiceOutlastsAFlood()
     QVERIFY(transcript.textSize() <= transcript.maxBytes());
     QVERIFY(transcript.size() <= settings.scrollback + transcript.keptCount());
     // The transcript holds its characters in UTF-16; a press copies the text
-    // a few times over (the whole text, its bytes, the scratch file read
-    // back, the lines). Generous: whatever the room sends, the console grows
-    // by a bounded multiple of what the transcript holds.
+    // a few times over (its bytes, the scratch file read back, the lines).
+    // Generous: whatever the room sends, the console grows by a bounded
+    // multiple of what the transcript holds.
     const qint64 boundKb = (12 * qint64(transcript.textSize()) + 32 * 1024 * 1024) / 1024;
     QVERIFY2(!kRssMeaningful || rssAfter - rssBefore <= boundKb,
              qPrintable(u"grew by %1 kB, bound %2 kB"_qs.arg(rssAfter - rssBefore).arg(boundKb)));
