@@ -109,8 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(!transcript.lines().isEmpty() && lastSignalled == transcript.lines().back());
     }
 
+    // The recent lines follow the lines kept for the game after they left.
     const QStringList lines = transcript.lines();
-    FUZZ_CHECK(lines.size() == qsizetype(expected.size()));
+    const qsizetype kept = transcript.keptCount();
+    FUZZ_CHECK(lines.size() - kept == qsizetype(expected.size()));
+    FUZZ_CHECK(transcript.textSize() == transcript.text().size());
     FUZZ_CHECK(transcript.text() == (lines.isEmpty() ? QString() : lines.join(u"\r\n") + u"\r\n"));
     for (const QString &line : lines)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
@@ -121,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     world.link.setChatText(transcript.bytes());
     world.reader.readChatLog();
     const LineList &read = world.reader.lines();
-    FUZZ_CHECK(read.size() == qsizetype(expected.size()));
-    for (qsizetype i = 0; i < read.size() && i < qsizetype(expected.size()); ++i) {
-        const QString line = read.at(i);
+    FUZZ_CHECK(read.size() == lines.size());
+    for (qsizetype i = 0; i + kept < read.size() && i < qsizetype(expected.size()); ++i) {
+        const QString line = read.at(i + kept);
         const auto esp = EspLine::parse(line);
         const Entry &e = expected[size_t(i)];
         FUZZ_CHECK(esp.has_value() == e.espReceived);

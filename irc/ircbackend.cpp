@@ -159,8 +159,11 @@ void IrcBackend::DapiCommunicate(const char *, int mode, const char *avatar, con
         // IRC has no empty line to say.
     } else if (mode == 0) {
         queued = m_link.sendMessage(m_link.settings().channel, message);
-        if (queued)
+        if (queued) {
+            // The nick the server gave may not be the one asked for.
+            m_transcript.setOwnName(m_link.nick());
             m_transcript.addPublic(m_link.nick(), message);
+        }
     } else if (mode == 2 && isNick(to)) {
         queued = m_link.sendMessage(to, message);
         if (queued)

@@ -35,6 +35,8 @@ SimulatedRoom::SimulatedRoom(RoomOptions options)
     for (std::size_t i = order.size() - 1; i > 0; --i)
         std::swap(order[i], order[engine() % (i + 1)]);
 
+    // Only the host's own lines count as its round markers.
+    m_transcript.setOwnName(m_options.hostName);
     join(m_options.hostName);
     const SimPlayer::Strategy strategy{20, m_options.alertAmount};
     for (qsizetype i = 0; i < m_options.players.size(); ++i) {

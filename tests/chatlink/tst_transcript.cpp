@@ -1,7 +1,71 @@
 #include "chatlink/transcript.h"
 
+#include "game/gametexts.h"
+#include "support/testworld.h"
+
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+const QString roll = GameTexts::kRollTag.toString();
+const QString pass = GameTexts::kPassTag.toString();
+const QString reg = GameTexts::kRegistrationTag.toString();
+
+QString marker(int round, const QString &player)
+{
+    return GameTexts::kMarkerOpen % QString::number(round) % GameTexts::kMarkerPrompt % player;
+}
+
+// One line of a script: "p NAME TEXT" public, "e NAME TEXT" an ESP received,
+// "s NAME TEXT" an ESP sent, "v TEXT" an event.
+void play(Transcript &t, const QString &step)
+{
+    const QChar kind = step.front();
+    const QString rest = step.mid(2);
+    const qsizetype blank = rest.indexOf(u' ');
+    const QString name = rest.left(blank), text = rest.mid(blank + 1);
+    if (kind == u'p')
+        t.addPublic(name, text);
+    else if (kind == u'e')
+        t.addEspReceived(name, text);
+    else if (kind == u's')
+        t.addEspSent(name, text);
+    else
+        t.addEvent(rest);
+}
+
+// What the game reads from the transcript's chat text: the current player's
+// choice as a press finds it, and the roster as a REGS press builds it.
+struct Reading
+{
+    QString choice;
+    QStringList roster;
+};
+
+Reading readAsTheGame(const Transcript &t, const QString &player, const QString &currentMarker)
+{
+    TestWorld world;
+    world.link.setChatText(t.bytes());
+    world.game.state().playername = player;
+    world.game.state().marker = currentMarker;
+    world.game.state().playerchoice = Choice::None;
+    world.game.readPlayerChoice();
+    world.game.collectRegistrations();
+    const Choice c = world.game.state().playerchoice;
+    const QString choice = c == Choice::Roll ? u"ROLL"_qs : c == Choice::Pass ? u"PASS"_qs : u"NONE"_qs;
+    return {choice, world.game.roster().plyrlist()};
+}
+
+QStringList chatter(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append((i % 3 == 0 ? u"v mal waves "_qs : u"p mal chatter "_qs) + QString::number(i));
+    return out;
+}
+
+} // namespace
 
 class TestTranscript : public QObject
 {
@@ -11,6 +75,19 @@ private Q_SLOTS:
     void nothingForgesAnEspLine_data();
     void nothingForgesAnEspLine();
     void keepsTheMostRecentLines();
+    void boundsHoldForAnyLines_data();
+    void boundsHoldForAnyLines();
+    void cutsALongLineAtACharacter_data();
+    void cutsALongLineAtACharacter();
+    void knowsTheGamesTexts_data();
+    void knowsTheGamesTexts();
+    void readsAsIfNothingLeft_data();
+    void readsAsIfNothingLeft();
+    void keptLinesStandAheadInOrder();
+    void onlyTheHostsMarkerIsKept_data();
+    void onlyTheHostsMarkerIsKept();
+    void manySendersKeepTheCurrentPlayersChoice_data();
+    void manySendersKeepTheCurrentPlayersChoice();
 };
 
 void TestTranscript::lineForms()
@@ -66,5 +143,235 @@ void TestTranscript::keepsTheMostRecentLines()
     QCOMPARE(t.lines(), QStringList{"A: 4"});
 }
 
-QTEST_APPLESS_MAIN(TestTranscript)
+void TestTranscript::boundsHoldForAnyLines_data()
+{
+    QTest::addColumn<qsizetype>("maxLines");
+    QTest::addColumn<qsizetype>("maxBytes");
+    QTest::addColumn<qsizetype>("textLength"); // of each public line's text
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qsizetype>("kept");       // lines the text ends up with
+
+    // "A: " and CR LF come with every text.
+    QTest::newRow("lines bound first") << qsizetype(10) << qsizetype(1000) << qsizetype(5) << 50 << qsizetype(10);
+    QTest::newRow("characters bound first") << qsizetype(10) << qsizetype(100) << qsizetype(15) << 50 << qsizetype(5);
+    QTest::newRow("no line bound") << qsizetype(0) << qsizetype(200) << qsizetype(35) << 50 << qsizetype(5);
+    QTest::newRow("exactly at the bound") << qsizetype(0) << qsizetype(40) << qsizetype(15) << 7 << qsizetype(2);
+    QTest::newRow("one line over the bound") << qsizetype(0) << qsizetype(10) << qsizetype(15) << 3 << qsizetype(0);
+    QTest::newRow("default bound, lines far too long")
+        << qsizetype(0) << Transcript::kDefaultMaxBytes << qsizetype(60000) << 2000
+        << qsizetype(Transcript::kDefaultMaxBytes / (Transcript::kMaxLineLength + 2));
+}
+
+void TestTranscript::boundsHoldForAnyLines()
+{
+    QFETCH(qsizetype, maxLines);
+    QFETCH(qsizetype, maxBytes);
+    QFETCH(qsizetype, textLength);
+    QFETCH(int, count);
+    QFETCH(qsizetype, kept);
+    Transcript t(maxLines);
+    t.setMaxBytes(maxBytes);
+    for (int i = 0; i < count; ++i) {
+        t.addPublic(QStringLiteral("A"), QString(textLength, QChar(u'a' + i % 26)));
+        QVERIFY(t.textSize() <= maxBytes);
+    }
+    QCOMPARE(t.size(), kept);
+    QCOMPARE(t.textSize(), t.text().size());
+    QVERIFY(t.bytes().size() <= t.textSize());
+    if (kept > 0)
+        QVERIFY(t.lines().last().endsWith(QChar(u'a' + (count - 1) % 26)));
+    // What a line holds, not only what it shows, stays within the cap.
+    for (const QString &line : t.lines())
+        QVERIFY(line.capacity() <= Transcript::kMaxLineLength);
+}
+
+void TestTranscript::cutsALongLineAtACharacter_data()
+{
+    QTest::addColumn<qsizetype>("before"); // characters of the line ahead of a pig
+    QTest::addColumn<QString>("line");     // what the cut line ends in
+    const QString pig = QStringLiteral("🐖");
+    const qsizetype prefix = QStringLiteral("* ").size();
+    QTest::newRow("pig across the cut") << Transcript::kMaxLineLength - prefix - 1 << QStringLiteral("a");
+    QTest::newRow("pig just inside") << Transcript::kMaxLineLength - prefix - 2 << pig;
+}
+
+void TestTranscript::cutsALongLineAtACharacter()
+{
+    QFETCH(qsizetype, before);
+    QFETCH(QString, line);
+    Transcript t;
+    QSignalSpy added(&t, &Transcript::lineAdded);
+    t.addEvent(QString(before, u'a') % u"🐖" % QString(50000, u'b'));
+    const QString kept = t.lines().constFirst();
+    QVERIFY(kept.size() <= Transcript::kMaxLineLength);
+    QVERIFY(kept.endsWith(line));
+    QCOMPARE(added.constFirst().constFirst().toString(), kept);
+}
+
+void TestTranscript::knowsTheGamesTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("marker");
+    QTest::newRow("the game's marker") << marker(7, u"amy"_qs) << true;
+    QTest::newRow("marker inside a line") << u"said " % marker(123, u"amy"_qs) << true;
+    QTest::newRow("brackets alone") << "«Rnd¦»«¦Rnd»" << false;
+    QTest::newRow("no digits") << "«Rnd¦»x«¦Rnd»" << false;
+    QTest::newRow("blank after the digits") << "«Rnd¦»1 «¦Rnd»" << false;
+    QTest::newRow("small letters") << "«rnd¦»1«¦Rnd»" << false;
+    QTest::newRow("no closing bracket") << "«Rnd¦»1«¦Rn" << false;
+    QTest::newRow("second opening bracket") << "«Rnd¦»«Rnd¦»3«¦Rnd»" << true;
+}
+
+void TestTranscript::knowsTheGamesTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, marker);
+    QCOMPARE(Transcript::holdsRoundMarker(text), marker);
+    // The player card sends the game's tags; the transcript must know the same.
+    QCOMPARE(Transcript::rollTag(), GameTexts::kRollTag);
+    QCOMPARE(Transcript::passTag(), GameTexts::kPassTag);
+    QCOMPARE(Transcript::registrationTag(), GameTexts::kRegistrationTag);
+}
+
+void TestTranscript::readsAsIfNothingLeft_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<QString>("currentMarker");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("roster");
+
+    const QString m1 = marker(1, u"amy"_qs), m2 = marker(2, u"amy"_qs), m3 = marker(3, u"bob"_qs);
+    QTest::newRow("roll after the marker")
+        << QStringList{"p Host " + m1, "e amy " + roll} << "amy" << m1 << "ROLL" << QStringList{};
+    QTest::newRow("roll, then pass") << QStringList{"p Host " + m1, "e amy " + roll, "e bob " + roll, "e amy " + pass}
+                                     << "amy" << m1 << "PASS" << QStringList{};
+    QTest::newRow("pass, then roll") << QStringList{"p Host " + m1, "e amy " + pass, "p amy hm", "e amy " + roll}
+                                     << "amy" << m1 << "ROLL" << QStringList{};
+    QTest::newRow("both tags in one line")
+        << QStringList{"p Host " + m1, "e amy " + roll + pass} << "amy" << m1 << "PASS" << QStringList{};
+    QTest::newRow("choice before the marker")
+        << QStringList{"p Host " + m1, "e amy " + roll, "p Host " + m2, "e bob " + roll} << "amy" << m2 << "NONE"
+        << QStringList{};
+    QTest::newRow("choice of an earlier turn, marker not in the text")
+        << QStringList{"p Host " + m1, "e amy " + pass, "p Host " + m2} << "amy" << marker(9, u"amy"_qs) << "PASS"
+        << QStringList{};
+    QTest::newRow("another player's turn")
+        << QStringList{"p Host " + m2, "e amy " + roll, "s amy card", "p Host " + m3, "e amy " + pass, "e bob " + roll}
+        << "bob" << m3 << "ROLL" << QStringList{};
+    QTest::newRow("registration after the choice")
+        << QStringList{"e amy " + reg, "p Host " + m1, "e amy " + roll, "e amy " + reg} << "amy" << m1 << "ROLL"
+        << QStringList{"amy"};
+    QTest::newRow("tagged ESP without a sender")
+        << QStringList{"p Host " + m1, "e amy " + roll, "v ESP from amy " + pass} << "amy" << m1 << "ROLL"
+        << QStringList{};
+    QTest::newRow("tag quoted in public") << QStringList{"p Host " + m1, "p amy " + roll} << "amy" << m1 << "NONE"
+                                          << QStringList{};
+    QTest::newRow("registrations, some twice")
+        << QStringList{"e bob " + reg, "e amy hi", "e amy " + reg, "p Host Register now", "e bob " + reg,
+                       "e cat " + roll + reg, "e Amy " + reg}
+        << "amy" << m1 << "NONE" << QStringList{"Amy", "amy", "bob", "cat"};
+}
+
+void TestTranscript::readsAsIfNothingLeft()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, player);
+    QFETCH(QString, currentMarker);
+    QFETCH(QString, choice);
+    QFETCH(QStringList, roster);
+
+    Transcript whole;
+    for (const QString &step : script)
+        play(whole, step);
+    const Reading expected = readAsTheGame(whole, player, currentMarker);
+    QCOMPARE(expected.choice, choice);
+    QCOMPARE(expected.roster, roster);
+
+    // Every split between the lines that left and those still there, with
+    // and without the host's name known, and chatter after it all.
+    for (const QString &own : {QString(), u"Host"_qs}) {
+        for (qsizetype recent = 1; recent <= script.size() + 1; ++recent) {
+            for (const int flood : {0, 25}) {
+                Transcript t(recent);
+                t.setOwnName(own);
+                for (const QString &step : script + chatter(flood))
+                    play(t, step);
+                const Reading read = readAsTheGame(t, player, currentMarker);
+                const QByteArray where = "own name \"" + own.toUtf8() + "\", " + QByteArray::number(recent)
+                    + " recent lines, " + QByteArray::number(flood) + " lines of chatter";
+                QVERIFY2(read.choice == choice, where.constData());
+                QVERIFY2(read.roster == roster, where.constData());
+                QVERIFY(t.size() <= recent + qsizetype(script.size()));
+            }
+        }
+    }
+}
+
+void TestTranscript::keptLinesStandAheadInOrder()
+{
+    Transcript t(2);
+    t.setOwnName(u"Host"_qs);
+    for (const QString &step : QStringList{"e bob " + reg, "p Host " + marker(1, u"amy"_qs), "e amy hello",
+                                           "e amy " + roll, "e cat " + roll, "p mal hi", "e cat " + pass,
+                                           "p Host " + marker(2, u"amy"_qs), "e amy " + pass, "p mal a", "p mal b"})
+        play(t, step);
+    QCOMPARE(t.lines(), (QStringList{"ESP from bob: " + reg, "ESP from cat: " + pass, "Host: " + marker(2, u"amy"_qs),
+                                     "ESP from amy: " + pass, "mal: a", "mal: b"}));
+    QCOMPARE(t.keptCount(), 4);
+    QCOMPARE(t.textSize(), t.text().size());
+}
+
+void TestTranscript::onlyTheHostsMarkerIsKept_data()
+{
+    QTest::addColumn<QString>("forgery"); // a script line after amy's ROLL
+    QTest::newRow("marker repeated publicly") << "p mal " + marker(1, u"amy"_qs);
+    QTest::newRow("marker by ESP") << "e mal " + marker(1, u"amy"_qs);
+    QTest::newRow("later round publicly") << "p mal " + marker(2, u"amy"_qs);
+    QTest::newRow("in an event") << "v mal says " + marker(2, u"amy"_qs);
+    QTest::newRow("host's name as text") << "p mal Host: " + marker(2, u"amy"_qs);
+}
+
+void TestTranscript::onlyTheHostsMarkerIsKept()
+{
+    QFETCH(QString, forgery);
+    Transcript t(1);
+    t.setOwnName(u"Host"_qs);
+    for (const QString &step : QStringList{"p Host " + marker(1, u"amy"_qs), "e amy " + roll, forgery, "p mal hi"})
+        play(t, step);
+    QCOMPARE(t.lines(), (QStringList{"Host: " + marker(1, u"amy"_qs), "ESP from amy: " + roll, "mal: hi"}));
+}
+
+void TestTranscript::manySendersKeepTheCurrentPlayersChoice_data()
+{
+    QTest::addColumn<qsizetype>("maxBytes");
+    QTest::addColumn<qsizetype>("textLength"); // of each other sender's ESP
+    QTest::newRow("more senders than are kept") << Transcript::kDefaultMaxBytes << qsizetype(20);
+    QTest::newRow("kept lines at half the characters") << qsizetype(200000) << qsizetype(2000);
+}
+
+void TestTranscript::manySendersKeepTheCurrentPlayersChoice()
+{
+    QFETCH(qsizetype, maxBytes);
+    QFETCH(qsizetype, textLength);
+    Transcript t(10);
+    t.setMaxBytes(maxBytes);
+    t.setOwnName(u"Host"_qs);
+    play(t, "p Host " + marker(1, u"amy"_qs));
+    play(t, "e amy " + roll);
+    const qsizetype senders = Transcript::kMaxKeptSenders + 500;
+    for (qsizetype i = 0; i < senders; ++i)
+        t.addEspReceived(u"p" % QString::number(i), roll % QString(textLength, u'x'));
+    for (const QString &step : chatter(20))
+        play(t, step);
+
+    QVERIFY(t.keptCount() <= Transcript::kMaxKeptSenders + 2);
+    QVERIFY(t.textSize() <= maxBytes);
+    // The most recent senders are the ones kept.
+    QVERIFY(t.lines().contains(u"ESP from p" % QString::number(senders - 1) % u": " % roll % QString(textLength, u'x')));
+    QVERIFY(!t.lines().contains(u"ESP from p0: " % roll % QString(textLength, u'x')));
+    QCOMPARE(readAsTheGame(t, u"amy"_qs, marker(1, u"amy"_qs)).choice, u"ROLL"_qs);
+}
+
+QTEST_MAIN(TestTranscript)
 #include "tst_transcript.moc"
