@@ -180,11 +180,11 @@ int main(int argc, char **argv)
         fetchMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (chat.isEmpty())
             ++failures;
-        game.state().playerchoice = QStringLiteral("NONE");
+        game.state().playerchoice = Choice::None;
         t.start();
         game.readPlayerChoice();
         pressMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (game.state().playerchoice != u"ROLL")
+        if (game.state().playerchoice != Choice::Roll)
             ++failures;
     };
 
