@@ -32,8 +32,7 @@ public:
     // Answers that go out in one press at most: every answer waits the lag
     // delay, and a flood of questions must not hold the host's window.
     static constexpr qsizetype kAnswersPerPress = 8;
-    // Questions kept for later presses at most; what comes beyond them
-    // waits for nobody.
+    // Questions kept for later presses at most; any beyond them are dropped.
     static constexpr qsizetype kMaxWaiting = 64;
 
     // The word an ESP is when its whole message, without the blanks around
@@ -50,7 +49,6 @@ public:
     void noteFetch(const LineList &lines, bool registrationOpen);
     // Up to count waiting questions, oldest first; they are answered now.
     QList<Request> takeRequests(qsizetype count = kAnswersPerPress);
-    qsizetype waiting() const { return m_waiting.size(); }
 
     // What the player chose with last: a word or a tag. The replies follow it.
     void noteChoice(const QString &player, bool inWords) { m_inWords.insert(player, inWords); }
