@@ -1,4 +1,5 @@
 #include "backends.h"
+#include "hostprogram.h"
 
 #include "irc/ircoptions.h"
 #include "console/consolewindow.h"
@@ -46,7 +47,7 @@ QString refusal(const QCommandLineParser &parser)
     // Every option is the backend's, the simulated room's or the IRC room's.
     const QStringList ircOptions = IrcOptions::names(IrcOptions::Role::Host);
     for (const QString &name : parser.optionNames()) {
-        if (name == kBackendOption)
+        if (name == kBackendOption || name == HostProgram::kPlainWordsOption)
             continue;
         const QString option = u"--" % name;
         if (ircOptions.contains(name)) {

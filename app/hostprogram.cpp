@@ -2,6 +2,7 @@
 
 #include "console/consolewindow.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -70,9 +71,10 @@ private:
 
 } // namespace
 
-HostProgram::HostProgram(Wadapi &link)
+HostProgram::HostProgram(Wadapi &link, bool plainWords)
     : m_host(link, [this](int milliseconds) { m_waiter.wait(milliseconds); })
     , m_reader(m_host)
+    , m_plainWords(plainWords)
 {
     // Door prizes can be drawn before the first throw seeds the generator; a
     // fixed start would name the same winner in every run.
@@ -80,6 +82,19 @@ HostProgram::HostProgram(Wadapi &link)
 }
 
 HostProgram::~HostProgram() = default;
+
+void HostProgram::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({kPlainWordsOption,
+                      QStringLiteral("Let players in any chat client play by private message to the host: "
+                                     "register, roll and pass count as the card's presses, help and status "
+                                     "are answered, and such players get their replies in words.")});
+}
+
+bool HostProgram::plainWordsRequested(const QCommandLineParser &parser)
+{
+    return parser.isSet(kPlainWordsOption);
+}
 
 bool HostProgram::start(QString *error)
 {
@@ -91,6 +106,7 @@ bool HostProgram::start(QString *error)
         return false;
     }
     m_window = std::make_unique<ConsoleWindow>(m_host, m_reader, m_random);
+    m_window->game().setPlainWords(m_plainWords);
     // The console is the program: once it has closed its link, nothing the
     // program opened stays behind, and the event loop ends with status 0.
     new CloseWatch(*m_window, [this] {

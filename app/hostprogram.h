@@ -11,6 +11,7 @@
 #include <memory>
 
 class ConsoleWindow;
+class QCommandLineParser;
 class QWidget;
 class Wadapi;
 
@@ -20,8 +21,15 @@ class Wadapi;
 class HostProgram
 {
 public:
-    explicit HostProgram(Wadapi &link);
+    // With plainWords the game also takes words by private message from
+    // players in an ordinary chat client (see Game::setPlainWords).
+    explicit HostProgram(Wadapi &link, bool plainWords = false);
     ~HostProgram();
+
+    // The console's own options, taken on every chat link.
+    static inline const QString kPlainWordsOption = QStringLiteral("plain-words");
+    static void addOptions(QCommandLineParser &parser);
+    static bool plainWordsRequested(const QCommandLineParser &parser);
 
     // Opens the link and shows the window. When the link cannot be opened no
     // window shows, and the cause is returned.
@@ -43,6 +51,7 @@ private:
     PigsHost m_host;
     ChatLogReader m_reader;
     TimeSeededRandom m_random;
+    bool m_plainWords;
     std::unique_ptr<ConsoleWindow> m_window;
     // Goes before the console does: it may show what the console's link
     // carries.

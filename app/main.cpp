@@ -25,6 +25,7 @@ void describe(QCommandLineParser &parser)
     parser.setApplicationDescription(QStringLiteral("The host console of Hogtumble, a pig-dice game for a chat room."));
     parser.addHelpOption();
     parser.addVersionOption();
+    HostProgram::addOptions(parser);
     Backends::addOptions(parser);
 }
 
@@ -91,7 +92,7 @@ int main(int argc, char **argv)
         complain(backend.error);
         return 2;
     }
-    HostProgram program(*backend.link);
+    HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
     QString why;
     if (!program.start(&why)) {
         complain(u"cannot open the chat link: " % why);

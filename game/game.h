@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamestate.h"
+#include "plainwords.h"
 #include "roster.h"
 
 #include <QHash>
@@ -32,6 +33,14 @@ public:
     // of the chat text, duplicates included.
     const QStringList &avylist() const { return m_avylist; }
     PigsHost &host() { return m_host; }
+
+    // Off by default: the room and the cards get exactly the designed texts.
+    // On, a private register, roll or pass counts as its tag would, help and
+    // status are answered privately, and a player who chose with a word last
+    // is answered in words instead of the card message.
+    void setPlainWords(bool on) { m_plainWords = on; }
+    bool plainWords() const { return m_plainWords; }
+    const PlainWords &words() const { return m_words; }
 
     // The public prompt that opens each step of a turn, and the ESP that
     // reports each step to the player's card, from their pieces as text.
@@ -94,6 +103,13 @@ public:
 private:
     void finishThrow(int pigOne, int pigTwo);
     void showRoll();
+    // The host's name for the plain texts, empty when the backend cannot tell.
+    QString hostNick() const;
+    // The questions that came since the last fetch, as many as one press
+    // answers.
+    void answerQuestions();
+    // The current player's step in words, or the card.
+    void reportStep(const QString &score);
 
     PigsHost &m_host;
     ChatLogReader &m_reader;
@@ -105,4 +121,15 @@ private:
     // The name each registered player's registrations were sent under, to
     // the name they go by now, for the scans before registration closes.
     QHash<QString, QString> m_renamedFrom;
+
+    bool m_plainWords = false;
+    PlainWords m_words;
+    bool m_registrationClosed = false;
+    // What the plain report of a step says beyond the game's fields: the
+    // latest throw's label and points, the roll a Pig Out lost, the points
+    // the latest pass banked.
+    QString m_throwLabel;
+    qint64 m_throwPoints = 0;
+    qint64 m_lostRoll = 0;
+    qint64 m_banked = 0;
 };

@@ -11,28 +11,77 @@
 void Game::collectRegistrations()
 {
     m_reader.readChatLog();
+    const LineList &lines = m_reader.lines();
+    if (m_plainWords)
+        m_words.noteFetch(lines, !m_registrationClosed);
     // Said after the fetch: answers to this call count at the next press.
     m_host.sayPublic(GameTexts::kCallForRegistrations.toString());
+    if (m_plainWords)
+        m_host.sayPublic(PlainWords::callLine(hostNick()));
 
     static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
-    const LineList &lines = m_reader.lines();
+    // Whether each registration, in the order of the chat text, was a word.
+    QList<bool> inWords;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
-        if (esp && esp->sender && esp->trimmed.contains(tag))
+        if (!esp || !esp->sender)
+            continue;
+        const bool tagged = esp->trimmed.contains(tag);
+        const bool word = !tagged && m_plainWords && PlainWords::wordOf(*esp) == PlainWords::Word::Register;
+        if (tagged || word) {
             m_avylist.append(Cp1252::decode(*esp->sender));
+            inWords.append(word);
+        }
     }
     QStringList names = m_avylist;
-    for (QString &name : names)
-        name = m_renamedFrom.value(name, name);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        names[i] = m_renamedFrom.value(names[i], names[i]);
+        if (m_plainWords)
+            m_words.noteChoice(names[i], inWords[i]);
+    }
     m_roster.rebuild(std::move(names));
     m_window.showRoster(m_roster.plyrlist());
 
     // A copy: a rename may come in while a send waits and change the roster.
     const QStringList players = m_roster.plyrlist();
-    for (const QString &player : players)
-        m_host.sendEsp(player, GameTexts::kConfirmation % player);
+    for (const QString &player : players) {
+        if (m_plainWords && m_words.repliesInWords(player))
+            m_host.sendEsp(player, PlainWords::confirmation(player, hostNick()));
+        else
+            m_host.sendEsp(player, GameTexts::kConfirmation % player);
+    }
     m_state.totalplayers = m_roster.size();
+    if (m_plainWords)
+        answerQuestions();
+}
+
+QString Game::hostNick() const
+{
+    return Cp1252::decode(m_host.ownAvatar());
+}
+
+void Game::answerQuestions()
+{
+    const QList<PlainWords::Request> requests = m_words.takeRequests();
+    for (const PlainWords::Request &r : requests) {
+        QString answer;
+        switch (r.word) {
+        case PlainWords::Word::Help:
+            answer = PlainWords::helpText(hostNick());
+            break;
+        case PlainWords::Word::Status:
+            answer = PlainWords::statusText(m_state, m_roster, m_registrationClosed);
+            break;
+        case PlainWords::Word::Register:
+            answer = PlainWords::lateRegistration(m_roster.indexOf(r.sender) >= 0);
+            break;
+        case PlainWords::Word::Roll:
+        case PlainWords::Word::Pass:
+            continue;
+        }
+        m_host.sendEsp(r.sender, answer);
+    }
 }
 
 void Game::takeRegistrations()
@@ -45,4 +94,5 @@ void Game::closeRegistration()
 {
     m_host.sayPublic(GameTexts::kRegistrationsClosed.toString());
     m_roster.resetScores();
+    m_registrationClosed = true;
 }

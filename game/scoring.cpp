@@ -68,6 +68,7 @@ void Game::scoreThrow()
     }
 
     int points = 0;
+    m_lostRoll = piggedOut ? m_state.RollTotal : 0;
     if (piggedOut) {
         m_state.RollTotal = 0;
         m_state.playstate = PlayState::PiggedOut;
@@ -75,6 +76,8 @@ void Game::scoreThrow()
         points = bonus + pointsOne + pointsTwo;
         m_state.RollTotal += points;
     }
+    m_throwLabel = label;
+    m_throwPoints = points;
     showRoll();
     m_host.sayPublic(m_state.playername % u" rolls " % label % QString::number(points) % u" Points");
     if (!piggedOut)

@@ -68,6 +68,8 @@ void Game::playStep()
         bankRoll();
         break;
     }
+    if (m_plainWords)
+        answerQuestions();
 }
 
 void Game::readPlayerChoice()
@@ -76,6 +78,8 @@ void Game::readPlayerChoice()
     static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
     m_reader.readChatLog();
     const LineList &lines = m_reader.lines();
+    if (m_plainWords)
+        m_words.noteFetch(lines, !m_registrationClosed);
     // The lines are read as the bytes they came in: a name the code page
     // cannot hold sent none of them.
     const std::optional<QByteArray> name = Cp1252::encodeExactly(m_state.playername);
@@ -88,9 +92,16 @@ void Game::readPlayerChoice()
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender || *esp->sender != *name)
             continue;
-        if (esp->trimmed.contains(passTag))
-            m_state.playerchoice = Choice::Pass;
-        else if (esp->trimmed.contains(rollTag))
-            m_state.playerchoice = Choice::Roll;
+        if (esp->trimmed.contains(passTag) || esp->trimmed.contains(rollTag)) {
+            m_state.playerchoice = esp->trimmed.contains(passTag) ? Choice::Pass : Choice::Roll;
+            if (m_plainWords)
+                m_words.noteChoice(m_state.playername, false);
+        } else if (m_plainWords) {
+            const std::optional<PlainWords::Word> word = PlainWords::wordOf(*esp);
+            if (word == PlainWords::Word::Roll || word == PlainWords::Word::Pass) {
+                m_state.playerchoice = word == PlainWords::Word::Pass ? Choice::Pass : Choice::Roll;
+                m_words.noteChoice(m_state.playername, true);
+            }
+        }
     }
 }

@@ -55,6 +55,10 @@ void Game::startNextTurn()
     m_state.playerchoice = Choice::None;
     showRoll();
     sayRoundMarker();
+    // A player in a chat client may not watch the room: the turn is
+    // announced to them privately too.
+    if (m_plainWords && m_words.repliesInWords(m_state.playername))
+        m_host.sendEsp(m_state.playername, PlainWords::yourTurn(m_state.Saved));
 }
 
 void Game::sayRoundMarker()
@@ -89,18 +93,51 @@ void Game::sendCardAndMoveOn()
     default:
         return;
     }
-    m_host.sendEsp(m_state.playername,
-                   cardMessage(QString::number(m_state.pone), QString::number(m_state.ptwo),
-                               QString::number(int(m_state.playstate)), score));
+    reportStep(score);
     if (nextPlayer)
         startNextTurn();
     else
         sayRoundMarker();
 }
 
+void Game::reportStep(const QString &score)
+{
+    if (!m_plainWords || !m_words.repliesInWords(m_state.playername)) {
+        m_host.sendEsp(m_state.playername,
+                       cardMessage(QString::number(m_state.pone), QString::number(m_state.ptwo),
+                                   QString::number(int(m_state.playstate)), score));
+        return;
+    }
+    PlainWords::Step step;
+    step.state = m_state.playstate;
+    step.pigOne = m_state.pone;
+    step.pigTwo = m_state.ptwo;
+    step.label = m_throwLabel;
+    step.points = m_throwPoints;
+    step.lostRoll = m_lostRoll;
+    switch (m_state.playstate) {
+    case PlayState::Passed:
+        step.roll = m_banked;
+        step.total = m_state.bugfix;
+        break;
+    case PlayState::PiggedOut:
+        step.total = m_roster.scoreAt(m_state.playernumber);
+        break;
+    case PlayState::Rolled:
+        step.roll = m_state.RollTotal;
+        step.total = m_state.Saved;
+        break;
+    case PlayState::NoChoiceYet:
+        step.total = m_state.Saved;
+        break;
+    }
+    m_host.sendEsp(m_state.playername, PlainWords::stepText(step));
+}
+
 void Game::bankRoll()
 {
     const qint64 roll = m_state.RollTotal;
+    m_banked = roll;
     m_state.RollTotal = 0;
     m_state.playstate = PlayState::Passed;
     const qsizetype index = m_state.playernumber;
@@ -152,6 +189,7 @@ void Game::renamePlayer(const QString &oldName, const QString &newName)
     if (index < 0 || oldName == newName)
         return;
     m_roster.rename(index, newName);
+    m_words.rename(oldName, newName);
     // The registrations stay in the chat text under the name they were sent
     // under; a later scan maps that name to the player's current one. Only
     // the first name of each player is kept, so a player who renames again

@@ -1,6 +1,7 @@
 // The programs' command lines, run as a user runs them: from a shell with or
 // without a display.
 #include "backends.h"
+#include "hostprogram.h"
 
 #include <QCommandLineParser>
 #include <QProcess>
@@ -97,7 +98,8 @@ void TestCommandLine::answersWithoutADisplay_data()
     const QString version = QStringLiteral(HOG_VERSION);
     const QStringList consoleHelp{"Usage: " + console + " [options]",
                                   "The host console of Hogtumble, a pig-dice game for a chat room.",
-                                  "", "Options:", "  --backend <name>", "  --play-as <name>", "  --irc <HOST[:PORT]>"};
+                                  "", "Options:", "  --backend <name>", "  --play-as <name>", "  --irc <HOST[:PORT]>",
+                                  "  --plain-words"};
     const QStringList cardHelp{"Usage: " + card + " [options]", "The Hogtumble player card for an IRC room.",
                                "", "Options:", "  --irc <HOST[:PORT]>", "  --host <HOSTNICK>"};
 
@@ -206,12 +208,18 @@ void TestCommandLine::takesWhatItUses_data()
     QTest::newRow("IRC, every option of it")
         << QStringList{"--backend", "irc", "--irc", "127.0.0.1:6697", "--channel", "pigs", "--nick", "Hoster",
                        "--tls", "--encoding", "cp1252", "--scrollback", "50"};
+    // The console's own option goes with every link.
+    QTest::newRow("plain words in the simulated room") << QStringList{"--plain-words", "--seed", "7"};
+    QTest::newRow("plain words on IRC")
+        << QStringList{"--irc", "127.0.0.1:6667", "--channel", "pigs", "--nick", "Hoster", "--plain-words"};
+    QTest::newRow("plain words on a link to nowhere") << QStringList{"--backend", "none", "--plain-words"};
 }
 
 void TestCommandLine::takesWhatItUses()
 {
     QFETCH(QStringList, args);
     QCommandLineParser parser;
+    HostProgram::addOptions(parser);
     Backends::addOptions(parser);
     QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
     const Backends::Choice backend = Backends::makeBackend(parser, HOG_IRC_MODULE_DIR);

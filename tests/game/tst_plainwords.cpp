@@ -1,0 +1,397 @@
+// Playing from an ordinary chat client: words by private message instead of
+// the card's tags, and replies in words for those who use them.
+#include "support/testworld.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kTag = QStringLiteral("®egister<wave> plz¯");
+const QString kConfirm = QStringLiteral("^º¤º^¤^¤º¤º^ You're Registered. ^º¤º^¤^¤º¤º^ ÝÔÙ÷");
+const QString kRoll = QStringLiteral("ŒROLLthepigsœ");
+const QString kPass = QStringLiteral("ŒHogtumbleœ");
+const QString kCall = QStringLiteral("SAY Register now for ×Hogtumble×");
+const QString kPlainCall = QStringLiteral("SAY To play from any chat client, send the word register to Hoster by "
+                                          "private message; help lists the other words.");
+const QString kHelp = QStringLiteral("Hogtumble, by private message to Hoster: register to join before the game "
+                                     "starts; on your turn roll to throw the pigs or pass to bank the points of "
+                                     "the turn; status for whose turn it is and the scores; help for this list.");
+
+QString esp(const QString &sender, const QString &message)
+{
+    return TestWorld::esp(sender, message);
+}
+
+// The room shows what the host said publicly, as the host's client would,
+// and the calls are taken for the next step's check.
+QStringList step(TestWorld &w)
+{
+    const QStringList sends = w.link.sends();
+    for (const QString &s : sends) {
+        if (s.startsWith(u"SAY "))
+            w.link.appendChatLine("Hoster: " + s.mid(4));
+    }
+    w.link.clearCalls();
+    return sends;
+}
+
+QString marker(int round, const QString &name)
+{
+    return "SAY " + Game::markerLine(round, name);
+}
+
+} // namespace
+
+class TestPlainWords : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void wordsChoose_data();
+    void wordsChoose();
+    void wordsRegister_data();
+    void wordsRegister();
+    void callTellsHowToJoin_data();
+    void callTellsHowToJoin();
+    void eachKindOfPlayerGetsItsOwnReplies();
+    void renamedPlayerKeepsTheWords();
+    void questionsAnsweredOnce();
+    void floodOfQuestionsWaitsItsTurn();
+    void statusAndLateRegistration();
+};
+
+void TestPlainWords::wordsChoose_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<Choice>("before");
+    QTest::addColumn<Choice>("choice");
+    const QString said = "Hoster: " + Game::markerLine(5, QStringLiteral("Truffle"));
+    auto row = [&](const char *name, const QStringList &lines, Choice before, Choice choice, bool plain = true) {
+        QTest::newRow(name) << plain << QStringList{said} + lines << before << choice;
+    };
+    row("roll", {esp("Truffle", "roll")}, Choice::None, Choice::Roll);
+    row("pass", {esp("Truffle", "pass")}, Choice::Roll, Choice::Pass);
+    row("capitals", {esp("Truffle", "ROLL")}, Choice::None, Choice::Roll);
+    row("mixed case", {esp("Truffle", "pAsS")}, Choice::None, Choice::Pass);
+    row("blanks around", {"  ESP from  Truffle :   Roll   "}, Choice::None, Choice::Roll);
+    row("no blank after the colon", {"ESP from Truffle:pass"}, Choice::None, Choice::Pass);
+    row("inside a longer message", {esp("Truffle", "roll please")}, Choice::None, Choice::None);
+    row("after other words", {esp("Truffle", "I pass")}, Choice::None, Choice::None);
+    row("with a full stop", {esp("Truffle", "roll.")}, Choice::None, Choice::None);
+    row("a tab is no blank", {esp("Truffle", "\troll")}, Choice::None, Choice::None);
+    row("glued together", {esp("Truffle", "rollpass")}, Choice::None, Choice::None);
+    row("an accented letter is no letter of the word", {esp("Truffle", "rÖll")}, Choice::None, Choice::None);
+    QTest::newRow("before the latest marker")
+        << true << QStringList{esp("Truffle", "roll"), said} << Choice::None << Choice::None;
+    QTest::newRow("before a repeated marker")
+        << true << QStringList{said, esp("Truffle", "pass"), said} << Choice::Roll << Choice::Roll;
+    row("another player", {esp("Bacon", "roll")}, Choice::None, Choice::None);
+    row("the name in other case", {esp("truffle", "roll")}, Choice::None, Choice::None);
+    row("a public word", {"Truffle: roll"}, Choice::None, Choice::None);
+    row("a public line quoting an esp", {"Bacon: ESP from Truffle: pass"}, Choice::None, Choice::None);
+    row("the word as the sender", {"ESP from roll"}, Choice::None, Choice::None);
+    row("word then tag", {esp("Truffle", "roll"), esp("Truffle", kPass)}, Choice::None, Choice::Pass);
+    row("tag then word", {esp("Truffle", kPass), esp("Truffle", "roll")}, Choice::None, Choice::Roll);
+    row("word then word", {esp("Truffle", "roll"), esp("Truffle", "pass")}, Choice::None, Choice::Pass);
+    row("other words keep the choice", {esp("Truffle", "help"), esp("Truffle", "status"), esp("Truffle", "register")},
+        Choice::Roll, Choice::Roll);
+    row("the tags still count", {esp("Truffle", kRoll)}, Choice::None, Choice::Roll);
+    row("without the option a word is nothing", {esp("Truffle", "roll")}, Choice::None, Choice::None, false);
+    row("without the option a pass is nothing", {esp("Truffle", "pass")}, Choice::Roll, Choice::Roll, false);
+}
+
+void TestPlainWords::wordsChoose()
+{
+    QFETCH(bool, plain);
+    QFETCH(QStringList, chat);
+    QFETCH(Choice, before);
+    QFETCH(Choice, choice);
+    TestWorld w;
+    w.game.setPlainWords(plain);
+    w.link.setOwnAvatar("Hoster");
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    w.game.state().playername = QStringLiteral("Truffle");
+    w.game.state().marker = Game::markerLine(5, QStringLiteral("Truffle"));
+    w.game.state().playerchoice = before;
+    w.game.readPlayerChoice();
+    QCOMPARE(w.game.state().playerchoice, choice);
+}
+
+void TestPlainWords::wordsRegister_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<QStringList>("roster");
+    QTest::newRow("word and tag") << true << QStringList{esp("Cy", "register"), esp("Al", kTag)}
+                                  << QStringList{"Al", "Cy"};
+    QTest::newRow("case and blanks") << true << QStringList{esp("Cy", "  REGISTER "), esp("Bo", "Register")}
+                                     << QStringList{"Bo", "Cy"};
+    QTest::newRow("twice by word, once by tag") << true
+                                                << QStringList{esp("Cy", "register"), esp("Cy", kTag), esp("Cy", "register")}
+                                                << QStringList{"Cy"};
+    QTest::newRow("inside a longer message") << true << QStringList{esp("Cy", "please register me")} << QStringList{};
+    QTest::newRow("a public word") << true << QStringList{"Cy: register"} << QStringList{};
+    QTest::newRow("without the option") << false << QStringList{esp("Cy", "register"), esp("Al", kTag)}
+                                         << QStringList{"Al"};
+}
+
+void TestPlainWords::wordsRegister()
+{
+    QFETCH(bool, plain);
+    QFETCH(QStringList, chat);
+    QFETCH(QStringList, roster);
+    TestWorld w;
+    w.game.setPlainWords(plain);
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    w.game.takeRegistrations();
+    QCOMPARE(w.game.roster().plyrlist(), roster);
+    QCOMPARE(w.game.state().totalplayers, roster.size());
+}
+
+void TestPlainWords::callTellsHowToJoin_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QStringList>("sends");
+    QTest::newRow("the host's nick") << true << QByteArray("Hoster") << QStringList{kCall, kPlainCall};
+    QTest::newRow("a host without a name")
+        << true << QByteArray()
+        << QStringList{kCall, "SAY To play from any chat client, send the word register to the host by private "
+                              "message; help lists the other words."};
+    QTest::newRow("without the option") << false << QByteArray("Hoster") << QStringList{kCall};
+}
+
+void TestPlainWords::callTellsHowToJoin()
+{
+    QFETCH(bool, plain);
+    QFETCH(QByteArray, host);
+    QFETCH(QStringList, sends);
+    TestWorld w;
+    w.game.setPlainWords(plain);
+    w.link.setOwnAvatar(host);
+    w.game.takeRegistrations();
+    QCOMPARE(w.link.sends(), sends);
+}
+
+void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
+{
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.window.easy = true;
+    w.link.appendChatLine(esp("Al", kTag));
+    w.link.appendChatLine(esp("Bo", " Register "));
+    w.game.takeRegistrations();
+    QCOMPARE(step(w), (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al",
+                                   "ESP Bo: You're registered for Hogtumble, Bo. On your turn send roll or pass "
+                                   "to Hoster."}));
+    w.game.closeRegistration();
+    w.game.startGame();
+    QCOMPARE(step(w), (QStringList{"SAY Registrations are closed!", "SAY Easy Odds Mode has been chosen.",
+                                   marker(1, "Al")}));
+
+    // Al plays with the card and gets the cards.
+    w.link.appendChatLine(esp("Al", kRoll));
+    w.scriptEasyThrow(Back, Trotter);
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
+                                   "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(2, "Al")}));
+    w.link.appendChatLine(esp("Al", kPass));
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
+                                   marker(3, "Bo"), "ESP Bo: Your turn; total 0. Send roll or pass."}));
+
+    // Bo plays with words and gets words, the room hearing the same lines.
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"ESP Bo: Your turn; total 0. Send roll or pass.", marker(4, "Bo")}));
+    w.link.appendChatLine(esp("Bo", "roll"));
+    w.scriptEasyThrow(Trotter, Side);
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Bo rolls 5 Points", "SAY Bo can save 5 Points by Passing the pigs.",
+                                   "ESP Bo: Your pigs: Trotter and Side — 5 points; this turn 5; total 0. "
+                                   "Send roll or pass.",
+                                   marker(5, "Bo")}));
+    // The roll holds: the next press throws again.
+    w.scriptEasyThrow(Snout, Snout);
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Bo rolls A Double Snouter! 40 Points",
+                                   "SAY Bo can save 45 Points by Passing the pigs.",
+                                   "ESP Bo: Your pigs: Snouter and Snouter — A Double Snouter! 40 points; "
+                                   "this turn 45; total 0. Send roll or pass.",
+                                   marker(6, "Bo")}));
+    w.link.appendChatLine(esp("Bo", "PASS"));
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Bo Saves 45 points.", "ESP Bo: You bank 45 points; total 45. Your turn is over.",
+                                   marker(7, "Al")}));
+
+    // Al turns to words: from then on Al's replies are words too.
+    w.link.appendChatLine(esp("Al", "roll"));
+    w.scriptEasyThrow(Side, Side);
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Al rolls A Sider! 1 Points", "SAY Al can save 1 Points by Passing the pigs.",
+                                   "ESP Al: Your pigs: Side and Side — A Sider! 1 point; this turn 1; total 10. "
+                                   "Send roll or pass.",
+                                   marker(8, "Al")}));
+    w.scriptEasyThrow(OtherSide, Side);
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Al rolls Pig Out. 0 Points",
+                                   "ESP Al: Your pigs: Other Side and Side — Pig Out! You lose this turn's 1 point; "
+                                   "total 10. Your turn is over.",
+                                   marker(9, "Bo"), "ESP Bo: Your turn; total 45. Send roll or pass."}));
+
+    // Bo takes up the card: the card's messages come back, byte for byte.
+    w.link.appendChatLine(esp("Bo", kRoll));
+    w.scriptEasyThrow(Leaning, Back);
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Bo rolls 20 Points", "SAY Bo can save 20 Points by Passing the pigs.",
+                                   "ESP Bo: HogtumbleøPIG1ø4PIG2ø1PIG3ø2PIG4ø20", marker(10, "Bo")}));
+    QCOMPARE(w.random.left(), 0);
+}
+
+void TestPlainWords::renamedPlayerKeepsTheWords()
+{
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.window.easy = true;
+    w.link.appendChatLine(esp("Al", kTag));
+    w.link.appendChatLine(esp("Bo", "register"));
+    w.game.takeRegistrations();
+    w.game.closeRegistration();
+    w.game.startGame();
+    step(w);
+    w.link.fireRename("Bo", "Bob");
+    w.link.appendChatLine(esp("Al", kPass));
+    w.game.playStep();
+    QCOMPARE(step(w), (QStringList{"SAY Al Saves 0 points.", "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø0",
+                                   marker(2, "Bob"), "ESP Bob: Your turn; total 0. Send roll or pass."}));
+}
+
+void TestPlainWords::questionsAnsweredOnce()
+{
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    const QStringList before{"Dee: help", esp("Cy", "help"), esp("Al", kTag), esp("Eve", "help me"),
+                             esp("Cy", " HELP"), esp("Bo", "Status")};
+    for (const QString &line : before)
+        w.link.appendChatLine(line);
+
+    // Asked twice before the answer went out: one answer. A public help and
+    // a longer message ask nothing.
+    w.game.takeRegistrations();
+    QCOMPARE(w.link.sends(), (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al", "ESP Cy: " + kHelp,
+                                          "ESP Bo: Registration is open; registered so far: Al."}));
+    w.link.clearCalls();
+
+    // The same chat text again: nothing new to answer.
+    w.game.takeRegistrations();
+    QCOMPARE(w.link.sends(), (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al"}));
+    w.link.clearCalls();
+
+    // The client has dropped the oldest lines meanwhile, and a new question
+    // came: only that one is answered. The same question again is new.
+    QString text;
+    for (const QString &line : before.mid(2))
+        text += line + "\r\n";
+    text += esp("Cy", "help") + "\r\n";
+    w.link.setChatText(text);
+    w.game.takeRegistrations();
+    QCOMPARE(w.link.sends(), (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al", "ESP Cy: " + kHelp}));
+    w.link.clearCalls();
+
+    // The presses of PIGS answer too.
+    w.game.closeRegistration();
+    w.window.easy = true;
+    w.game.startGame();
+    w.link.clearCalls();
+    w.link.appendChatLine(esp("Bo", "help"));
+    w.game.playStep();
+    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(2, "Al"),
+                                          "ESP Bo: " + kHelp}));
+    w.link.clearCalls();
+    w.game.playStep();
+    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(3, "Al")}));
+
+    // Without the option nobody is answered.
+    TestWorld off;
+    for (const QString &line : before)
+        off.link.appendChatLine(line);
+    off.game.takeRegistrations();
+    QCOMPARE(off.link.sends(), (QStringList{kCall, "ESP Al: " + kConfirm + "Al"}));
+}
+
+void TestPlainWords::floodOfQuestionsWaitsItsTurn()
+{
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    const int asked = int(PlainWords::kAnswersPerPress) * 2 + 3;
+    for (int i = 0; i < asked; ++i)
+        w.link.appendChatLine(esp("P" + QString::number(i), "help"));
+    // Every press answers its share, the oldest first, until all are answered.
+    QStringList answered;
+    for (const qsizetype share : {PlainWords::kAnswersPerPress, PlainWords::kAnswersPerPress, qsizetype(3), qsizetype(0)}) {
+        w.game.takeRegistrations();
+        const QStringList sends = w.link.sends().mid(2);
+        QCOMPARE(sends.size(), share);
+        answered += sends;
+        w.link.clearCalls();
+    }
+    QCOMPARE(answered.size(), asked);
+    QCOMPARE(answered.first(), "ESP P0: " + kHelp);
+    QCOMPARE(answered.last(), "ESP P" + QString::number(asked - 1) + ": " + kHelp);
+}
+
+void TestPlainWords::statusAndLateRegistration()
+{
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.window.easy = true;
+    w.link.appendChatLine(esp("Zed", "status"));
+    w.game.takeRegistrations();
+    QCOMPARE(w.link.sends().last(),
+             "ESP Zed: Registration is open and nobody has registered yet; send register to join.");
+
+    // The answer tells the roster this press has just built.
+    for (const char *name : {"Cy", "Al", "Bo"})
+        w.link.appendChatLine(esp(name, kTag));
+    w.link.appendChatLine(esp("Zed", "status"));
+    w.game.takeRegistrations();
+    QCOMPARE(w.link.sends().last(), "ESP Zed: Registration is open; registered so far: Al, Bo and Cy.");
+    w.game.closeRegistration();
+    w.game.startGame();
+    step(w);
+
+    w.link.appendChatLine(esp("Al", kPass));
+    w.game.playStep();
+    w.link.appendChatLine(esp("Bo", kRoll));
+    w.scriptEasyThrow(Snout, Back);
+    w.game.playStep();
+    step(w);
+    w.link.appendChatLine(esp("Bo", kPass));
+    w.game.playStep();
+    step(w);
+    w.link.appendChatLine(esp("Cy", kRoll));
+    w.scriptEasyThrow(Trotter, Side);
+    w.game.playStep();
+    step(w);
+
+    // Whose turn, with the roll so far, and the highest total first; a
+    // register now is too late, or needless.
+    w.link.appendChatLine(esp("Zed", "status"));
+    w.link.appendChatLine(esp("Zed", "register"));
+    w.link.appendChatLine(esp("Al", "Register"));
+    w.scriptEasyThrow(Trotter, Side);
+    w.game.playStep();
+    QCOMPARE(w.link.sends().mid(w.link.sends().size() - 3),
+             (QStringList{"ESP Zed: It is Cy's turn (this turn 10). Standings: Bo 15, Al 0, Cy 0.",
+                          "ESP Zed: Registration for this game has closed.",
+                          "ESP Al: You're registered already; the game is under way."}));
+}
+
+QTEST_APPLESS_MAIN(TestPlainWords)
+#include "tst_plainwords.moc"

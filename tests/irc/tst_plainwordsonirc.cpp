@@ -1,0 +1,178 @@
+// A player in a plain IRC client, who never sends a tag, plays a game on a
+// real server with the console as the program starts it with --plain-words.
+#include "backends.h"
+#include "hostprogram.h"
+#include "ircroom.h"
+#include "ngircdserver.h"
+#include "rawircclient.h"
+
+#include "chatlink/cp1252.h"
+#include "console/consolewindow.h"
+#include "game/game.h"
+#include "game/plainwords.h"
+
+#include <QAbstractButton>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using IrcRoom::kWaitMs;
+
+struct Parsed
+{
+    QCommandLineParser parser;
+    explicit Parsed(const QStringList &arguments)
+    {
+        HostProgram::addOptions(parser);
+        Backends::addOptions(parser);
+        parser.process(QStringList{"hogtumble"} + arguments);
+    }
+};
+
+} // namespace
+
+class TestPlainWordsOnIrc : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void playerWithoutTagsBanks();
+
+private:
+    bool click(const char *name);
+    // The player says the text to the host privately, and the host's chat
+    // text holds it before the test goes on.
+    bool tell(const QByteArray &text);
+    // The next private line from the host after the ones seen so far.
+    QByteArray nextReply(int timeoutMs = kWaitMs);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<HostProgram> m_program;
+    RawIrcClient m_amy;
+    qsizetype m_seen = 0;
+};
+
+void TestPlainWordsOnIrc::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The scratch file goes where the console starts: a folder of the test's own.
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
+}
+
+bool TestPlainWordsOnIrc::click(const char *name)
+{
+    auto *b = m_program->window()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+bool TestPlainWordsOnIrc::tell(const QByteArray &text)
+{
+    m_amy.send("PRIVMSG hoster :" + text);
+    PigsHost &host = m_program->host();
+    // Blanks at the end of a message may or may not survive the way there.
+    const QString line = QString(u"ESP from amy: " % QString::fromUtf8(text)).trimmed();
+    return QTest::qWaitFor([&] {
+        host.fetchAllText();
+        const QStringList lines = host.chatText().split(QStringLiteral("\r\n"));
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.trimmed() == line; });
+    }, kWaitMs);
+}
+
+QByteArray TestPlainWordsOnIrc::nextReply(int timeoutMs)
+{
+    QByteArray reply;
+    (void)QTest::qWaitFor([&] {
+        const QByteArrayList replies = m_amy.privmsgs("hoster", "amy");
+        if (replies.size() <= m_seen)
+            return false;
+        reply = replies.at(m_seen++);
+        return true;
+    }, timeoutMs);
+    return reply;
+}
+
+void TestPlainWordsOnIrc::playerWithoutTagsBanks()
+{
+    NgircdServer server;
+    QString why;
+    QVERIFY2(server.start(&why), qPrintable(why));
+    QVERIFY(m_amy.connectAndJoin(server.port(), "amy", "#pigs"));
+
+    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster",
+                 "--plain-words"});
+    QVERIFY(HostProgram::plainWordsRequested(args.parser));
+    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
+    QVERIFY2(backend.link, qPrintable(backend.error));
+    m_program = std::make_unique<HostProgram>(*backend.link, HostProgram::plainWordsRequested(args.parser));
+    QVERIFY2(m_program->start(&why), qPrintable(why));
+    backend.attach(*m_program->window());
+    QVERIFY(m_program->window()->game().plainWords());
+    QVERIFY(m_amy.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" JOIN "); },
+                          kWaitMs) >= 0);
+    const QString nick = Cp1252::decode(m_program->host().ownAvatar());
+
+    // A newcomer asks; the call for registrations tells the room how to join.
+    QVERIFY(tell("help"));
+    QVERIFY(click("START"));
+    QVERIFY(click("REGSbutton"));
+    QCOMPARE(nextReply(), PlainWords::helpText(nick).toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(m_amy.privmsgs("hoster", "#pigs").size() >= 2, kWaitMs);
+    QCOMPARE(m_amy.privmsgs("hoster", "#pigs").mid(0, 2),
+             (QByteArrayList{"Register now for \xc3\x97Hogtumble\xc3\x97", PlainWords::callLine(nick).toUtf8()}));
+
+    QVERIFY(tell("  Register"));
+    QVERIFY(click("REGSbutton"));
+    QCOMPARE(nextReply(), PlainWords::confirmation("amy", nick).toUtf8());
+    QCOMPARE(m_program->window()->game().roster().plyrlist(), QStringList{"amy"});
+    QVERIFY(click("Command7"));
+    QVERIFY(click("easy"));
+    QVERIFY(click("Command8"));
+    QCOMPARE(nextReply(), QByteArray("Your turn; total 0. Send roll or pass."));
+
+    // Roll until a throw scores, then bank it; a Pig Out only starts the
+    // next turn, which is amy's again.
+    QByteArray banked;
+    for (int attempt = 0; attempt < 20 && banked.isEmpty(); ++attempt) {
+        QVERIFY(tell(attempt % 2 ? "ROLL" : "roll"));
+        QVERIFY(click("PIGSbutton"));
+        const QByteArray thrown = nextReply();
+        QVERIFY2(thrown.startsWith("Your pigs: "), thrown.constData());
+        if (thrown.endsWith(". Your turn is over.")) {
+            QVERIFY2(thrown.contains("Pig Out! "), thrown.constData());
+            QCOMPARE(nextReply(), QByteArray("Your turn; total 0. Send roll or pass."));
+            continue;
+        }
+        QVERIFY2(thrown.endsWith(". Send roll or pass."), thrown.constData());
+        QVERIFY(tell("pass "));
+        QVERIFY(tell("status"));
+        QVERIFY(click("PIGSbutton"));
+        banked = nextReply();
+    }
+    const qint64 total = m_program->window()->game().roster().scoreAt(0).value_or(-1);
+    QVERIFY(total > 0);
+    QCOMPARE(banked, "You bank " + QByteArray::number(total) + " points; total " + QByteArray::number(total)
+                         + ". Your turn is over.");
+    // The status is answered after the press, so it tells the turn that
+    // follows the bank.
+    QCOMPARE(nextReply(), QByteArray("Your turn; total ") + QByteArray::number(total) + ". Send roll or pass.");
+    QCOMPARE(nextReply(), "It is amy's turn (this turn 0). Standings: amy " + QByteArray::number(total) + ".");
+
+    // Nothing the card reads ever reached the player.
+    for (const QByteArray &reply : m_amy.privmsgs("hoster", "amy")) {
+        QVERIFY2(!reply.contains("Hogtumble\xc3\xb8PIG1"), reply.constData());
+        QVERIFY2(!reply.contains("You're Registered."), reply.constData());
+    }
+    m_program->window()->close();
+    m_program.reset();
+}
+
+QTEST_MAIN(TestPlainWordsOnIrc)
+#include "tst_plainwordsonirc.moc"
