@@ -32,6 +32,8 @@ public:
     // of the chat text, duplicates included.
     const QStringList &avylist() const { return m_avylist; }
     PigsHost &host() { return m_host; }
+    // Comes back to a state kept earlier, saying nothing.
+    void restore(const GameState &state, const Roster &roster);
 
     // The public prompt that opens each step of a turn, and the ESP that
     // reports each step to the player's card, from their pieces as text.
@@ -52,6 +54,9 @@ public:
     // Banks the running roll into the current player's total, says so, raises
     // the alert when the total reaches the alert amount, then moves on.
     void bankRoll();
+    // A bank that makes this total raises the alert at the amount the host
+    // typed.
+    static bool reachesAlert(qint64 total, const QString &typedAmount);
 
     // Where the two pigs land, without the window or the room: their
     // position codes.
