@@ -5,8 +5,11 @@
 #include "game/gamelistener.h"
 #include "game/gametexts.h"
 #include "store/memoryjournal.h"
+#include "store/sqlitejournal.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QTest>
 
@@ -134,6 +137,40 @@ bool playEveryAction(RecordedConsole &w)
     return ok;
 }
 
+// Every control whose showing or hiding the stages and panels decide.
+const QStringList kToggled = {
+    "START",    "showfix",  "showextra", "showhelp", "hidehelp",   "hideextra", "hidefix", "regfrm",
+    "regfrm2",  "OddsSet",  "OddsSet2",  "hgtmainfrm", "RollStats", "HelpCaption", "HelpFrm", "extras",
+    "fixfrm",   "Command7", "Command8",
+};
+
+// What the host sees of the window: the controls on show and enabled, the
+// labels, the lists, the settings and the options checked.
+QStringList seenOn(const ConsoleWorld &w)
+{
+    QStringList seen;
+    for (const QString &name : kToggled) {
+        if (QWidget *c = w.find(name); c && c->isVisible())
+            seen.append(name + (c->isEnabled() ? "" : " (disabled)"));
+    }
+    for (const char *name : {"playername", "RollTotal", "Saved", "HelpCaption"})
+        seen.append(QString::fromLatin1(name) + "=" + w.find<QLabel>(QString::fromLatin1(name))->text());
+    for (const char *name : {"plyrlist", "fixlist"}) {
+        const auto *list = w.find<QListWidget>(QString::fromLatin1(name));
+        QStringList entries;
+        for (int i = 0; i < list->count(); ++i)
+            entries.append(list->item(i)->text());
+        seen.append(QString::fromLatin1(name) + "=" + entries.join(u','));
+    }
+    seen.append("alert=" + w.find<QLineEdit>("ALERTset")->text());
+    seen.append("delay=" + w.find<QLabel>("Label6")->text());
+    for (QRadioButton *option : w.window.findChildren<QRadioButton *>()) {
+        if (option->isChecked())
+            seen.append(option->objectName());
+    }
+    return seen;
+}
+
 JournalEvent withoutTime(JournalEvent e)
 {
     e.time = QDateTime();
@@ -155,6 +192,9 @@ private Q_SLOTS:
     void panelsAndOptionsAreKeptAsTheView();
     void nothingIsKeptBeforeTheFirstRegs();
     void aWriteThatFailsIsSaidInTheTitleAndTheGameGoesOn();
+    void resumeRestoresStageAndEveryField_data();
+    void resumeRestoresStageAndEveryField();
+    void anUnfinishedActionStands();
 
 private:
     QTemporaryDir m_dir;
@@ -316,6 +356,216 @@ void TestGameRecording::aWriteThatFailsIsSaidInTheTitleAndTheGameGoesOn()
     QVERIFY(w.press());
     QCOMPARE(w.window.windowTitle(), title);
     QCOMPARE(w.journal.snapshot(), w.window.snapshot());
+}
+
+namespace {
+
+// A console that keeps its game in a file, as the program does.
+struct FiledConsole : ConsoleWorld
+{
+    explicit FiledConsole(const QString &path)
+        : journal(std::make_unique<SqliteJournal>())
+    {
+        opened = journal->open(path);
+        window.recorder().setJournal(journal.get());
+    }
+    ~FiledConsole() { window.recorder().setJournal(nullptr); }
+
+    // The file is let go, as by a console that has stopped.
+    void closeJournal()
+    {
+        window.recorder().setJournal(nullptr);
+        journal.reset();
+    }
+
+    std::unique_ptr<SqliteJournal> journal;
+    bool opened = false;
+};
+
+enum class Stage { Start, Registration, Odds, Gameplay };
+enum class Info { None, HelpTabs, HelpText, Players };
+
+// Plays up to the stage with something in every field: players, scores, a
+// turn under way, a door prize drawn, the settings changed.
+bool playTo(ConsoleWorld &w, Stage stage)
+{
+    auto *alert = w.find<QLineEdit>("ALERTset");
+    alert->setText("75");
+    Q_EMIT alert->editingFinished();
+    bool ok = w.stepSliderRight() && w.stepSliderRight();
+    if (stage == Stage::Start)
+        return ok;
+    w.registerPlayers({"Cy", "Al", "Bo"});
+    ok = ok && w.toRegistration() && w.click("REGSbutton");
+    w.random.append({0.5});
+    ok = ok && w.click("showextra") && w.click("DPdraw") && w.click("hideextra");
+    if (stage == Stage::Registration)
+        return ok;
+    ok = ok && w.click("Command7") && w.click("normal");
+    if (stage == Stage::Odds)
+        return ok;
+    ok = ok && w.click("Command8") && w.click("PIGSbutton");
+    w.chat("Al", GameTexts::kRollTag);
+    // Normal odds: two shuffles of a hundred slots each.
+    w.random.append(QList<double>(200, 0.99));
+    ok = ok && w.click("PIGSbutton");
+    w.chat("Al", GameTexts::kPassTag);
+    ok = ok && w.click("PIGSbutton");
+    w.chat("Bo", GameTexts::kRollTag);
+    w.random.append(QList<double>(200, 0.3));
+    return ok && w.click("PIGSbutton");
+}
+
+bool openPanels(ConsoleWorld &w, Info info, bool fixes)
+{
+    bool ok = true;
+    if (info == Info::HelpTabs || info == Info::HelpText)
+        ok = w.click("showhelp");
+    if (info == Info::HelpText)
+        ok = ok && w.click("helptab_2");
+    if (info == Info::Players)
+        ok = w.click("showextra");
+    if (fixes)
+        ok = ok && w.click("showfix");
+    return ok;
+}
+
+// The next press the host would make in the stage, with what it needs.
+bool nextPress(ConsoleWorld &w, Stage stage)
+{
+    switch (stage) {
+    case Stage::Start:
+        return w.click("START");
+    case Stage::Registration:
+        return w.click("REGSbutton");
+    case Stage::Odds:
+        return w.click("Command8");
+    case Stage::Gameplay:
+        w.random.append(QList<double>(200, 0.7));
+        return w.click("PIGSbutton");
+    }
+    return false;
+}
+
+} // namespace
+
+void TestGameRecording::resumeRestoresStageAndEveryField_data()
+{
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<Info>("info");
+    QTest::addColumn<bool>("fixes");
+    const std::pair<Stage, const char *> stages[] = {
+        {Stage::Start, "start"}, {Stage::Registration, "registration"}, {Stage::Odds, "odds"},
+        {Stage::Gameplay, "gameplay"}};
+    const std::pair<Info, const char *> infos[] = {
+        {Info::None, "no panel"}, {Info::HelpTabs, "help tabs"}, {Info::HelpText, "help text"},
+        {Info::Players, "players"}};
+    for (const auto &[stage, stageName] : stages) {
+        for (const auto &[info, infoName] : infos) {
+            // The fixes appear with the first press of PIGS.
+            for (bool fixes : stage == Stage::Gameplay ? QList<bool>{false, true} : QList<bool>{false}) {
+                const QByteArray name = QByteArray(stageName) + ", " + infoName + (fixes ? ", fixes open" : "");
+                QTest::newRow(name.constData()) << stage << info << fixes;
+            }
+        }
+    }
+}
+
+void TestGameRecording::resumeRestoresStageAndEveryField()
+{
+    QFETCH(Stage, stage);
+    QFETCH(Info, info);
+    QFETCH(bool, fixes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("games.sqlite");
+
+    FiledConsole first(path);
+    QVERIFY(first.opened);
+    QVERIFY(playTo(first, stage));
+    QVERIFY(openPanels(first, info, fixes));
+    const GameSnapshot shown = first.window.snapshot();
+    const QStringList seen = seenOn(first);
+    first.closeJournal();
+
+    SqliteJournal journal;
+    QVERIFY(journal.open(path));
+    std::optional<JournalGame> open = journal.unendedGame();
+    // A game begins with the first press of REGS.
+    QCOMPARE(open.has_value(), stage != Stage::Start);
+    const GameSnapshot kept = open ? open->snapshot : shown;
+    QCOMPARE(kept, shown);
+    QVERIFY(!open || !open->unfinished);
+
+    ConsoleWorld second;
+    second.window.restore(kept);
+    QCOMPARE(second.window.snapshot(), shown);
+    QCOMPARE(seenOn(second), seen);
+    // Nothing is said on resume.
+    QVERIFY(second.sends().isEmpty());
+
+    // The next press goes on from where the first console stood.
+    first.forgetSends();
+    second.link.setChatText(first.host.chatTextBytes());
+    QVERIFY(nextPress(first, stage));
+    QVERIFY(nextPress(second, stage));
+    QCOMPARE(second.sends(), first.sends());
+    QCOMPARE(second.window.snapshot(), first.window.snapshot());
+}
+
+void TestGameRecording::anUnfinishedActionStands()
+{
+    // The console stops in the middle of a throw's lines: its outcome was
+    // kept, its end never was.
+    class CutJournal : public SqliteJournal
+    {
+    public:
+        bool endAction() override { return cut ? true : SqliteJournal::endAction(); }
+        bool cut = false;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("games.sqlite");
+    GameSnapshot after;
+    QStringList heard;
+    QByteArray chat;
+    {
+        ConsoleWorld w;
+        CutJournal journal;
+        QVERIFY(journal.open(path));
+        w.window.recorder().setJournal(&journal);
+        w.registerPlayers({"Al", "Bo"});
+        QVERIFY(w.toGameplay());
+        w.chat("Al", GameTexts::kRollTag);
+        w.random.append({2.5 / 6, 2.5 / 6});
+        journal.cut = true;
+        w.forgetSends();
+        QVERIFY(w.click("PIGSbutton"));
+        heard = w.sends();
+        after = w.window.snapshot();
+        chat = w.host.chatTextBytes();
+        w.window.recorder().setJournal(nullptr);
+    }
+    SqliteJournal journal;
+    QVERIFY(journal.open(path));
+    const std::optional<JournalGame> open = journal.unendedGame();
+    QVERIFY(open && open->unfinished);
+    QCOMPARE(open->unfinished->kind, JournalEvent::Kind::Throw);
+    QCOMPARE(open->snapshot, after);
+    QVERIFY(journal.resumeGame(open->id));
+
+    ConsoleWorld w;
+    w.window.recorder().setJournal(&journal);
+    w.window.restore(open->snapshot);
+    QVERIFY(w.sends().isEmpty());
+    // The next press makes the next throw: the one the room heard stands.
+    w.link.setChatText(chat);
+    w.random.append({4.5 / 6, 4.5 / 6});
+    QVERIFY(w.click("PIGSbutton"));
+    QCOMPARE(w.random.left(), 0);
+    QCOMPARE(w.window.game().state().roundcounter, after.roundCounter + 1);
+    // A Double Trotter (20) kept, then a Double Leaner (60).
+    QCOMPARE(w.window.game().state().RollTotal, 80);
+    QVERIFY(w.sends().contains("SAY Al can save 80 Points by Passing the pigs."));
+    w.window.recorder().setJournal(nullptr);
 }
 
 QTEST_MAIN(TestGameRecording)
