@@ -196,6 +196,8 @@ void GameRecorder::run(Action action, const std::function<void()> &decide, const
     if (committed)
         report(m_journal->endAction());
     m_running = false;
+    // The room may have renamed somebody while a line waited its delay.
+    viewChanged();
     settleSettings();
 }
 

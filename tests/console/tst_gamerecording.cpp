@@ -84,8 +84,9 @@ public:
 
 struct RecordedConsole : ConsoleWorld
 {
-    RecordedConsole()
-        : journal(link)
+    explicit RecordedConsole(PigsHost::Waiter waiter = {})
+        : ConsoleWorld(std::move(waiter))
+        , journal(link)
     {
         window.recorder().setJournal(&journal);
         window.recorder().addListener(&listener);
@@ -192,6 +193,7 @@ private Q_SLOTS:
     void panelsAndOptionsAreKeptAsTheView();
     void nothingIsKeptBeforeTheFirstRegs();
     void aWriteThatFailsIsSaidInTheTitleAndTheGameGoesOn();
+    void aRenameWhileALineWaitsIsKept();
     void resumeRestoresStageAndEveryField_data();
     void resumeRestoresStageAndEveryField();
     void anUnfinishedActionStands();
@@ -356,6 +358,23 @@ void TestGameRecording::aWriteThatFailsIsSaidInTheTitleAndTheGameGoesOn()
     QVERIFY(w.press());
     QCOMPARE(w.window.windowTitle(), title);
     QCOMPARE(w.journal.snapshot(), w.window.snapshot());
+}
+
+void TestGameRecording::aRenameWhileALineWaitsIsKept()
+{
+    std::function<void()> duringWait;
+    RecordedConsole w([&](int) {
+        if (duringWait)
+            std::exchange(duringWait, {})();
+    });
+    w.registerPlayers({"Al", "Bo"});
+    QVERIFY(w.toGameplay());
+    duringWait = [&] { w.link.fireRename("Bo", "Bob"); };
+    QVERIFY(w.press());
+    QVERIFY(!duringWait);
+    QCOMPARE(w.window.game().roster().plyrlist(), QStringList({"Al", "Bob"}));
+    QCOMPARE(w.journal.snapshot().players, QStringList({"Al", "Bob"}));
+    QCOMPARE(w.listener.views.constLast().players, QStringList({"Al", "Bob"}));
 }
 
 namespace {
