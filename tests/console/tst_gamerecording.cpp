@@ -185,7 +185,13 @@ class TestGameRecording : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_dir.isValid()); QDir::setCurrent(m_dir.path()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
+    }
     void keepsEachOutcomeBeforeItsFirstLine();
     void eventsTellWhatHappened_data();
     void eventsTellWhatHappened();

@@ -333,6 +333,8 @@ void TestKillResume::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QDir::setCurrent(m_dir.path());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
 }
 
 Run TestKillResume::playOnce(const QString &file, qint64 killAt, const QString &transcript)
