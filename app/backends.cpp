@@ -28,7 +28,7 @@ const QString kPlayAs = QStringLiteral("play-as");
 // Why the program will not run on this command line, or empty: an option the
 // chosen link makes no use of, or a word that is no option. Taken quietly,
 // either would leave the host believing it had done something.
-QString refusal(const QCommandLineParser &parser)
+QString refusal(const QCommandLineParser &parser, const QStringList &commonOptions)
 {
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option; every setting is given as one, such as --seed 7 (see --help)";
@@ -47,7 +47,7 @@ QString refusal(const QCommandLineParser &parser)
     // Every option is the backend's, the simulated room's or the IRC room's.
     const QStringList ircOptions = IrcOptions::names(IrcOptions::Role::Host);
     for (const QString &name : parser.optionNames()) {
-        if (name == kBackendOption || name == HostProgram::kPlainWordsOption)
+        if (name == kBackendOption || name == HostProgram::kPlainWordsOption || commonOptions.contains(name))
             continue;
         const QString option = u"--" % name;
         if (ircOptions.contains(name)) {
@@ -152,9 +152,9 @@ void addOptions(QCommandLineParser &parser)
     IrcOptions::addTo(parser, IrcOptions::Role::Host);
 }
 
-Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir, const QStringList &commonOptions)
 {
-    if (QString why = refusal(parser); !why.isEmpty())
+    if (QString why = refusal(parser, commonOptions); !why.isEmpty())
         return failed(why);
     const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
     if (name == kRoom)

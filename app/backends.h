@@ -3,6 +3,7 @@
 #include "chatlink/wadapi.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -31,7 +32,9 @@ struct Choice
 
 void addOptions(QCommandLineParser &parser);
 // The IRC link is loaded from moduleDir, by default from its installed folder
-// or from beside the program.
-Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString());
+// or from beside the program. commonOptions are the program's own, which
+// belong to no link and are never refused.
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString(),
+                   const QStringList &commonOptions = {});
 
 } // namespace Backends

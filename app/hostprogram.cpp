@@ -1,6 +1,8 @@
 #include "hostprogram.h"
 
 #include "console/consolewindow.h"
+#include "store/journalopener.h"
+#include "store/storeoptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,6 +98,22 @@ bool HostProgram::plainWordsRequested(const QCommandLineParser &parser)
     return parser.isSet(kPlainWordsOption);
 }
 
+QStringList HostProgram::openGames(const StoreOptions &options,
+                                   const std::function<bool(const JournalGame &)> &ask)
+{
+    QStringList problems;
+    JournalOpener::Opened opened = JournalOpener::open(options.path);
+    m_journal = std::move(opened.journal);
+    m_openProblem = opened.problem;
+    if (!m_openProblem.isEmpty())
+        problems.append(m_openProblem);
+    if (std::optional<JournalGame> open = options.settleOpenGame(*m_journal, ask))
+        m_resumeFrom = open->snapshot;
+    else if (const QString error = m_journal->lastError(); !error.isEmpty())
+        problems.append(error);
+    return problems;
+}
+
 bool HostProgram::start(QString *error)
 {
     try {
@@ -107,6 +125,16 @@ bool HostProgram::start(QString *error)
     }
     m_window = std::make_unique<ConsoleWindow>(m_host, m_reader, m_random);
     m_window->game().setPlainWords(m_plainWords);
+    m_window->recorder().setJournal(m_journal.get());
+    if (m_resumeFrom)
+        m_window->restore(*m_resumeFrom);
+    m_window->setStoreStatus(m_openProblem);
+    m_window->recorder().setProblemHandler([this](const QString &problem) {
+        if (m_onProblem)
+            m_onProblem(problem);
+        // Writing works again: the title goes back to what it said.
+        m_window->setStoreStatus(problem.isEmpty() ? m_openProblem : problem);
+    });
     // The console is the program: once it has closed its link, nothing the
     // program opened stays behind, and the event loop ends with status 0.
     new CloseWatch(*m_window, [this] {

@@ -3,15 +3,18 @@
 #include "chatlink/chatlogreader.h"
 #include "chatlink/pigshost.h"
 #include "console/lagwaiter.h"
+#include "game/gamejournal.h"
 #include "game/randomsource.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConsoleWindow;
 class QCommandLineParser;
+class StoreOptions;
 class QWidget;
 class Wadapi;
 
@@ -30,6 +33,17 @@ public:
     static inline const QString kPlainWordsOption = QStringLiteral("plain-words");
     static void addOptions(QCommandLineParser &parser);
     static bool plainWordsRequested(const QCommandLineParser &parser);
+    // Before start(): opens the games file the options name, or a journal
+    // in memory when the file cannot be used, and settles a game a previous
+    // run left open as the options say or as ask() answers (true: resume).
+    // A resumed game comes back before the window shows. Returns what went
+    // wrong, one line each; the window's title says it too. Without this
+    // nothing is kept.
+    QStringList openGames(const StoreOptions &options, const std::function<bool(const JournalGame &)> &ask);
+    GameJournal *journal() const { return m_journal.get(); }
+    // Hears every later problem of the games file as it happens, and an
+    // empty text once writing works again.
+    void setStoreProblemHandler(std::function<void(const QString &)> handler) { m_onProblem = std::move(handler); }
 
     // Opens the link and shows the window. When the link cannot be opened no
     // window shows, and the cause is returned.
@@ -52,6 +66,10 @@ private:
     ChatLogReader m_reader;
     TimeSeededRandom m_random;
     bool m_plainWords;
+    std::unique_ptr<GameJournal> m_journal;
+    QString m_openProblem;
+    std::optional<GameSnapshot> m_resumeFrom;
+    std::function<void(const QString &)> m_onProblem;
     std::unique_ptr<ConsoleWindow> m_window;
     // Goes before the console does: it may show what the console's link
     // carries.

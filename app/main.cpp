@@ -3,9 +3,14 @@
 
 #include "console/consolestyle.h"
 #include "hogversion.h"
+#include "store/storeoptions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +25,10 @@ void complain(const QString &text)
     std::fputs(qPrintable(u"hogtumble: " % text % u'\n'), stderr);
 }
 
+// The options of the games file, which belong to no chat link.
+const QStringList kStoreOptions = {QStringLiteral("data"),    QStringLiteral("resume"), QStringLiteral("new-game"),
+                                   QStringLiteral("history"), QStringLiteral("stats"),  QStringLiteral("csv")};
+
 void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("The host console of Hogtumble, a pig-dice game for a chat room."));
@@ -27,6 +36,58 @@ void describe(QCommandLineParser &parser)
     parser.addVersionOption();
     HostProgram::addOptions(parser);
     Backends::addOptions(parser);
+    StoreOptions::add(parser);
+}
+
+bool asksForReport(int argc, char **argv)
+{
+    return std::any_of(argv + 1, argv + argc, [](const char *arg) {
+        return std::strcmp(arg, "--history") == 0 || std::strcmp(arg, "--stats") == 0;
+    });
+}
+
+// --history and --stats print from the games file and need no window
+// system, so no window system is opened for them.
+int runReport(int argc, char **argv)
+{
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        complain(parser.errorText());
+        return 2;
+    }
+    StoreOptions options;
+    QString error;
+    if (!StoreOptions::read(parser, &options, &error)) {
+        complain(error);
+        return 2;
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return options.runReport(out, err);
+}
+
+// Once, before the console shows: the host chooses whether the game a
+// previous run left open goes on. Closing the question resumes: nothing is
+// lost that way.
+bool askToResume(const JournalGame &game)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QStringLiteral("Hogtumble"));
+    const GameSnapshot &s = game.snapshot;
+    box.setText(QStringLiteral("A game begun %1 was never ended.")
+                    .arg(QLocale().toString(game.started.toLocalTime(), QLocale::ShortFormat)));
+    box.setInformativeText(QStringLiteral("%1 players, %2 rounds so far. Resume it, or start a new game?")
+                               .arg(s.players.size())
+                               .arg(s.roundCounter));
+    QPushButton *resume = box.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("New game"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(resume);
+    box.setEscapeButton(resume);
+    box.exec();
+    return box.clickedButton() == resume || box.clickedButton() == nullptr;
 }
 
 // --help and --version need no window system, so they are answered before
@@ -79,6 +140,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kHogVersion));
     if (const std::optional<int> answered = answerWithoutWindows(argc, argv))
         return *answered;
+    if (asksForReport(argc, argv))
+        return runReport(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setStyle(new ConsoleStyle);
@@ -87,12 +150,27 @@ int main(int argc, char **argv)
     describe(parser);
     parser.process(app);
 
-    Backends::Choice backend = Backends::makeBackend(parser);
+    StoreOptions store;
+    QString wrong;
+    if (!StoreOptions::read(parser, &store, &wrong)) {
+        complain(wrong);
+        return 2;
+    }
+    Backends::Choice backend = Backends::makeBackend(parser, QString(), kStoreOptions);
     if (!backend.link) {
         complain(backend.error);
         return 2;
     }
+
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
+    // The games file, or memory when it cannot be used: the game plays on
+    // either way, and the host is told why it is not kept.
+    for (const QString &problem : program.openGames(store, &askToResume))
+        complain(problem);
+    program.setStoreProblemHandler([](const QString &problem) {
+        if (!problem.isEmpty())
+            complain(problem);
+    });
     QString why;
     if (!program.start(&why)) {
         complain(u"cannot open the chat link: " % why);

@@ -34,12 +34,18 @@ void PigsHost::closeLink()
 
 void PigsHost::sayPublic(const QString &text)
 {
-    send(0, QString(), text);
+    if (m_hold)
+        m_hold([this, text] { send(0, QString(), text); });
+    else
+        send(0, QString(), text);
 }
 
 void PigsHost::sendEsp(const QString &avatar, const QString &text)
 {
-    send(2, avatar, text);
+    if (m_hold)
+        m_hold([this, avatar, text] { send(2, avatar, text); });
+    else
+        send(2, avatar, text);
 }
 
 void PigsHost::send(int mode, const QString &avatar, const QString &text)

@@ -17,6 +17,9 @@ public:
     using Waiter = std::function<void(int milliseconds)>;
     // A member of the room now goes by another name.
     using RenameHandler = std::function<void(const QString &oldName, const QString &newName)>;
+    // Takes a send that is to wait: the console decides an action's whole
+    // outcome and keeps it before the room hears a word of it.
+    using SendHold = std::function<void(std::function<void()> send)>;
 
     static constexpr const char *kTitle = "Hogtumble";
     static constexpr int kMsPerDelayStep = 200;
@@ -46,6 +49,9 @@ public:
     // The names as the chat text shows them; the handler hears them decoded.
     void onRename(const QByteArray &oldName, const QByteArray &newName);
     void setRenameHandler(RenameHandler handler) { m_onRename = std::move(handler); }
+    // While set, sayPublic and sendEsp hand their send to it instead of
+    // making it; the send, once run, goes out as it would have.
+    void setSendHold(SendHold hold) { m_hold = std::move(hold); }
 
     // Reads a status the way the client's own number reader does: blanks,
     // tabs and line feeds are skipped anywhere, reading stops at the first
@@ -77,6 +83,7 @@ private:
     Wadapi &m_link;
     Waiter m_wait;
     RenameHandler m_onRename;
+    SendHold m_hold;
     QString m_lastStatus;
     QByteArray m_chatTextBytes = QByteArrayLiteral("Text");
     mutable QString m_chatText;

@@ -20,9 +20,11 @@ ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , m_host(host)
-    , m_game(host, reader, random, *this)
+    , m_hold(host, *this)
+    , m_game(host, reader, random, m_hold)
     , m_rosterTools(m_game)
     , m_doorPrizes(host, m_game.roster(), random)
+    , m_recorder(m_game, m_hold, [this](GameSnapshot &snapshot) { fillView(snapshot); })
     , m_scale(*this)
 {
     setObjectName(QStringLiteral("Pigs"));
@@ -38,16 +40,39 @@ ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource
     m_delaySlider->setValue(1);
     setDelay(m_delaySlider->value());
     connectActions();
+    m_recorder.setProblemHandler([this](const QString &problem) { setStoreStatus(problem); });
+    // The game follows the room's renames; the journal and the listeners
+    // hear of them too.
+    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
+        m_game.renamePlayer(oldName, newName);
+        m_recorder.memberRenamed(oldName, newName);
+        m_recorder.viewChanged();
+    });
 }
 
 ConsoleWindow::~ConsoleWindow() = default;
 
 void ConsoleWindow::setLinkStatus(const QString &status)
 {
-    if (status.isEmpty())
-        setWindowTitle(ConsoleTexts::kCaption.toString());
-    else
-        setWindowTitle(ConsoleTexts::kCaption % u" - " % status);
+    m_linkStatus = status;
+    updateTitle();
+    m_recorder.linkStateChanged(status);
+}
+
+void ConsoleWindow::setStoreStatus(const QString &status)
+{
+    m_storeStatus = status;
+    updateTitle();
+}
+
+void ConsoleWindow::updateTitle()
+{
+    QString title = ConsoleTexts::kCaption.toString();
+    for (const QString &status : {m_linkStatus, m_storeStatus}) {
+        if (!status.isEmpty())
+            title += u" - " % status;
+    }
+    setWindowTitle(title);
 }
 
 template<typename T>
@@ -119,29 +144,51 @@ void ConsoleWindow::onClick(QAbstractButton *control, std::function<void()> acti
     connect(control, &QAbstractButton::clicked, this, [this, action = std::move(action)] { runAction(action); });
 }
 
+void ConsoleWindow::onRecorded(QAbstractButton *control, GameRecorder::Action kind, std::function<void()> action,
+                               std::function<QString()> player)
+{
+    onClick(control, [this, kind, action = std::move(action), player = std::move(player)] {
+        m_recorder.run(kind, action, player ? player() : QString());
+    });
+}
+
+void ConsoleWindow::onView(QAbstractButton *control, std::function<void()> action)
+{
+    onClick(control, [this, action = std::move(action)] {
+        action();
+        m_recorder.viewChanged();
+    });
+}
+
 void ConsoleWindow::connectActions()
 {
-    onClick(m_startButton, [this] { startHosting(); });
-    onClick(m_regsButton, [this] { m_game.takeRegistrations(); });
-    onClick(m_continueToOddsButton, [this] { continueToOdds(); });
-    onClick(m_normalOdds, [this] { oddsClicked(); });
-    onClick(m_easyOdds, [this] { oddsClicked(); });
-    onClick(m_continueToGameButton, [this] { continueToGame(); });
-    onClick(m_pigsButton, [this] { m_game.playStep(); });
+    using Action = GameRecorder::Action;
+    onView(m_startButton, [this] { startHosting(); });
+    onRecorded(m_regsButton, Action::Registration, [this] { m_game.takeRegistrations(); });
+    onRecorded(m_continueToOddsButton, Action::CloseRegistration, [this] { continueToOdds(); });
+    onView(m_normalOdds, [this] { oddsClicked(); });
+    onView(m_easyOdds, [this] { oddsClicked(); });
+    onRecorded(m_continueToGameButton, Action::StartGame, [this] { continueToGame(); });
+    onRecorded(m_pigsButton, Action::PlayStep, [this] { m_game.playStep(); });
 
-    onClick(m_helpButton, [this] { showHelpTabs(); });
-    onClick(m_hideHelpTextButton, [this] { hideHelpText(); });
-    onClick(m_hideHelpTabsButton, [this] { hideHelpTabs(); });
-    connect(m_helpTabs, &QButtonGroup::idClicked, this,
-            [this](int id) { runAction([this, id] { chooseHelpTab(id); }); });
-    onClick(m_playersButton, [this] { showPlayers(); });
-    onClick(m_hidePlayersButton, [this] { hidePlayers(); });
-    onClick(m_fixButton, [this] { openFixes(); });
-    onClick(m_hideFixesButton, [this] { closeFixes(); });
+    onView(m_helpButton, [this] { showHelpTabs(); });
+    onView(m_hideHelpTextButton, [this] { hideHelpText(); });
+    onView(m_hideHelpTabsButton, [this] { hideHelpTabs(); });
+    connect(m_helpTabs, &QButtonGroup::idClicked, this, [this](int id) {
+        runAction([this, id] {
+            chooseHelpTab(id);
+            m_recorder.viewChanged();
+        });
+    });
+    onView(m_playersButton, [this] { showPlayers(); });
+    onView(m_hidePlayersButton, [this] { hidePlayers(); });
+    onView(m_fixButton, [this] { openFixes(); });
+    onView(m_hideFixesButton, [this] { closeFixes(); });
 
+    // The listings change nothing: a crash in one leaves nothing to keep.
     onClick(m_listPlayersButton, [this] { m_rosterTools.listPlayers(); });
     onClick(m_listScoresButton, [this] { m_rosterTools.listScores(); });
-    onClick(m_drawPrizeButton, [this] { m_doorPrizes.draw(); });
+    onRecorded(m_drawPrizeButton, Action::DoorPrizeDraw, [this] { m_doorPrizes.draw(); });
     onClick(m_prizeWinnersButton, [this] { m_doorPrizes.listWinners(); });
 
     // The fixes act on the entry the list shows as selected, however the host
@@ -156,14 +203,106 @@ void ConsoleWindow::connectActions()
         const int row = m_fixList->row(item);
         runAction([this, row] { m_rosterTools.selectFix(row); });
     });
-    onClick(m_skipButton, [this] { m_rosterTools.skipTurn(); });
-    onClick(m_removeButton, [this] { m_rosterTools.removeSelected(); });
-    onClick(m_reregisterButton, [this] { m_rosterTools.reregisterSelected(); });
+    onRecorded(m_skipButton, Action::Skip, [this] { m_rosterTools.skipTurn(); });
+    onRecorded(m_removeButton, Action::Removal, [this] { m_rosterTools.removeSelected(); },
+               [this] { return selectedFixName(); });
+    onRecorded(m_reregisterButton, Action::ReRegister, [this] { m_rosterTools.reregisterSelected(); },
+               [this] { return selectedFixName(); });
     connect(&m_rosterTools, &RosterTools::fixesChanged, this, &ConsoleWindow::showFixes);
 
     // Not an action of its own: the label and the delay must follow the
-    // slider whatever else is going on.
-    connect(m_delaySlider, &QScrollBar::valueChanged, this, &ConsoleWindow::setDelay);
+    // slider whatever else is going on. The delay is kept once the host lets
+    // go of the slider, not at every step of a drag.
+    connect(m_delaySlider, &QScrollBar::valueChanged, this, [this](int value) {
+        setDelay(value);
+        if (!m_restoring && !m_delaySlider->isSliderDown())
+            m_recorder.run(Action::Delay, {});
+    });
+    connect(m_delaySlider, &QScrollBar::sliderReleased, this, [this] { m_recorder.run(Action::Delay, {}); });
+    // The amount as the host typed it is kept when the typing is done; a
+    // press that comes first keeps it with its own outcome.
+    connect(m_alertAmount, &QLineEdit::editingFinished, this, [this] {
+        if (!m_restoring)
+            m_recorder.run(Action::AlertAmount, {});
+    });
+}
+
+QString ConsoleWindow::selectedFixName() const
+{
+    const qsizetype k = m_rosterTools.fixSelection();
+    return k >= 0 && k < m_rosterTools.fixList().size() ? m_rosterTools.fixList().at(k) : QString();
+}
+
+void ConsoleWindow::fillView(GameSnapshot &s) const
+{
+    using Stage = GameSnapshot::Stage;
+    using InfoPanel = GameSnapshot::InfoPanel;
+    s.stage = !m_gameplayPanel->isHidden()       ? Stage::Gameplay
+              : !m_oddsPanel->isHidden()         ? Stage::Odds
+              : !m_registrationPanel->isHidden() ? Stage::Registration
+                                                 : Stage::Start;
+    s.infoPanel = !m_helpTabsPanel->isHidden() ? InfoPanel::HelpTabs
+                  : !m_helpText->isHidden()    ? InfoPanel::HelpText
+                  : !m_playersPanel->isHidden() ? InfoPanel::Players
+                                                : InfoPanel::None;
+    s.helpIndex = s.infoPanel == InfoPanel::HelpText ? qint16(m_helpIndex) : 0;
+    s.fixesOpen = !m_fixesPanel->isHidden();
+    s.fixShown = s.fixesOpen || !m_fixButton->isHidden();
+    s.odds = m_easyOdds->isChecked()     ? GameSnapshot::Odds::Easy
+             : m_normalOdds->isChecked() ? GameSnapshot::Odds::Normal
+                                         : GameSnapshot::Odds::None;
+    s.alertAmount = m_alertAmount->text();
+    s.delay = m_delaySlider->value();
+    s.doorPrizeWinners = m_doorPrizes.winners();
+}
+
+void ConsoleWindow::restore(const GameSnapshot &s)
+{
+    using Stage = GameSnapshot::Stage;
+    const QScopedValueRollback restoring(m_restoring, true);
+    m_recorder.restoreGame(s);
+    m_alertAmount->setText(s.alertAmount);
+    m_delaySlider->setValue(s.delay);
+    m_doorPrizes.restoreWinners(s.doorPrizeWinners);
+
+    if (s.stage >= Stage::Registration) {
+        startHosting();
+        // The game began with a press of REGS.
+        m_continueToOddsButton->setEnabled(true);
+    }
+    if (s.stage >= Stage::Odds)
+        showOddsStage();
+    if (s.odds == GameSnapshot::Odds::Normal)
+        m_normalOdds->setChecked(true);
+    else if (s.odds == GameSnapshot::Odds::Easy)
+        m_easyOdds->setChecked(true);
+    m_continueToGameButton->setEnabled(s.odds != GameSnapshot::Odds::None);
+    if (s.stage >= Stage::Gameplay)
+        showGameplayStage();
+
+    const GameState &g = m_game.state();
+    showRoll(g.playername, QString::number(g.RollTotal), decimalOrEmpty(g.Saved));
+    showRoster(m_game.roster().plyrlist());
+    if (s.fixShown) {
+        selectPigs(g.pone, g.ptwo);
+        showFixButton();
+    }
+    switch (s.infoPanel) {
+    case GameSnapshot::InfoPanel::HelpTabs:
+        showHelpTabs();
+        break;
+    case GameSnapshot::InfoPanel::HelpText:
+        showHelpTabs();
+        chooseHelpTab(s.helpIndex);
+        break;
+    case GameSnapshot::InfoPanel::Players:
+        showPlayers();
+        break;
+    case GameSnapshot::InfoPanel::None:
+        break;
+    }
+    if (s.fixesOpen)
+        openFixes();
 }
 
 void ConsoleWindow::runAction(const std::function<void()> &action)
@@ -187,6 +326,7 @@ void ConsoleWindow::closeEvent(QCloseEvent *event)
     }
     hide();
     m_host.closeLink();
+    m_recorder.closeConsole();
     event->accept();
 }
 
@@ -280,6 +420,12 @@ void ConsoleWindow::startHosting()
 
 void ConsoleWindow::continueToOdds()
 {
+    showOddsStage();
+    m_game.closeRegistration();
+}
+
+void ConsoleWindow::showOddsStage()
+{
     m_oddsPanel->move(m_registrationPanel->pos());
     m_oddsPanel->show();
     m_registrationPanel->hide();
@@ -287,7 +433,6 @@ void ConsoleWindow::continueToOdds()
     m_registrationDonePanel->hide();
     m_confirmOddsPanel->show();
     m_continueToGameButton->setEnabled(false);
-    m_game.closeRegistration();
 }
 
 void ConsoleWindow::oddsClicked()
@@ -297,13 +442,18 @@ void ConsoleWindow::oddsClicked()
 
 void ConsoleWindow::continueToGame()
 {
+    showGameplayStage();
+    m_game.startGame();
+}
+
+void ConsoleWindow::showGameplayStage()
+{
     m_gameplayPanel->move(m_oddsPanel->pos());
     m_gameplayPanel->show();
     m_oddsPanel->hide();
     moveTo(m_currentRollPanel, ConsoleLayout::kRightSlot);
     m_confirmOddsPanel->hide();
     m_currentRollPanel->show();
-    m_game.startGame();
 }
 
 void ConsoleWindow::showHelpTabs()
@@ -316,8 +466,10 @@ void ConsoleWindow::showHelpTabs()
 
 void ConsoleWindow::chooseHelpTab(int index)
 {
-    if (index >= 0 && index < int(ConsoleTexts::kHelp.size()))
+    if (index >= 0 && index < int(ConsoleTexts::kHelp.size())) {
+        m_helpIndex = index;
         m_helpText->setText(ConsoleTexts::kHelp[std::size_t(index)].toString());
+    }
     m_helpText->show();
     m_hideHelpTextButton->show();
     m_helpTabsPanel->hide();

@@ -2,7 +2,9 @@
 
 #include "actionguard.h"
 #include "doorprizes.h"
+#include "game/actionhold.h"
 #include "game/game.h"
+#include "game/gamerecorder.h"
 #include "game/gamewindow.h"
 #include "rostertools.h"
 #include "twipscale.h"
@@ -36,10 +38,22 @@ public:
     ~ConsoleWindow() override;
 
     Game &game() { return m_game; }
+    // Keeps every action in the journal it is given and tells the listeners.
+    GameRecorder &recorder() { return m_recorder; }
     bool isActionRunning() const { return m_guard.isRunning(); }
 
     // Shown after the caption; empty shows the caption alone.
     void setLinkStatus(const QString &status);
+    // Why the games are not being kept, shown after the caption and the
+    // link's state; empty when they are.
+    void setStoreStatus(const QString &status);
+
+    // The window and the game as they stand.
+    GameSnapshot snapshot() const { return m_recorder.snapshot(); }
+    // A fresh window comes back to a kept state: the same stage, panels,
+    // roster, scores, turn, settings and door prize winners. Nothing is said
+    // in the room.
+    void restore(const GameSnapshot &snapshot);
 
     bool normalSelected() const override;
     bool easySelected() const override;
@@ -60,6 +74,17 @@ private:
     void moveTo(QWidget *panel, QPoint twips);
     void connectActions();
     void onClick(QAbstractButton *control, std::function<void()> action);
+    // An action the journal keeps; player names whom it concerns when the
+    // game's state cannot tell.
+    void onRecorded(QAbstractButton *control, GameRecorder::Action kind, std::function<void()> action,
+                    std::function<QString()> player = {});
+    // A change of the window alone.
+    void onView(QAbstractButton *control, std::function<void()> action);
+    void fillView(GameSnapshot &snapshot) const;
+    void updateTitle();
+    QString selectedFixName() const;
+    void showOddsStage();
+    void showGameplayStage();
     void runAction(const std::function<void()> &action);
     void followFixSelection();
     void showFixes();
@@ -79,13 +104,19 @@ private:
     void setDelay(int value);
 
     PigsHost &m_host;
+    ActionHold m_hold;
     Game m_game;
     RosterTools m_rosterTools;
     DoorPrizes m_doorPrizes;
+    GameRecorder m_recorder;
     ActionGuard m_guard;
     TwipScale m_scale;
     bool m_closePending = false;
     bool m_showingFixes = false;
+    bool m_restoring = false;
+    int m_helpIndex = 0;
+    QString m_linkStatus;
+    QString m_storeStatus;
 
     QPushButton *m_startButton = nullptr;
     QButtonGroup *m_pigOnePositions = nullptr;

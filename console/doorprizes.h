@@ -20,6 +20,8 @@ public:
 
     // In the order drawn; a winner stays here when removed from the roster.
     const QStringList &winners() const { return m_winners; }
+    // The winners of a game kept earlier come back; nothing is said.
+    void restoreWinners(const QStringList &winners) { m_winners = winners; }
 
 private:
     PigsHost &m_host;

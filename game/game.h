@@ -33,6 +33,8 @@ public:
     // of the chat text, duplicates included.
     const QStringList &avylist() const { return m_avylist; }
     PigsHost &host() { return m_host; }
+    // Comes back to a state kept earlier, saying nothing.
+    void restore(const GameState &state, const Roster &roster);
 
     // Off by default: the room and the cards get exactly the designed texts.
     // On, a private register, roll or pass counts as its tag would, help and
@@ -61,6 +63,9 @@ public:
     // Banks the running roll into the current player's total, says so, raises
     // the alert when the total reaches the alert amount, then moves on.
     void bankRoll();
+    // A bank that makes this total raises the alert at the amount the host
+    // typed.
+    static bool reachesAlert(qint64 total, const QString &typedAmount);
 
     // Where the two pigs land, without the window or the room: their
     // position codes.

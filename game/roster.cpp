@@ -19,6 +19,12 @@ void Roster::rebuild(QStringList names)
     m_players = std::move(names);
 }
 
+void Roster::restore(QStringList players, QList<qint64> scores)
+{
+    m_players = std::move(players);
+    m_scores = std::move(scores);
+}
+
 void Roster::removeAt(qsizetype index)
 {
     if (index >= 0 && index < m_players.size())

@@ -18,6 +18,8 @@ public:
 
     // Replaces the players by these names, sorted, each exact name once.
     void rebuild(QStringList names);
+    // Puts back a roster kept earlier, in its order and with its totals.
+    void restore(QStringList players, QList<qint64> scores);
     void removeAt(qsizetype index);
     // The entry at index goes by this name from now on, in the same place.
     void rename(qsizetype index, const QString &name);

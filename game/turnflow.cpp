@@ -149,9 +149,22 @@ void Game::bankRoll()
     // A turn that belongs to no roster entry (an empty roster) banks nowhere.
     m_roster.setScore(index, total);
     const QString typed = m_window.alertAmount();
-    if (const auto amount = NumberText::parseAmount(typed); amount && double(total) >= std::floor(*amount))
+    if (reachesAlert(total, typed))
         m_host.sayPublic(u"ALERT: " % m_state.playername % u" has saved the required ammount: " % typed);
     sendCardAndMoveOn();
+}
+
+bool Game::reachesAlert(qint64 total, const QString &typedAmount)
+{
+    const auto amount = NumberText::parseAmount(typedAmount);
+    return amount && double(total) >= std::floor(*amount);
+}
+
+void Game::restore(const GameState &state, const Roster &roster)
+{
+    m_state = state;
+    m_roster = roster;
+    m_avylist.clear();
 }
 
 void Game::startGame()

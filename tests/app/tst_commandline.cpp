@@ -111,6 +111,14 @@ void TestCommandLine::answersWithoutADisplay_data()
         << console << QStringList{"--help-all"} << consoleHelp + QStringList{"  --platform <platformName[:options]>"};
     QTest::newRow("hogtumble --version") << console << QStringList{"--version"} << QStringList{"hogtumble " + version, ""};
     QTest::newRow("hogtumble -v") << console << QStringList{"-v"} << QStringList{"hogtumble " + version, ""};
+    // The games file's reports need no window either; the home is empty.
+    QTest::newRow("hogtumble --history") << console << QStringList{"--history"} << QStringList{"no games yet", ""};
+    QTest::newRow("hogtumble --stats") << console << QStringList{"--stats"} << QStringList{"no games yet", ""};
+    QTest::newRow("hogtumble --history --data")
+        << console << QStringList{"--history", "--data", "nowhere.sqlite"} << QStringList{"no games yet", ""};
+    QTest::newRow("hogtumble --help lists the games file")
+        << console << QStringList{"--help"}
+        << consoleHelp + QStringList{"  --data <file>", "  --resume", "  --new-game", "  --history", "  --stats", "  --csv"};
     QTest::newRow("hogtumble-card --help") << card << QStringList{"--help"} << cardHelp;
     QTest::newRow("hogtumble-card -h") << card << QStringList{"-h"} << cardHelp;
     QTest::newRow("hogtumble-card --help-all")
@@ -180,6 +188,12 @@ void TestCommandLine::refusesWhatDoesNothing_data()
     QTest::newRow("--irc with --backend room")
         << QStringList{"--backend", "room"} + irc
         << "--irc hosts on an IRC room and --backend room does not: give only one of them";
+    QTest::newRow("--resume and --new-game") << QStringList{"--resume", "--new-game"}
+                                             << "--resume and --new-game exclude each other";
+    QTest::newRow("--csv without a report") << QStringList{"--backend", "none", "--csv"}
+                                            << "--csv needs --history or --stats";
+    QTest::newRow("--history with --resume") << QStringList{"--history", "--resume"}
+                                             << "--history and --stats do not open a game";
     QTest::newRow("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
                                         << "unknown backend \"dde\" (known: room, irc, none)";
 }

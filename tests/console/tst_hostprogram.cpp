@@ -5,9 +5,15 @@
 
 #include "support/recordingwadapi.h"
 #include "console/consolewindow.h"
+#include "console/consoletexts.h"
+#include "store/sqlitejournal.h"
+#include "store/storefixture.h"
+#include "store/storeoptions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -62,7 +68,110 @@ private Q_SLOTS:
     void drawsDifferFromAFixedStart();
     void roomWindowFollowsThePaintedConsole();
     void closingTheConsoleEndsTheProgram();
+    void settlesTheGameLeftOpen_data();
+    void settlesTheGameLeftOpen();
+    void aFileThatCannotBeUsedIsSaidInTheTitle();
 };
+
+namespace {
+
+StoreOptions storeOn(const QString &path, StoreOptions::OpenGame openGame)
+{
+    StoreOptions options;
+    options.path = path;
+    options.openGame = openGame;
+    return options;
+}
+
+} // namespace
+
+void TestHostProgram::settlesTheGameLeftOpen_data()
+{
+    QTest::addColumn<int>("openGame");
+    QTest::addColumn<bool>("answer"); // what the host answers when asked
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("resumed");
+    using O = StoreOptions::OpenGame;
+    QTest::newRow("asked, resumes") << int(O::Ask) << true << 1 << true;
+    QTest::newRow("asked, starts anew") << int(O::Ask) << false << 1 << false;
+    QTest::newRow("--resume") << int(O::Resume) << false << 0 << true;
+    QTest::newRow("--new-game") << int(O::NewGame) << true << 0 << false;
+}
+
+void TestHostProgram::settlesTheGameLeftOpen()
+{
+    QFETCH(int, openGame);
+    QFETCH(bool, answer);
+    QFETCH(int, asked);
+    QFETCH(bool, resumed);
+    StoreFixture fx;
+    const QString path = fx.file();
+    const GameSnapshot left = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
+    {
+        SqliteJournal journal;
+        QVERIFY(journal.open(path));
+        QVERIFY(journal.beginGame(left));
+    }
+
+    RecordingWadapi link;
+    HostProgram program(link);
+    int asks = 0;
+    bool shownWhenAsked = false;
+    const QStringList problems
+        = program.openGames(storeOn(path, StoreOptions::OpenGame(openGame)), [&](const JournalGame &game) {
+              ++asks;
+              shownWhenAsked = anyWindowShown();
+              return game.snapshot == left && answer;
+          });
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(asks, asked);
+    QVERIFY(!shownWhenAsked);
+    QString why;
+    QVERIFY(program.start(&why));
+    ConsoleWindow &console = *program.window();
+    QCOMPARE(console.snapshot(), resumed ? left : GameSnapshot());
+    QCOMPARE(console.findChild<QWidget *>("hgtmainfrm")->isVisible(), resumed);
+    QCOMPARE(console.findChild<QWidget *>("START")->isVisible(), !resumed);
+    // Nothing is said on resume.
+    QCOMPARE(link.callNames(), QStringList({"InitDDE", "DapiRegister"}));
+    QVERIFY(program.journal()->isPersistent());
+    QCOMPARE(program.journal()->hasGame(), resumed);
+    QCOMPARE(console.windowTitle(), ConsoleTexts::kCaption.toString());
+    // A game started anew has ended the one left open.
+    console.close();
+    QCOMPARE(program.journal()->unendedGame().has_value(), resumed);
+}
+
+void TestHostProgram::aFileThatCannotBeUsedIsSaidInTheTitle()
+{
+    StoreFixture fx;
+    const QString path = fx.file();
+    {
+        QFile noise(path);
+        QVERIFY(noise.open(QIODevice::WriteOnly));
+        noise.write(QByteArray(8192, '\x5a'));
+    }
+    RecordingWadapi link;
+    HostProgram program(link);
+    const QStringList problems = program.openGames(storeOn(path, StoreOptions::OpenGame::Ask),
+                                                   [](const JournalGame &) { return true; });
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().endsWith("; this game is kept in memory only"), qPrintable(problems.first()));
+    QString why;
+    QVERIFY(program.start(&why));
+    ConsoleWindow &console = *program.window();
+    QCOMPARE(console.windowTitle(), ConsoleTexts::kCaption % u" - " % problems.first());
+    // The game plays on in memory.
+    QVERIFY(!program.journal()->isPersistent());
+    link.setChatText(QStringLiteral("ESP from Al: \u00AEegister<wave> plz\u00AF"));
+    QTest::mouseClick(console.findChild<QPushButton *>("START"), Qt::LeftButton);
+    QTest::mouseClick(console.findChild<QPushButton *>("REGSbutton"), Qt::LeftButton);
+    QCOMPARE(console.game().roster().plyrlist(), QStringList{"Al"});
+    QVERIFY(program.journal()->hasGame());
+    // A link that goes down says so beside it.
+    console.setLinkStatus("reconnecting");
+    QCOMPARE(console.windowTitle(), ConsoleTexts::kCaption % u" - reconnecting - " % problems.first());
+}
 
 void TestHostProgram::runsFromLoadToClose()
 {

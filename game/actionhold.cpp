@@ -1,0 +1,87 @@
+#include "actionhold.h"
+
+#include "chatlink/pigshost.h"
+
+ActionHold::ActionHold(PigsHost &host, GameWindow &window)
+    : m_host(host)
+    , m_window(window)
+{
+}
+
+ActionHold::~ActionHold()
+{
+    if (m_holding)
+        m_host.setSendHold({});
+}
+
+void ActionHold::hold()
+{
+    if (m_holding)
+        return;
+    m_holding = true;
+    m_host.setSendHold([this](std::function<void()> send) { m_waiting.push_back(std::move(send)); });
+}
+
+void ActionHold::release()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_host.setSendHold({});
+    // Taken out first: a send waits its lag delay in an event loop, and
+    // whatever happens meanwhile (a rename, say) acts at once.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(m_waiting);
+    for (const std::function<void()> &step : waiting)
+        step();
+}
+
+void ActionHold::effect(std::function<void()> effect)
+{
+    if (m_holding)
+        m_waiting.push_back(std::move(effect));
+    else
+        effect();
+}
+
+bool ActionHold::normalSelected() const
+{
+    return m_window.normalSelected();
+}
+
+bool ActionHold::easySelected() const
+{
+    return m_window.easySelected();
+}
+
+QString ActionHold::alertAmount() const
+{
+    return m_window.alertAmount();
+}
+
+void ActionHold::selectPigs(int pigOne, int pigTwo)
+{
+    effect([this, pigOne, pigTwo] { m_window.selectPigs(pigOne, pigTwo); });
+}
+
+void ActionHold::showFixButton()
+{
+    // At once: a press shows it before anything else, and the state the
+    // press keeps includes it.
+    m_window.showFixButton();
+}
+
+void ActionHold::enableContinueToOdds()
+{
+    effect([this] { m_window.enableContinueToOdds(); });
+}
+
+void ActionHold::showRoll(const QString &playername, const QString &rollTotal, const QString &saved)
+{
+    effect([this, playername, rollTotal, saved] { m_window.showRoll(playername, rollTotal, saved); });
+}
+
+void ActionHold::showRoster(const QStringList &plyrlist)
+{
+    effect([this, plyrlist] { m_window.showRoster(plyrlist); });
+}

@@ -1,0 +1,364 @@
+#include "gamerecorder.h"
+
+#include "actionhold.h"
+#include "game.h"
+#include "gamelistener.h"
+
+namespace {
+
+// Keeps nothing and never fails: the game as it plays without a record.
+class NullJournal : public GameJournal
+{
+public:
+    bool isPersistent() const override { return false; }
+    QString lastError() const override { return {}; }
+    std::optional<JournalGame> unendedGame() override { return std::nullopt; }
+    bool resumeGame(qint64) override { return false; }
+    bool beginGame(const GameSnapshot &) override { return true; }
+    bool hasGame() const override { return false; }
+    qint64 gameId() const override { return 0; }
+    QString winner() const override { return {}; }
+    bool endGame(qint64) override { return true; }
+    bool commitOutcome(const GameSnapshot &, const JournalEvent &) override { return true; }
+    bool endAction() override { return true; }
+    bool saveView(const GameSnapshot &) override { return true; }
+};
+
+qint64 scoreOf(const GameSnapshot &s, qint64 index)
+{
+    return index >= 0 && index < s.scores.size() ? s.scores.at(index) : 0;
+}
+
+bool isSetting(GameRecorder::Action action)
+{
+    return action == GameRecorder::Action::AlertAmount || action == GameRecorder::Action::Delay;
+}
+
+GameSnapshot::PlayState toSnapshot(PlayState state)
+{
+    return GameSnapshot::PlayState(int(state));
+}
+
+PlayState fromSnapshot(GameSnapshot::PlayState state)
+{
+    return PlayState(int(state));
+}
+
+GameSnapshot::Choice toSnapshot(Choice choice)
+{
+    switch (choice) {
+    case Choice::Roll:
+        return GameSnapshot::Choice::Roll;
+    case Choice::Pass:
+        return GameSnapshot::Choice::Pass;
+    case Choice::None:
+        break;
+    }
+    return GameSnapshot::Choice::None;
+}
+
+Choice fromSnapshot(GameSnapshot::Choice choice)
+{
+    switch (choice) {
+    case GameSnapshot::Choice::Roll:
+        return Choice::Roll;
+    case GameSnapshot::Choice::Pass:
+        return Choice::Pass;
+    case GameSnapshot::Choice::None:
+        break;
+    }
+    return Choice::None;
+}
+
+} // namespace
+
+GameRecorder::GameRecorder(Game &game, ActionHold &hold, ViewReader view)
+    : m_game(game)
+    , m_hold(hold)
+    , m_view(std::move(view))
+    , m_nullJournal(std::make_unique<NullJournal>())
+    , m_journal(m_nullJournal.get())
+{
+}
+
+GameRecorder::~GameRecorder() = default;
+
+void GameRecorder::setJournal(GameJournal *journal)
+{
+    m_journal = journal ? journal : m_nullJournal.get();
+}
+
+void GameRecorder::addListener(GameListener *listener)
+{
+    if (listener && !m_listeners.contains(listener))
+        m_listeners.append(listener);
+}
+
+void GameRecorder::removeListener(GameListener *listener)
+{
+    m_listeners.removeAll(listener);
+}
+
+GameSnapshot GameRecorder::snapshot() const
+{
+    GameSnapshot s;
+    if (m_view)
+        m_view(s);
+    const GameState &g = m_game.state();
+    const Roster &roster = m_game.roster();
+    s.players = roster.plyrlist();
+    s.scores = roster.scorelist();
+    s.totalPlayers = g.totalplayers;
+    s.currentPlayer = g.playernumber;
+    s.currentName = g.playername;
+    s.roundCounter = g.roundcounter;
+    s.rollTotal = g.RollTotal;
+    s.saved = g.Saved.value_or(0);
+    s.lastBankTotal = g.bugfix;
+    s.pigOne = g.pone;
+    s.pigTwo = g.ptwo;
+    s.valueOne = g.valueOne;
+    s.valueTwo = g.ValueTwo;
+    s.playState = toSnapshot(g.playstate);
+    s.choice = toSnapshot(g.playerchoice);
+    return s;
+}
+
+void GameRecorder::restoreGame(const GameSnapshot &snapshot)
+{
+    GameState g;
+    g.playstate = fromSnapshot(snapshot.playState);
+    g.playerchoice = fromSnapshot(snapshot.choice);
+    g.playernumber = snapshot.currentPlayer;
+    g.playername = snapshot.currentName;
+    g.totalplayers = snapshot.totalPlayers;
+    g.roundcounter = snapshot.roundCounter;
+    if (snapshot.roundCounter > 0)
+        g.marker = Game::markerLine(snapshot.roundCounter, snapshot.currentName);
+    g.RollTotal = snapshot.rollTotal;
+    // A turn that belongs to no roster entry with a score has no total to
+    // show; before the first turn the total shows as it starts.
+    const bool scored = snapshot.currentPlayer >= 0 && snapshot.currentPlayer < snapshot.scores.size();
+    if (snapshot.currentPlayer < 0 || scored)
+        g.Saved = snapshot.saved;
+    else
+        g.Saved = std::nullopt;
+    g.bugfix = snapshot.lastBankTotal;
+    g.pone = snapshot.pigOne;
+    g.ptwo = snapshot.pigTwo;
+    g.valueOne = int(snapshot.valueOne);
+    g.ValueTwo = int(snapshot.valueTwo);
+    Roster roster;
+    roster.restore(snapshot.players, snapshot.scores);
+    m_game.restore(g, roster);
+    m_last = snapshot;
+    m_gameBegun = true;
+}
+
+void GameRecorder::run(Action action, const std::function<void()> &decide, const QString &player)
+{
+    if (m_running) {
+        // A setting moved while an action runs is kept once it has ended.
+        if (action == Action::AlertAmount)
+            m_alertPending = true;
+        else if (action == Action::Delay)
+            m_delayPending = true;
+        else if (decide)
+            decide();
+        return;
+    }
+    m_running = true;
+    const GameSnapshot before = isSetting(action) ? m_last : snapshot();
+    if (action == Action::Registration && !m_gameBegun) {
+        m_gameBegun = true;
+        report(m_journal->beginGame(before));
+        for (GameListener *listener : std::as_const(m_listeners))
+            listener->gameBegun(before);
+    }
+    m_hold.hold();
+    if (decide)
+        decide();
+    const GameSnapshot after = snapshot();
+    const std::optional<JournalEvent> event = describe(action, before, after, player, m_hold.heldCount() > 0);
+    bool committed = false;
+    if (event) {
+        committed = m_journal->commitOutcome(after, *event);
+        report(committed);
+        for (GameListener *listener : std::as_const(m_listeners))
+            listener->actionCommitted(after, *event);
+    } else if (after != before) {
+        report(m_journal->saveView(after));
+        for (GameListener *listener : std::as_const(m_listeners))
+            listener->viewChanged(after);
+    }
+    m_last = after;
+    m_hold.release();
+    if (committed)
+        report(m_journal->endAction());
+    m_running = false;
+    // The room may have renamed somebody while a line waited its delay.
+    viewChanged();
+    settleSettings();
+}
+
+void GameRecorder::settleSettings()
+{
+    if (m_alertPending) {
+        m_alertPending = false;
+        run(Action::AlertAmount, {});
+    }
+    if (m_delayPending) {
+        m_delayPending = false;
+        run(Action::Delay, {});
+    }
+}
+
+void GameRecorder::viewChanged()
+{
+    if (m_running)
+        return;
+    const GameSnapshot after = snapshot();
+    if (after == m_last)
+        return;
+    report(m_journal->saveView(after));
+    m_last = after;
+    for (GameListener *listener : std::as_const(m_listeners))
+        listener->viewChanged(after);
+}
+
+std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnapshot &before,
+                                                   const GameSnapshot &after, const QString &player,
+                                                   bool saidAnything) const
+{
+    JournalEvent e;
+    e.rollTotal = after.rollTotal;
+    // Whose turn the action was taken in, and that player's total after it.
+    auto turnOf = [&] {
+        e.player = before.currentName;
+        e.total = scoreOf(after, before.currentPlayer);
+    };
+    switch (action) {
+    case Action::Registration:
+        e.kind = JournalEvent::Kind::Registration;
+        e.total = after.totalPlayers;
+        return e;
+    case Action::CloseRegistration:
+        e.kind = JournalEvent::Kind::RegistrationClosed;
+        return e;
+    case Action::StartGame:
+        e.kind = JournalEvent::Kind::OddsChosen;
+        e.player = after.currentName;
+        e.total = scoreOf(after, after.currentPlayer);
+        e.detail = after.odds == GameSnapshot::Odds::Easy     ? QStringLiteral("Easy")
+                   : after.odds == GameSnapshot::Odds::Normal ? QStringLiteral("Normal")
+                                                              : QString();
+        return e;
+    case Action::PlayStep:
+        turnOf();
+        switch (after.playState) {
+        case GameSnapshot::PlayState::NoChoice:
+            e.kind = JournalEvent::Kind::RePrompt;
+            return e;
+        case GameSnapshot::PlayState::Rolled:
+            // With neither odds option selected the press throws nothing
+            // and says nothing.
+            if (!saidAnything)
+                return std::nullopt;
+            e.kind = JournalEvent::Kind::Throw;
+            e.pigOne = after.pigOne;
+            e.pigTwo = after.pigTwo;
+            e.points = after.rollTotal - before.rollTotal;
+            return e;
+        case GameSnapshot::PlayState::PiggedOut:
+            e.kind = JournalEvent::Kind::PigOut;
+            e.pigOne = after.pigOne;
+            e.pigTwo = after.pigTwo;
+            return e;
+        case GameSnapshot::PlayState::Passed:
+            e.kind = JournalEvent::Kind::Pass;
+            e.points = before.rollTotal;
+            e.total = after.lastBankTotal;
+            e.raisedAlert = Game::reachesAlert(after.lastBankTotal, after.alertAmount);
+            return e;
+        }
+        return std::nullopt;
+    case Action::Skip:
+        turnOf();
+        e.kind = JournalEvent::Kind::Skip;
+        return e;
+    case Action::Removal:
+        if (!saidAnything)
+            return std::nullopt;
+        e.kind = JournalEvent::Kind::Removal;
+        e.player = player;
+        return e;
+    case Action::ReRegister:
+        if (!saidAnything)
+            return std::nullopt;
+        e.kind = JournalEvent::Kind::ReRegister;
+        e.player = player;
+        return e;
+    case Action::DoorPrizeDraw:
+        e.kind = JournalEvent::Kind::DoorPrizeDraw;
+        if (after.doorPrizeWinners.size() > before.doorPrizeWinners.size())
+            e.player = after.doorPrizeWinners.constLast();
+        return e;
+    case Action::AlertAmount:
+        if (after.alertAmount == before.alertAmount)
+            return std::nullopt;
+        e.kind = JournalEvent::Kind::AlertAmountSet;
+        e.detail = after.alertAmount;
+        return e;
+    case Action::Delay:
+        if (after.delay == before.delay)
+            return std::nullopt;
+        e.kind = JournalEvent::Kind::DelaySet;
+        e.detail = QString::number(after.delay);
+        return e;
+    }
+    return std::nullopt;
+}
+
+void GameRecorder::report(bool written)
+{
+    if (written) {
+        if (m_failing) {
+            m_failing = false;
+            if (m_onProblem)
+                m_onProblem(QString());
+        }
+        return;
+    }
+    m_failing = true;
+    if (m_onProblem)
+        m_onProblem(m_journal->lastError());
+}
+
+void GameRecorder::closeConsole()
+{
+    const bool ends = m_journal->hasGame() && !m_journal->winner().isEmpty();
+    const QString winner = m_journal->winner();
+    report(m_journal->closeConsole());
+    if (ends) {
+        for (GameListener *listener : std::as_const(m_listeners))
+            listener->gameEnded(winner);
+    }
+}
+
+void GameRecorder::linkStateChanged(const QString &text)
+{
+    for (GameListener *listener : std::as_const(m_listeners))
+        listener->linkStateChanged(text);
+}
+
+void GameRecorder::memberRenamed(const QString &oldName, const QString &newName)
+{
+    for (GameListener *listener : std::as_const(m_listeners))
+        listener->memberRenamed(oldName, newName);
+}
+
+void GameRecorder::memberLeft(const QString &name)
+{
+    for (GameListener *listener : std::as_const(m_listeners))
+        listener->memberLeft(name);
+}

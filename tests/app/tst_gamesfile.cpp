@@ -1,0 +1,271 @@
+// The games file as the program meets it, with real processes: a file it
+// cannot use is said in one line and the console plays on without it, and a
+// second console never takes over the game the first is running.
+#include "game/gamejournal.h"
+#include "store/sqlitejournal.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr uid_t kNobody = 65534;
+
+QByteArray hashOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+GameSnapshot openGame()
+{
+    GameSnapshot s;
+    s.stage = GameSnapshot::Stage::Gameplay;
+    s.players = {"Al", "Bo"};
+    s.scores = {10, 30};
+    s.totalPlayers = 2;
+    s.currentPlayer = 1;
+    s.currentName = "Bo";
+    s.roundCounter = 12;
+    s.odds = GameSnapshot::Odds::Easy;
+    s.fixShown = true;
+    return s;
+}
+
+bool makeGamesFile(const QString &path)
+{
+    SqliteJournal journal;
+    return journal.open(path) && journal.beginGame(openGame());
+}
+
+// The file's one-row answer, on a connection of its own.
+QVariant scalar(const QString &path, const QString &sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "gamesfile-reader");
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase("gamesfile-reader");
+    return value;
+}
+
+// A console started as the host starts it, on a link to nowhere.
+class Console
+{
+public:
+    Console(const QTemporaryDir &home, const QStringList &args, bool unprivileged = false)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath(unprivileged ? "runtime-nobody" : "runtime"));
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(home.path());
+        if (unprivileged) {
+            m_process.setChildProcessModifier([] {
+                if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+                    _exit(120);
+            });
+        }
+        // What it says on standard error is what is waited for.
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(QStringLiteral(HOG_PROGRAM), QStringList{"--backend", "none"} + args);
+        m_process.waitForStarted(kWaitMs);
+    }
+    ~Console()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(kWaitMs);
+        }
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 pid() const { return m_process.processId(); }
+
+    // The first line the console says on standard error.
+    QString firstComplaint()
+    {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!m_err.contains('\n') && running() && !deadline.hasExpired()) {
+            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+            m_err += m_process.readAllStandardError();
+        }
+        return QString::fromLocal8Bit(m_err.left(m_err.indexOf('\n')));
+    }
+
+    // Every line it said on standard error, once it has been stopped.
+    QStringList complaintsWhenKilled()
+    {
+        m_process.kill();
+        m_process.waitForFinished(kWaitMs);
+        m_err += m_process.readAllStandardError();
+        QStringList lines = QString::fromLocal8Bit(m_err).split(u'\n');
+        lines.removeAll(QString());
+        return lines;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_err;
+};
+
+} // namespace
+
+class TestGamesFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void aFileItCannotUseIsSaidAndTheConsolePlaysOn_data();
+    void aFileItCannotUseIsSaidAndTheConsolePlaysOn();
+    void aSecondConsoleDoesNotTakeOverTheGame();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void TestGamesFile::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(QDir(m_home->path()).mkpath("runtime"));
+    QVERIFY(QDir(m_home->path()).mkpath("runtime-nobody"));
+    QVERIFY(QDir(m_home->path()).mkpath("files"));
+    QFile::setPermissions(m_home->filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ExeOwner);
+    // An unprivileged console works in the home and owns its runtime folder.
+    ::chmod(QFile::encodeName(m_home->path()).constData(), 0777);
+    ::chmod(QFile::encodeName(m_home->filePath("runtime-nobody")).constData(), 0700);
+    if (geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(m_home->filePath("runtime-nobody")).constData(), kNobody, kNobody), 0);
+}
+
+void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read-only") << "read-only" << "read-only";
+    QTest::newRow("locked by another connection") << "locked" << "locked";
+    QTest::newRow("random bytes") << "random bytes" << "is damaged or is not a games file";
+    QTest::newRow("schema from a newer version") << "newer" << "was written by a newer Hogtumble";
+}
+
+void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    const QString path = m_home->filePath("files/games.sqlite");
+    bool unprivileged = false;
+    QSqlDatabase holder;
+    if (setup == "random bytes") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray noise(16384, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 2654435761u) >> 13);
+        f.write(noise);
+    } else {
+        QVERIFY(makeGamesFile(path));
+    }
+    if (setup == "newer") {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "gamesfile-setup");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec("UPDATE schema_version SET version = 99"));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("gamesfile-setup");
+    } else if (setup == "read-only") {
+        // Root writes whatever the permissions say: the console runs as
+        // nobody then.
+        unprivileged = geteuid() == 0;
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(m_home->filePath("files"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther));
+    } else if (setup == "locked") {
+        // Another program holds the file's write lock for as long as the
+        // console starts.
+        holder = QSqlDatabase::addDatabase("QSQLITE", "gamesfile-holder");
+        holder.setDatabaseName(path);
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
+    }
+    const QByteArray before = hashOf(path);
+
+    {
+        Console console(*m_home, {"--data", path}, unprivileged);
+        const QString line = console.firstComplaint();
+        QVERIFY2(line.startsWith("hogtumble: ") && line.contains(message), qPrintable(line));
+        QVERIFY2(line.endsWith("; this game is kept in memory only"), qPrintable(line));
+        QVERIFY2(console.running(), "the console did not play on");
+        QCOMPARE(console.complaintsWhenKilled(), QStringList{line});
+    }
+    if (holder.isValid()) {
+        QSqlQuery(holder).exec("ROLLBACK");
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase("gamesfile-holder");
+    }
+    // The file is as it was.
+    QCOMPARE(hashOf(path), before);
+}
+
+void TestGamesFile::aSecondConsoleDoesNotTakeOverTheGame()
+{
+    const QString path = m_home->filePath("files/games.sqlite");
+    QVERIFY(makeGamesFile(path));
+    const QByteArray kept = scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray();
+    QVERIFY(!kept.isEmpty());
+
+    auto first = std::make_unique<Console>(*m_home, QStringList{"--data", path, "--resume"});
+    // The first console holds the file once it has written its name in it.
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(path, "SELECT pid FROM console").toLongLong(), first->pid(), kWaitMs);
+
+    {
+        Console second(*m_home, {"--data", path, "--resume"});
+        const QString line = second.firstComplaint();
+        QVERIFY2(line.contains("is in use by another console (process " + QString::number(first->pid())),
+                 qPrintable(line));
+        QVERIFY2(line.endsWith("; this game is kept in memory only"), qPrintable(line));
+        QVERIFY(second.running());
+        QCOMPARE(second.complaintsWhenKilled(), QStringList{line});
+    }
+    QCOMPARE(scalar(path, "SELECT pid FROM console").toLongLong(), first->pid());
+    QVERIFY(first->running());
+
+    // The first console is killed: its game is still open, as it left it,
+    // and the next console takes it up.
+    QCOMPARE(first->complaintsWhenKilled(), QStringList());
+    first.reset();
+    QCOMPARE(scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray(), kept);
+    Console third(*m_home, {"--data", path, "--resume"});
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(path, "SELECT pid FROM console").toLongLong(), third.pid(), kWaitMs);
+    QCOMPARE(scalar(path, "SELECT COUNT(*) FROM games WHERE ended_at IS NULL").toInt(), 1);
+    QCOMPARE(third.complaintsWhenKilled(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestGamesFile)
+#include "tst_gamesfile.moc"
