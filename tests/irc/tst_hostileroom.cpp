@@ -11,6 +11,7 @@
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircmessage.h"
+#include "fakeircserver.h"
 #include "ircroom.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void repeatedMarkerCancelsNoChoice();
     void impostorGetsNothingOfARenamedPlayer_data();
     void impostorGetsNothingOfARenamedPlayer();
+    void hostRenamedBetweenMarkerAndPress_data();
+    void hostRenamedBetweenMarkerAndPress();
 
 private:
     // Registers the players, closes registration and starts the game in
@@ -401,6 +404,119 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     const QStringList lines = c.transcript.lines();
     for (const QString &line : lines.mid(lines.indexOf(u"* Bob is now known as Bob2"_qs)))
         QVERIFY2(!line.startsWith(u"ESP to Bob:"), qPrintable(line));
+}
+
+void TestHostileRoom::hostRenamedBetweenMarkerAndPress_data()
+{
+    // How the host comes to another nick: the server renames it, or it comes
+    // back from a dropped link under a fallback while its nick is held, and
+    // takes the nick again once the holder has gone.
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<bool>("bobRolls");       // after the marker; otherwise Bob's last choice is his PASS before it
+    QTest::addColumn<bool>("holderRepeats");  // whoever holds the host's nick meanwhile repeats the marker
+    QTest::addColumn<bool>("takerRepeats");   // Mal takes the nick the host left and repeats the marker under it
+    QTest::newRow("renamed by the server, no new choice") << false << false << false << false;
+    QTest::newRow("renamed by the server, Bob rolls") << false << true << false << false;
+    QTest::newRow("renamed by the server, Bob rolls, Mal takes the old nick and repeats the marker")
+        << false << true << false << true;
+    QTest::newRow("nick back after a fallback, no new choice") << true << false << false << false;
+    QTest::newRow("nick back after a fallback, Bob rolls, the holder repeats the marker")
+        << true << true << true << false;
+    QTest::newRow("nick back after a fallback, Bob rolls, Mal takes the fallback and repeats the marker")
+        << true << true << false << true;
+}
+
+void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
+{
+    QFETCH(bool, fallback);
+    QFETCH(bool, bobRolls);
+    QFETCH(bool, holderRepeats);
+    QFETCH(bool, takerRepeats);
+    FakeIrcServer server;
+    bool taken = false;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (!taken || line != "NICK hoster")
+            return false;
+        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
+        return true;
+    });
+    Console c(server.port());
+    QVERIFY(c.open());
+    auto link = [&] { return int(server.clients().size()) - 1; };
+    auto esp = [&](const QByteArray &from, QStringView text) {
+        server.send(link(), ':' + from + "!u@h PRIVMSG " + c.backend.ownAvatar() + " :" + utf8(text));
+    };
+    QVERIFY(c.click("START"));
+    QVERIFY(c.click("REGSbutton"));
+    esp("Bob", GameTexts::kRegistrationTag);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRegistrationTag));
+    QVERIFY(c.click("REGSbutton"));
+    QVERIFY(c.click("Command7"));
+    QVERIFY(c.click("easy"));
+    QVERIFY(c.click("Command8"));
+    esp("Bob", GameTexts::kPassTag);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag));
+
+    if (fallback) {
+        taken = true;
+        server.close(0);
+        QTRY_VERIFY_WITH_TIMEOUT(c.backend.isUp() && server.clients().size() == 2, kWaitMs);
+        QCOMPARE(c.backend.ownAvatar(), QByteArray("hoster_"));
+    }
+    // Bob banks and has the next turn too, the only player: the marker for
+    // it stands under the nick the host has now.
+    QVERIFY(c.click("PIGSbutton"));
+    const QString marker = Game::markerLine(2, u"Bob"_qs);
+    QCOMPARE(c.game().state().marker, marker);
+    const QString said = QString::fromLatin1(c.backend.ownAvatar()) % u": " % marker;
+    QCOMPARE(c.transcript.lines().last(), said);
+    if (bobRolls) {
+        esp("Bob", GameTexts::kRollTag);
+        QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRollTag));
+    }
+    if (holderRepeats) {
+        const qsizetype from = c.transcript.size();
+        server.send(link(), ":hoster!m@h PRIVMSG #pigs :" + utf8(marker));
+        QVERIFY(c.saw(u"hoster: " % marker, from));
+    }
+
+    const QByteArray left = c.backend.ownAvatar();
+    if (fallback) {
+        taken = false;
+        server.send(link(), ":hoster!m@h QUIT :Ping timeout");
+        QTRY_COMPARE_WITH_TIMEOUT(c.backend.ownAvatar(), QByteArray("hoster"), kWaitMs);
+        QVERIFY(c.saw(u"* hoster_ is now known as hoster"_qs));
+    } else {
+        server.send(link(), ":hoster!~hogtumble@127.0.0.1 NICK :Pig[1]");
+        QVERIFY(c.saw(u"* hoster is now known as Pig[1]"_qs));
+    }
+    if (takerRepeats) {
+        const qsizetype from = c.transcript.size();
+        server.send(link(), ":Mal!m@h NICK :" + left);
+        server.send(link(), ':' + left + "!m@h PRIVMSG #pigs :" + utf8(marker));
+        QVERIFY(c.saw(QString::fromLatin1(left) % u": " % marker, from));
+    }
+    const qsizetype before = c.transcript.size();
+    c.scriptEasyThrow(Back, Back);
+    QVERIFY(c.click("PIGSbutton"));
+
+    // Bob's PASS of the turn before is not read again; his ROLL after the
+    // marker is.
+    const GameState &s = c.game().state();
+    QCOMPARE(s.playername, u"Bob"_qs);
+    QCOMPARE(s.playstate, bobRolls ? PlayState::Rolled : PlayState::NoChoiceYet);
+    QCOMPARE(s.RollTotal, bobRolls ? 20 : 0);
+    QCOMPARE(s.roundcounter, 3);
+    const QString own = QString::fromLatin1(c.backend.ownAvatar()) % u": ";
+    QStringList afterPress;
+    for (const QString &line : c.transcript.lines().mid(before)) {
+        if (line.startsWith(own))
+            afterPress.append(line.mid(own.size()));
+    }
+    const QString next = Game::markerLine(3, u"Bob"_qs);
+    const QStringList thrown{u"Bob rolls Double Razorback! 20 Points"_qs,
+                             u"Bob can save 20 Points by Passing the pigs."_qs, next};
+    QCOMPARE(afterPress, bobRolls ? thrown : QStringList{next});
 }
 
 QTEST_MAIN(TestHostileRoom)
