@@ -105,4 +105,10 @@ private:
     // The name each registered player's registrations were sent under, to
     // the name they go by now, for the scans before registration closes.
     QHash<QString, QString> m_renamedFrom;
+    // The host's name as the backend told it when the marker was said: the
+    // marker line stands in the chat text under that name, even when the
+    // host goes by another by the time of the press. Whether the host has
+    // renamed away from it since.
+    QByteArray m_markerSaidAs;
+    bool m_markerNameLeft = false;
 };
