@@ -98,7 +98,10 @@ void Game::readPlayerChoice()
     // now: after a rename of the host in between, the marker line would go
     // unfound, every earlier choice of the player would count, and whoever
     // held the host's new name before could have said the marker under it.
-    const QByteArray hostPrefix = m_markerSaidAs.isEmpty() ? QByteArray() : m_markerSaidAs + ": ";
+    // Only a marker the game did not say, or said unknown to the backend,
+    // falls back to the name now.
+    const QByteArray own = m_markerSaidAs.isEmpty() ? m_host.ownAvatar() : m_markerSaidAs;
+    const QByteArray hostPrefix = own.isEmpty() ? QByteArray() : own + ": ";
     const qsizetype start = findMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix, m_markerNameLeft);
     for (qsizetype i = start; i < count; ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
