@@ -44,7 +44,7 @@ ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource
     // The game follows the room's renames; the journal and the listeners
     // hear of them too.
     m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
-        m_game.renamePlayer(oldName, newName);
+        m_game.followRename(oldName, newName);
         m_recorder.memberRenamed(oldName, newName);
         m_recorder.viewChanged();
     });

@@ -104,6 +104,10 @@ public:
     // roster, their total and their turn, and whoever takes oldName next
     // gets none of it. A rename of anybody else changes nothing.
     void renamePlayer(const QString &oldName, const QString &newName);
+    // Everything the game makes of a rename the room reports: the player's
+    // as above, and the host's own, whose old name the current marker line
+    // still stands under.
+    void followRename(const QString &oldName, const QString &newName);
 
 private:
     void finishThrow(int pigOne, int pigTwo);
@@ -137,4 +141,10 @@ private:
     qint64 m_throwPoints = 0;
     qint64 m_lostRoll = 0;
     qint64 m_banked = 0;
+    // The host's name as the backend told it when the marker was said: the
+    // marker line stands in the chat text under that name, even when the
+    // host goes by another by the time of the press. Whether the host has
+    // renamed away from it since.
+    QByteArray m_markerSaidAs;
+    bool m_markerNameLeft = false;
 };

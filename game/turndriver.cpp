@@ -10,13 +10,16 @@
 
 namespace {
 
-// The index of the last marker line, 0 when there is none. The marker is
-// looked for as bytes of the chat text. With the host's own public prefix
-// ("Name: ") known, only the host's public lines count: anyone in the room
-// can repeat the marker's text, publicly or by ESP, and would otherwise
-// cancel the choice the player has made. Without it, any line counts.
-qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> &marker,
-                         const QByteArray &hostPrefix)
+// The index of the marker line, 0 when there is none. The marker is looked
+// for as bytes of the chat text. With the host's own public prefix ("Name: ")
+// known, only the host's public lines count: anyone in the room can repeat
+// the marker's text, publicly or by ESP, and would otherwise cancel the
+// choice the player has made. Without it, any line counts. The last such line
+// is the marker line, unless the host has since left the name of the prefix:
+// whoever takes the name next can say lines under it too, but only after the
+// host's own, so then the first is.
+qsizetype findMarkerLine(const LineList &lines, const std::optional<QByteArray> &marker, const QByteArray &hostPrefix,
+                         bool nameLeft)
 {
     if (lines.isEmpty() || !marker)
         return 0;
@@ -28,15 +31,24 @@ qsizetype lastMarkerLine(const LineList &lines, const std::optional<QByteArray> 
         }
         return 0;
     }
-    // Searching the whole buffer backwards finds the last line in one pass; an
-    // occurrence that is not wholly inside a kept line is passed over.
+    // An occurrence that is not wholly inside a kept line is passed over.
+    auto isMarkerLine = [&](qsizetype at, qsizetype line) {
+        return line >= 0 && lines.lineAtOffset(at + marker->size() - 1) == line && hostSaid(line);
+    };
     const QByteArrayView text(lines.bytes());
+    if (nameLeft && !hostPrefix.isEmpty()) {
+        for (qsizetype at = text.indexOf(*marker); at >= 0; at = text.indexOf(*marker, at + 1)) {
+            if (const qsizetype line = lines.lineAtOffset(at); isMarkerLine(at, line))
+                return line;
+        }
+        return 0;
+    }
+    // Searching the whole buffer backwards finds the last line in one pass.
     for (qsizetype from = text.size();;) {
         const qsizetype at = text.lastIndexOf(*marker, from);
         if (at < 0)
             return 0;
-        const qsizetype line = lines.lineAtOffset(at);
-        if (line >= 0 && lines.lineAtOffset(at + marker->size() - 1) == line && hostSaid(line))
+        if (const qsizetype line = lines.lineAtOffset(at); isMarkerLine(at, line))
             return line;
         if (at == 0)
             return 0;
@@ -86,9 +98,16 @@ void Game::readPlayerChoice()
     if (!name)
         return;
     const qsizetype count = lines.size();
-    const QByteArray own = m_host.ownAvatar();
+    // The prefix is the host's name when it said the marker, not its name
+    // now: after a rename of the host in between, the marker line would go
+    // unfound, every earlier choice of the player would count, and whoever
+    // held the host's new name before could have said the marker under it.
+    // Only a marker the game did not say, or said unknown to the backend,
+    // falls back to the name now.
+    const QByteArray own = m_markerSaidAs.isEmpty() ? m_host.ownAvatar() : m_markerSaidAs;
     const QByteArray hostPrefix = own.isEmpty() ? QByteArray() : own + ": ";
-    for (qsizetype i = lastMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix); i < count; ++i) {
+    const qsizetype start = findMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix, m_markerNameLeft);
+    for (qsizetype i = start; i < count; ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender || *esp->sender != *name)
             continue;

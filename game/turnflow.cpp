@@ -1,6 +1,7 @@
 // Turn flow: who plays, the round marker, the card, the bank.
 #include "game.h"
 
+#include "chatlink/cp1252.h"
 #include "chatlink/numbertext.h"
 #include "chatlink/pigshost.h"
 #include "gametexts.h"
@@ -14,9 +15,15 @@ Game::Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWind
     , m_random(random)
     , m_window(window)
 {
-    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
-        renamePlayer(oldName, newName);
-    });
+    m_host.setRenameHandler(
+        [this](const QString &oldName, const QString &newName) { followRename(oldName, newName); });
+}
+
+void Game::followRename(const QString &oldName, const QString &newName)
+{
+    if (!m_markerSaidAs.isEmpty() && Cp1252::encode(oldName) == m_markerSaidAs)
+        m_markerNameLeft = true;
+    renamePlayer(oldName, newName);
 }
 
 Game::~Game()
@@ -66,6 +73,8 @@ void Game::sayRoundMarker()
     m_state.roundcounter += 1;
     const QString line = markerLine(m_state.roundcounter, m_state.playername);
     m_host.sayPublic(line);
+    m_markerSaidAs = m_host.ownAvatar();
+    m_markerNameLeft = false;
     m_state.marker = line;
 }
 

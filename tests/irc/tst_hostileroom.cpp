@@ -1,0 +1,523 @@
+// The console's window hosting a game on a real ngircd while a member of the
+// room works against the players: repeating the round marker to cancel a
+// choice, and taking the nick of a player who renamed to play in their place.
+// Everything the room hears is read off the wire by clients of its own.
+#include "chatlink/chatlogreader.h"
+#include "chatlink/pigshost.h"
+#include "chatlink/transcript.h"
+#include "console/consolewindow.h"
+#include "console/lagwaiter.h"
+#include "game/game.h"
+#include "game/gametexts.h"
+#include "irc/ircbackend.h"
+#include "irc/ircmessage.h"
+#include "fakeircserver.h"
+#include "ircroom.h"
+#include "ngircdserver.h"
+#include "rawircclient.h"
+#include "support/scriptedrandom.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using IrcRoom::kHostNick;
+using IrcRoom::kWaitMs;
+
+// The console as the program builds it, on the IRC link, with the throws
+// scripted so that every line of the game is known in advance.
+struct Console
+{
+    explicit Console(quint16 port)
+        : backend(IrcRoom::settingsFor(port, kHostNick), transcript)
+        , host(backend, [this](int ms) { waiter.wait(ms); })
+        , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+    {
+    }
+
+    bool open()
+    {
+        try {
+            host.openLink();
+        } catch (const Wadapi::InitError &) {
+            return false;
+        }
+        window = std::make_unique<ConsoleWindow>(host, reader, random);
+        window->show();
+        return true;
+    }
+
+    bool click(const char *name)
+    {
+        auto *b = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        if (!b || !b->isVisible() || !b->isEnabled())
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
+    }
+
+    // Waits until the host has this line in its chat text, at index from or
+    // later.
+    bool saw(const QString &line, qsizetype from = 0) const
+    {
+        return QTest::qWaitFor([&] { return transcript.lines().indexOf(line, from) >= 0; }, kWaitMs);
+    }
+
+    void scriptEasyThrow(int one, int two) { random.append({(one + 0.5) / 6.0, (two + 0.5) / 6.0}); }
+
+    Game &game() { return window->game(); }
+
+    QTemporaryDir dir;
+    Transcript transcript;
+    IrcBackend backend;
+    LagWaiter waiter;
+    PigsHost host;
+    ChatLogReader reader;
+    ScriptedRandom random;
+    std::unique_ptr<ConsoleWindow> window;
+};
+
+QByteArray utf8(QStringView text)
+{
+    return text.toUtf8();
+}
+
+// What the host said in the room from the first line with this text on, as
+// a client in the room heard it.
+QStringList heardFrom(const RawIrcClient &client, const QString &first)
+{
+    QStringList out;
+    for (const QByteArray &line : client.privmsgs(kHostNick.toUtf8(), "#pigs"))
+        out.append(QString::fromUtf8(line));
+    const qsizetype at = out.indexOf(first);
+    return at < 0 ? QStringList{} : out.mid(at);
+}
+
+// The ESPs the host sent to any of these nicks, in order.
+QStringList espsTo(const RawIrcClient &client, const QByteArrayList &nicks)
+{
+    QStringList out;
+    for (const QByteArray &line : client.lines()) {
+        const auto m = IrcMessage::parse(line);
+        if (m && m->command == "PRIVMSG" && m->sourceNick() == kHostNick.toUtf8() && nicks.contains(m->param(0)))
+            out.append(QString::fromUtf8(m->param(1)));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestHostileRoom : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void repeatedMarkerCancelsNoChoice_data();
+    void repeatedMarkerCancelsNoChoice();
+    void impostorGetsNothingOfARenamedPlayer_data();
+    void impostorGetsNothingOfARenamedPlayer();
+    void hostRenamedBetweenMarkerAndPress_data();
+    void hostRenamedBetweenMarkerAndPress();
+
+private:
+    // Registers the players, closes registration and starts the game in
+    // easy odds; the first player's marker is the last line said.
+    void startGame(Console &c, const QList<std::pair<RawIrcClient *, QString>> &players);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<NgircdServer> m_server;
+};
+
+void TestHostileRoom::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = m_home.filePath(QString::fromLatin1(name));
+        QVERIFY(QDir().mkpath(dir));
+        qputenv(name, QFile::encodeName(dir));
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.path()));
+    QVERIFY(QDir::setCurrent(m_home.path()));
+}
+
+void TestHostileRoom::init()
+{
+    m_server = std::make_unique<NgircdServer>();
+    QString why;
+    QVERIFY2(m_server->start(&why), qPrintable(why));
+}
+
+void TestHostileRoom::cleanup()
+{
+    m_server.reset();
+}
+
+void TestHostileRoom::startGame(Console &c, const QList<std::pair<RawIrcClient *, QString>> &players)
+{
+    QVERIFY(c.click("START"));
+    QVERIFY(c.click("REGSbutton"));
+    QStringList nicks;
+    for (const auto &[client, nick] : players) {
+        nicks.append(nick);
+        client->send("PRIVMSG hoster :" + utf8(GameTexts::kRegistrationTag));
+        QVERIFY(c.saw(u"ESP from " % nick % u": " % GameTexts::kRegistrationTag));
+    }
+    QVERIFY(c.click("REGSbutton"));
+    QCOMPARE(c.game().roster().plyrlist(), nicks);
+    QVERIFY(c.click("Command7"));
+    QVERIFY(c.click("easy"));
+    QVERIFY(c.click("Command8"));
+    QCOMPARE(c.game().state().marker, Game::markerLine(1, nicks.first()));
+}
+
+void TestHostileRoom::repeatedMarkerCancelsNoChoice_data()
+{
+    QTest::addColumn<bool>("bobRolls");
+    // Who says the marker's text again after Bob has chosen, and how:
+    // lines of Mal's, or of the host's own link.
+    QTest::addColumn<QByteArrayList>("malSends");
+    QTest::addColumn<bool>("hostRepeats");
+    QTest::addColumn<QStringList>("chatLines"); // what the repeats put into the host's chat text
+    QTest::addColumn<QStringList>("heard");     // what the room hears from the first marker on
+    QTest::addColumn<QString>("card");          // Bob's card after the press
+
+    const QString marker = Game::markerLine(1, u"Bob"_qs);
+    const QByteArray wire = marker.toUtf8();
+    const QString next = Game::markerLine(2, u"Bob"_qs);
+    const QStringList thrown{marker, u"Bob rolls Double Razorback! 20 Points"_qs,
+                             u"Bob can save 20 Points by Passing the pigs."_qs, next};
+    const QString rolled = Game::cardMessage(u"1"_qs, u"1"_qs, u"2"_qs, u"20"_qs);
+    const QString askedAgain = Game::cardMessage(u"0"_qs, u"0"_qs, u"3"_qs, u"0"_qs);
+
+    QTest::newRow("Mal says it in the room")
+        << true << QByteArrayList{"PRIVMSG #pigs :" + wire} << false << QStringList{u"Mal: " % marker} << thrown
+        << rolled;
+    QTest::newRow("Mal sends it to the host")
+        << true << QByteArrayList{"PRIVMSG hoster :" + wire} << false << QStringList{u"ESP from Mal: " % marker}
+        << thrown << rolled;
+    QTest::newRow("Mal acts it")
+        << true << QByteArrayList{"PRIVMSG #pigs :\x01" "ACTION " + wire + "\x01"} << false
+        << QStringList{u"* Mal " % marker} << thrown << rolled;
+    QTest::newRow("Mal says it as the host's line")
+        << true << QByteArrayList{"PRIVMSG #pigs :hoster: " + wire, "PRIVMSG hoster :hoster: " + wire} << false
+        << QStringList{u"Mal: hoster: " % marker, u"ESP from Mal: hoster: " % marker} << thrown << rolled;
+    QTest::newRow("Mal, again and again, every way")
+        << true << QByteArrayList{"PRIVMSG #pigs :" + wire, "PRIVMSG hoster :" + wire, "PRIVMSG #pigs :" + wire,
+                                  "PRIVMSG hoster :" + wire, "NOTICE #pigs :" + wire}
+        << false
+        << QStringList{u"Mal: " % marker, u"ESP from Mal: " % marker, u"Mal: " % marker, u"ESP from Mal: " % marker}
+        << thrown << rolled;
+    // The two that do cancel: a marker the host itself says, and no choice.
+    QTest::newRow("the host says it again") << true << QByteArrayList{} << true
+                                            << QStringList{u"hoster: " % marker} << QStringList{marker, marker, next}
+                                            << askedAgain;
+    QTest::newRow("Bob has not chosen") << false << QByteArrayList{"PRIVMSG #pigs :" + wire} << false
+                                        << QStringList{u"Mal: " % marker} << QStringList{marker, next} << askedAgain;
+}
+
+void TestHostileRoom::repeatedMarkerCancelsNoChoice()
+{
+    QFETCH(bool, bobRolls);
+    QFETCH(QByteArrayList, malSends);
+    QFETCH(bool, hostRepeats);
+    QFETCH(QStringList, chatLines);
+    QFETCH(QStringList, heard);
+    QFETCH(QString, card);
+
+    Console c(m_server->port());
+    QVERIFY(c.open());
+    RawIrcClient bob, mal, watcher;
+    QVERIFY(bob.connectAndJoin(m_server->port(), "Bob", "#pigs"));
+    QVERIFY(mal.connectAndJoin(m_server->port(), "Mal", "#pigs"));
+    QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
+    startGame(c, {{&bob, u"Bob"_qs}});
+    if (QTest::currentTestFailed())
+        return;
+    const QString marker = Game::markerLine(1, u"Bob"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(heardFrom(watcher, marker), QStringList{marker}, kWaitMs);
+
+    if (bobRolls) {
+        bob.send("PRIVMSG hoster :" + utf8(GameTexts::kRollTag));
+        QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRollTag));
+    }
+    const qsizetype before = c.transcript.size();
+    for (const QByteArray &line : malSends)
+        mal.send(line);
+    if (hostRepeats)
+        c.host.sayPublic(marker);
+    // Mal's lines come in order: once the last is in, all are.
+    mal.send("PRIVMSG hoster :sentinel");
+    QVERIFY(c.saw(u"ESP from Mal: sentinel"_qs));
+    QStringList added = c.transcript.lines().mid(before);
+    added.removeAll(u"ESP from Mal: sentinel"_qs);
+    QCOMPARE(added, chatLines);
+
+    c.scriptEasyThrow(Back, Back);
+    QVERIFY(c.click("PIGSbutton"));
+    const GameState &s = c.game().state();
+    QCOMPARE(s.playername, u"Bob"_qs);
+    QCOMPARE(s.roundcounter, 2);
+    QCOMPARE(s.playstate, bobRolls && !hostRepeats ? PlayState::Rolled : PlayState::NoChoiceYet);
+    QCOMPARE(s.RollTotal, bobRolls && !hostRepeats ? 20 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(heardFrom(watcher, marker), heard, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(espsTo(bob, {"Bob"}).size(), 2, kWaitMs);
+    QCOMPARE(espsTo(bob, {"Bob"}).last(), card);
+    QCOMPARE(espsTo(mal, {"Mal"}), QStringList{});
+}
+
+void TestHostileRoom::impostorGetsNothingOfARenamedPlayer_data()
+{
+    QTest::addColumn<bool>("onOwnTurn");       // Bob renames on his turn, or on Cat's
+    QTest::addColumn<bool>("impostorRenames"); // Mal takes "Bob" by NICK, or logs in as Bob
+
+    QTest::newRow("on Cat's turn, Mal logs in as Bob") << false << false;
+    QTest::newRow("on Cat's turn, Mal renames to Bob") << false << true;
+    QTest::newRow("on his own turn, Mal logs in as Bob") << true << false;
+    QTest::newRow("on his own turn, Mal renames to Bob") << true << true;
+}
+
+void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
+{
+    QFETCH(bool, onOwnTurn);
+    QFETCH(bool, impostorRenames);
+
+    Console c(m_server->port());
+    QVERIFY(c.open());
+    RawIrcClient bob, cat, mal, watcher;
+    QVERIFY(bob.connectAndJoin(m_server->port(), "Bob", "#pigs"));
+    QVERIFY(cat.connectAndJoin(m_server->port(), "Cat", "#pigs"));
+    QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
+    if (impostorRenames)
+        QVERIFY(mal.connectAndJoin(m_server->port(), "Mal", "#pigs"));
+    startGame(c, {{&bob, u"Bob"_qs}, {&cat, u"Cat"_qs}});
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray roll = "PRIVMSG hoster :" + utf8(GameTexts::kRollTag);
+    const QByteArray pass = "PRIVMSG hoster :" + utf8(GameTexts::kPassTag);
+
+    // Bob rolls 40 and banks it; the turn goes to Cat.
+    bob.send(roll);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRollTag));
+    c.scriptEasyThrow(Snout, Snout);
+    QVERIFY(c.click("PIGSbutton"));
+    bob.send(pass);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag));
+    QVERIFY(c.click("PIGSbutton"));
+    QCOMPARE(c.game().roster().scoreAt(0), 40);
+    QCOMPARE(c.game().state().playername, u"Cat"_qs);
+
+    auto rename = [&] {
+        bob.send("NICK Bob2");
+        QVERIFY(c.saw(u"* Bob is now known as Bob2"_qs));
+        QCOMPARE(c.game().roster().plyrlist(), (QStringList{u"Bob2"_qs, u"Cat"_qs}));
+        QCOMPARE(c.game().roster().scoreAt(0), 40);
+    };
+    if (!onOwnTurn) {
+        rename();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    cat.send(pass);
+    QVERIFY(c.saw(u"ESP from Cat: " % GameTexts::kPassTag));
+    QVERIFY(c.click("PIGSbutton"));
+    const QString fourth = Game::markerLine(4, onOwnTurn ? u"Bob"_qs : u"Bob2"_qs);
+    QCOMPARE(c.game().state().marker, fourth);
+    if (onOwnTurn) {
+        rename();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(c.game().state().playername, u"Bob2"_qs);
+
+    // Mal takes the old nick and tries everything a player could.
+    qsizetype before = c.transcript.size();
+    if (impostorRenames) {
+        mal.send("NICK Bob");
+        QVERIFY(c.saw(u"* Mal is now known as Bob"_qs, before));
+    } else {
+        QVERIFY(mal.connectAndJoin(m_server->port(), "Bob", "#pigs"));
+        QVERIFY(c.saw(u"* Bob has joined"_qs, before));
+    }
+    before = c.transcript.size();
+    mal.send("PRIVMSG hoster :" + utf8(GameTexts::kRegistrationTag));
+    mal.send(pass);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag, before));
+    // Bob2 rolls under his new nick; Mal passes after him.
+    before = c.transcript.size();
+    bob.send(roll);
+    QVERIFY(c.saw(u"ESP from Bob2: " % GameTexts::kRollTag, before));
+    before = c.transcript.size();
+    mal.send(pass);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag, before));
+
+    c.scriptEasyThrow(Back, Back);
+    QVERIFY(c.click("PIGSbutton"));
+    QCOMPARE(c.game().state().playstate, PlayState::Rolled);
+    QCOMPARE(c.game().state().RollTotal, 20);
+    QCOMPARE(c.game().roster().scoreAt(0), 40);
+
+    bob.send(pass);
+    QVERIFY(c.saw(u"ESP from Bob2: " % GameTexts::kPassTag));
+    QVERIFY(c.click("PIGSbutton"));
+    QCOMPARE(c.game().state().playername, u"Cat"_qs);
+    QVERIFY(c.click("showextra"));
+    QVERIFY(c.click("scores"));
+
+    QCOMPARE(c.game().roster().plyrlist(), (QStringList{u"Bob2"_qs, u"Cat"_qs}));
+    QCOMPARE(c.game().roster().scoreAt(0), 60);
+    QCOMPARE(c.game().roster().scoreAt(1), 0);
+    const QString first = Game::markerLine(1, u"Bob"_qs);
+    const QStringList heard{first,
+                            u"Bob rolls A Double Snouter! 40 Points"_qs,
+                            u"Bob can save 40 Points by Passing the pigs."_qs,
+                            Game::markerLine(2, u"Bob"_qs),
+                            u"Bob Saves 40 points."_qs,
+                            Game::markerLine(3, u"Cat"_qs),
+                            u"Cat Saves 0 points."_qs,
+                            fourth,
+                            u"Bob2 rolls Double Razorback! 20 Points"_qs,
+                            u"Bob2 can save 20 Points by Passing the pigs."_qs,
+                            Game::markerLine(5, u"Bob2"_qs),
+                            u"Bob2 Saves 20 points."_qs,
+                            Game::markerLine(6, u"Cat"_qs),
+                            u"Listing Scores..."_qs,
+                            u"Bob2 with a score of 60"_qs,
+                            u"Cat with a score of 0"_qs,
+                            u"--- End ---"_qs};
+    QTRY_COMPARE_WITH_TIMEOUT(heardFrom(watcher, first), heard, kWaitMs);
+
+    // Bob's cards follow him to his new nick; Mal is sent nothing at all.
+    const QStringList cards{Game::cardMessage(u"3"_qs, u"3"_qs, u"2"_qs, u"40"_qs),
+                            Game::cardMessage(u"3"_qs, u"3"_qs, u"0"_qs, u"40"_qs),
+                            Game::cardMessage(u"1"_qs, u"1"_qs, u"2"_qs, u"20"_qs),
+                            Game::cardMessage(u"1"_qs, u"1"_qs, u"0"_qs, u"60"_qs)};
+    QTRY_COMPARE_WITH_TIMEOUT(espsTo(bob, {"Bob", "Bob2"}).mid(1), cards, kWaitMs);
+    QCOMPARE(espsTo(mal, {"Mal", "Bob"}), QStringList{});
+    const QStringList lines = c.transcript.lines();
+    for (const QString &line : lines.mid(lines.indexOf(u"* Bob is now known as Bob2"_qs)))
+        QVERIFY2(!line.startsWith(u"ESP to Bob:"), qPrintable(line));
+}
+
+void TestHostileRoom::hostRenamedBetweenMarkerAndPress_data()
+{
+    // How the host comes to another nick: the server renames it, or it comes
+    // back from a dropped link under a fallback while its nick is held, and
+    // takes the nick again once the holder has gone.
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<bool>("bobRolls");       // after the marker; otherwise Bob's last choice is his PASS before it
+    QTest::addColumn<bool>("holderRepeats");  // whoever holds the host's nick meanwhile repeats the marker
+    QTest::addColumn<bool>("takerRepeats");   // Mal takes the nick the host left and repeats the marker under it
+    QTest::newRow("renamed by the server, no new choice") << false << false << false << false;
+    QTest::newRow("renamed by the server, Bob rolls") << false << true << false << false;
+    QTest::newRow("renamed by the server, Bob rolls, Mal takes the old nick and repeats the marker")
+        << false << true << false << true;
+    QTest::newRow("nick back after a fallback, no new choice") << true << false << false << false;
+    QTest::newRow("nick back after a fallback, Bob rolls, the holder repeats the marker")
+        << true << true << true << false;
+    QTest::newRow("nick back after a fallback, Bob rolls, Mal takes the fallback and repeats the marker")
+        << true << true << false << true;
+}
+
+void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
+{
+    QFETCH(bool, fallback);
+    QFETCH(bool, bobRolls);
+    QFETCH(bool, holderRepeats);
+    QFETCH(bool, takerRepeats);
+    FakeIrcServer server;
+    bool taken = false;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (!taken || line != "NICK hoster")
+            return false;
+        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
+        return true;
+    });
+    Console c(server.port());
+    QVERIFY(c.open());
+    auto link = [&] { return int(server.clients().size()) - 1; };
+    auto esp = [&](const QByteArray &from, QStringView text) {
+        server.send(link(), ':' + from + "!u@h PRIVMSG " + c.backend.ownAvatar() + " :" + utf8(text));
+    };
+    QVERIFY(c.click("START"));
+    QVERIFY(c.click("REGSbutton"));
+    esp("Bob", GameTexts::kRegistrationTag);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRegistrationTag));
+    QVERIFY(c.click("REGSbutton"));
+    QVERIFY(c.click("Command7"));
+    QVERIFY(c.click("easy"));
+    QVERIFY(c.click("Command8"));
+    esp("Bob", GameTexts::kPassTag);
+    QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag));
+
+    if (fallback) {
+        taken = true;
+        server.close(0);
+        QTRY_VERIFY_WITH_TIMEOUT(c.backend.isUp() && server.clients().size() == 2, kWaitMs);
+        QCOMPARE(c.backend.ownAvatar(), QByteArray("hoster_"));
+    }
+    // Bob banks and has the next turn too, the only player: the marker for
+    // it stands under the nick the host has now.
+    QVERIFY(c.click("PIGSbutton"));
+    const QString marker = Game::markerLine(2, u"Bob"_qs);
+    QCOMPARE(c.game().state().marker, marker);
+    const QString said = QString::fromLatin1(c.backend.ownAvatar()) % u": " % marker;
+    QCOMPARE(c.transcript.lines().last(), said);
+    if (bobRolls) {
+        esp("Bob", GameTexts::kRollTag);
+        QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRollTag));
+    }
+    if (holderRepeats) {
+        const qsizetype from = c.transcript.size();
+        server.send(link(), ":hoster!m@h PRIVMSG #pigs :" + utf8(marker));
+        QVERIFY(c.saw(u"hoster: " % marker, from));
+    }
+
+    const QByteArray left = c.backend.ownAvatar();
+    if (fallback) {
+        taken = false;
+        server.send(link(), ":hoster!m@h QUIT :Ping timeout");
+        QTRY_COMPARE_WITH_TIMEOUT(c.backend.ownAvatar(), QByteArray("hoster"), kWaitMs);
+        QVERIFY(c.saw(u"* hoster_ is now known as hoster"_qs));
+    } else {
+        server.send(link(), ":hoster!~hogtumble@127.0.0.1 NICK :Pig[1]");
+        QVERIFY(c.saw(u"* hoster is now known as Pig[1]"_qs));
+    }
+    if (takerRepeats) {
+        const qsizetype from = c.transcript.size();
+        server.send(link(), ":Mal!m@h NICK :" + left);
+        server.send(link(), ':' + left + "!m@h PRIVMSG #pigs :" + utf8(marker));
+        QVERIFY(c.saw(QString::fromLatin1(left) % u": " % marker, from));
+    }
+    const qsizetype before = c.transcript.size();
+    c.scriptEasyThrow(Back, Back);
+    QVERIFY(c.click("PIGSbutton"));
+
+    // Bob's PASS of the turn before is not read again; his ROLL after the
+    // marker is.
+    const GameState &s = c.game().state();
+    QCOMPARE(s.playername, u"Bob"_qs);
+    QCOMPARE(s.playstate, bobRolls ? PlayState::Rolled : PlayState::NoChoiceYet);
+    QCOMPARE(s.RollTotal, bobRolls ? 20 : 0);
+    QCOMPARE(s.roundcounter, 3);
+    const QString own = QString::fromLatin1(c.backend.ownAvatar()) % u": ";
+    QStringList afterPress;
+    for (const QString &line : c.transcript.lines().mid(before)) {
+        if (line.startsWith(own))
+            afterPress.append(line.mid(own.size()));
+    }
+    const QString next = Game::markerLine(3, u"Bob"_qs);
+    const QStringList thrown{u"Bob rolls Double Razorback! 20 Points"_qs,
+                             u"Bob can save 20 Points by Passing the pigs."_qs, next};
+    QCOMPARE(afterPress, bobRolls ? thrown : QStringList{next});
+}
+
+QTEST_MAIN(TestHostileRoom)
+#include "tst_hostileroom.moc"
