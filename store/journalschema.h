@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlError>
+
+class QSqlDatabase;
+
+// The layout of the games database and the steps from each version to the
+// next. A file is brought up to kVersion inside the caller's transaction.
+class JournalSchema
+{
+public:
+    static constexpr int kVersion = 1;
+
+    enum class Result { Ready, NotOurs, Newer, Failed };
+
+    // The version of the file: 0 for an empty file, -1 when it holds tables
+    // of something else or the version cannot be read.
+    static int version(QSqlDatabase &db, QSqlError *error);
+    // Runs every step from the file's version to kVersion. found receives
+    // the version the file had.
+    static Result migrate(QSqlDatabase &db, int *found, QSqlError *error);
+};

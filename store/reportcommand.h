@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTimeZone>
+
+class QTextStream;
+
+// hogtumble --history and --stats: reads the games file without changing it,
+// with no window, and prints the report, or one line on err that says why it
+// cannot. An empty or missing file prints "no games yet".
+class ReportCommand
+{
+public:
+    enum class Report { History, Players };
+    enum class Format { Table, Csv };
+
+    // How many games the history table lists; CSV lists them all.
+    static constexpr int kHistoryGames = 20;
+
+    // The exit code for the program: 0 when the report (or "no games yet")
+    // was printed, 1 when the file could not be read.
+    static int run(Report report, Format format, const QString &path, QTextStream &out, QTextStream &err,
+                   const QTimeZone &zone = QTimeZone::systemTimeZone());
+};

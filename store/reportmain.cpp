@@ -1,0 +1,26 @@
+// The history and statistics reports as a program of their own, read from
+// the same options as the console's:
+//   hogstore-report (--history | --stats) [--csv] [--data FILE]
+#include "storeoptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    StoreOptions::add(parser);
+    parser.process(app);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    StoreOptions options;
+    QString why;
+    if (!StoreOptions::read(parser, &options, &why) || !options.report) {
+        err << "hogstore-report: " << (why.isEmpty() ? QStringLiteral("--history or --stats is needed") : why)
+            << Qt::endl;
+        return 2;
+    }
+    return options.runReport(out, err);
+}

@@ -1,0 +1,137 @@
+#include "reportprinter.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Columns padded to their widest cell; numbers to the right.
+QString table(const QStringList &header, const QList<QStringList> &rows, const QList<bool> &numeric)
+{
+    QList<qsizetype> width;
+    for (const QString &h : header)
+        width.append(h.size());
+    for (const QStringList &row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            width[c] = std::max(width[c], row.at(c).size());
+    }
+    QString out;
+    auto line = [&](const QStringList &cells) {
+        QString text;
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                text += u"  "_s;
+            const bool last = c == cells.size() - 1;
+            if (numeric.at(c))
+                text += cells.at(c).rightJustified(width.at(c));
+            else
+                text += last ? cells.at(c) : cells.at(c).leftJustified(width.at(c));
+        }
+        out += text + u'\n';
+    };
+    line(header);
+    for (const QStringList &row : rows)
+        line(row);
+    return out;
+}
+
+QString csv(const QStringList &header, const QList<QStringList> &rows)
+{
+    QString out;
+    auto line = [&](const QStringList &cells) {
+        QStringList fields;
+        for (const QString &cell : cells)
+            fields.append(ReportPrinter::csvField(cell));
+        out += fields.join(u',') + u"\r\n"_s;
+    };
+    line(header);
+    for (const QStringList &row : rows)
+        line(row);
+    return out;
+}
+
+QString shortTime(const QDateTime &time, const QTimeZone &zone)
+{
+    return time.isValid() ? time.toTimeZone(zone).toString(u"yyyy-MM-dd HH:mm"_s) : QString();
+}
+
+QString isoTime(const QDateTime &time, const QTimeZone &zone)
+{
+    return time.isValid() ? time.toTimeZone(zone).toString(Qt::ISODate) : QString();
+}
+
+QString average(const GameHistory::PlayerRow &row, const QString &none)
+{
+    const std::optional<double> a = row.averageBank();
+    return a ? QString::number(*a, 'f', 1) : none;
+}
+
+const QStringList kHistoryHeader = {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s,
+                                    u"Final scores"_s};
+const QStringList kPlayersHeader = {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s, u"Average bank"_s,
+                                    u"Pig Outs"_s, u"Best turn"_s};
+
+} // namespace
+
+QString ReportPrinter::csvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString ReportPrinter::scoresText(const QList<GameHistory::PlayerScore> &scores)
+{
+    QStringList parts;
+    for (const GameHistory::PlayerScore &s : scores)
+        parts.append(s.name % u' ' % QString::number(s.score) % (s.removed ? u" (removed)"_s : QString()));
+    return parts.join(u", "_s);
+}
+
+QString ReportPrinter::historyTable(const QList<GameHistory::GameRow> &rows, const QTimeZone &zone)
+{
+    QList<QStringList> cells;
+    for (const GameHistory::GameRow &row : rows) {
+        cells.append({shortTime(row.started, zone), row.ended.isValid() ? shortTime(row.ended, zone) : u"not ended"_s,
+                      QString::number(row.scores.size()), QString::number(row.rounds),
+                      row.winner.isEmpty() ? u"-"_s : row.winner, scoresText(row.scores)});
+    }
+    return table(kHistoryHeader, cells, {false, false, true, true, false, false});
+}
+
+QString ReportPrinter::historyCsv(const QList<GameHistory::GameRow> &rows, const QTimeZone &zone)
+{
+    QList<QStringList> cells;
+    for (const GameHistory::GameRow &row : rows) {
+        cells.append({isoTime(row.started, zone), isoTime(row.ended, zone), QString::number(row.scores.size()),
+                      QString::number(row.rounds), row.winner, scoresText(row.scores)});
+    }
+    return csv(kHistoryHeader, cells);
+}
+
+QString ReportPrinter::playersTable(const QList<GameHistory::PlayerRow> &rows)
+{
+    QList<QStringList> cells;
+    for (const GameHistory::PlayerRow &row : rows) {
+        cells.append({row.player, QString::number(row.games), QString::number(row.wins),
+                      QString::number(row.pointsBanked), average(row, u"-"_s), QString::number(row.pigOuts),
+                      QString::number(row.bestTurn)});
+    }
+    return table(kPlayersHeader, cells, {false, true, true, true, true, true, true});
+}
+
+QString ReportPrinter::playersCsv(const QList<GameHistory::PlayerRow> &rows)
+{
+    QList<QStringList> cells;
+    for (const GameHistory::PlayerRow &row : rows) {
+        cells.append({row.player, QString::number(row.games), QString::number(row.wins),
+                      QString::number(row.pointsBanked), average(row, QString()), QString::number(row.pigOuts),
+                      QString::number(row.bestTurn)});
+    }
+    return csv(kPlayersHeader, cells);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "gamehistory.h"
+
+#include <QString>
+#include <QTimeZone>
+
+// The history and the statistics as a text table for a terminal or as CSV
+// (RFC 4180: CRLF line ends, a field quoted when it holds a comma, a quote or
+// a line break). Times are shown in the zone given.
+class ReportPrinter
+{
+public:
+    static QString historyTable(const QList<GameHistory::GameRow> &rows, const QTimeZone &zone);
+    static QString historyCsv(const QList<GameHistory::GameRow> &rows, const QTimeZone &zone);
+    static QString playersTable(const QList<GameHistory::PlayerRow> &rows);
+    static QString playersCsv(const QList<GameHistory::PlayerRow> &rows);
+
+    static QString csvField(const QString &text);
+    // "Truffle 103, Hamlet 87 (removed)"
+    static QString scoresText(const QList<GameHistory::PlayerScore> &scores);
+};

@@ -1,0 +1,139 @@
+#include "snapshotcodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename E>
+bool readEnum(const QJsonObject &o, QLatin1StringView key, E last, E *out)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble())
+        return false;
+    const qint64 n = v.toInteger(-1);
+    if (n < 0 || n > qint64(last))
+        return false;
+    *out = E(n);
+    return true;
+}
+
+bool readInteger(const QJsonObject &o, QLatin1StringView key, qint64 *out)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble())
+        return false;
+    // Doubles hold integers exactly up to 2^53, far beyond any score.
+    const double d = v.toDouble();
+    if (d != double(qint64(d)))
+        return false;
+    *out = qint64(d);
+    return true;
+}
+
+bool readStrings(const QJsonObject &o, QLatin1StringView key, QStringList *out)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isArray())
+        return false;
+    out->clear();
+    for (const QJsonValue item : v.toArray()) {
+        if (!item.isString())
+            return false;
+        out->append(item.toString());
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray SnapshotCodec::encode(const GameSnapshot &s)
+{
+    QJsonArray scores;
+    for (qint64 score : s.scores)
+        scores.append(score);
+    QJsonObject o{
+        {u"stage"_s, int(s.stage)},
+        {u"panel"_s, int(s.infoPanel)},
+        {u"help"_s, s.helpIndex},
+        {u"fixShown"_s, s.fixShown},
+        {u"fixesOpen"_s, s.fixesOpen},
+        {u"players"_s, QJsonArray::fromStringList(s.players)},
+        {u"scores"_s, scores},
+        {u"totalPlayers"_s, s.totalPlayers},
+        {u"current"_s, s.currentPlayer},
+        {u"name"_s, s.currentName},
+        {u"round"_s, s.roundCounter},
+        {u"roll"_s, s.rollTotal},
+        {u"saved"_s, s.saved},
+        {u"lastBank"_s, s.lastBankTotal},
+        {u"pigOne"_s, s.pigOne},
+        {u"pigTwo"_s, s.pigTwo},
+        {u"valueOne"_s, s.valueOne},
+        {u"valueTwo"_s, s.valueTwo},
+        {u"state"_s, int(s.playState)},
+        {u"choice"_s, int(s.choice)},
+        {u"odds"_s, int(s.odds)},
+        {u"alert"_s, s.alertAmount},
+        {u"delay"_s, s.delay},
+        {u"winners"_s, QJsonArray::fromStringList(s.doorPrizeWinners)},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<GameSnapshot> SnapshotCodec::decode(const QByteArray &data)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    GameSnapshot s;
+    qint64 help = 0, pigOne = 0, pigTwo = 0, delay = 0;
+    QJsonValue scores = o.value("scores"_L1);
+    bool ok = readEnum(o, "stage"_L1, GameSnapshot::Stage::Gameplay, &s.stage)
+        && readEnum(o, "panel"_L1, GameSnapshot::InfoPanel::Players, &s.infoPanel)
+        && readInteger(o, "help"_L1, &help) && help >= 0 && help <= 4
+        && o.value("fixShown"_L1).isBool() && o.value("fixesOpen"_L1).isBool()
+        && readStrings(o, "players"_L1, &s.players)
+        && scores.isArray()
+        && readInteger(o, "totalPlayers"_L1, &s.totalPlayers)
+        && readInteger(o, "current"_L1, &s.currentPlayer)
+        && o.value("name"_L1).isString()
+        && readInteger(o, "round"_L1, &s.roundCounter)
+        && readInteger(o, "roll"_L1, &s.rollTotal)
+        && readInteger(o, "saved"_L1, &s.saved)
+        && readInteger(o, "lastBank"_L1, &s.lastBankTotal)
+        && readInteger(o, "pigOne"_L1, &pigOne) && pigOne >= 0 && pigOne <= 5
+        && readInteger(o, "pigTwo"_L1, &pigTwo) && pigTwo >= 0 && pigTwo <= 5
+        && readInteger(o, "valueOne"_L1, &s.valueOne)
+        && readInteger(o, "valueTwo"_L1, &s.valueTwo)
+        && readEnum(o, "state"_L1, GameSnapshot::PlayState::NoChoice, &s.playState)
+        && readEnum(o, "choice"_L1, GameSnapshot::Choice::Pass, &s.choice)
+        && readEnum(o, "odds"_L1, GameSnapshot::Odds::Easy, &s.odds)
+        && o.value("alert"_L1).isString()
+        && readInteger(o, "delay"_L1, &delay) && delay >= 1 && delay <= 25
+        && readStrings(o, "winners"_L1, &s.doorPrizeWinners);
+    if (!ok)
+        return std::nullopt;
+    for (const QJsonValue v : scores.toArray()) {
+        const double d = v.toDouble(0.5);
+        if (!v.isDouble() || d != double(qint64(d)))
+            return std::nullopt;
+        s.scores.append(qint64(d));
+    }
+    if (s.scores.size() > s.players.size())
+        return std::nullopt;
+    s.helpIndex = qint16(help);
+    s.fixShown = o.value("fixShown"_L1).toBool();
+    s.fixesOpen = o.value("fixesOpen"_L1).toBool();
+    s.currentName = o.value("name"_L1).toString();
+    s.pigOne = int(pigOne);
+    s.pigTwo = int(pigTwo);
+    s.alertAmount = o.value("alert"_L1).toString();
+    s.delay = int(delay);
+    return s;
+}

@@ -1,0 +1,625 @@
+#include "sqlitejournal.h"
+
+#include "journalschema.h"
+#include "snapshotcodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// SQLite's primary result codes, as the driver reports them.
+enum : int {
+    kSqliteBusy = 5,
+    kSqliteLocked = 6,
+    kSqliteReadOnly = 8,
+    kSqliteIoErr = 10,
+    kSqliteCorrupt = 11,
+    kSqliteFull = 13,
+    kSqliteCantOpen = 14,
+    kSqliteNotADb = 26,
+};
+
+QString connectionName()
+{
+    static std::atomic<int> next{0};
+    return u"hogstore-journal-"_s + QString::number(++next);
+}
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+// The driver binds a null QString as NULL; an empty name is still a name.
+QVariant asName(const QString &text)
+{
+    return text.isNull() ? QVariant(QString(u""_s)) : QVariant(text);
+}
+
+QVariant codeOrNull(int code)
+{
+    return code < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(code);
+}
+
+} // namespace
+
+struct SqliteJournal::Statements
+{
+    explicit Statements(const QSqlDatabase &db)
+        : begin(db), commit(db), rollback(db), insertEvent(db), endEvent(db), updateGame(db), upsertPlayer(db),
+          updateScore(db), removePlayer(db), markRemoved(db), bank(db), pigOut(db), pragma(db)
+    {
+    }
+    bool prepare()
+    {
+        return begin.prepare(u"BEGIN IMMEDIATE"_s) && commit.prepare(u"COMMIT"_s)
+            && rollback.prepare(u"ROLLBACK"_s)
+            && insertEvent.prepare(u"INSERT INTO events (game_id, at, kind, player, pig_one, pig_two, points,"
+                                   " roll_total, total, alert, detail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s)
+            && endEvent.prepare(u"UPDATE events SET ended_at = ? WHERE id = ?"_s)
+            && updateGame.prepare(u"UPDATE games SET snapshot = ?, rounds = ?, updated_at = ?,"
+                                  " last_event = COALESCE(?, last_event), winner = COALESCE(winner, ?)"
+                                  " WHERE id = ?"_s)
+            && upsertPlayer.prepare(u"INSERT INTO game_players (game_id, name, seat, score) VALUES (?, ?, ?, ?)"
+                                    " ON CONFLICT (game_id, name) DO UPDATE SET seat = excluded.seat,"
+                                    " score = excluded.score, removed = 0"_s)
+            && updateScore.prepare(u"UPDATE game_players SET score = ? WHERE game_id = ? AND name = ?"_s)
+            && removePlayer.prepare(u"DELETE FROM game_players WHERE game_id = ? AND name = ?"_s)
+            && markRemoved.prepare(u"UPDATE game_players SET removed = 1 WHERE game_id = ? AND name = ?"_s)
+            && bank.prepare(u"UPDATE game_players SET banks = banks + 1, banked = banked + ?,"
+                            " best_turn = MAX(best_turn, ?) WHERE game_id = ? AND name = ?"_s)
+            && pigOut.prepare(u"UPDATE game_players SET pig_outs = pig_outs + 1 WHERE game_id = ? AND name = ?"_s);
+    }
+
+    QSqlQuery begin, commit, rollback, insertEvent, endEvent, updateGame, upsertPlayer, updateScore, removePlayer,
+        markRemoved, bank, pigOut, pragma;
+};
+
+SqliteJournal::SqliteJournal()
+    : SqliteJournal(Options{})
+{
+}
+
+SqliteJournal::SqliteJournal(Options options)
+    : m_options(std::move(options))
+{
+}
+
+SqliteJournal::~SqliteJournal()
+{
+    close();
+}
+
+SqliteJournal::Fault SqliteJournal::classify(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return Fault::WriteFailed;
+    switch (code) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return Fault::Locked;
+    case kSqliteReadOnly:
+        return Fault::ReadOnly;
+    case kSqliteCorrupt:
+    case kSqliteNotADb:
+        return Fault::Damaged;
+    case kSqliteFull:
+        return Fault::DiskFull;
+    case kSqliteCantOpen:
+        return Fault::CannotOpen;
+    case kSqliteIoErr:
+    default:
+        return Fault::WriteFailed;
+    }
+}
+
+qint64 SqliteJournal::now() const
+{
+    return m_options.clock ? m_options.clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+bool SqliteJournal::fail(Fault fault, const QString &message)
+{
+    m_fault = fault;
+    m_error = message;
+    return false;
+}
+
+bool SqliteJournal::failSql(const QSqlError &error, const QString &doing)
+{
+    const Fault fault = classify(error);
+    const QString file = QDir::toNativeSeparators(m_path);
+    QString message;
+    switch (fault) {
+    case Fault::Locked:
+        message = u"the games file "_s % file % u" is locked by another program"_s;
+        break;
+    case Fault::ReadOnly:
+        message = u"the games file "_s % file % u" is read-only"_s;
+        break;
+    case Fault::Damaged:
+        message = u"the games file "_s % file % u" is damaged or is not a games file"_s;
+        break;
+    case Fault::DiskFull:
+        message = u"the disk of the games file "_s % file % u" is full"_s;
+        break;
+    case Fault::CannotOpen:
+        message = u"cannot open the games file "_s % file % u": "_s % error.databaseText();
+        break;
+    default:
+        message = u"cannot write the games file "_s % file % u": "_s % error.databaseText();
+        break;
+    }
+    if (!doing.isEmpty())
+        message += u"; "_s % doing;
+    return fail(fault, message);
+}
+
+bool SqliteJournal::takeLock()
+{
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(Fault::CannotOpen, u"cannot make the folder of the games file "_s
+                                           % QDir::toNativeSeparators(m_path));
+    m_lock = std::make_unique<QLockFile>(m_path + u".lock"_s);
+    // Only a holder that no longer runs makes the lock stale, however long a
+    // game lasts.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    const QString file = QDir::toNativeSeparators(m_path);
+    const QLockFile::LockError error = m_lock->error();
+    m_lock.reset();
+    if (error == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, app;
+        QLockFile probe(m_path + u".lock"_s);
+        if (probe.getLockInfo(&pid, &host, &app))
+            return fail(Fault::InUse, u"the games file "_s % file % u" is in use by another console (process "_s
+                                          % QString::number(pid) % u" on "_s % host % u")"_s);
+        return fail(Fault::InUse, u"the games file "_s % file % u" is in use by another console"_s);
+    }
+    if (error == QLockFile::PermissionError)
+        return fail(Fault::ReadOnly, u"the games file "_s % file % u" is in a read-only folder"_s);
+    return fail(Fault::CannotOpen, u"cannot lock the games file "_s % file);
+}
+
+bool SqliteJournal::open(const QString &path)
+{
+    close();
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_fault = Fault::None;
+    m_error.clear();
+    if (QFileInfo(m_path).isDir())
+        return fail(Fault::CannotOpen, u"cannot open the games file "_s % QDir::toNativeSeparators(m_path)
+                                           % u": it is a folder"_s);
+    if (!takeLock())
+        return false;
+    m_connection = connectionName();
+    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    m_db.setDatabaseName(m_path);
+    m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(m_options.busyTimeoutMs));
+    if (!m_db.open())
+        failSql(m_db.lastError(), QString());
+    else if (configure() && prepareStatements())
+        return true;
+    // close() forgets everything; the cause stays.
+    const Fault fault = m_fault;
+    const QString error = m_error;
+    close();
+    m_fault = fault;
+    m_error = error;
+    return false;
+}
+
+bool SqliteJournal::configure()
+{
+    // Whose file it is, before anything is written to it: even switching to
+    // WAL would change another program's database.
+    QSqlError readError;
+    const int version = JournalSchema::version(m_db, &readError);
+    if (readError.isValid())
+        return failSql(readError, QString());
+    if (version < 0)
+        return fail(Fault::Damaged, u"the games file "_s % QDir::toNativeSeparators(m_path)
+                                        % u" is damaged or is not a games file"_s);
+    if (version > JournalSchema::kVersion)
+        return failNewer(version);
+    QSqlQuery q(m_db);
+    if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
+        return failSql(q.lastError(), QString());
+    if (!q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s))
+        return failSql(q.lastError(), QString());
+    if (!q.exec(u"BEGIN IMMEDIATE"_s))
+        return failSql(q.lastError(), QString());
+    int found = 0;
+    QSqlError error;
+    const JournalSchema::Result result = JournalSchema::migrate(m_db, &found, &error);
+    bool ok = false;
+    switch (result) {
+    case JournalSchema::Result::Ready: {
+        q.prepare(u"INSERT INTO console (id, pid, host, opened_at) VALUES (1, ?, ?, ?) ON CONFLICT (id)"
+                  " DO UPDATE SET pid = excluded.pid, host = excluded.host, opened_at = excluded.opened_at"_s);
+        q.addBindValue(QCoreApplication::applicationPid());
+        q.addBindValue(QSysInfo::machineHostName());
+        q.addBindValue(now());
+        ok = q.exec() || failSql(q.lastError(), QString());
+        ok = ok && (q.exec(u"COMMIT"_s) || failSql(q.lastError(), QString()));
+        break;
+    }
+    case JournalSchema::Result::NotOurs:
+        fail(Fault::Damaged, u"the games file "_s % QDir::toNativeSeparators(m_path)
+                                 % u" is damaged or is not a games file"_s);
+        break;
+    case JournalSchema::Result::Newer:
+        failNewer(found);
+        break;
+    case JournalSchema::Result::Failed:
+        failSql(error, QString());
+        break;
+    }
+    if (!ok)
+        q.exec(u"ROLLBACK"_s);
+    return ok;
+}
+
+bool SqliteJournal::failNewer(int version)
+{
+    return fail(Fault::Newer, u"the games file "_s % QDir::toNativeSeparators(m_path)
+                                  % u" was written by a newer Hogtumble (schema version "_s % QString::number(version)
+                                  % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')');
+}
+
+bool SqliteJournal::prepareStatements()
+{
+    auto statements = std::make_unique<Statements>(m_db);
+    if (!statements->prepare())
+        return failSql(m_db.lastError(), QString());
+    m_statements = std::move(statements);
+    return true;
+}
+
+void SqliteJournal::close()
+{
+    m_statements.reset();
+    if (!m_connection.isEmpty()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        m_connection.clear();
+    }
+    m_lock.reset();
+    m_gameId = 0;
+    m_startPending = false;
+    m_lastEvent = 0;
+    m_winner.clear();
+    m_committed = GameSnapshot();
+}
+
+std::optional<JournalGame> SqliteJournal::unendedGame()
+{
+    if (!isOpen())
+        return std::nullopt;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(u"SELECT id, started_at, updated_at, winner, snapshot, last_event FROM games"
+                " WHERE ended_at IS NULL ORDER BY id DESC LIMIT 1"_s)) {
+        failSql(q.lastError(), QString());
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    JournalGame game;
+    game.id = q.value(0).toLongLong();
+    game.started = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
+    game.lastActivity = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), Qt::UTC);
+    game.winner = q.value(3).toString();
+    const std::optional<GameSnapshot> snapshot = SnapshotCodec::decode(q.value(4).toByteArray());
+    const QVariant lastEvent = q.value(5);
+    if (!snapshot) {
+        fail(Fault::Damaged, u"the last game in "_s % QDir::toNativeSeparators(m_path) % u" cannot be read"_s);
+        return std::nullopt;
+    }
+    game.snapshot = *snapshot;
+    if (!lastEvent.isNull()) {
+        q.prepare(u"SELECT kind, at, player, pig_one, pig_two, points, roll_total, total, alert, detail"
+                  " FROM events WHERE id = ? AND ended_at IS NULL"_s);
+        q.addBindValue(lastEvent);
+        if (!q.exec()) {
+            failSql(q.lastError(), QString());
+            return std::nullopt;
+        }
+        if (q.next()) {
+            JournalEvent e;
+            e.kind = JournalEvent::Kind(q.value(0).toInt());
+            e.time = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
+            e.player = q.value(2).toString();
+            e.pigOne = q.value(3).isNull() ? -1 : q.value(3).toInt();
+            e.pigTwo = q.value(4).isNull() ? -1 : q.value(4).toInt();
+            e.points = q.value(5).toLongLong();
+            e.rollTotal = q.value(6).toLongLong();
+            e.total = q.value(7).toLongLong();
+            e.raisedAlert = q.value(8).toInt() != 0;
+            e.detail = q.value(9).toString();
+            game.unfinished = e;
+        }
+    }
+    return game;
+}
+
+bool SqliteJournal::resumeGame(qint64 id)
+{
+    if (!isOpen())
+        return fail(Fault::WriteFailed, u"no games file is open"_s);
+    QSqlQuery q(m_db);
+    q.prepare(u"SELECT snapshot, winner FROM games WHERE id = ? AND ended_at IS NULL"_s);
+    q.addBindValue(id);
+    if (!q.exec())
+        return failSql(q.lastError(), QString());
+    if (!q.next())
+        return fail(Fault::WriteFailed, u"game "_s % QString::number(id) % u" is not open in "_s
+                                            % QDir::toNativeSeparators(m_path));
+    const std::optional<GameSnapshot> snapshot = SnapshotCodec::decode(q.value(0).toByteArray());
+    if (!snapshot)
+        return fail(Fault::Damaged, u"game "_s % QString::number(id) % u" in "_s
+                                        % QDir::toNativeSeparators(m_path) % u" cannot be read"_s);
+    m_gameId = id;
+    m_startPending = false;
+    m_winner = q.value(1).toString();
+    m_committed = *snapshot;
+    m_lastEvent = 0;
+    m_error.clear();
+    return true;
+}
+
+bool SqliteJournal::beginGame(const GameSnapshot &start)
+{
+    if (!isOpen())
+        return fail(Fault::WriteFailed, u"no games file is open"_s);
+    Statements &st = *m_statements;
+    if (!st.begin.exec())
+        return failSql(st.begin.lastError(), u"the new game is not kept"_s);
+    const qint64 at = now();
+    QSqlQuery q(m_db);
+    QSqlError error;
+    q.prepare(u"UPDATE games SET ended_at = ? WHERE ended_at IS NULL"_s);
+    q.addBindValue(at);
+    bool ok = q.exec();
+    if (ok) {
+        q.prepare(u"INSERT INTO games (started_at, updated_at, rounds, snapshot) VALUES (?, ?, ?, ?)"_s);
+        q.addBindValue(at);
+        q.addBindValue(at);
+        q.addBindValue(start.roundCounter);
+        q.addBindValue(SnapshotCodec::encode(start));
+        ok = q.exec();
+    }
+    if (!ok)
+        error = q.lastError();
+    const GameSnapshot previousState = m_committed;
+    if (ok) {
+        m_gameId = q.lastInsertId().toLongLong();
+        m_committed = GameSnapshot();
+        ok = syncPlayers(start, &error);
+    }
+    if (ok && !st.commit.exec()) {
+        ok = false;
+        error = st.commit.lastError();
+    }
+    if (!ok) {
+        st.rollback.exec();
+        m_gameId = 0;
+        m_committed = previousState;
+        m_startPending = true;
+        return failSql(error, u"the new game is not kept yet"_s);
+    }
+    m_startPending = false;
+    m_committed = start;
+    m_winner.clear();
+    m_lastEvent = 0;
+    m_error.clear();
+    return true;
+}
+
+bool SqliteJournal::endGame(qint64 id)
+{
+    if (!isOpen())
+        return fail(Fault::WriteFailed, u"no games file is open"_s);
+    QSqlQuery q(m_db);
+    q.prepare(u"UPDATE games SET ended_at = ? WHERE id = ? AND ended_at IS NULL"_s);
+    q.addBindValue(now());
+    q.addBindValue(id);
+    if (!q.exec())
+        return failSql(q.lastError(), u"the end of the game is not kept"_s);
+    if (id == m_gameId) {
+        m_gameId = 0;
+        m_lastEvent = 0;
+        m_winner.clear();
+    }
+    m_startPending = false;
+    m_error.clear();
+    return true;
+}
+
+bool SqliteJournal::commitOutcome(const GameSnapshot &after, const JournalEvent &event)
+{
+    return write(after, &event);
+}
+
+bool SqliteJournal::saveView(const GameSnapshot &after)
+{
+    return write(after, nullptr);
+}
+
+bool SqliteJournal::endAction()
+{
+    if (m_lastEvent == 0)
+        return true;
+    Statements &st = *m_statements;
+    // A lost end only makes the action look unfinished; it need not wait
+    // for the disk. SQLite applies this pragma when it compiles it, so it is
+    // never kept prepared.
+    if (m_options.syncOutcomes)
+        st.pragma.exec(u"PRAGMA synchronous = NORMAL"_s);
+    QSqlQuery &q = st.endEvent;
+    q.bindValue(0, now());
+    q.bindValue(1, m_lastEvent);
+    m_lastEvent = 0;
+    const bool ok = q.exec();
+    if (m_options.syncOutcomes)
+        st.pragma.exec(u"PRAGMA synchronous = FULL"_s);
+    if (!ok)
+        return failSql(q.lastError(), u"the end of this action is not kept"_s);
+    m_error.clear();
+    return true;
+}
+
+bool SqliteJournal::write(const GameSnapshot &after, const JournalEvent *event)
+{
+    if (!isOpen())
+        return fail(Fault::WriteFailed, u"no games file is open"_s);
+    if (m_gameId == 0) {
+        // Before the first REGS there is nothing to keep. A game whose start
+        // could not be written begins with the first action that can be.
+        if (!m_startPending)
+            return true;
+        if (!beginGame(after))
+            return false;
+    }
+    Statements &st = *m_statements;
+    if (!st.begin.exec())
+        return failSql(st.begin.lastError(), u"this action is not kept"_s);
+    QSqlError error;
+    bool ok = true;
+    QVariant eventId(QMetaType(QMetaType::LongLong));
+    const qint64 at = now();
+    if (event) {
+        QSqlQuery &q = st.insertEvent;
+        q.bindValue(0, m_gameId);
+        q.bindValue(1, event->time.isValid() ? event->time.toMSecsSinceEpoch() : at);
+        q.bindValue(2, int(event->kind));
+        q.bindValue(3, textOrNull(event->player));
+        q.bindValue(4, codeOrNull(event->pigOne));
+        q.bindValue(5, codeOrNull(event->pigTwo));
+        q.bindValue(6, event->points);
+        q.bindValue(7, event->rollTotal);
+        q.bindValue(8, event->total);
+        q.bindValue(9, event->raisedAlert ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
+        q.bindValue(10, textOrNull(event->detail));
+        ok = q.exec();
+        if (ok)
+            eventId = q.lastInsertId();
+        else
+            error = q.lastError();
+    }
+    ok = ok && syncPlayers(after, &error);
+    ok = ok && (!event || applyEvent(*event, &error));
+    if (ok) {
+        QSqlQuery &q = st.updateGame;
+        q.bindValue(0, SnapshotCodec::encode(after));
+        q.bindValue(1, after.roundCounter);
+        q.bindValue(2, at);
+        q.bindValue(3, eventId);
+        q.bindValue(4, event && event->raisedAlert ? asName(event->player) : QVariant(QMetaType(QMetaType::QString)));
+        q.bindValue(5, m_gameId);
+        ok = q.exec();
+        if (!ok)
+            error = q.lastError();
+    }
+    if (ok && !st.commit.exec()) {
+        ok = false;
+        error = st.commit.lastError();
+    }
+    if (!ok) {
+        st.rollback.exec();
+        return failSql(error, u"this action is not kept"_s);
+    }
+    m_committed = after;
+    if (event) {
+        m_lastEvent = eventId.toLongLong();
+        if (event->raisedAlert && m_winner.isEmpty())
+            m_winner = event->player;
+    }
+    m_error.clear();
+    return true;
+}
+
+bool SqliteJournal::syncPlayers(const GameSnapshot &after, QSqlError *error)
+{
+    Statements &st = *m_statements;
+    const GameSnapshot &before = m_committed;
+    auto scoreOf = [](const GameSnapshot &s, qsizetype i) { return i < s.scores.size() ? s.scores.at(i) : 0; };
+    if (after.players != before.players) {
+        for (const QString &name : before.players) {
+            if (after.players.contains(name))
+                continue;
+            // A name that left during registration never played; one removed
+            // later played and keeps its record.
+            QSqlQuery &q = after.stage <= GameSnapshot::Stage::Registration ? st.removePlayer : st.markRemoved;
+            q.bindValue(0, m_gameId);
+            q.bindValue(1, asName(name));
+            if (!q.exec()) {
+                *error = q.lastError();
+                return false;
+            }
+        }
+        QSqlQuery &q = st.upsertPlayer;
+        for (qsizetype i = 0; i < after.players.size(); ++i) {
+            q.bindValue(0, m_gameId);
+            q.bindValue(1, asName(after.players.at(i)));
+            q.bindValue(2, i);
+            q.bindValue(3, scoreOf(after, i));
+            if (!q.exec()) {
+                *error = q.lastError();
+                return false;
+            }
+        }
+        return true;
+    }
+    QSqlQuery &q = st.updateScore;
+    for (qsizetype i = 0; i < after.players.size(); ++i) {
+        const qint64 score = scoreOf(after, i);
+        if (score == scoreOf(before, i))
+            continue;
+        q.bindValue(0, score);
+        q.bindValue(1, m_gameId);
+        q.bindValue(2, asName(after.players.at(i)));
+        if (!q.exec()) {
+            *error = q.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteJournal::applyEvent(const JournalEvent &event, QSqlError *error)
+{
+    QSqlQuery *q = nullptr;
+    if (event.kind == JournalEvent::Kind::Pass) {
+        q = &m_statements->bank;
+        q->bindValue(0, event.points);
+        q->bindValue(1, event.points);
+        q->bindValue(2, m_gameId);
+        q->bindValue(3, asName(event.player));
+    } else if (event.kind == JournalEvent::Kind::PigOut) {
+        q = &m_statements->pigOut;
+        q->bindValue(0, m_gameId);
+        q->bindValue(1, asName(event.player));
+    } else {
+        return true;
+    }
+    if (q->exec())
+        return true;
+    *error = q->lastError();
+    return false;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "game/gamejournal.h"
+
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <functional>
+#include <memory>
+
+// The journal in one SQLite file. The file is held by one console at a time:
+// a lock file beside it names the process that holds it, and a lock left by a
+// process that no longer runs is taken over.
+class SqliteJournal : public GameJournal
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    struct Options
+    {
+        // How long a write waits for another connection that holds the file.
+        int busyTimeoutMs = 2000;
+        // Each outcome reaches the disk before the room hears of it, so not
+        // even a power cut makes a throw twice; the end of an action goes
+        // with the next outcome. Off, nothing waits for the disk: a crash of
+        // the program still loses nothing, a power cut may lose the latest
+        // actions.
+        bool syncOutcomes = true;
+        Clock clock; // empty: the system clock
+    };
+
+    enum class Fault {
+        None,
+        CannotOpen,
+        ReadOnly,
+        InUse, // another console holds the file
+        Locked, // another program holds a write lock
+        Damaged, // not a database, or not one of ours
+        Newer, // written by a later schema version
+        DiskFull,
+        WriteFailed,
+    };
+
+    SqliteJournal();
+    explicit SqliteJournal(Options options);
+    ~SqliteJournal() override;
+    SqliteJournal(const SqliteJournal &) = delete;
+    SqliteJournal &operator=(const SqliteJournal &) = delete;
+
+    // Creates the file when there is none and brings it to the current
+    // schema. On false, fault() and lastError() say why.
+    bool open(const QString &path);
+    bool isOpen() const { return m_statements != nullptr; }
+    QString path() const { return m_path; }
+    Fault fault() const { return m_fault; }
+    // The connection, for tests and benchmarks that look inside.
+    QSqlDatabase database() const { return m_db; }
+
+    bool isPersistent() const override { return isOpen(); }
+    QString lastError() const override { return m_error; }
+    std::optional<JournalGame> unendedGame() override;
+    bool resumeGame(qint64 id) override;
+    bool beginGame(const GameSnapshot &start) override;
+    bool hasGame() const override { return m_gameId != 0; }
+    qint64 gameId() const override { return m_gameId; }
+    QString winner() const override { return m_winner; }
+    bool endGame(qint64 id) override;
+    bool commitOutcome(const GameSnapshot &after, const JournalEvent &event) override;
+    bool endAction() override;
+    bool saveView(const GameSnapshot &after) override;
+
+    static Fault classify(const QSqlError &error);
+
+private:
+    struct Statements;
+
+    qint64 now() const;
+    bool fail(Fault fault, const QString &message);
+    bool failSql(const QSqlError &error, const QString &doing);
+    bool failNewer(int version);
+    bool takeLock();
+    bool configure();
+    bool prepareStatements();
+    void close();
+    bool write(const GameSnapshot &after, const JournalEvent *event);
+    bool syncPlayers(const GameSnapshot &after, QSqlError *error);
+    bool applyEvent(const JournalEvent &event, QSqlError *error);
+
+    Options m_options;
+    QString m_path;
+    QString m_connection;
+    QSqlDatabase m_db;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<Statements> m_statements;
+    Fault m_fault = Fault::None;
+    QString m_error;
+
+    qint64 m_gameId = 0;
+    bool m_startPending = false; // beginGame() could not write
+    qint64 m_lastEvent = 0;
+    QString m_winner;
+    GameSnapshot m_committed; // as the file holds it
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "game/gamejournal.h"
+#include "reportcommand.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QCommandLineParser;
+class QTextStream;
+
+// The command line of the games file: --data FILE, --resume and --new-game
+// for a game left open, --history, --stats and --csv for the reports.
+class StoreOptions
+{
+public:
+    enum class OpenGame { Ask, Resume, NewGame };
+
+    static void add(QCommandLineParser &parser);
+    // False, with the reason, when the options contradict each other.
+    static bool read(const QCommandLineParser &parser, StoreOptions *options, QString *error);
+
+    QString path; // the games file; the default one unless --data
+    OpenGame openGame = OpenGame::Ask;
+    std::optional<ReportCommand::Report> report; // a report instead of the console
+    ReportCommand::Format format = ReportCommand::Format::Table;
+
+    // Prints the report asked for; the program's exit code.
+    int runReport(QTextStream &out, QTextStream &err) const;
+
+    // Before the window shows: a game a previous run left open is resumed
+    // or ended as the options say, or as ask() answers (true: resume) when
+    // they leave it to the host. The state to restore when resumed.
+    std::optional<JournalGame> settleOpenGame(GameJournal &journal,
+                                              const std::function<bool(const JournalGame &)> &ask) const;
+};

@@ -1,0 +1,386 @@
+#include "storefixture.h"
+#include "store/gamehistory.h"
+#include "store/reportcommand.h"
+#include "store/reportprinter.h"
+#include "store/sqlitejournal.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextStream>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Report = ReportCommand::Report;
+using Format = ReportCommand::Format;
+
+namespace {
+
+// A reader of RFC 4180 text written for this test, independent of the
+// printer: fields split on commas, quoted fields may hold commas, doubled
+// quotes and line breaks, records end in CRLF.
+std::optional<QList<QStringList>> readCsv(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            if (!field.isEmpty() || wasQuoted)
+                return std::nullopt;
+            quoted = wasQuoted = true;
+        } else if (c == u',') {
+            record.append(field);
+            field.clear();
+            wasQuoted = false;
+        } else if (c == u'\r') {
+            if (i + 1 >= text.size() || text.at(i + 1) != u'\n')
+                return std::nullopt;
+            ++i;
+            record.append(field);
+            records.append(record);
+            record.clear();
+            field.clear();
+            wasQuoted = false;
+        } else if (c == u'\n') {
+            return std::nullopt;
+        } else {
+            if (wasQuoted)
+                return std::nullopt;
+            field += c;
+        }
+    }
+    if (quoted || !field.isEmpty() || !record.isEmpty())
+        return std::nullopt;
+    return records;
+}
+
+const QString kOddName = u"Ham, \"the\" Pig"_s;
+
+} // namespace
+
+class TestGameReports : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void historyOfKnownGames();
+    void playersOfKnownGames();
+    void csvParsesBack_data();
+    void csvParsesBack();
+    void csvField_data();
+    void csvField();
+    void emptyFileSaysNoGamesYet_data();
+    void emptyFileSaysNoGamesYet();
+    void unreadableFileSaysWhy_data();
+    void unreadableFileSaysWhy();
+    void runsAsAProcessWithoutADisplay();
+
+private:
+    // Two games whose numbers are known: the first won by Ada and ended,
+    // the second still open.
+    void playKnownGames(const QString &path);
+    int run(Report report, Format format, const QString &path, QString *out, QString *err);
+
+    std::unique_ptr<StoreFixture> m_fx;
+};
+
+void TestGameReports::init()
+{
+    m_fx = std::make_unique<StoreFixture>();
+}
+
+void TestGameReports::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestGameReports::playKnownGames(const QString &path)
+{
+    SqliteJournal::Options options;
+    options.clock = [this] { return m_fx->tick(); };
+    SqliteJournal journal(options);
+    QVERIFY(journal.open(path));
+
+    auto pigOut = [](const QString &player) {
+        JournalEvent e;
+        e.kind = JournalEvent::Kind::PigOut;
+        e.player = player;
+        e.pigOne = 0;
+        e.pigTwo = 5;
+        return e;
+    };
+    GameSnapshot s;
+    s.stage = GameSnapshot::Stage::Registration;
+    s.players = {u"Ada"_s, u"Bo"_s, kOddName};
+    QVERIFY(journal.beginGame(s));
+    s.stage = GameSnapshot::Stage::Gameplay;
+    s.scores = {0, 0, 0};
+    s.alertAmount = u"40"_s;
+    JournalEvent odds;
+    odds.kind = JournalEvent::Kind::OddsChosen;
+    s.roundCounter = 1;
+    QVERIFY(journal.commitOutcome(s, odds));
+    s.scores = {15, 0, 0};
+    s.roundCounter = 3;
+    QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"Ada"_s, 15, 15)));
+    s.roundCounter = 5;
+    QVERIFY(journal.commitOutcome(s, pigOut(u"Bo"_s)));
+    s.scores = {15, 0, 9};
+    s.roundCounter = 7;
+    QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(kOddName, 9, 9)));
+    s.scores = {40, 0, 9};
+    s.roundCounter = 9;
+    QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"Ada"_s, 25, 40, true)));
+    QVERIFY(journal.closeConsole());
+    QVERIFY(!journal.hasGame());
+
+    s = GameSnapshot();
+    s.stage = GameSnapshot::Stage::Registration;
+    s.players = {u"Ada"_s, u"Bo"_s};
+    QVERIFY(journal.beginGame(s));
+    s.stage = GameSnapshot::Stage::Gameplay;
+    s.scores = {0, 0};
+    s.roundCounter = 2;
+    QVERIFY(journal.commitOutcome(s, pigOut(u"Ada"_s)));
+    s.scores = {0, 30};
+    s.roundCounter = 4;
+    QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"Bo"_s, 30, 30)));
+    s.roundCounter = 6;
+    QVERIFY(journal.commitOutcome(s, pigOut(u"Ada"_s)));
+    // Closed before any alert: the game stays open.
+    QVERIFY(journal.closeConsole());
+    QVERIFY(journal.hasGame());
+}
+
+int TestGameReports::run(Report report, Format format, const QString &path, QString *out, QString *err)
+{
+    QTextStream outStream(out);
+    QTextStream errStream(err);
+    return ReportCommand::run(report, format, path, outStream, errStream, QTimeZone::utc());
+}
+
+void TestGameReports::historyOfKnownGames()
+{
+    playKnownGames(m_fx->file());
+    QString out, err;
+    QCOMPARE(run(Report::History, Format::Table, m_fx->file(), &out, &err), 0);
+    QCOMPARE(err, QString());
+    // The clock starts at 20:00:00 and each reading adds a second.
+    const QString expected
+        = u"Started           Ended             Players  Rounds  Winner  Final scores\n"
+          "2026-12-24 20:00  not ended               2       6  -       Bo 30, Ada 0\n"
+          "2026-12-24 20:00  2026-12-24 20:00        3       9  Ada     Ada 40, Ham, \"the\" Pig 9, Bo 0\n"_s;
+    QCOMPARE(out, expected);
+}
+
+void TestGameReports::playersOfKnownGames()
+{
+    playKnownGames(m_fx->file());
+    SqliteJournal journal;
+    QVERIFY(journal.open(m_fx->file()));
+    QString why;
+    const std::optional<QList<GameHistory::PlayerRow>> rows = GameHistory::players(journal.database(), &why);
+    QVERIFY2(rows, qPrintable(why));
+    QCOMPARE(rows->size(), 3);
+    struct Expected
+    {
+        QString player;
+        qint64 games, wins, banked, banks, pigOuts, best;
+        double average;
+    };
+    const QList<Expected> expected = {
+        {u"Ada"_s, 2, 1, 40, 2, 2, 25, 20.0},
+        {u"Bo"_s, 2, 0, 30, 1, 1, 30, 30.0},
+        {kOddName, 1, 0, 9, 1, 0, 9, 9.0},
+    };
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const GameHistory::PlayerRow &row = rows->at(i);
+        const Expected &e = expected.at(i);
+        QCOMPARE(row.player, e.player);
+        QCOMPARE(row.games, e.games);
+        QCOMPARE(row.wins, e.wins);
+        QCOMPARE(row.pointsBanked, e.banked);
+        QCOMPARE(row.banks, e.banks);
+        QCOMPARE(row.pigOuts, e.pigOuts);
+        QCOMPARE(row.bestTurn, e.best);
+        QCOMPARE(row.averageBank().value_or(-1), e.average);
+    }
+    QString out, err;
+    QCOMPARE(run(Report::Players, Format::Table, m_fx->file(), &out, &err), 0);
+    QCOMPARE(out, u"Player          Games  Wins  Points banked  Average bank  Pig Outs  Best turn\n"
+                  "Ada                 2     1             40          20.0         2         25\n"
+                  "Bo                  2     0             30          30.0         1         30\n"
+                  "Ham, \"the\" Pig      1     0              9           9.0         0          9\n"_s);
+}
+
+void TestGameReports::csvParsesBack_data()
+{
+    QTest::addColumn<Report>("report");
+    QTest::addColumn<QList<QStringList>>("expected");
+    QTest::newRow("history") << Report::History
+                             << QList<QStringList>{
+                                    {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s, u"Final scores"_s},
+                                    {u"2026-12-24T20:00:09+00:00"_s, QString(), u"2"_s, u"6"_s, QString(), u"Bo 30, Ada 0"_s},
+                                    {u"2026-12-24T20:00:02+00:00"_s, u"2026-12-24T20:00:08+00:00"_s, u"3"_s, u"9"_s, u"Ada"_s,
+                                     u"Ada 40, "_s + kOddName + u" 9, Bo 0"_s},
+                                };
+    QTest::newRow("players") << Report::Players
+                             << QList<QStringList>{
+                                    {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s, u"Average bank"_s,
+                                     u"Pig Outs"_s, u"Best turn"_s},
+                                    {u"Ada"_s, u"2"_s, u"1"_s, u"40"_s, u"20.0"_s, u"2"_s, u"25"_s},
+                                    {u"Bo"_s, u"2"_s, u"0"_s, u"30"_s, u"30.0"_s, u"1"_s, u"30"_s},
+                                    {kOddName, u"1"_s, u"0"_s, u"9"_s, u"9.0"_s, u"0"_s, u"9"_s},
+                                };
+}
+
+void TestGameReports::csvParsesBack()
+{
+    QFETCH(Report, report);
+    QFETCH(QList<QStringList>, expected);
+    playKnownGames(m_fx->file());
+    QString out, err;
+    QCOMPARE(run(report, Format::Csv, m_fx->file(), &out, &err), 0);
+    const std::optional<QList<QStringList>> records = readCsv(out);
+    QVERIFY2(records, qPrintable(out));
+    QCOMPARE(*records, expected);
+}
+
+void TestGameReports::csvField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << u"Truffle 9"_s << u"Truffle 9"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("comma") << u"a,b"_s << u"\"a,b\""_s;
+    QTest::newRow("quote") << u"say \"hi\""_s << u"\"say \"\"hi\"\"\""_s;
+    QTest::newRow("line feed") << u"a\nb"_s << u"\"a\nb\""_s;
+    QTest::newRow("carriage return") << u"a\rb"_s << u"\"a\rb\""_s;
+}
+
+void TestGameReports::csvField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(ReportPrinter::csvField(text), field);
+}
+
+void TestGameReports::emptyFileSaysNoGamesYet_data()
+{
+    QTest::addColumn<Report>("report");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("history, no file") << Report::History << false;
+    QTest::newRow("players, no file") << Report::Players << false;
+    QTest::newRow("history, new file") << Report::History << true;
+    QTest::newRow("players, new file") << Report::Players << true;
+}
+
+void TestGameReports::emptyFileSaysNoGamesYet()
+{
+    QFETCH(Report, report);
+    QFETCH(bool, create);
+    if (create) {
+        SqliteJournal journal;
+        QVERIFY(journal.open(m_fx->file()));
+    }
+    QString out, err;
+    QCOMPARE(run(report, Format::Table, m_fx->file(), &out, &err), 0);
+    QCOMPARE(out, u"no games yet\n"_s);
+    QCOMPARE(err, QString());
+    out.clear();
+    QCOMPARE(run(report, Format::Csv, m_fx->file(), &out, &err), 0);
+    const std::optional<QList<QStringList>> records = readCsv(out);
+    QVERIFY(records);
+    QCOMPARE(records->size(), 1); // the header alone
+    QCOMPARE(err, u"no games yet\n"_s);
+    // Reading never makes a file.
+    QCOMPARE(QFile::exists(m_fx->file()), create);
+}
+
+void TestGameReports::unreadableFileSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QByteArray noise(8192, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    QTest::newRow("random bytes") << noise << u"is damaged or is not a games file"_s;
+    QTest::newRow("newer schema") << QByteArray("newer") << u"was written by a newer Hogtumble (schema version 7"_s;
+    QTest::newRow("someone else's database") << QByteArray("other") << u"is damaged or is not a games file"_s;
+}
+
+void TestGameReports::unreadableFileSaysWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString path = m_fx->file();
+    if (content == "newer" || content == "other") {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"make"_s);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            if (content == "newer")
+                QVERIFY(q.exec(u"CREATE TABLE schema_version (version INTEGER)"_s)
+                        && q.exec(u"INSERT INTO schema_version VALUES (7)"_s));
+            else
+                QVERIFY(q.exec(u"CREATE TABLE recipes (name TEXT)"_s));
+        }
+        QSqlDatabase::removeDatabase(u"make"_s);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray hash = QCryptographicHash::hash(before.readAll(), QCryptographicHash::Sha256);
+    before.close();
+    for (Report report : {Report::History, Report::Players}) {
+        QString out, err;
+        QCOMPARE(run(report, Format::Table, path, &out, &err), 1);
+        QCOMPARE(out, QString());
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+    }
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(before.readAll(), QCryptographicHash::Sha256), hash);
+}
+
+void TestGameReports::runsAsAProcessWithoutADisplay()
+{
+    playKnownGames(m_fx->file());
+    QProcess report;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    report.setProcessEnvironment(env);
+    report.start(QString::fromLocal8Bit(HOGSTORE_REPORT), {u"--stats"_s, u"--csv"_s, u"--data"_s, m_fx->file()});
+    QVERIFY(report.waitForFinished(30000));
+    QCOMPARE(report.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(report.exitCode(), 0);
+    const std::optional<QList<QStringList>> records = readCsv(QString::fromUtf8(report.readAllStandardOutput()));
+    QVERIFY(records);
+    QCOMPARE(records->size(), 4);
+    QCOMPARE(records->at(3).first(), kOddName);
+}
+
+QTEST_GUILESS_MAIN(TestGameReports)
+#include "tst_gamereports.moc"

@@ -1,0 +1,364 @@
+#include "storefixture.h"
+#include "store/snapshotcodec.h"
+#include "store/sqlitejournal.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Stage = GameSnapshot::Stage;
+using Panel = GameSnapshot::InfoPanel;
+using Kind = JournalEvent::Kind;
+
+class TestSqliteJournal : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void resumeRestoresEverything_data();
+    void resumeRestoresEverything();
+    void damagedSnapshotIsRejected_data();
+    void damagedSnapshotIsRejected();
+    void eventsKeepTheirFieldsAsGiven();
+    void actionCommittedButNotEndedIsReported();
+    void newGameEndsTheOpenOne();
+    void winnerIsTheFirstToRaiseTheAlert();
+    void playerRecordsFollowTheRoster();
+    void fileIsCurrentSchemaInWalMode();
+    void actionsBeforeAGameAreNotKept();
+
+private:
+    std::unique_ptr<SqliteJournal> openJournal();
+
+    std::unique_ptr<StoreFixture> m_fx;
+};
+
+void TestSqliteJournal::init()
+{
+    m_fx = std::make_unique<StoreFixture>();
+}
+
+void TestSqliteJournal::cleanup()
+{
+    m_fx.reset();
+}
+
+std::unique_ptr<SqliteJournal> TestSqliteJournal::openJournal()
+{
+    SqliteJournal::Options options;
+    options.clock = [this] { return m_fx->tick(); };
+    auto journal = std::make_unique<SqliteJournal>(options);
+    if (!journal->open(m_fx->file()))
+        qWarning("open: %s", qPrintable(journal->lastError()));
+    return journal;
+}
+
+void TestSqliteJournal::resumeRestoresEverything_data()
+{
+    QTest::addColumn<GameSnapshot>("state");
+    const std::pair<const char *, Stage> stages[] = {{"start", Stage::Start},
+                                                     {"registration", Stage::Registration},
+                                                     {"odds", Stage::Odds},
+                                                     {"gameplay", Stage::Gameplay}};
+    for (const auto &[stageName, stage] : stages) {
+        const struct
+        {
+            const char *name;
+            Panel panel;
+            bool fixes;
+        } views[] = {{"idle", Panel::None, false},
+                     {"help tabs", Panel::HelpTabs, false},
+                     {"help text", Panel::HelpText, false},
+                     {"players", Panel::Players, false},
+                     {"players and fixes", Panel::Players, true}};
+        for (const auto &view : views) {
+            GameSnapshot s = StoreFixture::snapshot(stage);
+            s.infoPanel = view.panel;
+            s.helpIndex = view.panel == Panel::HelpText ? 3 : 0;
+            s.fixesOpen = view.fixes;
+            QTest::addRow("%s, %s", stageName, view.name) << s;
+        }
+    }
+    GameSnapshot outliers = StoreFixture::snapshot();
+    outliers.players = {QStringLiteral("Ŝnout «¦»"), QString(), QStringLiteral("x\"y,z\n")};
+    outliers.scores = {-5, 9007199254740000, 0};
+    outliers.playState = GameSnapshot::PlayState::NoChoice;
+    outliers.choice = GameSnapshot::Choice::Pass;
+    outliers.currentPlayer = -1;
+    outliers.alertAmount = QString();
+    outliers.delay = 25;
+    outliers.pigOne = 5;
+    outliers.pigTwo = 0;
+    QTest::newRow("odd names and extreme numbers") << outliers;
+}
+
+// What comes back is read by a new connection from the file alone.
+void TestSqliteJournal::resumeRestoresEverything()
+{
+    QFETCH(GameSnapshot, state);
+    qint64 id = 0;
+    {
+        auto journal = openJournal();
+        QVERIFY(journal->beginGame(GameSnapshot()));
+        id = journal->gameId();
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(Stage::Registration), JournalEvent{}));
+        QVERIFY(journal->endAction());
+        QVERIFY2(journal->commitOutcome(state, StoreFixture::throwEvent(u"Truffle"_s, 2, 3, 20, 25)),
+                 qPrintable(journal->lastError()));
+        QVERIFY(journal->endAction());
+    }
+    auto journal = openJournal();
+    const std::optional<JournalGame> game = journal->unendedGame();
+    QVERIFY(game);
+    QCOMPARE(game->id, id);
+    QCOMPARE(game->snapshot, state);
+    QVERIFY(!game->unfinished);
+    QVERIFY(journal->resumeGame(id));
+    QCOMPARE(journal->gameId(), id);
+}
+
+void TestSqliteJournal::damagedSnapshotIsRejected_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("not json") << QByteArray("{\"alert\"") << QByteArray("[\"alert\"");
+    QTest::newRow("stage out of range") << QByteArray("\"stage\":3") << QByteArray("\"stage\":4");
+    QTest::newRow("pig out of range") << QByteArray("\"pigOne\":2") << QByteArray("\"pigOne\":6");
+    QTest::newRow("delay out of range") << QByteArray("\"delay\":13") << QByteArray("\"delay\":0");
+    QTest::newRow("fraction") << QByteArray("\"roll\":25") << QByteArray("\"roll\":2.5");
+    QTest::newRow("name not text") << QByteArray("\"name\":\"Truffle\"") << QByteArray("\"name\":7");
+    QTest::newRow("more scores than players") << QByteArray("\"scores\":[12,0,40]")
+                                              << QByteArray("\"scores\":[12,0,40,1]");
+    QTest::newRow("missing field") << QByteArray("\"choice\":1,") << QByteArray();
+}
+
+void TestSqliteJournal::damagedSnapshotIsRejected()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QByteArray text = SnapshotCodec::encode(StoreFixture::snapshot());
+    QVERIFY(SnapshotCodec::decode(text));
+    QVERIFY2(text.contains(from), text.constData());
+    text.replace(from, to);
+    QVERIFY(!SnapshotCodec::decode(text));
+}
+
+void TestSqliteJournal::eventsKeepTheirFieldsAsGiven()
+{
+    auto journal = openJournal();
+    QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+    // Text that would break SQL built by hand goes in and out unchanged.
+    const QString name = u"Robert'); DROP TABLE games;--"_s;
+    JournalEvent draw;
+    draw.kind = Kind::DoorPrizeDraw;
+    draw.player = name;
+    draw.time = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
+    JournalEvent alert;
+    alert.kind = Kind::AlertAmountSet;
+    alert.detail = u"1'2"_s;
+    QVERIFY(journal->commitOutcome(StoreFixture::snapshot(Stage::Registration), draw));
+    QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::throwEvent(u"Truffle"_s, 2, 3, 20, 25)));
+    const QDateTime throwTime = m_fx->clock;
+    QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), alert));
+    QSqlQuery q(journal->database());
+    QVERIFY(q.exec(u"SELECT kind, at, player, pig_one, pig_two, points, roll_total, total, detail FROM events ORDER BY id"_s));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), int(Kind::DoorPrizeDraw));
+    QCOMPARE(q.value(1).toLongLong(), draw.time.toMSecsSinceEpoch());
+    QCOMPARE(q.value(2).toString(), name);
+    QVERIFY(q.value(3).isNull());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), int(Kind::Throw));
+    QCOMPARE(q.value(1).toLongLong(), throwTime.toMSecsSinceEpoch());
+    QCOMPARE(q.value(3).toInt(), 2);
+    QCOMPARE(q.value(4).toInt(), 3);
+    QCOMPARE(q.value(5).toLongLong(), 20);
+    QCOMPARE(q.value(6).toLongLong(), 25);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(8).toString(), u"1'2"_s);
+    QVERIFY(!q.next());
+    QVERIFY(q.exec(u"SELECT COUNT(*) FROM games"_s) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TestSqliteJournal::actionCommittedButNotEndedIsReported()
+{
+    const JournalEvent pass = StoreFixture::passEvent(u"Hamlet"_s, 30, 42);
+    {
+        auto journal = openJournal();
+        QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::throwEvent(u"Hamlet"_s, 0, 0, 1, 1)));
+        QVERIFY(journal->endAction());
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), pass));
+        // Killed before the last line of the pass was said.
+    }
+    {
+        auto journal = openJournal();
+        const std::optional<JournalGame> game = journal->unendedGame();
+        QVERIFY(game);
+        QVERIFY(game->unfinished);
+        JournalEvent expected = pass;
+        expected.time = game->unfinished->time;
+        QVERIFY(expected.time.isValid());
+        QCOMPARE(*game->unfinished, expected);
+        // Resuming does not end the unfinished action; the next one is new.
+        QVERIFY(journal->resumeGame(game->id));
+        QVERIFY(journal->endAction());
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::throwEvent(u"Truffle"_s, 1, 1, 20, 20)));
+        QVERIFY(journal->endAction());
+    }
+    auto journal = openJournal();
+    const std::optional<JournalGame> game = journal->unendedGame();
+    QVERIFY(game);
+    QVERIFY(!game->unfinished);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events WHERE ended_at IS NULL"_s).toInt(), 1);
+}
+
+void TestSqliteJournal::newGameEndsTheOpenOne()
+{
+    auto journal = openJournal();
+    QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+    const qint64 first = journal->gameId();
+    QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Hamlet"_s, 12, 12)));
+    QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+    const qint64 second = journal->gameId();
+    QVERIFY(second != first);
+    std::optional<JournalGame> open = journal->unendedGame();
+    QVERIFY(open);
+    QCOMPARE(open->id, second);
+    QVERIFY(journal->endGame(second));
+    QVERIFY(!journal->hasGame());
+    QVERIFY(!journal->unendedGame());
+    QVERIFY(!journal->resumeGame(second));
+    QSqlQuery q(journal->database());
+    QVERIFY(q.exec(u"SELECT COUNT(*) FROM games WHERE ended_at IS NOT NULL"_s) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+}
+
+void TestSqliteJournal::winnerIsTheFirstToRaiseTheAlert()
+{
+    {
+        auto journal = openJournal();
+        QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Hamlet"_s, 50, 50)));
+        QVERIFY(journal->winner().isEmpty());
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Truffle"_s, 60, 101, true)));
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Hamlet"_s, 60, 110, true)));
+        QCOMPARE(journal->winner(), u"Truffle"_s);
+    }
+    auto journal = openJournal();
+    const std::optional<JournalGame> game = journal->unendedGame();
+    QVERIFY(game);
+    QCOMPARE(game->winner, u"Truffle"_s);
+    QVERIFY(journal->resumeGame(game->id));
+    QCOMPARE(journal->winner(), u"Truffle"_s);
+}
+
+void TestSqliteJournal::playerRecordsFollowTheRoster()
+{
+    auto journal = openJournal();
+    GameSnapshot s;
+    s.stage = Stage::Registration;
+    s.players = {u"Ada"_s, u"Bo"_s};
+    QVERIFY(journal->beginGame(s));
+    // A later scan during registration: Bo never played.
+    s.players = {u"Ada"_s, u"Cy"_s, u"Di"_s};
+    JournalEvent scan;
+    QVERIFY(journal->commitOutcome(s, scan));
+    s.stage = Stage::Gameplay;
+    s.scores = {0, 0, 0};
+    JournalEvent closed;
+    closed.kind = Kind::RegistrationClosed;
+    QVERIFY(journal->commitOutcome(s, closed));
+    s.scores = {15, 0, 0};
+    QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(u"Ada"_s, 15, 15)));
+    JournalEvent pigOut;
+    pigOut.kind = Kind::PigOut;
+    pigOut.player = u"Cy"_s;
+    QVERIFY(journal->commitOutcome(s, pigOut));
+    s.scores = {15, 0, 9};
+    QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(u"Di"_s, 9, 9)));
+    s.scores = {40, 0, 9};
+    QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(u"Ada"_s, 25, 40)));
+    // Cy leaves during the game and keeps the record made so far.
+    s.players = {u"Ada"_s, u"Di"_s};
+    s.scores = {40, 9};
+    JournalEvent removal;
+    removal.kind = Kind::Removal;
+    removal.player = u"Cy"_s;
+    QVERIFY(journal->commitOutcome(s, removal));
+
+    QSqlQuery q(journal->database());
+    QVERIFY(q.exec(u"SELECT name, seat, score, banks, banked, pig_outs, best_turn, removed FROM game_players ORDER BY name"_s));
+    const QList<QVariantList> expected = {
+        {u"Ada"_s, 0, 40, 2, 40, 0, 25, 0},
+        {u"Cy"_s, 1, 0, 0, 0, 1, 0, 1},
+        {u"Di"_s, 1, 9, 1, 9, 0, 9, 0},
+    };
+    for (const QVariantList &row : expected) {
+        QVERIFY(q.next());
+        for (int c = 0; c < row.size(); ++c)
+            QCOMPARE(q.value(c).toString(), row.at(c).toString());
+    }
+    QVERIFY(!q.next());
+}
+
+void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
+{
+    {
+        auto journal = openJournal();
+        QVERIFY(journal->isPersistent());
+        QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+        QSqlQuery q(journal->database());
+        QVERIFY(q.exec(u"PRAGMA journal_mode"_s) && q.next());
+        QCOMPARE(q.value(0).toString(), u"wal"_s);
+        // Outcomes wait for the disk, also after an end that did not.
+        q.finish();
+        QVERIFY2(journal->commitOutcome(StoreFixture::snapshot(), JournalEvent{}), qPrintable(journal->lastError()));
+        QVERIFY(journal->endAction());
+        QVERIFY(q.exec(u"PRAGMA synchronous"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 2); // FULL
+    }
+    {
+        // Not waiting for the disk at all is a choice that stays made.
+        SqliteJournal::Options options;
+        options.syncOutcomes = false;
+        SqliteJournal unsynced(options);
+        QVERIFY(unsynced.open(m_fx->file(u"unsynced.sqlite"_s)));
+        QVERIFY(unsynced.beginGame(StoreFixture::snapshot(Stage::Registration)));
+        QVERIFY(unsynced.commitOutcome(StoreFixture::snapshot(), JournalEvent{}));
+        QVERIFY(unsynced.endAction());
+        QSqlQuery q(unsynced.database());
+        QVERIFY(q.exec(u"PRAGMA synchronous"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1); // NORMAL
+        QVERIFY(q.exec(u"PRAGMA busy_timeout"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 2000);
+    }
+    // Opening again brings nothing new and keeps the game.
+    auto journal = openJournal();
+    QVERIFY(journal->isOpen());
+    QVERIFY(journal->unendedGame());
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT version FROM schema_version"_s).toInt(), 1);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM schema_version"_s).toInt(), 1);
+}
+
+void TestSqliteJournal::actionsBeforeAGameAreNotKept()
+{
+    auto journal = openJournal();
+    JournalEvent alert;
+    alert.kind = Kind::AlertAmountSet;
+    alert.detail = u"150"_s;
+    QVERIFY(journal->commitOutcome(StoreFixture::snapshot(Stage::Start), alert));
+    QVERIFY(journal->endAction());
+    QVERIFY(journal->saveView(StoreFixture::snapshot(Stage::Start)));
+    QVERIFY(journal->lastError().isEmpty());
+    QVERIFY(!journal->hasGame());
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), 0);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM games"_s).toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSqliteJournal)
+#include "tst_sqlitejournal.moc"
