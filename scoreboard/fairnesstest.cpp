@@ -1,7 +1,5 @@
 #include "fairnesstest.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -81,7 +79,7 @@ QString oneIn(double p)
     const double n = 1.0 / p;
     if (n > 1e6)
         return u"less than once in a million times"_s;
-    return u"1 time in "_s + QLocale::c().toString(qint64(std::llround(n)));
+    return u"1 time in "_s + QString::number(qint64(std::llround(n)));
 }
 
 } // namespace
@@ -121,7 +119,7 @@ FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &ch
     r.pValue = upperTail(r.chiSquare, r.degrees);
     const QString figures = u"(chi-square "_s + QString::number(r.chiSquare, 'f', 2) + u", "_s
         + QString::number(r.degrees) + u" degrees of freedom, "_s + pText(r.pValue) + u")"_s;
-    const QString over = u"Over "_s + QLocale::c().toString(r.pigs) + u" pigs"_s;
+    const QString over = u"Over "_s + QString::number(r.pigs) + u" pigs"_s;
     if (r.pValue >= kFairFrom) {
         r.verdict = Verdict::Fair;
         r.words = u"The pigs are fair. "_s + over + u" they landed as the odds say: fair pigs land at least this far"
