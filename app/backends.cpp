@@ -3,6 +3,8 @@
 #include "irc/ircoptions.h"
 #include "console/consolewindow.h"
 #include "irc/ircmodule.h"
+#include "chatlink/cp1252.h"
+#include "game/roomlistener.h"
 #include "nullwadapi.h"
 #include "room/roomoptions.h"
 #include "room/roomwindow.h"
@@ -27,7 +29,7 @@ const QString kPlayAs = QStringLiteral("play-as");
 // Why the program will not run on this command line, or empty: an option the
 // chosen link makes no use of, or a word that is no option. Taken quietly,
 // either would leave the host believing it had done something.
-QString refusal(const QCommandLineParser &parser)
+QString refusal(const QCommandLineParser &parser, const QStringList &programOptions)
 {
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option; every setting is given as one, such as --seed 7 (see --help)";
@@ -46,7 +48,7 @@ QString refusal(const QCommandLineParser &parser)
     // Every option is the backend's, the simulated room's or the IRC room's.
     const QStringList ircOptions = IrcOptions::names(IrcOptions::Role::Host);
     for (const QString &name : parser.optionNames()) {
-        if (name == kBackendOption)
+        if (name == kBackendOption || programOptions.contains(name))
             continue;
         const QString option = u"--" % name;
         if (ircOptions.contains(name)) {
@@ -91,6 +93,9 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
         window->show();
         return std::unique_ptr<QWidget>(std::move(window));
     };
+    choice.listen = [](RoomListener &listener) {
+        listener.linkStateChanged(QStringLiteral("up: the simulated room"));
+    };
     choice.link = std::move(room);
     return choice;
 }
@@ -122,12 +127,29 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
     make(parser, hosting);
     if (!hosting.link)
         return failed(hosting.error);
+    // The console's title and the scoreboard's status line hear of it alike.
+    struct Watchers
+    {
+        QPointer<ConsoleWindow> console;
+        RoomListener *listener = nullptr;
+    };
+    auto watchers = std::make_shared<Watchers>();
+    // The link calls this itself, so it is there whenever this runs.
+    const Wadapi *link = hosting.link.get();
+    *hosting.linkState = [watchers, link](bool up, const QString &detail) {
+        if (watchers->console)
+            watchers->console->setLinkStatus(up ? QString() : detail);
+        if (!watchers->listener)
+            return;
+        const QString nick = Cp1252::decode(link->ownAvatar());
+        watchers->listener->linkStateChanged(up ? (nick.isEmpty() ? QStringLiteral("up") : u"up as " % nick)
+                                                : u"down: " % detail);
+    };
     Backends::Choice choice;
-    choice.attach = [state = hosting.linkState](ConsoleWindow &console) {
-        *state = [window = QPointer<ConsoleWindow>(&console)](bool up, const QString &detail) {
-            if (window)
-                window->setLinkStatus(up ? QString() : detail);
-        };
+    choice.attach = [watchers](ConsoleWindow &console) { watchers->console = &console; };
+    choice.listen = [watchers](RoomListener &listener) {
+        watchers->listener = &listener;
+        listener.linkStateChanged(QStringLiteral("connecting"));
     };
     // The module stays loaded to the end: the link's code is in it.
     choice.link = std::move(hosting.link);
@@ -149,9 +171,9 @@ void addOptions(QCommandLineParser &parser)
     IrcOptions::addTo(parser, IrcOptions::Role::Host);
 }
 
-Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir, const QStringList &programOptions)
 {
-    if (QString why = refusal(parser); !why.isEmpty())
+    if (QString why = refusal(parser, programOptions); !why.isEmpty())
         return failed(why);
     const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
     if (name == kRoom)
@@ -161,6 +183,9 @@ Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
     if (name == kNone) {
         Choice choice;
         choice.link = std::make_unique<NullWadapi>();
+        choice.listen = [](RoomListener &listener) {
+            listener.linkStateChanged(QStringLiteral("none: a link to nowhere (--backend none)"));
+        };
         return choice;
     }
     return failed(u"unknown backend \"" % name % u"\" (known: " % kRoom % u", " % kIrc % u", " % kNone % u")");

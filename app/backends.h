@@ -3,12 +3,14 @@
 #include "chatlink/wadapi.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class ConsoleWindow;
 class QCommandLineParser;
+class RoomListener;
 class QWidget;
 
 // The chat links the program can run on, chosen on the command line: the
@@ -25,13 +27,18 @@ struct Choice
     std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> companion;
     // Connects the link to the console once the window exists.
     std::function<void(ConsoleWindow &)> attach;
+    // Tells the listener from now on what the link reports of itself and of
+    // the room's members.
+    std::function<void(RoomListener &)> listen;
     // Why no link could be made, when link is null.
     QString error;
 };
 
 void addOptions(QCommandLineParser &parser);
 // The IRC link is loaded from moduleDir, by default from its installed folder
-// or from beside the program.
-Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString());
+// or from beside the program. programOptions are the program's own, which
+// every link takes.
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString(),
+                   const QStringList &programOptions = {});
 
 } // namespace Backends

@@ -1,8 +1,12 @@
 #include "backends.h"
 #include "hostprogram.h"
+#include "scoreboardcompanion.h"
 
+#include "chatlink/cp1252.h"
 #include "console/consolestyle.h"
 #include "hogversion.h"
+#include "scoreboard/scoreboardmodel.h"
+#include "store/journalopener.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +30,7 @@ void describe(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     Backends::addOptions(parser);
+    ScoreboardCompanion::addOptions(parser);
 }
 
 // --help and --version need no window system, so they are answered before
@@ -86,11 +91,18 @@ int main(int argc, char **argv)
     describe(parser);
     parser.process(app);
 
-    Backends::Choice backend = Backends::makeBackend(parser);
+    // Outlives the link, which reports to it to the end.
+    ScoreboardModel scoreboard;
+    Backends::Choice backend = Backends::makeBackend(parser, QString(), ScoreboardCompanion::optionNames());
     if (!backend.link) {
         complain(backend.error);
         return 2;
     }
+    if (backend.listen)
+        backend.listen(scoreboard);
+    backend.link->setRenameCallback([&scoreboard](const QByteArray &oldName, const QByteArray &newName) {
+        scoreboard.memberRenamed(Cp1252::decode(oldName), Cp1252::decode(newName));
+    });
     HostProgram program(*backend.link);
     QString why;
     if (!program.start(&why)) {
@@ -99,9 +111,11 @@ int main(int argc, char **argv)
     }
     if (backend.attach)
         backend.attach(*program.window());
-    // The host's own window comes first; the room's follows as soon as the
-    // console is on the screen.
+    // The host's own window comes first; the room's and the scoreboard follow
+    // as soon as the console is on the screen.
     if (backend.companion)
         program.openBeside(backend.companion);
+    ScoreboardCompanion companion(program, scoreboard, JournalOpener::defaultPath(),
+                                  ScoreboardCompanion::shownAtStart(parser));
     return app.exec();
 }
