@@ -41,6 +41,13 @@ public:
     // Shown after the caption; empty shows the caption alone.
     void setLinkStatus(const QString &status);
 
+    // Back to the start stage, ready for START, with an empty roster and the
+    // game's fields as at the start; the door-prize winners, the alert
+    // amount and the delay stay for the run, and the round numbers go on, so
+    // no marker of the new game repeats one the room has seen. Says nothing.
+    // Waits for an action in progress to end.
+    void startNewGame();
+
     bool normalSelected() const override;
     bool easySelected() const override;
     QString alertAmount() const override;
@@ -77,6 +84,7 @@ private:
     void openFixes();
     void closeFixes();
     void setDelay(int value);
+    void returnToStart();
 
     PigsHost &m_host;
     Game m_game;
@@ -85,6 +93,7 @@ private:
     ActionGuard m_guard;
     TwipScale m_scale;
     bool m_closePending = false;
+    bool m_newGamePending = false;
     bool m_showingFixes = false;
 
     QPushButton *m_startButton = nullptr;
