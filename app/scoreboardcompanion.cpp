@@ -38,6 +38,9 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
             f2->setContext(Qt::WindowShortcut);
             connect(f2, &QShortcut::activated, this, &ScoreboardCompanion::toggle);
         }
+        // The console's side of a new game; what the record keeps of the
+        // game that ends follows the game's own reports.
+        connect(window.get(), &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);
         place(*window);
         if (show)
             window->show();

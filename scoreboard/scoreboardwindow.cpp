@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -82,6 +83,9 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
     , m_gamesFile(std::move(gamesFile))
     , m_chooseFile([this](const QString &title, const QString &suggested, const QString &filter) {
         return QFileDialog::getSaveFileName(this, title, suggested, filter);
+    })
+    , m_confirm([this](const QString &question) {
+        return QMessageBox::question(this, u"New game"_s, question) == QMessageBox::Yes;
     })
 {
     setObjectName(u"Scoreboard"_s);
@@ -178,7 +182,7 @@ QWidget *ScoreboardWindow::makeGameTab()
         saveWith(u"Export the course"_s, u"hogtumble-game.csv"_s, u"CSV files (*.csv)"_s,
                  &ScoreboardWindow::exportCsv);
     });
-    connect(newGame, &QPushButton::clicked, this, &ScoreboardWindow::newGameRequested);
+    connect(newGame, &QPushButton::clicked, this, &ScoreboardWindow::askForNewGame);
     return tab;
 }
 
@@ -232,6 +236,20 @@ void ScoreboardWindow::tick()
 {
     if (m_model.inGameplay())
         m_status->setText(m_model.statusLine());
+}
+
+void ScoreboardWindow::askForNewGame()
+{
+    // Before START nothing is lost; after that a game ends for good.
+    if (m_model.snapshot().stage != GameSnapshot::Stage::Start || !m_model.snapshot().players.isEmpty()) {
+        const QString question = m_model.winner().isEmpty()
+            ? u"End this game, which nobody has won yet, and take the console back to START with an empty roster?"_s
+            : u"End this game, won by "_s + m_model.winner()
+                + u", and take the console back to START with an empty roster?"_s;
+        if (!m_confirm(question))
+            return;
+    }
+    Q_EMIT newGameRequested();
 }
 
 void ScoreboardWindow::refreshGame()

@@ -27,6 +27,8 @@ class ScoreboardWindow : public QWidget
 public:
     // Asks where to save; empty when the host gave up.
     using FileChooser = std::function<QString(const QString &title, const QString &suggested, const QString &filter)>;
+    // Asks the host to confirm; true to go ahead.
+    using Confirmer = std::function<bool(const QString &question)>;
 
     static constexpr int kGameTab = 0, kHistoryTab = 1, kStatisticsTab = 2, kFairDiceTab = 3;
 
@@ -35,6 +37,7 @@ public:
 
     ScoreboardModel &model() { return m_model; }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setConfirmer(Confirmer confirm) { m_confirm = std::move(confirm); }
     QString gamesFile() const { return m_gamesFile; }
     void setGamesFile(const QString &path);
 
@@ -50,7 +53,7 @@ public:
     bool isTabLoaded(int index) const;
 
 Q_SIGNALS:
-    // The host pressed "New game".
+    // The host pressed "New game" and, with a game under way, confirmed it.
     void newGameRequested();
 
 protected:
@@ -68,6 +71,7 @@ private:
     void refreshChart();
     void refreshDice();
     void tick();
+    void askForNewGame();
     void saveWith(const QString &title, const QString &suggested, const QString &filter,
                   bool (ScoreboardWindow::*write)(const QString &));
     GameRecords &records();
@@ -76,6 +80,7 @@ private:
     QString m_gamesFile;
     std::unique_ptr<GameRecords> m_records;
     FileChooser m_chooseFile;
+    Confirmer m_confirm;
     QTimer *m_clock = nullptr;
 
     QTabWidget *m_tabs = nullptr;

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void shownBesideTheConsole_data();
     void shownBesideTheConsole();
     void linkOptionsStillChecked();
+    void newGameTakesTheConsoleBackToStart();
     void closesWithTheConsole();
 
 private:
@@ -130,6 +131,25 @@ void TestScoreboardCompanion::linkOptionsStillChecked()
     const Backends::Choice backend = Backends::makeBackend(parser, QString(), ScoreboardCompanion::optionNames());
     QVERIFY(!backend.link);
     QVERIFY(backend.error.startsWith(u"--seed belongs to the simulated room"_s));
+}
+
+void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
+{
+    RecordingWadapi link;
+    HostProgram program(link);
+    QString why;
+    QVERIFY(program.start(&why));
+    ScoreboardModel model;
+    ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), true);
+    QTRY_VERIFY(companion.window() && companion.window()->isVisible());
+    companion.window()->setConfirmer([](const QString &) { return true; });
+    auto *start = program.window()->findChild<QWidget *>(u"START"_s);
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(!start->isVisible());
+    QTest::mouseClick(companion.window()->findChild<QWidget *>(u"newGame"_s), Qt::LeftButton);
+    QVERIFY(start->isVisible());
+    QVERIFY(!program.window()->findChild<QWidget *>(u"regfrm"_s)->isVisible());
+    program.window()->hide();
 }
 
 void TestScoreboardCompanion::closesWithTheConsole()

@@ -217,9 +217,28 @@ void TestScoreboardWindow::newGameButton()
     ScoreboardModel model;
     ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
     window.show();
+    QStringList questions;
+    bool answer = false;
+    window.setConfirmer([&](const QString &question) {
+        questions.append(question);
+        return answer;
+    });
     QSignalSpy asked(&window, &ScoreboardWindow::newGameRequested);
-    QTest::mouseClick(window.findChild<QPushButton *>(u"newGame"_s), Qt::LeftButton);
+    auto *button = window.findChild<QPushButton *>(u"newGame"_s);
+    // Nothing under way: nothing to confirm.
+    QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(asked.count(), 1);
+    QVERIFY(questions.isEmpty());
+    // A game under way ends only when the host says so.
+    GameScript game(model);
+    QVERIFY(game.run(u"alert 5; regs Ann Bo; close; odds normal; roll 5 0 0; pass"_s));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions.first().contains(u"won by Ann"_s));
+    answer = true;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked.count(), 2);
 }
 
 void TestScoreboardWindow::historyStatisticsAndDiceFromTheFile()
