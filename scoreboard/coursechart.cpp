@@ -91,6 +91,10 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
         m_alert->clear();
     }
     m_x->setRange(0, double(turns));
-    m_x->setTickCount(int(std::min<qint64>(turns, 10)) + 1);
+    if (turns <= 10)
+        m_x->setTickCount(int(turns) + 1);
+    else
+        m_x->applyNiceNumbers();
     m_y->setRange(0, double(top) * 1.05);
+    m_y->applyNiceNumbers();
 }

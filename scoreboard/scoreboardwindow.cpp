@@ -157,8 +157,9 @@ QWidget *ScoreboardWindow::makeGameTab()
     waiting->setAlignment(Qt::AlignCenter);
     m_chartPlace->addWidget(waiting);
     split->addWidget(m_chartPlace);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    split->setSizes({200, 400});
     layout->addWidget(split, 1);
 
     auto *buttons = new QHBoxLayout;
