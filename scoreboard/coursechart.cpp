@@ -6,8 +6,26 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The least of 1, 2, 2.5 and 5 times a power of ten that is at least v.
+double niceCeiling(double v)
+{
+    if (v <= 1.0)
+        return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(v)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (m * power >= v)
+            return m * power;
+    }
+    return 10.0 * power;
+}
+
+} // namespace
 
 CourseChart::CourseChart(QWidget *parent)
     : QChartView(new QChart, parent)
@@ -20,9 +38,13 @@ CourseChart::CourseChart(QWidget *parent)
     m_x = new QValueAxis;
     m_x->setTitleText(u"Turn"_s);
     m_x->setLabelFormat(u"%d"_s);
+    m_x->setTickType(QValueAxis::TicksDynamic);
+    m_x->setTickAnchor(0);
     m_y = new QValueAxis;
     m_y->setTitleText(u"Total"_s);
     m_y->setLabelFormat(u"%d"_s);
+    m_y->setTickType(QValueAxis::TicksDynamic);
+    m_y->setTickAnchor(0);
     c->addAxis(m_x, Qt::AlignBottom);
     c->addAxis(m_y, Qt::AlignLeft);
     m_alert = new QLineSeries;
@@ -85,16 +107,25 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
     qint64 top = std::max<qint64>(10, course.highestTotal());
     if (alertAmount) {
         m_alert->setName(u"Alert "_s + QString::number(*alertAmount));
-        m_alert->replace({QPointF(0, double(*alertAmount)), QPointF(double(turns), double(*alertAmount))});
         top = std::max(top, *alertAmount);
-    } else {
+    }
+    // The axes move in round steps, seldom: every move redraws every line,
+    // which takes long once the lines are long.
+    const double xTop = niceCeiling(double(turns));
+    const double yTop = niceCeiling(double(top) * 1.05);
+    if (m_x->max() != xTop || m_x->min() != 0.0) {
+        m_x->setRange(0, xTop);
+        m_x->setTickInterval(niceCeiling(xTop / 10.0));
+    }
+    if (m_y->max() != yTop || m_y->min() != 0.0) {
+        m_y->setRange(0, yTop);
+        m_y->setTickInterval(niceCeiling(yTop / 8.0));
+    }
+    if (alertAmount) {
+        const QList<QPointF> rule{QPointF(0, double(*alertAmount)), QPointF(xTop, double(*alertAmount))};
+        if (m_alert->points() != rule)
+            m_alert->replace(rule);
+    } else if (m_alert->count() > 0) {
         m_alert->clear();
     }
-    m_x->setRange(0, double(turns));
-    if (turns <= 10)
-        m_x->setTickCount(int(turns) + 1);
-    else
-        m_x->applyNiceNumbers();
-    m_y->setRange(0, double(top) * 1.05);
-    m_y->applyNiceNumbers();
 }
