@@ -12,17 +12,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The least of 1, 2, 2.5 and 5 times a power of ten that is at least v.
-double niceCeiling(double v)
+// The least round number at least v: a power of ten times one of the steps.
+double roundUp(double v, std::initializer_list<double> steps)
 {
     if (v <= 1.0)
         return 1.0;
     const double power = std::pow(10.0, std::floor(std::log10(v)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    for (double m : steps) {
         if (m * power >= v)
             return m * power;
     }
     return 10.0 * power;
+}
+
+// An axis's end: fine steps, so little of the chart stays empty.
+double niceCeiling(double v)
+{
+    return roundUp(v, {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0});
+}
+
+// A tick interval: the steps people count in.
+double niceInterval(double v)
+{
+    return roundUp(v, {1.0, 2.0, 2.5, 5.0, 10.0});
 }
 
 } // namespace
@@ -115,11 +127,11 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
     const double yTop = niceCeiling(double(top) * 1.05);
     if (m_x->max() != xTop || m_x->min() != 0.0) {
         m_x->setRange(0, xTop);
-        m_x->setTickInterval(niceCeiling(xTop / 10.0));
+        m_x->setTickInterval(niceInterval(xTop / 10.0));
     }
     if (m_y->max() != yTop || m_y->min() != 0.0) {
         m_y->setRange(0, yTop);
-        m_y->setTickInterval(niceCeiling(yTop / 8.0));
+        m_y->setTickInterval(niceInterval(yTop / 8.0));
     }
     if (alertAmount) {
         const QList<QPointF> rule{QPointF(0, double(*alertAmount)), QPointF(xTop, double(*alertAmount))};

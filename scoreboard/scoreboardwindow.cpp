@@ -235,8 +235,9 @@ void ScoreboardWindow::hideEvent(QHideEvent *event)
 
 void ScoreboardWindow::tick()
 {
+    // Only the time since the prompt moves on its own.
     if (m_model.inGameplay())
-        m_status->setText(m_model.statusLine());
+        refreshGame();
 }
 
 void ScoreboardWindow::askForNewGame()

@@ -159,6 +159,7 @@ void TestScoreboardWindow::standingsCurrentPlayerAndWinner()
     // The time runs on with nothing played.
     now = now.addSecs(30);
     QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"prompted 1 min 12 s ago"_s), 5000);
+    QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 1 min 12 s ago"_s);
 
     auto *banner = window.findChild<QLabel *>(u"winnerBanner"_s);
     QVERIFY(!banner->isVisible());
