@@ -37,6 +37,8 @@ double niceInterval(double v)
     return roundUp(v, {1.0, 2.0, 2.5, 5.0, 10.0});
 }
 
+constexpr qint64 kDottedTurns = 40;
+
 } // namespace
 
 CourseChart::CourseChart(QWidget *parent)
@@ -77,7 +79,6 @@ QLineSeries *CourseChart::lineFor(const QString &player)
     if (!line) {
         line = new QLineSeries;
         line->setName(player);
-        line->setPointsVisible(true);
         chart()->addSeries(line);
         line->attachAxis(m_x);
         line->attachAxis(m_y);
@@ -116,6 +117,12 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
         }
     }
     const qint64 turns = std::max<qint64>(1, course.longestTurns());
+    // A dot on each turn while they can be told apart.
+    const bool dots = turns <= kDottedTurns;
+    for (QLineSeries *line : std::as_const(m_lines)) {
+        if (line->pointsVisible() != dots)
+            line->setPointsVisible(dots);
+    }
     qint64 top = std::max<qint64>(10, course.highestTotal());
     if (alertAmount) {
         m_alert->setName(u"Alert "_s + QString::number(*alertAmount));
