@@ -53,7 +53,7 @@ FairDicePanel::FairDicePanel(QWidget *parent)
     series->append(m_landed);
     series->append(m_expected);
     series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     series->setLabelsFormat(u"@value"_s);
     auto *chart = new QChart;
     chart->addSeries(series);
@@ -142,7 +142,10 @@ void FairDicePanel::refresh()
 {
     const Landings &landed = shownLandings();
     const ThrowOdds::Chances &chances = ThrowOdds::of(odds());
-    m_result = FairnessTest::judge(landed, chances);
+    FairnessTest::Names names;
+    for (int code = 0; code < 6; ++code)
+        names[std::size_t(code)] = positionName(code);
+    m_result = FairnessTest::judge(landed, chances, names);
     const double pigs = double(m_result.pigs);
     QList<qreal> landedBars;
     QList<qreal> expectedBars;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -91,39 +92,76 @@ double FairnessTest::upperTail(double x, int degrees)
     return std::clamp(1.0 - lowerGamma(degrees / 2.0, x / 2.0), 0.0, 1.0);
 }
 
-FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &chances)
+FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &chances, const Names &names)
 {
     Result r;
     r.pigs = std::accumulate(landed.begin(), landed.end(), qint64(0));
-    double smallest = 1.0;
-    int positions = 0;
-    for (std::size_t k = 0; k < chances.size(); ++k) {
-        if (chances[k] <= 0.0)
-            continue;
-        ++positions;
-        smallest = std::min(smallest, chances[k]);
-        const double expected = double(r.pigs) * chances[k];
-        const double off = double(landed[k]) - expected;
-        r.chiSquare += expected > 0.0 ? off * off / expected : 0.0;
+    // The rarest positions are counted together until each group expects
+    // five landings at least, as the test needs; a group left short joins
+    // the one before it.
+    std::vector<int> order;
+    for (int k = 0; k < int(chances.size()); ++k) {
+        if (chances[std::size_t(k)] > 0.0)
+            order.push_back(k);
     }
-    r.degrees = std::max(0, positions - 1);
-    r.pigsNeeded = qint64(std::ceil(kMinExpected / smallest));
-    if (double(r.pigs) * smallest < kMinExpected) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&chances](int a, int b) { return chances[std::size_t(a)] < chances[std::size_t(b)]; });
+    QList<QList<int>> groups;
+    QList<int> open;
+    double openChance = 0.0;
+    for (int k : order) {
+        open.append(k);
+        openChance += chances[std::size_t(k)];
+        if (double(r.pigs) * openChance >= kMinExpected) {
+            groups.append(open);
+            open.clear();
+            openChance = 0.0;
+        }
+    }
+    if (!open.isEmpty() && !groups.isEmpty())
+        groups.last().append(open);
+    // Two groups at the least: the likeliest position against the others.
+    const double likeliest = order.empty() ? 0.0 : chances[std::size_t(order.back())];
+    const double rest = 1.0 - likeliest;
+    r.pigsNeeded = qint64(std::ceil(kMinExpected / std::max(1e-12, std::min(likeliest, rest))));
+    if (groups.size() < 2) {
         r.verdict = Verdict::TooFew;
-        r.chiSquare = 0.0;
-        r.pValue = 1.0;
         r.words = u"Too few throws to judge yet: "_s + QString::number(r.pigs) + u" pigs have landed, and a fair test"
-                  u" needs about "_s + QString::number(r.pigsNeeded) + u"."_s;
+                  u" needs "_s + QString::number(r.pigsNeeded) + u" at the least."_s;
         return r;
     }
+    QStringList together;
+    for (const QList<int> &group : std::as_const(groups)) {
+        double chance = 0.0;
+        qint64 count = 0;
+        for (int k : group) {
+            chance += chances[std::size_t(k)];
+            count += landed[std::size_t(k)];
+        }
+        const double expected = double(r.pigs) * chance;
+        const double off = double(count) - expected;
+        r.chiSquare += off * off / expected;
+        if (group.size() > 1) {
+            QStringList named;
+            for (int k : group)
+                named.append(names[std::size_t(k)].isEmpty() ? QString::number(k) : names[std::size_t(k)]);
+            const QString last = named.takeLast();
+            together.append(named.join(u", "_s) + u" and "_s + last);
+        }
+    }
+    r.groups = groups;
+    r.degrees = int(groups.size()) - 1;
     r.pValue = upperTail(r.chiSquare, r.degrees);
-    const QString figures = u"(chi-square "_s + QString::number(r.chiSquare, 'f', 2) + u", "_s
-        + QString::number(r.degrees) + u" degrees of freedom, "_s + pText(r.pValue) + u")"_s;
+    QString figures = u"(chi-square "_s + QString::number(r.chiSquare, 'f', 2) + u", "_s
+        + QString::number(r.degrees) + u" degrees of freedom, "_s + pText(r.pValue);
+    if (!together.isEmpty())
+        figures += u"; "_s + together.join(u", "_s) + u" counted together"_s;
+    figures += u")"_s;
     const QString over = u"Over "_s + QString::number(r.pigs) + u" pigs"_s;
     if (r.pValue >= kFairFrom) {
         r.verdict = Verdict::Fair;
-        r.words = u"The pigs are fair. "_s + over + u" they landed as the odds say: fair pigs land at least this far"
-                  u" off the odds "_s + percent(r.pValue) + u" of the time "_s + figures + u"."_s;
+        r.words = u"No sign of unfair pigs. "_s + over + u" they landed as the odds say: fair pigs land at least"
+                  u" this far off the odds "_s + percent(r.pValue) + u" of the time "_s + figures + u"."_s;
     } else if (r.pValue >= kUnfairBelow) {
         r.verdict = Verdict::Unusual;
         r.words = u"A little unusual, no proof of bias. "_s + over + u" the landings are further off the odds than"

@@ -1,6 +1,7 @@
 // Not a test: plays a whole game onto the scoreboard, with the game's own
-// throws, and saves a picture of its Game tab. scripts/screenshot runs it
-// under Xvfb.
+// throws, and saves a picture of its Game tab, or of the tab given by its
+// number. scripts/screenshot runs it under Xvfb.
+//   scoreboardshot OUTPUT.png [TAB]
 #include "gamescript.h"
 #include "console/consolestyle.h"
 #include "game/game.h"
@@ -8,6 +9,7 @@
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -33,8 +35,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(new ConsoleStyle);
-    if (argc != 2) {
-        std::fputs("usage: scoreboardshot OUTPUT.png\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: scoreboardshot OUTPUT.png [TAB]\n", stderr);
         return 2;
     }
     QTemporaryDir dir;
@@ -70,6 +72,8 @@ int main(int argc, char **argv)
     }
     model.gameEnded(model.winner());
     now = now.addSecs(14);
+    if (argc == 3)
+        window.tabs()->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
     QApplication::processEvents();
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "scoreboardshot: cannot write %s\n", argv[1]);

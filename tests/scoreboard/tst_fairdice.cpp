@@ -72,6 +72,8 @@ private Q_SLOTS:
     void verdict_data();
     void verdict();
     void tooFewToJudge();
+    void rarePositionsCountedTogether_data();
+    void rarePositionsCountedTogether();
     void countsAreThePigsThrown();
 };
 
@@ -160,7 +162,7 @@ void TestFairDice::verdict()
     QCOMPARE(r.degrees, 5);
     if (r.verdict == FairnessTest::Verdict::Fair) {
         QVERIFY(r.pValue >= 0.05);
-        QVERIFY(r.words.startsWith(u"The pigs are fair."_s));
+        QVERIFY(r.words.startsWith(u"No sign of unfair pigs."_s));
     } else {
         QVERIFY(r.pValue < 0.001);
         QVERIFY(r.words.startsWith(u"Not fair."_s));
@@ -170,15 +172,55 @@ void TestFairDice::verdict()
 
 void TestFairDice::tooFewToJudge()
 {
-    // Leaning is 1.5 % of the normal throws: five of them expected takes
-    // over 300 pigs.
-    const FairnessTest::Result few = FairnessTest::judge({100, 40, 10, 5, 3, 60}, ThrowOdds::normal());
+    // Side is 42 % of the normal throws: two groups that each expect five
+    // landings take 12 pigs.
+    const FairnessTest::Result few = FairnessTest::judge({4, 1, 1, 0, 0, 5}, ThrowOdds::normal());
     QCOMPARE(few.verdict, FairnessTest::Verdict::TooFew);
-    QVERIFY(few.pigsNeeded > 300 && few.pigsNeeded < 400);
-    QVERIFY(few.words.startsWith(u"Too few throws to judge yet: 218 pigs"_s));
-    const FairnessTest::Result enough = FairnessTest::judge({6, 6, 6, 6, 6, 6}, ThrowOdds::easy());
-    QCOMPARE(enough.verdict, FairnessTest::Verdict::Fair);
-    QCOMPARE(enough.chiSquare, 0.0);
+    QCOMPARE(few.pigsNeeded, 12);
+    QVERIFY(few.words.startsWith(u"Too few throws to judge yet: 11 pigs have landed"_s));
+    QVERIFY(FairnessTest::judge({5, 2, 1, 0, 0, 4}, ThrowOdds::normal()).verdict != FairnessTest::Verdict::TooFew);
+}
+
+void TestFairDice::rarePositionsCountedTogether_data()
+{
+    QTest::addColumn<int>("pigs");
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<QString>("together");
+    // Leaning 1.48 %, Snout 2.25 %, Trotter 6.18 %: five expected of each
+    // takes 338, 223 and 81 pigs.
+    QTest::newRow("all alone") << 400 << 5 << QString();
+    QTest::newRow("Leaner and Snouter") << 200 << 4 << u"Leaner and Snouter counted together"_s;
+    QTest::newRow("Trotter too") << 60 << 3 << u"Leaner, Snouter and Trotter counted together"_s;
+}
+
+void TestFairDice::rarePositionsCountedTogether()
+{
+    QFETCH(int, pigs);
+    QFETCH(int, degrees);
+    QFETCH(QString, together);
+    const ThrowOdds::Chances &c = ThrowOdds::normal();
+    // Landings as near the chances as whole numbers come.
+    FairnessTest::Counts counts{};
+    qint64 placed = 0;
+    for (std::size_t k = 1; k < 6; ++k)
+        placed += counts[k] = qint64(std::llround(pigs * c[k]));
+    counts[0] = pigs - placed;
+    FairnessTest::Names names;
+    for (int code = 0; code < 6; ++code)
+        names[std::size_t(code)] = FairDicePanel::positionName(code);
+    const FairnessTest::Result r = FairnessTest::judge(counts, c, names);
+    QCOMPARE(r.degrees, degrees);
+    QCOMPARE(r.verdict, FairnessTest::Verdict::Fair);
+    if (together.isEmpty())
+        QVERIFY(!r.words.contains(u"counted together"_s));
+    else
+        QVERIFY2(r.words.contains(together), qPrintable(r.words));
+    // Every position is in one group.
+    QList<int> seen;
+    for (const QList<int> &g : r.groups)
+        seen.append(g);
+    std::sort(seen.begin(), seen.end());
+    QCOMPARE(seen, (QList<int>{0, 1, 2, 3, 4, 5}));
 }
 
 void TestFairDice::countsAreThePigsThrown()
