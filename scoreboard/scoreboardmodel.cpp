@@ -45,6 +45,7 @@ void ScoreboardModel::gameBegun(const GameSnapshot &start)
 {
     reset();
     m_snapshot = start;
+    Q_EMIT gameStarted();
     Q_EMIT changed();
 }
 

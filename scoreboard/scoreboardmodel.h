@@ -84,6 +84,8 @@ public:
 Q_SIGNALS:
     // Anything shown changed.
     void changed();
+    // A new game began: what was this game's is the last game's now.
+    void gameStarted();
     // A turn ended: the course has a new point.
     void turnEnded();
     void winnerFound(const QString &winner);

@@ -113,6 +113,14 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
         m_diceStale = true;
         refreshDice();
     });
+    connect(&m_model, &ScoreboardModel::gameStarted, this, [this] {
+        // The game before may have ended into the file meanwhile.
+        m_keptDiceLoaded = false;
+        m_diceStale = true;
+        m_chartStale = true;
+        refreshDice();
+        refreshChart();
+    });
     resize(720, 640);
     refreshGame();
 }
@@ -311,6 +319,10 @@ void ScoreboardWindow::refreshChart()
 void ScoreboardWindow::saveWith(const QString &title, const QString &suggested, const QString &filter,
                                 bool (ScoreboardWindow::*write)(const QString &))
 {
+    if (m_model.course().players().isEmpty()) {
+        m_status->setText(u"Nothing to export before registration has closed."_s);
+        return;
+    }
     const QString path = m_chooseFile(title, defaultFolder() + u'/' + suggested, filter);
     if (!path.isEmpty() && !(this->*write)(path))
         m_status->setText(u"Could not write "_s + path);
@@ -376,7 +388,7 @@ void ScoreboardWindow::loadHistory()
         QString error;
         const auto games = records().games(500, &error);
         m_games->setRowCount(0);
-        m_gameIds.clear();
+        m_gameRows.clear();
         if (!games) {
             m_historyMessage->setText(error);
             return;
@@ -386,7 +398,7 @@ void ScoreboardWindow::loadHistory()
         m_games->setRowCount(int(games->size()));
         for (int r = 0; r < int(games->size()); ++r) {
             const GameHistory::GameRow &g = games->at(r);
-            m_gameIds.append(g.id);
+            m_gameRows.append(g);
             setCell(m_games, r, 0, shortTime(g.started));
             setCell(m_games, r, 1, shortTime(g.ended));
             setCell(m_games, r, 2, QString::number(g.scores.size()), true);
@@ -412,21 +424,13 @@ void ScoreboardWindow::loadHistory()
 
 void ScoreboardWindow::showPastGame(int row)
 {
-    if (row < 0 || row >= m_gameIds.size())
+    if (row < 0 || row >= m_gameRows.size())
         return;
-    const qint64 id = m_gameIds[row];
+    const GameHistory::GameRow *game = &m_gameRows[row];
     QString error;
-    const auto games = records().games(-1, &error);
-    std::optional<GameHistory::GameRow> game;
-    if (games) {
-        for (const GameHistory::GameRow &g : *games) {
-            if (g.id == id)
-                game = g;
-        }
-    }
-    const auto course = records().course(id, &error);
-    if (!game || !course) {
-        m_historyMessage->setText(error.isEmpty() ? u"That game is no longer in the file."_s : error);
+    const auto course = records().course(game->id, &error);
+    if (!course) {
+        m_historyMessage->setText(error);
         return;
     }
     m_historyChart->follow(*course, std::nullopt);
@@ -495,15 +499,6 @@ void ScoreboardWindow::loadStatistics()
 void ScoreboardWindow::loadFairDice()
 {
     m_fairDice = new FairDicePanel;
-    QString error;
-    if (const auto tally = records().endedGamesDice(&error)) {
-        m_keptDice = {tally->normal, tally->easy};
-        m_fairDice->setNote(u"All games: the "_s + QString::number(tally->games)
-                            + u" ended games of the games file and this one. Each pig counts once; the chances are"
-                              " worked out from the throws themselves."_s);
-    } else {
-        m_fairDice->setNote(u"All games: this one only ("_s + error + u")."_s);
-    }
     m_fairDice->choose(FairDicePanel::Scope::ThisGame, m_model.odds());
     const QSignalBlocker blocker(m_tabs);
     delete m_tabs->widget(kFairDiceTab);
@@ -516,6 +511,19 @@ void ScoreboardWindow::refreshDice()
 {
     if (!m_fairDice || !m_diceStale)
         return;
+    if (!m_keptDiceLoaded) {
+        m_keptDiceLoaded = true;
+        QString error;
+        if (const auto tally = records().endedGamesDice(&error)) {
+            m_keptDice = {tally->normal, tally->easy};
+            m_fairDice->setNote(u"All games: the "_s + QString::number(tally->games)
+                                + u" ended games of the games file and this one. Each pig counts once; the chances"
+                                  " are worked out from the throws themselves."_s);
+        } else {
+            m_keptDice = {};
+            m_fairDice->setNote(u"All games: this one only ("_s + error + u")."_s);
+        }
+    }
     for (const GameSnapshot::Odds odds : {GameSnapshot::Odds::Normal, GameSnapshot::Odds::Easy}) {
         const auto game = m_model.landings(odds);
         auto all = m_keptDice[odds == GameSnapshot::Odds::Easy ? 1 : 0];

@@ -2,6 +2,7 @@
 
 #include "fairdicepanel.h"
 #include "scoreboardmodel.h"
+#include "store/gamehistory.h"
 
 #include <QWidget>
 
@@ -93,7 +94,7 @@ private:
     QPushButton *m_exportCsv = nullptr;
 
     QTableWidget *m_games = nullptr;
-    QList<qint64> m_gameIds; // by row of m_games
+    QList<GameHistory::GameRow> m_gameRows; // by row of m_games
     QLabel *m_historyMessage = nullptr;
     QTableWidget *m_pastStandings = nullptr;
     CourseChart *m_historyChart = nullptr;
@@ -101,6 +102,7 @@ private:
     QLabel *m_statisticsMessage = nullptr;
     FairDicePanel *m_fairDice = nullptr;
     std::array<std::array<qint64, 6>, 2> m_keptDice{}; // ended games: normal, easy
+    bool m_keptDiceLoaded = false;
     bool m_chartStale = true;
     bool m_diceStale = true;
 };

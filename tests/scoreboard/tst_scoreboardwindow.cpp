@@ -105,6 +105,7 @@ private Q_SLOTS:
     void chartAndExportsHoldTheTotals();
     void newGameButton();
     void historyStatisticsAndDiceFromTheFile();
+    void allGamesCountEachGameOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -305,6 +306,33 @@ void TestScoreboardWindow::historyStatisticsAndDiceFromTheFile()
     QCOMPARE(dice->shownLandings(), expected);
     dice->choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
     QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 0, 1, 1, 2, 0}));
+}
+
+void TestScoreboardWindow::allGamesCountEachGameOnce()
+{
+    // The tab is open while one game ends into the file and the next begins.
+    const QString path = m_dir.filePath(u"twice.sqlite"_s);
+    SqliteJournal journal;
+    QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
+    ScoreboardModel model;
+    ScoreboardWindow window(model, path);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.tabs()->setCurrentIndex(ScoreboardWindow::kFairDiceTab);
+    FairDicePanel *dice = window.fairDice();
+    dice->choose(FairDicePanel::Scope::AllGames, GameSnapshot::Odds::Normal);
+    Both both(model, journal);
+    {
+        GameScript first(both);
+        QVERIFY(first.run(u"regs Ann Bo; close; odds normal; roll 5 1 1; pass; roll 10 2 2; pass"_s));
+        both.gameEnded(model.winner());
+    }
+    QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 2, 2, 0, 0, 0}));
+    GameScript second(both);
+    QVERIFY(second.run(u"regs Ann Bo; close; odds normal; roll 5 3 3"_s));
+    QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 2, 2, 2, 0, 0}));
+    dice->choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
+    QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 0, 0, 2, 0, 0}));
 }
 
 QTEST_MAIN(TestScoreboardWindow)
