@@ -3,7 +3,6 @@
 #include "irc/ircoptions.h"
 #include "console/consolewindow.h"
 #include "irc/ircmodule.h"
-#include "chatlink/cp1252.h"
 #include "game/roomlistener.h"
 #include "nullwadapi.h"
 #include "room/roomoptions.h"
@@ -134,22 +133,33 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
         RoomListener *listener = nullptr;
     };
     auto watchers = std::make_shared<Watchers>();
-    // The link calls this itself, so it is there whenever this runs.
-    const Wadapi *link = hosting.link.get();
-    *hosting.linkState = [watchers, link](bool up, const QString &detail) {
+    *hosting.linkState = [watchers](bool up, const QString &detail) {
         if (watchers->console)
             watchers->console->setLinkStatus(up ? QString() : detail);
-        if (!watchers->listener)
-            return;
-        const QString nick = Cp1252::decode(link->ownAvatar());
-        watchers->listener->linkStateChanged(up ? (nick.isEmpty() ? QStringLiteral("up") : u"up as " % nick)
-                                                : u"down: " % detail);
+        if (watchers->listener)
+            watchers->listener->linkStateChanged(up ? (detail.isEmpty() ? QStringLiteral("up") : u"up as " % detail)
+                                                    : u"down: " % detail);
     };
     Backends::Choice choice;
     choice.attach = [watchers](ConsoleWindow &console) { watchers->console = &console; };
-    choice.listen = [watchers](RoomListener &listener) {
+    choice.listen = [watchers, members = hosting.members](RoomListener &listener) {
         watchers->listener = &listener;
         listener.linkStateChanged(QStringLiteral("connecting"));
+        if (!members)
+            return;
+        *members = [&listener](IrcHosting::MemberChange change, const QString &name, const QString &newName) {
+            switch (change) {
+            case IrcHosting::MemberChange::Joined:
+                listener.memberJoined(name);
+                break;
+            case IrcHosting::MemberChange::Left:
+                listener.memberLeft(name);
+                break;
+            case IrcHosting::MemberChange::Renamed:
+                listener.memberRenamed(name, newName);
+                break;
+            }
+        };
     };
     // The module stays loaded to the end: the link's code is in it.
     choice.link = std::move(hosting.link);

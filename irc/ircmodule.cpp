@@ -18,10 +18,34 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
     // No signal crosses into the program: it has its own copy of the class
     // tables, so a connection made there would never fire.
     QObject::connect(backend.get(), &IrcBackend::linkStateChanged, backend.get(),
-                     [state](bool up, const QString &detail) {
+                     [state, link = backend.get()](bool up, const QString &detail) {
                          if (*state)
-                             (*state)(up, detail);
+                             (*state)(up, up ? link->connection().nick() : detail);
                      });
+    // The host's own new nick is news for whoever shows the link's state.
+    QObject::connect(&backend->connection(), &IrcConnection::ownNickChanged, backend.get(),
+                     [state, link = backend.get()](const QString &) {
+                         if (*state && link->isUp())
+                             (*state)(true, link->connection().nick());
+                     });
+    using Change = IrcHosting::MemberChange;
+    auto members = std::make_shared<std::function<void(Change, const QString &, const QString &)>>();
+    const auto tell = [members](Change change, const QString &name, const QString &newName) {
+        if (*members)
+            (*members)(change, name, newName);
+    };
+    IrcConnection &room = backend->connection();
+    QObject::connect(&room, &IrcConnection::memberJoined, backend.get(),
+                     [tell](const QString &nick) { tell(Change::Joined, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberParted, backend.get(),
+                     [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberQuit, backend.get(),
+                     [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberKicked, backend.get(),
+                     [tell](const QString &nick, const QString &, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberRenamed, backend.get(),
+                     [tell](const QString &from, const QString &to) { tell(Change::Renamed, from, to); });
+    hosting.members = std::move(members);
     hosting.linkState = std::move(state);
     hosting.link = std::move(backend);
     hosting.keeper = std::move(transcript);

@@ -19,8 +19,13 @@ struct IrcHosting
     std::shared_ptr<void> keeper;
     std::unique_ptr<Wadapi> link;
     // Set once the console exists: told whether the link is up and, when it
-    // is not, why.
+    // is not, why; when it is, the nick in use.
     std::shared_ptr<std::function<void(bool up, const QString &why)>> linkState;
+    enum class MemberChange { Joined, Left, Renamed };
+    // Set once the program listens: told when a member of the room joins,
+    // leaves it (parts, quits or is kicked) or takes another name; newName
+    // only for a rename.
+    std::shared_ptr<std::function<void(MemberChange change, const QString &name, const QString &newName)>> members;
     // Why no link could be made, when link is null.
     QString error;
 };
