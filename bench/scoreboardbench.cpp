@@ -1,7 +1,8 @@
 // The scoreboard against its target: the update after a bank, with 12
 // players and 500 rounds already on the board, at most 2 ms. Measured as the
 // model and the window take a bank (standings, status line, the chart's new
-// point), and once more with the window painted at once as well.
+// point); then with the paint Qt makes of what changed, as the event loop
+// would make it next; then with the whole window painted anew.
 //   scoreboardbench [ROUNDS]
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
@@ -124,7 +125,7 @@ int main(int argc, char **argv)
         feeder.commit(feeder.throwUntilBank());
     QApplication::processEvents();
 
-    std::vector<double> update, painted;
+    std::vector<double> update, changed, whole;
     QElapsedTimer t;
     for (int i = 0; i < samples; ++i) {
         const JournalEvent bank = feeder.throwUntilBank();
@@ -132,16 +133,27 @@ int main(int argc, char **argv)
         t.start();
         feeder.commit(bank);
         update.push_back(double(t.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+        changed.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    for (int i = 0; i < samples; ++i) {
+        const JournalEvent bank = feeder.throwUntilBank();
+        QApplication::processEvents();
+        t.start();
+        feeder.commit(bank);
         window.repaint();
-        painted.push_back(double(t.nsecsElapsed()) / 1e6);
+        whole.push_back(double(t.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
     }
     const Summary u = summarize(update);
-    const Summary p = summarize(painted);
+    const Summary c = summarize(changed);
+    const Summary p = summarize(whole);
     std::printf("scoreboard update after a bank, %d players, %d rounds on the board, %d banks, platform %s:\n", players,
                 rounds, samples, qPrintable(QGuiApplication::platformName()));
     std::printf("  model, standings, status, chart  median %.3f ms (%s <= 2), p99 %.3f ms, max %.3f ms\n", u.median,
                 verdict(u.median, 2.0), u.p99, u.max);
-    std::printf("  the same, window painted at once median %.3f ms, p99 %.3f ms, max %.3f ms\n", p.median, p.p99, p.max);
+    std::printf("  and the paint of what changed    median %.3f ms (%s <= 2), p99 %.3f ms, max %.3f ms\n", c.median,
+                verdict(c.median, 2.0), c.p99, c.max);
+    std::printf("  and the whole window painted     median %.3f ms, p99 %.3f ms, max %.3f ms\n", p.median, p.p99, p.max);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "coursechart.h"
 
 #include <QChart>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -71,6 +72,8 @@ CourseChart::CourseChart(QWidget *parent)
     m_alert->attachAxis(m_x);
     m_alert->attachAxis(m_y);
     setMinimumSize(360, 240);
+    // The lines change at every bank; a scene index would be rebuilt each time.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 QLineSeries *CourseChart::lineFor(const QString &player)
@@ -122,6 +125,13 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
     for (QLineSeries *line : std::as_const(m_lines)) {
         if (line->pointsVisible() != dots)
             line->setPointsVisible(dots);
+        // A hairline draws long lines many times faster than a wide pen,
+        // which is joined at every turn.
+        QPen pen = line->pen();
+        if ((pen.widthF() <= 1.0) == dots) {
+            pen.setWidthF(dots ? 2.0 : 1.0);
+            line->setPen(pen);
+        }
     }
     qint64 top = std::max<qint64>(10, course.highestTotal());
     if (alertAmount) {

@@ -3,6 +3,7 @@
 #include "coursechart.h"
 #include "gamerecords.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -152,10 +153,17 @@ QWidget *ScoreboardWindow::makeGameTab()
     m_banner->hide();
     layout->addWidget(m_banner);
 
-    m_status = new QLabel;
+    // The status line changes at nearly every press. Inside a box of fixed
+    // height that it does not lay out, a new text repaints the line alone
+    // instead of laying the whole window out again.
+    m_statusBox = new QWidget;
+    m_status = new QLabel(m_statusBox);
     m_status->setObjectName(u"statusLine"_s);
     m_status->setWordWrap(true);
-    layout->addWidget(m_status);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_statusBox->setFixedHeight(m_status->fontMetrics().lineSpacing() * 2 + 4);
+    m_statusBox->installEventFilter(this);
+    layout->addWidget(m_statusBox);
 
     auto *split = new QSplitter(Qt::Vertical);
     m_standings = makeTable(u"standings"_s, kStandingsHeader);
@@ -225,6 +233,13 @@ void ScoreboardWindow::loadTab(int index)
             loadFairDice();
         refreshDice();
     }
+}
+
+bool ScoreboardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_statusBox && event->type() == QEvent::Resize)
+        m_status->setGeometry(m_statusBox->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScoreboardWindow::showEvent(QShowEvent *event)

@@ -58,6 +58,7 @@ Q_SIGNALS:
     void newGameRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -87,6 +88,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     QLabel *m_banner = nullptr;
     QTableWidget *m_standings = nullptr;
+    QWidget *m_statusBox = nullptr;
     QLabel *m_status = nullptr;
     QStackedWidget *m_chartPlace = nullptr;
     CourseChart *m_chart = nullptr;
