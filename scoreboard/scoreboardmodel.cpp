@@ -1,5 +1,7 @@
 #include "scoreboardmodel.h"
 
+#include "chatlink/numbertext.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -165,11 +167,11 @@ std::optional<qint64> ScoreboardModel::secondsSincePrompt() const
 
 std::optional<qint64> ScoreboardModel::alertAmount() const
 {
-    bool ok = false;
-    const double amount = m_snapshot.alertAmount.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount))
+    // Read as the game reads it when it tests a bank.
+    const std::optional<double> amount = NumberText::parseAmount(m_snapshot.alertAmount);
+    if (!amount || !std::isfinite(*amount) || std::fabs(*amount) > 1e15)
         return std::nullopt;
-    return qint64(std::floor(amount));
+    return qint64(std::floor(*amount));
 }
 
 QList<ScoreboardModel::Standing> ScoreboardModel::standings() const

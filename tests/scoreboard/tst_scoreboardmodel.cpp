@@ -171,6 +171,12 @@ void TestScoreboardModel::winnerIsTheFirstToReachTheAlert()
     QVERIFY(game.run(u"alert 20; "_s + kThreePlayers + u"; roll 15 0 0; pass; roll 19 0 0; pass"_s));
     QCOMPARE(model.winner(), QString());
     QCOMPARE(model.alertAmount(), 20);
+    // As the game reads the box: a fraction rounds down, a word is no amount.
+    QVERIFY(game.run(u"alert 99.5"_s));
+    QCOMPARE(model.alertAmount(), 99);
+    QVERIFY(game.run(u"alert 1e2"_s));
+    QCOMPARE(model.alertAmount(), std::nullopt);
+    QVERIFY(game.run(u"alert 20"_s));
     QVERIFY(game.run(u"roll 25 1 1; pass"_s)); // Cy reaches it first
     QCOMPARE(model.winner(), u"Cy"_s);
     QVERIFY(game.run(u"roll 30 1 1; pass; roll 1 0 0; pass"_s)); // Ann and Bo reach it later
