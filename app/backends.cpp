@@ -4,6 +4,8 @@
 #include "irc/ircoptions.h"
 #include "console/consolewindow.h"
 #include "irc/ircmodule.h"
+#include "chatlink/cp1252.h"
+#include "game/roomlistener.h"
 #include "nullwadapi.h"
 #include "room/roomoptions.h"
 #include "room/roomwindow.h"
@@ -28,7 +30,7 @@ const QString kPlayAs = QStringLiteral("play-as");
 // Why the program will not run on this command line, or empty: an option the
 // chosen link makes no use of, or a word that is no option. Taken quietly,
 // either would leave the host believing it had done something.
-QString refusal(const QCommandLineParser &parser, const QStringList &commonOptions)
+QString refusal(const QCommandLineParser &parser, const QStringList &programOptions)
 {
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option; every setting is given as one, such as --seed 7 (see --help)";
@@ -47,7 +49,7 @@ QString refusal(const QCommandLineParser &parser, const QStringList &commonOptio
     // Every option is the backend's, the simulated room's or the IRC room's.
     const QStringList ircOptions = IrcOptions::names(IrcOptions::Role::Host);
     for (const QString &name : parser.optionNames()) {
-        if (name == kBackendOption || name == HostProgram::kPlainWordsOption || commonOptions.contains(name))
+        if (name == kBackendOption || name == HostProgram::kPlainWordsOption || programOptions.contains(name))
             continue;
         const QString option = u"--" % name;
         if (ircOptions.contains(name)) {
@@ -92,6 +94,9 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
         window->show();
         return std::unique_ptr<QWidget>(std::move(window));
     };
+    choice.listen = [](RoomListener &listener) {
+        listener.linkStateChanged(QStringLiteral("up: the simulated room"));
+    };
     choice.link = std::move(room);
     return choice;
 }
@@ -123,13 +128,49 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
     make(parser, hosting);
     if (!hosting.link)
         return failed(hosting.error);
+    // The console's title and the scoreboard's status line hear of it alike.
+    struct Watchers
+    {
+        QPointer<ConsoleWindow> console;
+        RoomListener *listener = nullptr;
+    };
+    auto watchers = std::make_shared<Watchers>();
+    // Up or not, the detail is what the title should say: empty for a link
+    // that is up and well. The status line names the nick in use as well.
+    *hosting.linkState = [watchers, link = hosting.link.get()](bool up, const QString &detail) {
+        if (watchers->console)
+            watchers->console->setLinkStatus(detail);
+        if (!watchers->listener)
+            return;
+        if (!up) {
+            watchers->listener->linkStateChanged(u"down: " % detail);
+            return;
+        }
+        const QString nick = Cp1252::decode(link->ownAvatar());
+        QString line = nick.isEmpty() ? QStringLiteral("up") : u"up as " % nick;
+        if (!detail.isEmpty())
+            line += u" — " % detail;
+        watchers->listener->linkStateChanged(line);
+    };
     Backends::Choice choice;
-    choice.attach = [state = hosting.linkState](ConsoleWindow &console) {
-        // Up or not, the detail is what the title should say: empty for a
-        // link that is up and well.
-        *state = [window = QPointer<ConsoleWindow>(&console)](bool, const QString &detail) {
-            if (window)
-                window->setLinkStatus(detail);
+    choice.attach = [watchers](ConsoleWindow &console) { watchers->console = &console; };
+    choice.listen = [watchers, members = hosting.members](RoomListener &listener) {
+        watchers->listener = &listener;
+        listener.linkStateChanged(QStringLiteral("connecting"));
+        if (!members)
+            return;
+        *members = [&listener](IrcHosting::MemberChange change, const QString &name, const QString &newName) {
+            switch (change) {
+            case IrcHosting::MemberChange::Joined:
+                listener.memberJoined(name);
+                break;
+            case IrcHosting::MemberChange::Left:
+                listener.memberLeft(name);
+                break;
+            case IrcHosting::MemberChange::Renamed:
+                listener.memberRenamed(name, newName);
+                break;
+            }
         };
     };
     // The module stays loaded to the end: the link's code is in it.
@@ -152,9 +193,9 @@ void addOptions(QCommandLineParser &parser)
     IrcOptions::addTo(parser, IrcOptions::Role::Host);
 }
 
-Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir, const QStringList &commonOptions)
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir, const QStringList &programOptions)
 {
-    if (QString why = refusal(parser, commonOptions); !why.isEmpty())
+    if (QString why = refusal(parser, programOptions); !why.isEmpty())
         return failed(why);
     const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
     if (name == kRoom)
@@ -164,6 +205,9 @@ Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir, c
     if (name == kNone) {
         Choice choice;
         choice.link = std::make_unique<NullWadapi>();
+        choice.listen = [](RoomListener &listener) {
+            listener.linkStateChanged(QStringLiteral("none: a link to nowhere (--backend none)"));
+        };
         return choice;
     }
     return failed(u"unknown backend \"" % name % u"\" (known: " % kRoom % u", " % kIrc % u", " % kNone % u")");

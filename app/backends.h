@@ -10,6 +10,7 @@
 
 class ConsoleWindow;
 class QCommandLineParser;
+class RoomListener;
 class QWidget;
 
 // The chat links the program can run on, chosen on the command line: the
@@ -26,15 +27,18 @@ struct Choice
     std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> companion;
     // Connects the link to the console once the window exists.
     std::function<void(ConsoleWindow &)> attach;
+    // Tells the listener from now on what the link reports of itself and of
+    // the room's members.
+    std::function<void(RoomListener &)> listen;
     // Why no link could be made, when link is null.
     QString error;
 };
 
 void addOptions(QCommandLineParser &parser);
 // The IRC link is loaded from moduleDir, by default from its installed folder
-// or from beside the program. commonOptions are the program's own, which
-// belong to no link and are never refused.
+// or from beside the program. programOptions are the program's own, which
+// every link takes.
 Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString(),
-                   const QStringList &commonOptions = {});
+                   const QStringList &programOptions = {});
 
 } // namespace Backends

@@ -138,8 +138,8 @@ bool HostProgram::start(QString *error)
     // The console is the program: once it has closed its link, nothing the
     // program opened stays behind, and the event loop ends with status 0.
     new CloseWatch(*m_window, [this] {
-        if (m_companion)
-            m_companion->close();
+        for (const std::unique_ptr<QWidget> &companion : m_companions)
+            companion->close();
         QCoreApplication::quit();
     });
     m_window->show();
@@ -156,7 +156,9 @@ void HostProgram::openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindo
 {
     afterFirstPaint([this, make = std::move(make)] {
         // Closed already: nothing is to stand beside it any more.
-        if (m_window->isVisible())
-            m_companion = make(*m_window);
+        if (!m_window->isVisible())
+            return;
+        if (std::unique_ptr<QWidget> companion = make(*m_window))
+            m_companions.push_back(std::move(companion));
     });
 }

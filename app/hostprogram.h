@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ConsoleWindow;
 class QCommandLineParser;
@@ -53,10 +54,13 @@ public:
     // Runs then once the window has been painted for the first time.
     void afterFirstPaint(std::function<void()> then);
     // Makes a window to stand beside the console once the console is on the
-    // screen. It lives as long as the console and closes after it.
+    // screen. It lives as long as the console and closes after it. Each call
+    // adds one more window, in the order of the calls.
     void openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> make);
-    // The window beside the console, once it is open.
-    QWidget *companion() const { return m_companion.get(); }
+    // The first window beside the console, once it is open.
+    QWidget *companion() const { return m_companions.empty() ? nullptr : m_companions.front().get(); }
+    // Every window beside the console that is open, in the order opened.
+    const std::vector<std::unique_ptr<QWidget>> &companions() const { return m_companions; }
     PigsHost &host() { return m_host; }
     RandomSource &random() { return m_random; }
 
@@ -71,7 +75,7 @@ private:
     std::optional<GameSnapshot> m_resumeFrom;
     std::function<void(const QString &)> m_onProblem;
     std::unique_ptr<ConsoleWindow> m_window;
-    // Goes before the console does: it may show what the console's link
+    // Go before the console does: they may show what the console's link
     // carries.
-    std::unique_ptr<QWidget> m_companion;
+    std::vector<std::unique_ptr<QWidget>> m_companions;
 };

@@ -1,9 +1,11 @@
 #include "backends.h"
 #include "hostprogram.h"
 #include "windowlessanswer.h"
+#include "scoreboardcompanion.h"
 
 #include "console/consolestyle.h"
 #include "hogversion.h"
+#include "scoreboard/scoreboardmodel.h"
 #include "store/storeoptions.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@ void describe(QCommandLineParser &parser)
     HostProgram::addOptions(parser);
     Backends::addOptions(parser);
     StoreOptions::add(parser);
+    ScoreboardCompanion::addOptions(parser);
 }
 
 bool asksForReport(int argc, char **argv)
@@ -114,11 +117,16 @@ int main(int argc, char **argv)
         complain(wrong);
         return 2;
     }
-    Backends::Choice backend = Backends::makeBackend(parser, QString(), kStoreOptions);
+    // Outlives the link, which reports to it to the end.
+    ScoreboardModel scoreboard;
+    Backends::Choice backend =
+        Backends::makeBackend(parser, QString(), kStoreOptions + ScoreboardCompanion::optionNames());
     if (!backend.link) {
         complain(backend.error);
         return 2;
     }
+    if (backend.listen)
+        backend.listen(scoreboard);
 
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
     // The games file, or memory when it cannot be used: the game plays on
@@ -136,9 +144,11 @@ int main(int argc, char **argv)
     }
     if (backend.attach)
         backend.attach(*program.window());
-    // The host's own window comes first; the room's follows as soon as the
-    // console is on the screen.
+    // The host's own window comes first; the room's and the scoreboard follow
+    // as soon as the console is on the screen.
     if (backend.companion)
         program.openBeside(backend.companion);
+    ScoreboardCompanion companion(program, scoreboard, store.path,
+                                  ScoreboardCompanion::shownAtStart(parser));
     return app.exec();
 }

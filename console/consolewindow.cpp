@@ -45,7 +45,6 @@ ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource
     // hear of them too.
     m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
         m_game.followRename(oldName, newName);
-        m_recorder.memberRenamed(oldName, newName);
         m_recorder.viewChanged();
     });
 }
@@ -56,7 +55,6 @@ void ConsoleWindow::setLinkStatus(const QString &status)
 {
     m_linkStatus = status;
     updateTitle();
-    m_recorder.linkStateChanged(status);
 }
 
 void ConsoleWindow::setStoreStatus(const QString &status)
@@ -309,6 +307,10 @@ void ConsoleWindow::runAction(const std::function<void()> &action)
 {
     if (!m_guard.run(action))
         return;
+    if (m_newGamePending) {
+        m_newGamePending = false;
+        returnToStart();
+    }
     if (m_closePending) {
         m_closePending = false;
         close();
@@ -520,6 +522,54 @@ void ConsoleWindow::closeFixes()
     m_fixesPanel->hide();
     m_hideFixesButton->hide();
     m_fixButton->show();
+}
+
+void ConsoleWindow::startNewGame()
+{
+    if (m_guard.isRunning()) {
+        m_newGamePending = true;
+        return;
+    }
+    returnToStart();
+}
+
+void ConsoleWindow::returnToStart()
+{
+    m_recorder.endGame();
+    // The roster goes before the turn: with no turn under way, taking a
+    // player out hands no turn on and says nothing.
+    const qint64 rounds = m_game.state().roundcounter;
+    m_game.state() = GameState();
+    while (m_game.roster().size() > 0)
+        m_game.removePlayer(m_game.roster().size() - 1);
+    m_game.state() = GameState();
+    m_game.state().roundcounter = rounds;
+
+    for (QWidget *panel : {static_cast<QWidget *>(m_registrationPanel), static_cast<QWidget *>(m_registrationDonePanel),
+                           static_cast<QWidget *>(m_oddsPanel), static_cast<QWidget *>(m_confirmOddsPanel),
+                           static_cast<QWidget *>(m_gameplayPanel), static_cast<QWidget *>(m_currentRollPanel)})
+        panel->hide();
+    m_startButton->show();
+    // No option chosen and no pig shown, as when the window first opened.
+    for (QButtonGroup *group : {m_pigOnePositions, m_pigTwoPositions}) {
+        group->setExclusive(false);
+        for (QAbstractButton *b : group->buttons())
+            b->setChecked(false);
+        group->setExclusive(true);
+    }
+    for (QRadioButton *odds : {m_normalOdds, m_easyOdds}) {
+        QButtonGroup *group = odds->group();
+        const bool exclusive = group ? group->exclusive() : odds->autoExclusive();
+        group ? group->setExclusive(false) : odds->setAutoExclusive(false);
+        odds->setChecked(false);
+        group ? group->setExclusive(exclusive) : odds->setAutoExclusive(exclusive);
+    }
+    showRoll(m_game.state().playername, QString::number(m_game.state().RollTotal), decimalOrEmpty(m_game.state().Saved));
+    // "Fix" waits for the first press of PIGS again.
+    closeFixes();
+    m_fixButton->hide();
+    m_rosterTools.fillFixList();
+    m_recorder.viewChanged();
 }
 
 void ConsoleWindow::setDelay(int value)

@@ -55,6 +55,13 @@ public:
     // in the room.
     void restore(const GameSnapshot &snapshot);
 
+    // Back to the start stage, ready for START, with an empty roster and the
+    // game's fields as at the start; the door-prize winners, the alert
+    // amount and the delay stay for the run, and the round numbers go on, so
+    // no marker of the new game repeats one the room has seen. Says nothing.
+    // Waits for an action in progress to end.
+    void startNewGame();
+
     bool normalSelected() const override;
     bool easySelected() const override;
     QString alertAmount() const override;
@@ -102,6 +109,7 @@ private:
     void openFixes();
     void closeFixes();
     void setDelay(int value);
+    void returnToStart();
 
     PigsHost &m_host;
     ActionHold m_hold;
@@ -112,6 +120,7 @@ private:
     ActionGuard m_guard;
     TwipScale m_scale;
     bool m_closePending = false;
+    bool m_newGamePending = false;
     bool m_showingFixes = false;
     bool m_restoring = false;
     int m_helpIndex = 0;

@@ -4,27 +4,20 @@
 
 #include <QString>
 
-// Whoever follows the game as it is played (the scoreboard, for one) hears of
-// every action from the same state the console plays with, never from the
-// chat text.
+// Whoever follows the game as it is played: the journal's twin for windows
+// and reports. Each action of the console hands over the state after it and
+// the action itself, just as it commits them to the journal.
 class GameListener
 {
 public:
     virtual ~GameListener() = default;
 
     virtual void actionCommitted(const GameSnapshot &after, const JournalEvent &event) = 0;
-    // A change of the window alone: a panel opened or closed, an odds option.
+    // A change of the window alone: a panel opened or closed, an odds option
+    // clicked, a stage entered without an action of the game.
     virtual void viewChanged(const GameSnapshot &after) = 0;
-    // The first press of REGS of a game.
-    virtual void gameBegun(const GameSnapshot &start) { (void)start; }
-    virtual void gameEnded(const QString &winner) { (void)winner; }
-
-    // What the chat link reports of the room.
-    virtual void linkStateChanged(const QString &text) { (void)text; }
-    virtual void memberLeft(const QString &name) { (void)name; }
-    virtual void memberRenamed(const QString &oldName, const QString &newName)
-    {
-        (void)oldName;
-        (void)newName;
-    }
+    // The first press of REGS of a game, before that press commits.
+    virtual void gameBegun(const GameSnapshot & /*start*/) {}
+    // The game is over; winner is empty when nobody raised the alert.
+    virtual void gameEnded(const QString & /*winner*/) {}
 };

@@ -345,20 +345,12 @@ void GameRecorder::closeConsole()
     }
 }
 
-void GameRecorder::linkStateChanged(const QString &text)
+void GameRecorder::endGame()
 {
+    if (!m_journal->hasGame())
+        return;
+    const QString winner = m_journal->winner();
+    report(m_journal->endGame(m_journal->gameId()));
     for (GameListener *listener : std::as_const(m_listeners))
-        listener->linkStateChanged(text);
-}
-
-void GameRecorder::memberRenamed(const QString &oldName, const QString &newName)
-{
-    for (GameListener *listener : std::as_const(m_listeners))
-        listener->memberRenamed(oldName, newName);
-}
-
-void GameRecorder::memberLeft(const QString &name)
-{
-    for (GameListener *listener : std::as_const(m_listeners))
-        listener->memberLeft(name);
+        listener->gameEnded(winner);
 }

@@ -70,10 +70,10 @@ public:
 
     // The console closes: a game whose alert has been raised ends.
     void closeConsole();
+    // The host starts a new game: the one under way ends now, alert or not,
+    // and the next press of REGS begins the next.
+    void endGame();
 
-    void linkStateChanged(const QString &text);
-    void memberRenamed(const QString &oldName, const QString &newName);
-    void memberLeft(const QString &name);
 
 private:
     std::optional<JournalEvent> describe(Action action, const GameSnapshot &before, const GameSnapshot &after,

@@ -26,6 +26,24 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
                          if (*state)
                              (*state)(up, detail);
                      });
+    using Change = IrcHosting::MemberChange;
+    auto members = std::make_shared<std::function<void(Change, const QString &, const QString &)>>();
+    const auto tell = [members](Change change, const QString &name, const QString &newName) {
+        if (*members)
+            (*members)(change, name, newName);
+    };
+    IrcConnection &room = backend->connection();
+    QObject::connect(&room, &IrcConnection::memberJoined, backend.get(),
+                     [tell](const QString &nick) { tell(Change::Joined, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberParted, backend.get(),
+                     [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberQuit, backend.get(),
+                     [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberKicked, backend.get(),
+                     [tell](const QString &nick, const QString &, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberRenamed, backend.get(),
+                     [tell](const QString &from, const QString &to) { tell(Change::Renamed, from, to); });
+    hosting.members = std::move(members);
     hosting.linkState = std::move(state);
     hosting.link = std::move(backend);
     hosting.keeper = std::move(transcript);

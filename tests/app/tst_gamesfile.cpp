@@ -89,7 +89,10 @@ public:
         }
         // What it says on standard error is what is waited for.
         m_process.setReadChannel(QProcess::StandardError);
-        m_process.start(QStringLiteral(HOG_PROGRAM), QStringList{"--backend", "none"} + args);
+        // The scoreboard stays closed: the offscreen platform warns on
+        // standard error when a window with a layout is shown, and what is
+        // read here is the console's own say.
+        m_process.start(QStringLiteral(HOG_PROGRAM), QStringList{"--backend", "none", "--no-scoreboard"} + args);
         m_process.waitForStarted(kWaitMs);
     }
     ~Console()

@@ -6,6 +6,7 @@
 #include "ircroom.h"
 
 #include "console/consolewindow.h"
+#include "scoreboard/scoreboardmodel.h"
 
 #include <QCommandLineParser>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void titleNamesTheNickInUse();
     void whatStopsTheLink_data();
     void whatStopsTheLink();
+    void scoreboardHearsTheRoom();
 };
 
 void TestHostOnIrc::hostsOnTheServer()
@@ -139,6 +141,55 @@ void TestHostOnIrc::whatStopsTheLink()
     const Backends::Choice backend = Backends::makeBackend(args.parser, moduleDir.isEmpty() ? empty.path() : moduleDir);
     QVERIFY(!backend.link);
     QVERIFY2(backend.error.startsWith(error), qPrintable(backend.error));
+}
+
+void TestHostOnIrc::scoreboardHearsTheRoom()
+{
+    FakeIrcServer server;
+    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
+    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
+    QVERIFY2(backend.link && backend.listen, qPrintable(backend.error));
+    ScoreboardModel model;
+    backend.listen(model);
+    QCOMPARE(model.linkState(), "connecting");
+    // amy and bob are on the roster.
+    GameSnapshot roster;
+    roster.stage = GameSnapshot::Stage::Registration;
+    roster.players = QStringList{"amy", "bob", "cy"};
+    model.actionCommitted(roster, JournalEvent());
+    const auto marks = [&model] {
+        QStringList out;
+        for (const ScoreboardModel::Standing &s : model.standings())
+            out.append(s.name + ": " + s.mark);
+        return out;
+    };
+    {
+        HostProgram program(*backend.link);
+        QString why;
+        QVERIFY2(program.start(&why), qPrintable(why));
+        backend.attach(*program.window());
+        QTRY_COMPARE_WITH_TIMEOUT(model.linkState(), "up as hoster", IrcRoom::kWaitMs);
+
+        server.send(0, ":amy!a@h PART #pigs :brb");
+        server.send(0, ":bob!b@h NICK :rob");
+        server.send(0, ":cy!c@h QUIT :gone");
+        QTRY_COMPARE_WITH_TIMEOUT(marks(), (QStringList{"amy: left the room — skip or remove?",
+                                                        "bob: now called rob — skip or remove?",
+                                                        "cy: left the room — skip or remove?"}),
+                                  IrcRoom::kWaitMs);
+        server.send(0, ":amy!a@h JOIN #pigs");
+        server.send(0, ":rob!b@h NICK :bob");
+        QTRY_COMPARE_WITH_TIMEOUT(marks(), (QStringList{"amy: ", "bob: ", "cy: left the room — skip or remove?"}),
+                                  IrcRoom::kWaitMs);
+
+        // The host's own nick changes: the line follows, and says the
+        // console wants its own nick back.
+        server.send(0, ":hoster!h@h NICK :hoster2");
+        QTRY_COMPARE_WITH_TIMEOUT(model.linkState(), "up as hoster2 — hosting as hoster2 until hoster is free",
+                                  IrcRoom::kWaitMs);
+        server.close(0);
+        QTRY_VERIFY_WITH_TIMEOUT(model.linkState().startsWith("down: "), IrcRoom::kWaitMs);
+    }
 }
 
 QTEST_MAIN(TestHostOnIrc)

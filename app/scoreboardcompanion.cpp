@@ -1,0 +1,92 @@
+#include "scoreboardcompanion.h"
+
+#include "console/consolewindow.h"
+#include "hostprogram.h"
+#include "scoreboard/scoreboardwindow.h"
+
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QShortcut>
+
+const QString ScoreboardCompanion::kNoScoreboard = QStringLiteral("no-scoreboard");
+
+void ScoreboardCompanion::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({kNoScoreboard, QStringLiteral("Keep the scoreboard closed at start (F2 in the console shows it).")});
+}
+
+QStringList ScoreboardCompanion::optionNames()
+{
+    return {kNoScoreboard};
+}
+
+bool ScoreboardCompanion::shownAtStart(const QCommandLineParser &parser)
+{
+    return !parser.isSet(kNoScoreboard);
+}
+
+ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show)
+    : m_program(program)
+{
+    program.openBeside([this, &model, gamesFile = std::move(gamesFile), show](ConsoleWindow &console) {
+        // The scoreboard follows the game from the state the console plays
+        // with; after a resume it starts from where the game stands.
+        console.recorder().addListener(&model);
+        model.viewChanged(console.snapshot());
+        auto window = std::make_unique<ScoreboardWindow>(model, gamesFile);
+        m_window = window.get();
+        // On the console's window, not in its layout: a shortcut is no control.
+        for (QWidget *target : {static_cast<QWidget *>(&console), static_cast<QWidget *>(window.get())}) {
+            auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), target);
+            f2->setObjectName(QStringLiteral("scoreboardToggle"));
+            f2->setContext(Qt::WindowShortcut);
+            connect(f2, &QShortcut::activated, this, &ScoreboardCompanion::toggle);
+        }
+        // The console's side of a new game; what the record keeps of the
+        // game that ends follows the game's own reports.
+        connect(window.get(), &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);
+        place(*window);
+        if (show)
+            window->show();
+        return std::unique_ptr<QWidget>(std::move(window));
+    });
+}
+
+void ScoreboardCompanion::place(ScoreboardWindow &window)
+{
+    // To the right of the console and of the windows already beside it;
+    // below the console when the screen ends first.
+    const ConsoleWindow *console = m_program.window();
+    QRect taken = console->frameGeometry();
+    for (const std::unique_ptr<QWidget> &other : m_program.companions()) {
+        if (other->isVisible())
+            taken = taken.united(other->frameGeometry());
+    }
+    const QScreen *screen = console->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    QPoint at(taken.right() + 12, console->frameGeometry().top());
+    if (room.isValid() && at.x() + window.width() > room.right()) {
+        at = QPoint(console->frameGeometry().left(), console->frameGeometry().bottom() + 12);
+        // A short screen: as much of the height as there is, within reason.
+        const int height = room.bottom() - at.y();
+        if (height < window.height() && height >= 360)
+            window.resize(window.width(), height);
+    }
+    if (room.isValid()) {
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - window.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window.height())));
+    }
+    window.move(at);
+}
+
+void ScoreboardCompanion::toggle()
+{
+    if (!m_window)
+        return;
+    if (m_window->isVisible()) {
+        m_window->hide();
+    } else {
+        m_window->show();
+        m_window->raise();
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "scoreboard/scoreboardwindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class HostProgram;
+class QCommandLineParser;
+class ScoreboardModel;
+
+// The scoreboard as the program opens it: beside the console once the
+// console is on the screen, shown unless --no-scoreboard. F2, in the console
+// or in the scoreboard, hides and shows it; its close box hides it. The
+// console's own window stays as it is: F2 is a shortcut the program adds.
+class ScoreboardCompanion : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString kNoScoreboard;
+
+    static void addOptions(QCommandLineParser &parser);
+    // The options of this class, for the links to let through.
+    static QStringList optionNames();
+    static bool shownAtStart(const QCommandLineParser &parser);
+
+    ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show);
+
+    // Null until the console has been painted.
+    ScoreboardWindow *window() const { return m_window; }
+    void toggle();
+
+private:
+    void place(ScoreboardWindow &window);
+
+    HostProgram &m_program;
+    QPointer<ScoreboardWindow> m_window;
+};

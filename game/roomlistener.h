@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// What the chat link reports besides the chat text: its own state and the
+// comings and goings of the room's members. A backend that knows none of it
+// never calls.
+class RoomListener
+{
+public:
+    virtual ~RoomListener() = default;
+
+    // One line for the host: up, down and why, the name in use.
+    virtual void linkStateChanged(const QString & /*text*/) {}
+    virtual void memberJoined(const QString & /*name*/) {}
+    virtual void memberLeft(const QString & /*name*/) {}
+    virtual void memberRenamed(const QString & /*oldName*/, const QString & /*newName*/) {}
+};

@@ -1,0 +1,172 @@
+#include "fairdicepanel.h"
+
+#include "throwodds.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+const std::array<int, 6> FairDicePanel::kShownOrder{0, 5, 1, 2, 3, 4};
+
+QString FairDicePanel::positionName(int code)
+{
+    static const std::array<QString, 6> names{u"Side"_s, u"Razorback"_s, u"Trotter"_s, u"Snouter"_s, u"Leaner"_s,
+                                              u"Other Side"_s};
+    return code >= 0 && code < 6 ? names[std::size_t(code)] : QString();
+}
+
+FairDicePanel::FairDicePanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"fairDice"_s);
+    auto *layout = new QVBoxLayout(this);
+    auto *choices = new QHBoxLayout;
+    m_scope = new QComboBox;
+    m_scope->setObjectName(u"diceScope"_s);
+    m_scope->addItems({u"This game"_s, u"All games"_s});
+    m_odds = new QComboBox;
+    m_odds->setObjectName(u"diceOdds"_s);
+    m_odds->addItems({u"Normal Odds"_s, u"Easy Odds"_s});
+    choices->addWidget(new QLabel(u"Throws of"_s));
+    choices->addWidget(m_scope);
+    choices->addWidget(new QLabel(u"in"_s));
+    choices->addWidget(m_odds);
+    choices->addStretch();
+    layout->addLayout(choices);
+
+    m_landed = new QBarSet(u"Landed"_s);
+    m_expected = new QBarSet(u"Expected by the odds"_s);
+    auto *series = new QBarSeries;
+    series->append(m_landed);
+    series->append(m_expected);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    series->setLabelsFormat(u"@value"_s);
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    chart->setTitle(u"How the pigs landed"_s);
+    auto *positions = new QBarCategoryAxis;
+    for (int code : kShownOrder)
+        positions->append(positionName(code));
+    m_counts = new QValueAxis;
+    m_counts->setLabelFormat(u"%d"_s);
+    chart->addAxis(positions, Qt::AlignBottom);
+    chart->addAxis(m_counts, Qt::AlignLeft);
+    series->attachAxis(positions);
+    series->attachAxis(m_counts);
+    m_view = new QChartView(chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setMinimumHeight(220);
+    layout->addWidget(m_view, 3);
+
+    m_table = new QTableWidget(6, 5);
+    m_table->setObjectName(u"diceTable"_s);
+    m_table->setHorizontalHeaderLabels({u"Position"_s, u"Landed"_s, u"Share"_s, u"Chance"_s, u"Expected"_s});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(row, column, item);
+        }
+        m_table->item(row, 0)->setText(positionName(kShownOrder[std::size_t(row)]));
+    }
+    layout->addWidget(m_table, 2);
+
+    m_verdict = new QLabel;
+    m_verdict->setObjectName(u"diceVerdict"_s);
+    m_verdict->setWordWrap(true);
+    m_verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = m_verdict->font();
+    bold.setBold(true);
+    m_verdict->setFont(bold);
+    layout->addWidget(m_verdict);
+    m_note = new QLabel;
+    m_note->setWordWrap(true);
+    layout->addWidget(m_note);
+
+    connect(m_scope, &QComboBox::currentIndexChanged, this, &FairDicePanel::refresh);
+    connect(m_odds, &QComboBox::currentIndexChanged, this, &FairDicePanel::refresh);
+    refresh();
+}
+
+void FairDicePanel::setLandings(Scope scope, GameSnapshot::Odds odds, const Landings &landings)
+{
+    m_landings[std::size_t(scope)][odds == GameSnapshot::Odds::Easy ? 1 : 0] = landings;
+    if (scope == this->scope() && (odds == GameSnapshot::Odds::Easy) == (this->odds() == GameSnapshot::Odds::Easy))
+        refresh();
+}
+
+void FairDicePanel::choose(Scope scope, GameSnapshot::Odds odds)
+{
+    m_scope->setCurrentIndex(int(scope));
+    m_odds->setCurrentIndex(odds == GameSnapshot::Odds::Easy ? 1 : 0);
+}
+
+FairDicePanel::Scope FairDicePanel::scope() const
+{
+    return Scope(std::max(0, m_scope->currentIndex()));
+}
+
+GameSnapshot::Odds FairDicePanel::odds() const
+{
+    return m_odds->currentIndex() == 1 ? GameSnapshot::Odds::Easy : GameSnapshot::Odds::Normal;
+}
+
+const FairDicePanel::Landings &FairDicePanel::shownLandings() const
+{
+    return m_landings[std::size_t(scope())][odds() == GameSnapshot::Odds::Easy ? 1 : 0];
+}
+
+void FairDicePanel::setNote(const QString &text)
+{
+    m_note->setText(text);
+}
+
+void FairDicePanel::refresh()
+{
+    const Landings &landed = shownLandings();
+    const ThrowOdds::Chances &chances = ThrowOdds::of(odds());
+    FairnessTest::Names names;
+    for (int code = 0; code < 6; ++code)
+        names[std::size_t(code)] = positionName(code);
+    m_result = FairnessTest::judge(landed, chances, names);
+    const double pigs = double(m_result.pigs);
+    QList<qreal> landedBars;
+    QList<qreal> expectedBars;
+    double top = 1.0;
+    for (int row = 0; row < 6; ++row) {
+        const auto code = std::size_t(kShownOrder[std::size_t(row)]);
+        const double expected = pigs * chances[code];
+        landedBars.append(qreal(landed[code]));
+        // Whole counts on the bars; the table gives the fraction.
+        expectedBars.append(qreal(qRound64(expected)));
+        top = std::max({top, double(landed[code]), expected});
+        m_table->item(row, 1)->setText(QString::number(landed[code]));
+        m_table->item(row, 2)->setText(pigs > 0 ? QString::number(100.0 * double(landed[code]) / pigs, 'f', 1) + u" %"_s
+                                                : u"-"_s);
+        m_table->item(row, 3)->setText(QString::number(100.0 * chances[code], 'f', 2) + u" %"_s);
+        m_table->item(row, 4)->setText(QString::number(expected, 'f', 1));
+    }
+    m_landed->remove(0, m_landed->count());
+    m_landed->append(landedBars);
+    m_expected->remove(0, m_expected->count());
+    m_expected->append(expectedBars);
+    m_counts->setRange(0, top * 1.15);
+    m_verdict->setText(m_result.words);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "fairnesstest.h"
+#include "game/gamejournal.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QBarSet;
+class QBarCategoryAxis;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class QValueAxis;
+
+// How the pigs landed against the chances the throws are built to give:
+// bars side by side with the counts, and the verdict in words. This game or
+// every game, in either odds.
+class FairDicePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    using Landings = std::array<qint64, 6>;
+    enum class Scope { ThisGame = 0, AllGames = 1 };
+
+    explicit FairDicePanel(QWidget *parent = nullptr);
+
+    // The landings of both scopes and both odds; shown at once.
+    void setLandings(Scope scope, GameSnapshot::Odds odds, const Landings &landings);
+    void choose(Scope scope, GameSnapshot::Odds odds);
+    Scope scope() const;
+    GameSnapshot::Odds odds() const;
+    // What is shown now.
+    const Landings &shownLandings() const;
+    const FairnessTest::Result &result() const { return m_result; }
+    // The note under the verdict: where the counts come from.
+    void setNote(const QString &text);
+
+    // Position codes in the order the console shows the pigs.
+    static const std::array<int, 6> kShownOrder;
+    static QString positionName(int code);
+
+private:
+    void refresh();
+
+    QComboBox *m_scope = nullptr;
+    QComboBox *m_odds = nullptr;
+    QChartView *m_view = nullptr;
+    QBarSet *m_landed = nullptr;
+    QBarSet *m_expected = nullptr;
+    QValueAxis *m_counts = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_verdict = nullptr;
+    QLabel *m_note = nullptr;
+    std::array<std::array<Landings, 2>, 2> m_landings{}; // by scope, then normal / easy
+    FairnessTest::Result m_result;
+};

@@ -1,0 +1,174 @@
+#include "gamerecords.h"
+
+#include "store/journalschema.h"
+#include "store/snapshotcodec.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString connectionName()
+{
+    static std::atomic<int> next{0};
+    return u"hogscoreboard-records-"_s + QString::number(++next);
+}
+
+} // namespace
+
+GameRecords::GameRecords(QString path)
+    : m_path(std::move(path))
+    , m_connection(connectionName())
+{
+}
+
+GameRecords::~GameRecords()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool GameRecords::open(bool *empty, QString *error)
+{
+    *empty = false;
+    const QFileInfo file(m_path);
+    if (!file.exists() || (file.isFile() && file.size() == 0)) {
+        *empty = true;
+        return true;
+    }
+    if (file.isDir()) {
+        *error = u"the games file "_s + m_path + u" is a folder"_s;
+        return false;
+    }
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+        m_db.setDatabaseName(m_path);
+        m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"_s);
+    }
+    if (!m_db.isOpen() && !m_db.open()) {
+        *error = u"cannot read the games file "_s + m_path + u": "_s + m_db.lastError().databaseText();
+        return false;
+    }
+    QSqlError sqlError;
+    const int version = JournalSchema::version(m_db, &sqlError);
+    if (sqlError.isValid() || version < 0) {
+        *error = u"the games file "_s + m_path + u" is damaged or is not a games file"_s;
+        return false;
+    }
+    if (version > JournalSchema::kVersion) {
+        *error = u"the games file "_s + m_path + u" was written by a newer Hogtumble"_s;
+        return false;
+    }
+    *empty = version == 0;
+    return true;
+}
+
+std::optional<QList<GameHistory::GameRow>> GameRecords::games(int limit, QString *error)
+{
+    bool empty = false;
+    if (!open(&empty, error))
+        return std::nullopt;
+    if (empty)
+        return QList<GameHistory::GameRow>();
+    return GameHistory::latestGames(m_db, limit, error);
+}
+
+std::optional<QList<GameHistory::PlayerRow>> GameRecords::players(QString *error)
+{
+    bool empty = false;
+    if (!open(&empty, error))
+        return std::nullopt;
+    if (empty)
+        return QList<GameHistory::PlayerRow>();
+    return GameHistory::players(m_db, error);
+}
+
+std::optional<GameCourse> GameRecords::course(qint64 gameId, QString *error)
+{
+    bool empty = false;
+    if (!open(&empty, error))
+        return std::nullopt;
+    GameCourse course;
+    if (empty)
+        return course;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // The seats as registration closed them, so every player starts at 0.
+    q.prepare(u"SELECT name FROM game_players WHERE game_id = ? ORDER BY seat, name"_s);
+    q.addBindValue(gameId);
+    if (!q.exec()) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    QStringList seated;
+    while (q.next())
+        seated.append(q.value(0).toString());
+    course.start(seated);
+    q.prepare(u"SELECT kind, player, points, total FROM events WHERE game_id = ? AND kind IN (?, ?) ORDER BY id"_s);
+    q.addBindValue(gameId);
+    q.addBindValue(int(JournalEvent::Kind::Pass));
+    q.addBindValue(int(JournalEvent::Kind::PigOut));
+    if (!q.exec()) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    while (q.next()) {
+        JournalEvent event;
+        event.kind = JournalEvent::Kind(q.value(0).toInt());
+        event.player = q.value(1).toString();
+        event.points = q.value(2).toLongLong();
+        event.total = q.value(3).toLongLong();
+        course.add(event);
+    }
+    return course;
+}
+
+std::optional<GameRecords::DiceTally> GameRecords::endedGamesDice(QString *error)
+{
+    bool empty = false;
+    if (!open(&empty, error))
+        return std::nullopt;
+    DiceTally tally;
+    if (empty)
+        return tally;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // The odds a game was played with stand in its state.
+    if (!q.exec(u"SELECT id, snapshot FROM games WHERE ended_at IS NOT NULL"_s)) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    QHash<qint64, bool> easy;
+    while (q.next()) {
+        const auto snapshot = SnapshotCodec::decode(q.value(1).toByteArray());
+        easy.insert(q.value(0).toLongLong(), snapshot && snapshot->odds == GameSnapshot::Odds::Easy);
+    }
+    tally.games = easy.size();
+    if (!q.exec(u"SELECT e.game_id, e.pig_one, e.pig_two, COUNT(*) FROM events e JOIN games g ON g.id = e.game_id"
+                " WHERE g.ended_at IS NOT NULL AND e.pig_one IS NOT NULL AND e.pig_two IS NOT NULL"
+                " GROUP BY e.game_id, e.pig_one, e.pig_two"_s)) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    while (q.next()) {
+        const int one = q.value(1).toInt();
+        const int two = q.value(2).toInt();
+        const qint64 n = q.value(3).toLongLong();
+        if (one < 0 || one > 5 || two < 0 || two > 5)
+            continue;
+        Landings &counts = easy.value(q.value(0).toLongLong()) ? tally.easy : tally.normal;
+        counts[std::size_t(one)] += n;
+        counts[std::size_t(two)] += n;
+    }
+    return tally;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "gamecourse.h"
+#include "game/gamelistener.h"
+#include "game/roomlistener.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// What the scoreboard shows, followed from the game's own state and actions
+// and from what the chat link reports, never from the chat text. No widgets:
+// the window only draws it.
+class ScoreboardModel : public QObject, public GameListener, public RoomListener
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    using Landings = std::array<qint64, 6>; // by position code
+
+    static const QString kLeftMark;
+
+    struct Standing
+    {
+        int place = 0; // equal totals share a place
+        QString name;
+        qint64 total = 0;
+        qint64 turns = 0;
+        qint64 pigOuts = 0;
+        qint64 bestTurn = 0;
+        bool current = false; // the player whose turn it is
+        QString mark; // left the room, changed name; empty otherwise
+        bool operator==(const Standing &) const = default;
+    };
+
+    struct Registrations
+    {
+        int scans = 0; // REGS presses of this game
+        qsizetype count = 0; // on the roster after the latest one
+        QStringList newNames; // that the latest one added
+    };
+
+    explicit ScoreboardModel(Clock clock = {}, QObject *parent = nullptr);
+
+    void actionCommitted(const GameSnapshot &after, const JournalEvent &event) override;
+    void viewChanged(const GameSnapshot &after) override;
+    void gameBegun(const GameSnapshot &start) override;
+    void gameEnded(const QString &winner) override;
+
+    void linkStateChanged(const QString &text) override;
+    void memberJoined(const QString &name) override;
+    void memberLeft(const QString &name) override;
+    void memberRenamed(const QString &oldName, const QString &newName) override;
+
+    // Highest total first; the roster's order between equal totals.
+    QList<Standing> standings() const;
+    const GameSnapshot &snapshot() const { return m_snapshot; }
+    bool inGameplay() const { return m_snapshot.stage == GameSnapshot::Stage::Gameplay; }
+    QString currentPlayer() const;
+    qint64 runningRoll() const { return m_snapshot.rollTotal; }
+    // Since the marker that prompted the current player; nothing outside the
+    // gameplay stage.
+    std::optional<qint64> secondsSincePrompt() const;
+    const Registrations &registrations() const { return m_registrations; }
+    QString linkState() const { return m_linkState; }
+    // The first player who reached the alert amount in this game.
+    QString winner() const { return m_winner; }
+    bool gameOver() const { return m_ended; }
+    // The amount as the game reads it; nothing when it is no number.
+    std::optional<qint64> alertAmount() const;
+    const GameCourse &course() const { return m_course; }
+    // How the pigs of this game's throws landed, each pig counted.
+    Landings landings(GameSnapshot::Odds odds) const;
+    GameSnapshot::Odds odds() const { return m_snapshot.odds; }
+
+    // One line: the link, the registrations, who is to play.
+    QString statusLine() const;
+    static QString ageText(qint64 seconds);
+
+Q_SIGNALS:
+    // Anything shown changed.
+    void changed();
+    // A new game began: what was this game's is the last game's now.
+    void gameStarted();
+    // A turn ended: the course has a new point.
+    void turnEnded();
+    void winnerFound(const QString &winner);
+    void pigsLanded();
+
+private:
+    QDateTime now() const;
+    void reset();
+    void follow(const GameSnapshot &after);
+
+    Clock m_clock;
+    GameSnapshot m_snapshot;
+    GameCourse m_course;
+    Registrations m_registrations;
+    QDateTime m_promptedAt;
+    QString m_linkState;
+    QString m_winner;
+    bool m_ended = false;
+    QHash<QString, QString> m_marks; // by roster name
+    Landings m_normal{};
+    Landings m_easy{};
+};

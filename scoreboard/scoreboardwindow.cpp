@@ -1,0 +1,551 @@
+#include "scoreboardwindow.h"
+
+#include "coursechart.h"
+#include "gamerecords.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kStandingsHeader = {u"Place"_s, u"Player"_s, u"Total"_s, u"Turns"_s, u"Pig Outs"_s,
+                                      u"Best turn"_s, u"Note"_s};
+
+QTableWidget *makeTable(const QString &name, const QStringList &header)
+{
+    auto *table = new QTableWidget(0, int(header.size()));
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(header);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+// Sets the cell's text, making the cell when it is not there yet.
+void setCell(QTableWidget *table, int row, int column, const QString &text, bool number = false)
+{
+    QTableWidgetItem *item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        table->setItem(row, column, item);
+    }
+    if (item->text() != text)
+        item->setText(text);
+}
+
+void setBold(QTableWidget *table, int row, bool bold)
+{
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (QTableWidgetItem *item = table->item(row, column); item && item->font().bold() != bold) {
+            QFont font = item->font();
+            font.setBold(bold);
+            item->setFont(font);
+        }
+    }
+}
+
+QString shortTime(const QDateTime &time)
+{
+    return time.isValid() ? time.toTimeZone(QTimeZone::systemTimeZone()).toString(u"yyyy-MM-dd HH:mm"_s)
+                          : u"not ended"_s;
+}
+
+QString defaultFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : pictures;
+}
+
+} // namespace
+
+ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_model(model)
+    , m_gamesFile(std::move(gamesFile))
+    , m_chooseFile([this](const QString &title, const QString &suggested, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, title, suggested, filter);
+    })
+    , m_confirm([this](const QString &question) {
+        return QMessageBox::question(this, u"New game"_s, question) == QMessageBox::Yes;
+    })
+{
+    setObjectName(u"Scoreboard"_s);
+    setWindowTitle(u"Hogtumble scoreboard"_s);
+    auto *layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(u"scoreboardTabs"_s);
+    m_tabs->addTab(makeGameTab(), u"Game"_s);
+    // Placeholders until first shown: nothing of the file is read at start.
+    for (const QString &title : {u"History"_s, u"Statistics"_s, u"Fair dice"_s})
+        m_tabs->addTab(new QWidget, title);
+    layout->addWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ScoreboardWindow::loadTab);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &ScoreboardWindow::tick);
+
+    connect(&m_model, &ScoreboardModel::changed, this, &ScoreboardWindow::refreshGame);
+    connect(&m_model, &ScoreboardModel::turnEnded, this, [this] {
+        m_chartStale = true;
+        refreshChart();
+    });
+    connect(&m_model, &ScoreboardModel::pigsLanded, this, [this] {
+        m_diceStale = true;
+        refreshDice();
+    });
+    connect(&m_model, &ScoreboardModel::gameStarted, this, [this] {
+        // The game before may have ended into the file meanwhile.
+        m_keptDiceLoaded = false;
+        m_diceStale = true;
+        m_chartStale = true;
+        refreshDice();
+        refreshChart();
+    });
+    resize(720, 640);
+    refreshGame();
+}
+
+ScoreboardWindow::~ScoreboardWindow() = default;
+
+void ScoreboardWindow::setGamesFile(const QString &path)
+{
+    m_gamesFile = path;
+    m_records.reset();
+}
+
+GameRecords &ScoreboardWindow::records()
+{
+    if (!m_records)
+        m_records = std::make_unique<GameRecords>(m_gamesFile);
+    return *m_records;
+}
+
+QWidget *ScoreboardWindow::makeGameTab()
+{
+    auto *tab = new QWidget;
+    auto *layout = new QVBoxLayout(tab);
+    m_banner = new QLabel;
+    m_banner->setObjectName(u"winnerBanner"_s);
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->setStyleSheet(u"QLabel { background: #ffd700; color: #000; font-size: 20pt; font-weight: bold;"
+                            " padding: 8px; border: 2px solid #b8860b; }"_s);
+    m_banner->hide();
+    layout->addWidget(m_banner);
+
+    // The status line changes at nearly every press. Inside a box of fixed
+    // height that it does not lay out, a new text repaints the line alone
+    // instead of laying the whole window out again.
+    m_statusBox = new QWidget;
+    m_status = new QLabel(m_statusBox);
+    m_status->setObjectName(u"statusLine"_s);
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_statusBox->setFixedHeight(m_status->fontMetrics().lineSpacing() * 2 + 4);
+    m_statusBox->installEventFilter(this);
+    layout->addWidget(m_statusBox);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    m_standings = makeTable(u"standings"_s, kStandingsHeader);
+    split->addWidget(m_standings);
+    m_chartPlace = new QStackedWidget;
+    auto *waiting = new QLabel(u"The chart of the game's course starts with the first turn."_s);
+    waiting->setAlignment(Qt::AlignCenter);
+    m_chartPlace->addWidget(waiting);
+    split->addWidget(m_chartPlace);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    split->setSizes({200, 400});
+    layout->addWidget(split, 1);
+
+    auto *buttons = new QHBoxLayout;
+    m_exportPng = new QPushButton(u"Export PNG…"_s);
+    m_exportPng->setObjectName(u"exportPng"_s);
+    m_exportCsv = new QPushButton(u"Export CSV…"_s);
+    m_exportCsv->setObjectName(u"exportCsv"_s);
+    auto *newGame = new QPushButton(u"New game"_s);
+    newGame->setObjectName(u"newGame"_s);
+    newGame->setToolTip(u"End this game and take the console back to START with an empty roster"_s);
+    buttons->addWidget(m_exportPng);
+    buttons->addWidget(m_exportCsv);
+    buttons->addStretch();
+    buttons->addWidget(newGame);
+    layout->addLayout(buttons);
+    connect(m_exportPng, &QPushButton::clicked, this, [this] {
+        saveWith(u"Export the chart"_s, u"hogtumble-game.png"_s, u"PNG images (*.png)"_s,
+                 &ScoreboardWindow::exportPng);
+    });
+    connect(m_exportCsv, &QPushButton::clicked, this, [this] {
+        saveWith(u"Export the course"_s, u"hogtumble-game.csv"_s, u"CSV files (*.csv)"_s,
+                 &ScoreboardWindow::exportCsv);
+    });
+    connect(newGame, &QPushButton::clicked, this, &ScoreboardWindow::askForNewGame);
+    return tab;
+}
+
+bool ScoreboardWindow::isTabLoaded(int index)
+    const
+{
+    switch (index) {
+    case kGameTab:
+        return true;
+    case kHistoryTab:
+        return m_games != nullptr;
+    case kStatisticsTab:
+        return m_statistics != nullptr;
+    case kFairDiceTab:
+        return m_fairDice != nullptr;
+    default:
+        return false;
+    }
+}
+
+void ScoreboardWindow::loadTab(int index)
+{
+    if (index == kGameTab)
+        refreshChart();
+    else if (index == kHistoryTab && !m_games)
+        loadHistory();
+    else if (index == kStatisticsTab && !m_statistics)
+        loadStatistics();
+    else if (index == kFairDiceTab) {
+        if (!m_fairDice)
+            loadFairDice();
+        refreshDice();
+    }
+}
+
+bool ScoreboardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_statusBox && event->type() == QEvent::Resize)
+        m_status->setGeometry(m_statusBox->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScoreboardWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_clock->start();
+    refreshGame();
+    refreshChart();
+}
+
+void ScoreboardWindow::hideEvent(QHideEvent *event)
+{
+    m_clock->stop();
+    QWidget::hideEvent(event);
+}
+
+void ScoreboardWindow::tick()
+{
+    // Only the time since the prompt moves on its own.
+    if (m_model.inGameplay())
+        refreshGame();
+}
+
+void ScoreboardWindow::askForNewGame()
+{
+    // Before START nothing is lost; after that a game ends for good.
+    if (m_model.snapshot().stage != GameSnapshot::Stage::Start || !m_model.snapshot().players.isEmpty()) {
+        const QString question = m_model.winner().isEmpty()
+            ? u"End this game, which nobody has won yet, and take the console back to START with an empty roster?"_s
+            : u"End this game, won by "_s + m_model.winner()
+                + u", and take the console back to START with an empty roster?"_s;
+        if (!m_confirm(question))
+            return;
+    }
+    Q_EMIT newGameRequested();
+}
+
+void ScoreboardWindow::refreshGame()
+{
+    m_status->setText(m_model.statusLine());
+    const QString winner = m_model.winner();
+    if (!winner.isEmpty()) {
+        const auto amount = m_model.alertAmount();
+        m_banner->setText(u"Winner: "_s + winner
+                          + (amount ? u" — first to "_s + QString::number(*amount) + u" points"_s : QString()));
+        m_banner->show();
+    } else {
+        m_banner->hide();
+    }
+    const QList<ScoreboardModel::Standing> rows = m_model.standings();
+    if (m_standings->rowCount() != rows.size())
+        m_standings->setRowCount(int(rows.size()));
+    const std::optional<qint64> age = m_model.secondsSincePrompt();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const ScoreboardModel::Standing &s = rows[r];
+        setCell(m_standings, r, 0, QString::number(s.place), true);
+        setCell(m_standings, r, 1, s.current ? u"▶ "_s + s.name : s.name);
+        setCell(m_standings, r, 2, QString::number(s.total), true);
+        setCell(m_standings, r, 3, QString::number(s.turns), true);
+        setCell(m_standings, r, 4, QString::number(s.pigOuts), true);
+        setCell(m_standings, r, 5, QString::number(s.bestTurn), true);
+        QString note = s.mark;
+        if (s.current) {
+            QString playing = u"to play, roll "_s + QString::number(m_model.runningRoll());
+            if (age)
+                playing += u", prompted "_s + ScoreboardModel::ageText(*age) + u" ago"_s;
+            note = note.isEmpty() ? playing : playing + u"; "_s + note;
+        }
+        setCell(m_standings, r, 6, note);
+        setBold(m_standings, r, s.current);
+    }
+}
+
+void ScoreboardWindow::refreshChart()
+{
+    if (!m_chartStale || !isVisible() || m_tabs->currentIndex() != kGameTab)
+        return;
+    if (m_model.course().players().isEmpty()) {
+        m_chartPlace->setCurrentIndex(0);
+        m_chartStale = false;
+        return;
+    }
+    if (!m_chart) {
+        m_chart = new CourseChart;
+        m_chartPlace->addWidget(m_chart);
+    }
+    m_chartPlace->setCurrentWidget(m_chart);
+    m_chart->follow(m_model.course(), m_model.alertAmount());
+    m_chartStale = false;
+}
+
+void ScoreboardWindow::saveWith(const QString &title, const QString &suggested, const QString &filter,
+                                bool (ScoreboardWindow::*write)(const QString &))
+{
+    if (m_model.course().players().isEmpty()) {
+        m_status->setText(u"Nothing to export before registration has closed."_s);
+        return;
+    }
+    const QString path = m_chooseFile(title, defaultFolder() + u'/' + suggested, filter);
+    if (!path.isEmpty() && !(this->*write)(path))
+        m_status->setText(u"Could not write "_s + path);
+}
+
+bool ScoreboardWindow::exportCsv(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = m_model.course().csv().toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool ScoreboardWindow::exportPng(const QString &path)
+{
+    // The chart as it stands, even when its tab is not on show.
+    const bool wasStale = m_chartStale;
+    m_chartStale = true;
+    if (!m_chart && !m_model.course().players().isEmpty()) {
+        m_chart = new CourseChart;
+        m_chartPlace->addWidget(m_chart);
+    }
+    if (!m_chart)
+        return false;
+    m_chart->follow(m_model.course(), m_model.alertAmount());
+    m_chartStale = wasStale && !isVisible();
+    QSize size = m_chart->size();
+    if (size.width() < 400 || size.height() < 300)
+        size = QSize(800, 500);
+    QPixmap image(size);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    m_chart->render(&painter, QRectF(QPointF(0, 0), size), m_chart->viewport()->rect());
+    painter.end();
+    return image.save(path, "PNG");
+}
+
+void ScoreboardWindow::loadHistory()
+{
+    auto *tab = new QWidget;
+    auto *layout = new QVBoxLayout(tab);
+    m_historyMessage = new QLabel;
+    m_historyMessage->setObjectName(u"historyMessage"_s);
+    m_historyMessage->setWordWrap(true);
+    layout->addWidget(m_historyMessage);
+    auto *split = new QSplitter(Qt::Vertical);
+    m_games = makeTable(u"historyGames"_s, {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s});
+    split->addWidget(m_games);
+    auto *past = new QSplitter(Qt::Horizontal);
+    m_pastStandings = makeTable(u"pastStandings"_s, kStandingsHeader);
+    m_historyChart = new CourseChart;
+    m_historyChart->setObjectName(u"historyChart"_s);
+    past->addWidget(m_pastStandings);
+    past->addWidget(m_historyChart);
+    split->addWidget(past);
+    layout->addWidget(split, 1);
+    auto *reload = new QPushButton(u"Reload"_s);
+    reload->setObjectName(u"historyReload"_s);
+    layout->addWidget(reload, 0, Qt::AlignLeft);
+
+    const auto fill = [this] {
+        QString error;
+        const auto games = records().games(500, &error);
+        m_games->setRowCount(0);
+        m_gameRows.clear();
+        if (!games) {
+            m_historyMessage->setText(error);
+            return;
+        }
+        m_historyMessage->setText(games->isEmpty() ? u"No games yet."_s
+                                                   : u"The latest games, newest first. Select one to see its course."_s);
+        m_games->setRowCount(int(games->size()));
+        for (int r = 0; r < int(games->size()); ++r) {
+            const GameHistory::GameRow &g = games->at(r);
+            m_gameRows.append(g);
+            setCell(m_games, r, 0, shortTime(g.started));
+            setCell(m_games, r, 1, shortTime(g.ended));
+            setCell(m_games, r, 2, QString::number(g.scores.size()), true);
+            setCell(m_games, r, 3, QString::number(g.rounds), true);
+            setCell(m_games, r, 4, g.winner.isEmpty() ? u"-"_s : g.winner);
+        }
+        if (!games->isEmpty())
+            m_games->selectRow(0);
+    };
+    connect(m_games, &QTableWidget::itemSelectionChanged, this, [this] {
+        const QList<QTableWidgetItem *> selected = m_games->selectedItems();
+        if (!selected.isEmpty())
+            showPastGame(selected.first()->row());
+    });
+    connect(reload, &QPushButton::clicked, this, fill);
+
+    const QSignalBlocker blocker(m_tabs);
+    delete m_tabs->widget(kHistoryTab);
+    m_tabs->insertTab(kHistoryTab, tab, u"History"_s);
+    m_tabs->setCurrentIndex(kHistoryTab);
+    fill();
+}
+
+void ScoreboardWindow::showPastGame(int row)
+{
+    if (row < 0 || row >= m_gameRows.size())
+        return;
+    const GameHistory::GameRow *game = &m_gameRows[row];
+    QString error;
+    const auto course = records().course(game->id, &error);
+    if (!course) {
+        m_historyMessage->setText(error);
+        return;
+    }
+    m_historyChart->follow(*course, std::nullopt);
+    m_historyChart->chart()->setTitle(u"Game of "_s + shortTime(game->started)
+                                      + (game->winner.isEmpty() ? QString() : u", won by "_s + game->winner));
+    // The final scores, highest first, as the file keeps them.
+    m_pastStandings->setRowCount(int(game->scores.size()));
+    for (int r = 0; r < int(game->scores.size()); ++r) {
+        const GameHistory::PlayerScore &s = game->scores[r];
+        const int place = r > 0 && s.score == game->scores[r - 1].score ? m_pastStandings->item(r - 1, 0)->text().toInt()
+                                                                       : r + 1;
+        setCell(m_pastStandings, r, 0, QString::number(place), true);
+        setCell(m_pastStandings, r, 1, s.name);
+        setCell(m_pastStandings, r, 2, QString::number(s.score), true);
+        const GameCourse::Player *p = course->player(s.name);
+        setCell(m_pastStandings, r, 3, QString::number(p ? p->turns : 0), true);
+        setCell(m_pastStandings, r, 4, QString::number(p ? p->pigOuts : 0), true);
+        setCell(m_pastStandings, r, 5, QString::number(p ? p->bestTurn : 0), true);
+        setCell(m_pastStandings, r, 6, s.removed ? u"removed"_s : (s.name == game->winner ? u"winner"_s : QString()));
+    }
+}
+
+void ScoreboardWindow::loadStatistics()
+{
+    auto *tab = new QWidget;
+    auto *layout = new QVBoxLayout(tab);
+    m_statisticsMessage = new QLabel;
+    m_statisticsMessage->setObjectName(u"statisticsMessage"_s);
+    layout->addWidget(m_statisticsMessage);
+    m_statistics = makeTable(u"statistics"_s, {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s,
+                                               u"Average bank"_s, u"Pig Outs"_s, u"Best turn"_s});
+    layout->addWidget(m_statistics, 1);
+    auto *reload = new QPushButton(u"Reload"_s);
+    layout->addWidget(reload, 0, Qt::AlignLeft);
+    const auto fill = [this] {
+        QString error;
+        const auto rows = records().players(&error);
+        m_statistics->setRowCount(0);
+        if (!rows) {
+            m_statisticsMessage->setText(error);
+            return;
+        }
+        m_statisticsMessage->setText(rows->isEmpty() ? u"No games yet."_s
+                                                     : u"Every player over all the games kept."_s);
+        m_statistics->setRowCount(int(rows->size()));
+        for (int r = 0; r < int(rows->size()); ++r) {
+            const GameHistory::PlayerRow &p = rows->at(r);
+            const auto average = p.averageBank();
+            setCell(m_statistics, r, 0, p.player);
+            setCell(m_statistics, r, 1, QString::number(p.games), true);
+            setCell(m_statistics, r, 2, QString::number(p.wins), true);
+            setCell(m_statistics, r, 3, QString::number(p.pointsBanked), true);
+            setCell(m_statistics, r, 4, average ? QString::number(*average, 'f', 1) : u"-"_s, true);
+            setCell(m_statistics, r, 5, QString::number(p.pigOuts), true);
+            setCell(m_statistics, r, 6, QString::number(p.bestTurn), true);
+        }
+    };
+    connect(reload, &QPushButton::clicked, this, fill);
+    const QSignalBlocker blocker(m_tabs);
+    delete m_tabs->widget(kStatisticsTab);
+    m_tabs->insertTab(kStatisticsTab, tab, u"Statistics"_s);
+    m_tabs->setCurrentIndex(kStatisticsTab);
+    fill();
+}
+
+void ScoreboardWindow::loadFairDice()
+{
+    m_fairDice = new FairDicePanel;
+    m_fairDice->choose(FairDicePanel::Scope::ThisGame, m_model.odds());
+    const QSignalBlocker blocker(m_tabs);
+    delete m_tabs->widget(kFairDiceTab);
+    m_tabs->insertTab(kFairDiceTab, m_fairDice, u"Fair dice"_s);
+    m_tabs->setCurrentIndex(kFairDiceTab);
+    m_diceStale = true;
+}
+
+void ScoreboardWindow::refreshDice()
+{
+    if (!m_fairDice || !m_diceStale)
+        return;
+    if (!m_keptDiceLoaded) {
+        m_keptDiceLoaded = true;
+        QString error;
+        if (const auto tally = records().endedGamesDice(&error)) {
+            m_keptDice = {tally->normal, tally->easy};
+            m_fairDice->setNote(u"All games: the "_s + QString::number(tally->games)
+                                + u" ended games of the games file and this one. Each pig counts once; the chances"
+                                  " are worked out from the throws themselves."_s);
+        } else {
+            m_keptDice = {};
+            m_fairDice->setNote(u"All games: this one only ("_s + error + u")."_s);
+        }
+    }
+    for (const GameSnapshot::Odds odds : {GameSnapshot::Odds::Normal, GameSnapshot::Odds::Easy}) {
+        const auto game = m_model.landings(odds);
+        auto all = m_keptDice[odds == GameSnapshot::Odds::Easy ? 1 : 0];
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k] += game[k];
+        m_fairDice->setLandings(FairDicePanel::Scope::ThisGame, odds, game);
+        m_fairDice->setLandings(FairDicePanel::Scope::AllGames, odds, all);
+    }
+    m_diceStale = false;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "fairdicepanel.h"
+#include "scoreboardmodel.h"
+#include "store/gamehistory.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CourseChart;
+class GameRecords;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+// The host's scoreboard, a window of its own beside the console: the game at
+// a glance (standings, who is to play, the course as a chart, the winner),
+// the kept games and their players, and how fair the pigs are. Only the Game
+// tab is made at start; the others, and the chart, when first shown.
+class ScoreboardWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Asks where to save; empty when the host gave up.
+    using FileChooser = std::function<QString(const QString &title, const QString &suggested, const QString &filter)>;
+    // Asks the host to confirm; true to go ahead.
+    using Confirmer = std::function<bool(const QString &question)>;
+
+    static constexpr int kGameTab = 0, kHistoryTab = 1, kStatisticsTab = 2, kFairDiceTab = 3;
+
+    ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QWidget *parent = nullptr);
+    ~ScoreboardWindow() override;
+
+    ScoreboardModel &model() { return m_model; }
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setConfirmer(Confirmer confirm) { m_confirm = std::move(confirm); }
+    QString gamesFile() const { return m_gamesFile; }
+    void setGamesFile(const QString &path);
+
+    // What the export buttons write, once they know where.
+    bool exportPng(const QString &path);
+    bool exportCsv(const QString &path);
+
+    QTabWidget *tabs() const { return m_tabs; }
+    // Made when first needed; null before.
+    CourseChart *courseChart() const { return m_chart; }
+    CourseChart *historyChart() const { return m_historyChart; }
+    FairDicePanel *fairDice() const { return m_fairDice; }
+    bool isTabLoaded(int index) const;
+
+Q_SIGNALS:
+    // The host pressed "New game" and, with a game under way, confirmed it.
+    void newGameRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QWidget *makeGameTab();
+    void loadTab(int index);
+    void loadHistory();
+    void loadStatistics();
+    void loadFairDice();
+    void showPastGame(int row);
+    void refreshGame();
+    void refreshChart();
+    void refreshDice();
+    void tick();
+    void askForNewGame();
+    void saveWith(const QString &title, const QString &suggested, const QString &filter,
+                  bool (ScoreboardWindow::*write)(const QString &));
+    GameRecords &records();
+
+    ScoreboardModel &m_model;
+    QString m_gamesFile;
+    std::unique_ptr<GameRecords> m_records;
+    FileChooser m_chooseFile;
+    Confirmer m_confirm;
+    QTimer *m_clock = nullptr;
+
+    QTabWidget *m_tabs = nullptr;
+    QLabel *m_banner = nullptr;
+    QTableWidget *m_standings = nullptr;
+    QWidget *m_statusBox = nullptr;
+    QLabel *m_status = nullptr;
+    QStackedWidget *m_chartPlace = nullptr;
+    CourseChart *m_chart = nullptr;
+    QPushButton *m_exportPng = nullptr;
+    QPushButton *m_exportCsv = nullptr;
+
+    QTableWidget *m_games = nullptr;
+    QList<GameHistory::GameRow> m_gameRows; // by row of m_games
+    QLabel *m_historyMessage = nullptr;
+    QTableWidget *m_pastStandings = nullptr;
+    CourseChart *m_historyChart = nullptr;
+    QTableWidget *m_statistics = nullptr;
+    QLabel *m_statisticsMessage = nullptr;
+    FairDicePanel *m_fairDice = nullptr;
+    std::array<std::array<qint64, 6>, 2> m_keptDice{}; // ended games: normal, easy
+    bool m_keptDiceLoaded = false;
+    bool m_chartStale = true;
+    bool m_diceStale = true;
+};

@@ -1,0 +1,175 @@
+// The scoreboard beside the console as the program opens it: shown at start
+// or kept closed, F2 and the close box, and the console that ends it.
+#include "backends.h"
+#include "hostprogram.h"
+#include "scoreboardcompanion.h"
+
+#include "console/consolewindow.h"
+#include "scoreboard/scoreboardmodel.h"
+#include "support/recordingwadapi.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class TestScoreboardCompanion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void option_data();
+    void option();
+    void shownBesideTheConsole_data();
+    void shownBesideTheConsole();
+    void linkOptionsStillChecked();
+    void newGameTakesTheConsoleBackToStart();
+    void closesWithTheConsole();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestScoreboardCompanion::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
+    QDir::setCurrent(m_dir.path());
+}
+
+void TestScoreboardCompanion::option_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("default") << QStringList{"hogtumble"} << true;
+    QTest::newRow("--no-scoreboard") << QStringList{"hogtumble", "--no-scoreboard"} << false;
+    QTest::newRow("on IRC") << QStringList{"hogtumble", "--no-scoreboard", "--irc", "127.0.0.1:1"} << false;
+    QTest::newRow("nowhere") << QStringList{"hogtumble", "--backend", "none", "--no-scoreboard"} << false;
+}
+
+void TestScoreboardCompanion::option()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, shown);
+    QCommandLineParser parser;
+    Backends::addOptions(parser);
+    ScoreboardCompanion::addOptions(parser);
+    QVERIFY(parser.parse(arguments));
+    QCOMPARE(ScoreboardCompanion::shownAtStart(parser), shown);
+    // Every link takes it: it is the program's, not the link's.
+    const Backends::Choice backend = Backends::makeBackend(parser, u"/nonexistent"_s,
+                                                           ScoreboardCompanion::optionNames());
+    QVERIFY(backend.error.isEmpty() || backend.error.startsWith(u"cannot load the IRC link"_s));
+}
+
+void TestScoreboardCompanion::shownBesideTheConsole_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("shown at start") << true;
+    QTest::newRow("--no-scoreboard") << false;
+}
+
+void TestScoreboardCompanion::shownBesideTheConsole()
+{
+    QFETCH(bool, atStart);
+    RecordingWadapi link;
+    HostProgram program(link);
+    QString why;
+    QVERIFY(program.start(&why));
+    ScoreboardModel model;
+    ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), atStart);
+    ConsoleWindow *console = program.window();
+    QTRY_VERIFY(companion.window());
+    ScoreboardWindow *board = companion.window();
+    QCOMPARE(board->isVisible(), atStart);
+    const QRect screen = console->screen()->availableGeometry();
+    if (atStart && screen.width() >= console->frameGeometry().width() + board->frameGeometry().width() + 12)
+        QVERIFY(!board->frameGeometry().intersects(console->frameGeometry()));
+    // F2 in the console, as the host presses it.
+    console->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(console));
+    QTest::keyClick(console, Qt::Key_F2);
+    QCOMPARE(board->isVisible(), !atStart);
+    QTest::keyClick(console, Qt::Key_F2);
+    QCOMPARE(board->isVisible(), atStart);
+    if (!atStart)
+        QTest::keyClick(console, Qt::Key_F2);
+    QVERIFY(board->isVisible());
+    // Its close box hides it; the console plays on, and F2 brings it back.
+    QVERIFY(board->close());
+    QVERIFY(!board->isVisible());
+    QVERIFY(console->isVisible());
+    QVERIFY(program.host().isOpen());
+    console->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(console));
+    QTest::keyClick(console, Qt::Key_F2);
+    QVERIFY(board->isVisible());
+    // F2 in the scoreboard hides it too.
+    board->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(board));
+    QTest::keyClick(board, Qt::Key_F2);
+    QVERIFY(!board->isVisible());
+    // The console has gained a shortcut, not a control.
+    QCOMPARE(console->findChildren<QShortcut *>().size(), 1);
+    console->hide();
+}
+
+void TestScoreboardCompanion::linkOptionsStillChecked()
+{
+    // Letting the program's option through lets no link option slip by.
+    QCommandLineParser parser;
+    Backends::addOptions(parser);
+    ScoreboardCompanion::addOptions(parser);
+    QVERIFY(parser.parse({"hogtumble", "--no-scoreboard", "--backend", "none", "--seed", "3"}));
+    const Backends::Choice backend = Backends::makeBackend(parser, QString(), ScoreboardCompanion::optionNames());
+    QVERIFY(!backend.link);
+    QVERIFY(backend.error.startsWith(u"--seed belongs to the simulated room"_s));
+}
+
+void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
+{
+    RecordingWadapi link;
+    HostProgram program(link);
+    QString why;
+    QVERIFY(program.start(&why));
+    ScoreboardModel model;
+    ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), true);
+    QTRY_VERIFY(companion.window() && companion.window()->isVisible());
+    companion.window()->setConfirmer([](const QString &) { return true; });
+    auto *start = program.window()->findChild<QWidget *>(u"START"_s);
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(!start->isVisible());
+    QTest::mouseClick(companion.window()->findChild<QWidget *>(u"newGame"_s), Qt::LeftButton);
+    QVERIFY(start->isVisible());
+    QVERIFY(!program.window()->findChild<QWidget *>(u"regfrm"_s)->isVisible());
+    program.window()->hide();
+}
+
+void TestScoreboardCompanion::closesWithTheConsole()
+{
+    RecordingWadapi link;
+    HostProgram program(link);
+    QString why;
+    QVERIFY(program.start(&why));
+    ScoreboardModel model;
+    ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), true);
+    QTRY_VERIFY(companion.window() && companion.window()->isVisible());
+    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(guard.isActive());
+    QVERIFY(!companion.window()->isVisible());
+}
+
+QTEST_MAIN(TestScoreboardCompanion)
+#include "tst_scoreboardcompanion.moc"

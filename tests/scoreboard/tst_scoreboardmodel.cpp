@@ -1,0 +1,248 @@
+// The scoreboard's model against games told step by step, as the console
+// reports them: the standings, the current player, registrations, the room's
+// members, the winner and every player's course.
+#include "gamescript.h"
+#include "scoreboard/scoreboardmodel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "place name total turns pigouts best [*]" per row, '*' on the current player.
+QStringList describe(const QList<ScoreboardModel::Standing> &rows)
+{
+    QStringList out;
+    for (const ScoreboardModel::Standing &s : rows) {
+        out.append(u"%1 %2 %3 %4 %5 %6%7"_s.arg(s.place).arg(s.name).arg(s.total).arg(s.turns).arg(s.pigOuts)
+                       .arg(s.bestTurn).arg(s.current ? u" *"_s : QString()));
+    }
+    return out;
+}
+
+struct Clock
+{
+    QDateTime now = QDateTime(QDate(2026, 12, 24), QTime(20, 0), QTimeZone::utc());
+    ScoreboardModel::Clock fn()
+    {
+        return [this] { return now; };
+    }
+};
+
+const QString kThreePlayers = u"regs Ann Cy Bo; close; odds normal"_s;
+
+} // namespace
+
+class TestScoreboardModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void standings_data();
+    void standings();
+    void currentPlayerAndPromptAge();
+    void registrations();
+    void membersWhoLeftOrRenamed();
+    void winnerIsTheFirstToReachTheAlert();
+    void courseHoldsTheTotalsAfterEachTurn();
+    void newGameStartsAfresh();
+    void statusLineCarriesTheLink();
+};
+
+void TestScoreboardModel::standings_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("registered, before the close") << u"regs Ann Bo"_s << QStringList{"1 Ann 0 0 0 0", "1 Bo 0 0 0 0"};
+    QTest::newRow("first turn") << kThreePlayers << QStringList{"1 Ann 0 0 0 0 *", "1 Bo 0 0 0 0", "1 Cy 0 0 0 0"};
+    QTest::newRow("a bank ranks first")
+        << kThreePlayers + u"; roll 5 0 0; roll 10 1 1; pass"_s
+        << QStringList{"1 Ann 15 1 0 15", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
+    QTest::newRow("a Pig Out is a turn without points")
+        << kThreePlayers + u"; roll 5 0 0; pigout 0 5; roll 1 0 0; pass"_s
+        << QStringList{"1 Bo 1 1 0 1", "2 Ann 0 1 1 0", "2 Cy 0 0 0 0 *"};
+    QTest::newRow("best turn is the most banked at once")
+        << kThreePlayers + u"; roll 20 2 2; pass; skip; skip; roll 5 0 0; pass; skip; skip; roll 30 3 3; pass"_s
+        << QStringList{"1 Ann 55 3 0 30", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
+    QTest::newRow("a skip is no turn played")
+        << kThreePlayers + u"; skip; skip; skip"_s << QStringList{"1 Ann 0 0 0 0 *", "1 Bo 0 0 0 0", "1 Cy 0 0 0 0"};
+    QTest::newRow("a re-prompt keeps the turn")
+        << kThreePlayers + u"; reprompt; reprompt; roll 5 0 0; pass"_s
+        << QStringList{"1 Ann 5 1 0 5", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
+    QTest::newRow("a removed player leaves the standings")
+        << kThreePlayers + u"; roll 5 0 0; pass; roll 7 0 0; pass; remove Ann"_s
+        << QStringList{"1 Bo 7 1 0 7", "2 Cy 0 0 0 0 *"};
+    QTest::newRow("equal totals share a place")
+        << kThreePlayers + u"; roll 5 0 0; pass; roll 5 0 0; pass; roll 1 0 0; pass"_s
+        << QStringList{"1 Ann 5 1 0 5 *", "1 Bo 5 1 0 5", "3 Cy 1 1 0 1"};
+}
+
+void TestScoreboardModel::standings()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, expected);
+    ScoreboardModel model;
+    GameScript game(model);
+    QString bad;
+    QVERIFY2(game.run(script, &bad), qPrintable(bad));
+    QCOMPARE(describe(model.standings()), expected);
+}
+
+void TestScoreboardModel::currentPlayerAndPromptAge()
+{
+    Clock clock;
+    ScoreboardModel model(clock.fn());
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Bo"_s));
+    QCOMPARE(model.currentPlayer(), QString());
+    QCOMPARE(model.secondsSincePrompt(), std::nullopt);
+    QVERIFY(game.run(u"close; odds easy"_s));
+    QCOMPARE(model.currentPlayer(), u"Ann"_s);
+    clock.now = clock.now.addSecs(75);
+    QCOMPARE(model.secondsSincePrompt(), 75);
+    // Each marker prompts anew, the same player or the next.
+    QVERIFY(game.run(u"roll 12 2 2"_s));
+    QCOMPARE(model.secondsSincePrompt(), 0);
+    QCOMPARE(model.runningRoll(), 12);
+    clock.now = clock.now.addSecs(9);
+    QVERIFY(game.run(u"reprompt"_s));
+    QCOMPARE(model.secondsSincePrompt(), 0);
+    clock.now = clock.now.addSecs(40);
+    QVERIFY(game.run(u"pass"_s));
+    QCOMPARE(model.currentPlayer(), u"Bo"_s);
+    QCOMPARE(model.runningRoll(), 0);
+    clock.now = clock.now.addSecs(125);
+    QCOMPARE(model.secondsSincePrompt(), 125);
+    QVERIFY(model.statusLine().contains(u"Bo to play, roll 0, prompted 2 min 5 s ago"_s));
+    // A change of the window alone prompts nobody.
+    model.viewChanged(game.snapshot());
+    QCOMPARE(model.secondsSincePrompt(), 125);
+}
+
+void TestScoreboardModel::registrations()
+{
+    ScoreboardModel model;
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Bo"_s));
+    QCOMPARE(model.registrations().scans, 1);
+    QCOMPARE(model.registrations().count, 2);
+    QCOMPARE(model.registrations().newNames, (QStringList{"Ann", "Bo"}));
+    QVERIFY(game.run(u"regs Ann Bo Cy Al"_s));
+    QCOMPARE(model.registrations().scans, 2);
+    QCOMPARE(model.registrations().count, 4);
+    QCOMPARE(model.registrations().newNames, (QStringList{"Al", "Cy"}));
+    QVERIFY(model.statusLine().contains(u"Registered: 4 (new: Al, Cy)"_s));
+    QVERIFY(game.run(u"regs Ann"_s));
+    QCOMPARE(model.registrations().newNames, QStringList());
+    QVERIFY(model.statusLine().contains(u"Registered: 4 (nobody new)"_s));
+}
+
+void TestScoreboardModel::membersWhoLeftOrRenamed()
+{
+    ScoreboardModel model;
+    GameScript game(model);
+    QVERIFY(game.run(kThreePlayers));
+    model.memberLeft(u"Bo"_s);
+    model.memberRenamed(u"Cy"_s, u"Cyrus"_s);
+    model.memberLeft(u"Stranger"_s); // not playing: marks nothing shown
+    QHash<QString, QString> marks;
+    for (const auto &s : model.standings())
+        marks.insert(s.name, s.mark);
+    QCOMPARE(marks.value(u"Ann"_s), QString());
+    QCOMPARE(marks.value(u"Bo"_s), u"left the room — skip or remove?"_s);
+    QCOMPARE(marks.value(u"Cy"_s), u"now called Cyrus — skip or remove?"_s);
+    QCOMPARE(marks.size(), 3);
+    // Back in the room, or back under the roster's name: nothing to do.
+    model.memberJoined(u"Bo"_s);
+    model.memberRenamed(u"Cyrus"_s, u"Cy"_s);
+    for (const auto &s : model.standings())
+        QVERIFY2(s.mark.isEmpty(), qPrintable(s.name));
+}
+
+void TestScoreboardModel::winnerIsTheFirstToReachTheAlert()
+{
+    ScoreboardModel model;
+    QSignalSpy found(&model, &ScoreboardModel::winnerFound);
+    GameScript game(model);
+    QVERIFY(game.run(u"alert 20; "_s + kThreePlayers + u"; roll 15 0 0; pass; roll 19 0 0; pass"_s));
+    QCOMPARE(model.winner(), QString());
+    QCOMPARE(model.alertAmount(), 20);
+    // As the game reads the box: a fraction rounds down, a word is no amount.
+    QVERIFY(game.run(u"alert 99.5"_s));
+    QCOMPARE(model.alertAmount(), 99);
+    QVERIFY(game.run(u"alert 1e2"_s));
+    QCOMPARE(model.alertAmount(), std::nullopt);
+    QVERIFY(game.run(u"alert 20"_s));
+    QVERIFY(game.run(u"roll 25 1 1; pass"_s)); // Cy reaches it first
+    QCOMPARE(model.winner(), u"Cy"_s);
+    QVERIFY(game.run(u"roll 30 1 1; pass; roll 1 0 0; pass"_s)); // Ann and Bo reach it later
+    QCOMPARE(model.winner(), u"Cy"_s);
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(found.first().first().toString(), u"Cy"_s);
+    model.gameEnded(u"Cy"_s);
+    QVERIFY(model.gameOver());
+    QCOMPARE(found.count(), 1);
+}
+
+void TestScoreboardModel::courseHoldsTheTotalsAfterEachTurn()
+{
+    ScoreboardModel model;
+    QSignalSpy turns(&model, &ScoreboardModel::turnEnded);
+    GameScript game(model);
+    QVERIFY(game.run(kThreePlayers + u"; roll 5 0 0; pass; pigout 0 5; roll 9 1 1; roll 3 0 0; pass;"
+                                     " skip; roll 4 0 0; pass; roll 6 0 0; pass; remove Bo; roll 2 0 0; pass"_s));
+    const GameCourse &course = model.course();
+    QCOMPARE(course.players(), (QStringList{"Ann", "Bo", "Cy"}));
+    const auto totals = game.totalsAfterTurns();
+    for (const QString &name : course.players()) {
+        const GameCourse::Player *p = course.player(name);
+        QVERIFY(p);
+        QList<qint64> seen;
+        for (const GameCourse::Point &point : p->points.mid(1))
+            seen.append(point.total);
+        QCOMPARE(seen, totals.value(name));
+        QCOMPARE(p->points.first(), (GameCourse::Point{0, 0}));
+        for (qsizetype i = 0; i < p->points.size(); ++i)
+            QCOMPARE(p->points[i].turn, i);
+    }
+    QCOMPARE(turns.count(), course.turnsPlayed());
+    QCOMPARE(course.turnsPlayed(), 6);
+}
+
+void TestScoreboardModel::newGameStartsAfresh()
+{
+    ScoreboardModel model;
+    {
+        GameScript game(model);
+        QVERIFY(game.run(u"alert 5; "_s + kThreePlayers + u"; roll 5 0 0; pass"_s));
+        QCOMPARE(model.winner(), u"Ann"_s);
+        model.memberLeft(u"Bo"_s);
+        model.gameEnded(model.winner());
+    }
+    GameScript next(model);
+    QVERIFY(next.run(u"regs Bo Di"_s));
+    QCOMPARE(model.winner(), QString());
+    QVERIFY(!model.gameOver());
+    QCOMPARE(model.course().players(), QStringList());
+    QCOMPARE(model.landings(GameSnapshot::Odds::Normal), (ScoreboardModel::Landings{}));
+    QCOMPARE(model.registrations().newNames, (QStringList{"Bo", "Di"}));
+    // Who left the room is still gone.
+    QCOMPARE(model.standings().first().mark, ScoreboardModel::kLeftMark);
+}
+
+void TestScoreboardModel::statusLineCarriesTheLink()
+{
+    ScoreboardModel model;
+    QVERIFY(model.statusLine().startsWith(u"Link: no report"_s));
+    model.linkStateChanged(u"down: connection refused by irc.example.net"_s);
+    QVERIFY(model.statusLine().startsWith(u"Link: down: connection refused by irc.example.net"_s));
+    model.linkStateChanged(u"up as HogHost on #pigs"_s);
+    QVERIFY(model.statusLine().startsWith(u"Link: up as HogHost on #pigs"_s));
+}
+
+QTEST_GUILESS_MAIN(TestScoreboardModel)
+#include "tst_scoreboardmodel.moc"

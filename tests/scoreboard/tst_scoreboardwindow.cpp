@@ -1,0 +1,339 @@
+// The scoreboard window on the model, offscreen: what the Game tab shows and
+// exports, the New game button, and the tabs that read the games file when
+// first shown.
+#include "gamescript.h"
+#include "scoreboard/coursechart.h"
+#include "scoreboard/fairdicepanel.h"
+#include "scoreboard/scoreboardwindow.h"
+#include "store/sqlitejournal.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hands every report to the scoreboard and to a journal, as the console
+// will: a game begins at the first REGS, each action commits and ends.
+class Both : public GameListener
+{
+public:
+    Both(GameListener &a, GameJournal &journal) : m_a(a), m_journal(journal) {}
+    void actionCommitted(const GameSnapshot &after, const JournalEvent &event) override
+    {
+        m_journal.commitOutcome(after, event);
+        m_journal.endAction();
+        m_a.actionCommitted(after, event);
+    }
+    void viewChanged(const GameSnapshot &after) override { m_a.viewChanged(after); }
+    void gameBegun(const GameSnapshot &start) override
+    {
+        m_journal.beginGame(start);
+        m_a.gameBegun(start);
+    }
+    void gameEnded(const QString &winner) override
+    {
+        m_journal.endGame(m_journal.gameId());
+        m_a.gameEnded(winner);
+    }
+
+private:
+    GameListener &m_a;
+    GameJournal &m_journal;
+};
+
+const QString kGame = u"alert 30; regs Ann Cy Bo; close; odds normal; roll 10 2 2; pass; pigout 0 5;"
+                      " roll 5 0 0; roll 7 1 0; pass; roll 25 3 3; pass; roll 6 0 0; pass"_s;
+
+QList<qint64> drawnTotals(const CourseChart *chart, const QString &player)
+{
+    QList<qint64> out;
+    // No chart before the first turn has ended.
+    if (!chart)
+        return out;
+    const QLineSeries *line = chart->line(player);
+    if (!line)
+        return {QList<qint64>{-1}};
+    const QList<QPointF> points = line->points();
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        if (points[i].x() != double(i))
+            return {QList<qint64>{-2}};
+        out.append(qint64(points[i].y()));
+    }
+    return out;
+}
+
+// "player,turn,total" rows back into totals by player.
+QHash<QString, QList<qint64>> readCsv(const QString &path, bool *ok)
+{
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    QHash<QString, QList<qint64>> totals;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    *ok = *ok && lines.value(0) == "player,turn,total\r";
+    for (const QByteArray &line : lines.mid(1)) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> f = line.chopped(1).split(',');
+        *ok = *ok && f.size() == 3 && line.endsWith('\r');
+        if (f.value(1) != "0")
+            totals[QString::fromUtf8(f.value(0))].append(f.value(2).toLongLong());
+    }
+    return totals;
+}
+
+} // namespace
+
+class TestScoreboardWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void onlyTheGameTabAtStart();
+    void standingsCurrentPlayerAndWinner();
+    void chartAndExportsHoldTheTotals();
+    void newGameButton();
+    void historyStatisticsAndDiceFromTheFile();
+    void allGamesCountEachGameOnce();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestScoreboardWindow::init()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
+    QDir::setCurrent(m_dir.path());
+}
+
+void TestScoreboardWindow::onlyTheGameTabAtStart()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"none.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int tab : {ScoreboardWindow::kHistoryTab, ScoreboardWindow::kStatisticsTab, ScoreboardWindow::kFairDiceTab})
+        QVERIFY(!window.isTabLoaded(tab));
+    QVERIFY(!window.courseChart());
+    // Reading the file did not make one either.
+    QVERIFY(!QFile::exists(m_dir.filePath(u"none.sqlite"_s)));
+    window.tabs()->setCurrentIndex(ScoreboardWindow::kHistoryTab);
+    QVERIFY(window.isTabLoaded(ScoreboardWindow::kHistoryTab));
+    QCOMPARE(window.findChild<QLabel *>(u"historyMessage"_s)->text(), u"No games yet."_s);
+    QVERIFY(!QFile::exists(m_dir.filePath(u"none.sqlite"_s)));
+}
+
+void TestScoreboardWindow::standingsCurrentPlayerAndWinner()
+{
+    QDateTime now(QDate(2026, 12, 24), QTime(21, 0), QTimeZone::utc());
+    ScoreboardModel model([&now] { return now; });
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Cy Bo; close; odds normal; roll 10 2 2; pass; roll 8 0 0"_s));
+    now = now.addSecs(42);
+    model.memberLeft(u"Cy"_s);
+    auto *table = window.findChild<QTableWidget *>(u"standings"_s);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(0, 1)->text(), u"Ann"_s);
+    QCOMPARE(table->item(0, 2)->text(), u"10"_s);
+    QCOMPARE(table->item(1, 1)->text(), u"▶ Bo"_s);
+    QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 42 s ago"_s);
+    QVERIFY(table->item(1, 1)->font().bold());
+    QCOMPARE(table->item(2, 6)->text(), u"left the room — skip or remove?"_s);
+    auto *status = window.findChild<QLabel *>(u"statusLine"_s);
+    QVERIFY(status->text().contains(u"Bo to play, roll 8, prompted 42 s ago"_s));
+    // The time runs on with nothing played.
+    now = now.addSecs(30);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"prompted 1 min 12 s ago"_s), 5000);
+    QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 1 min 12 s ago"_s);
+
+    auto *banner = window.findChild<QLabel *>(u"winnerBanner"_s);
+    QVERIFY(!banner->isVisible());
+    QVERIFY(game.run(u"alert 15; pass; roll 30 1 1; pass"_s));
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->text(), u"Winner: Cy — first to 15 points"_s);
+}
+
+void TestScoreboardWindow::chartAndExportsHoldTheTotals()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    QVERIFY(game.run(u"alert 30; regs Ann Cy Bo; close; odds normal"_s));
+    QVERIFY(!window.courseChart());
+    const auto totals = [&game] { return game.totalsAfterTurns(); };
+    // Bank by bank, the lines hold exactly the totals so far.
+    for (const QString &step : kGame.split(u';').mid(4)) {
+        QVERIFY(game.step(step.trimmed()));
+        for (const QString &name : {u"Ann"_s, u"Bo"_s, u"Cy"_s})
+            QCOMPARE(drawnTotals(window.courseChart(), name), totals().value(name));
+    }
+    QVERIFY(totals().value(u"Ann"_s).size() >= 2);
+    const QLineSeries *rule = window.courseChart()->alertRule();
+    QCOMPARE(rule->count(), 2);
+    QCOMPARE(rule->at(0).y(), 30.0);
+    QCOMPARE(rule->at(1).y(), 30.0);
+
+    // The CSV button, as the host clicks it.
+    const QString csv = m_dir.filePath(u"course.csv"_s);
+    window.setFileChooser([&csv](const QString &, const QString &suggested, const QString &) {
+        return suggested.endsWith(u".csv"_s) ? csv : QString();
+    });
+    QTest::mouseClick(window.findChild<QPushButton *>(u"exportCsv"_s), Qt::LeftButton);
+    bool ok = false;
+    QCOMPARE(readCsv(csv, &ok), totals());
+    QVERIFY(ok);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), model.course().csv());
+
+    const QString png = m_dir.filePath(u"course.png"_s);
+    window.setFileChooser([&png](const QString &, const QString &, const QString &) { return png; });
+    QTest::mouseClick(window.findChild<QPushButton *>(u"exportPng"_s), Qt::LeftButton);
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 360 && image.height() >= 240);
+    // A place that cannot be written says so.
+    QVERIFY(!window.exportCsv(m_dir.filePath(u"no/such/folder/x.csv"_s)));
+}
+
+void TestScoreboardWindow::newGameButton()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QStringList questions;
+    bool answer = false;
+    window.setConfirmer([&](const QString &question) {
+        questions.append(question);
+        return answer;
+    });
+    QSignalSpy asked(&window, &ScoreboardWindow::newGameRequested);
+    auto *button = window.findChild<QPushButton *>(u"newGame"_s);
+    // Nothing under way: nothing to confirm.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked.count(), 1);
+    QVERIFY(questions.isEmpty());
+    // A game under way ends only when the host says so.
+    GameScript game(model);
+    QVERIFY(game.run(u"alert 5; regs Ann Bo; close; odds normal; roll 5 0 0; pass"_s));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions.first().contains(u"won by Ann"_s));
+    answer = true;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked.count(), 2);
+}
+
+void TestScoreboardWindow::historyStatisticsAndDiceFromTheFile()
+{
+    const QString path = m_dir.filePath(u"games.sqlite"_s);
+    QHash<QString, QList<qint64>> kept;
+    QList<std::pair<int, int>> keptPigs;
+    {
+        SqliteJournal journal;
+        QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
+        ScoreboardModel played;
+        Both both(played, journal);
+        GameScript game(both);
+        QVERIFY(game.run(kGame));
+        both.gameEnded(played.winner());
+        kept = game.totalsAfterTurns();
+        keptPigs = game.pigs();
+    }
+    ScoreboardModel model;
+    ScoreboardWindow window(model, path);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    window.tabs()->setCurrentIndex(ScoreboardWindow::kHistoryTab);
+    auto *games = window.findChild<QTableWidget *>(u"historyGames"_s);
+    QVERIFY(games);
+    QCOMPARE(games->rowCount(), 1);
+    QCOMPARE(games->item(0, 2)->text(), u"3"_s);
+    QCOMPARE(games->item(0, 4)->text(), u"Ann"_s);
+    QTest::mouseClick(games->viewport(), Qt::LeftButton, {}, games->visualItemRect(games->item(0, 0)).center());
+    for (const QString &name : {u"Ann"_s, u"Bo"_s, u"Cy"_s})
+        QCOMPARE(drawnTotals(window.historyChart(), name), kept.value(name));
+    auto *past = window.findChild<QTableWidget *>(u"pastStandings"_s);
+    QCOMPARE(past->rowCount(), 3);
+    QCOMPARE(past->item(0, 1)->text(), u"Ann"_s);
+    QCOMPARE(past->item(0, 2)->text(), u"35"_s);
+    QCOMPARE(past->item(0, 6)->text(), u"winner"_s);
+
+    window.tabs()->setCurrentIndex(ScoreboardWindow::kStatisticsTab);
+    auto *stats = window.findChild<QTableWidget *>(u"statistics"_s);
+    QVERIFY(stats);
+    QCOMPARE(stats->rowCount(), 3);
+    QCOMPARE(stats->item(0, 0)->text(), u"Ann"_s);
+    QCOMPARE(stats->item(0, 2)->text(), u"1"_s); // wins
+
+    // The ended game's pigs, and this game's as they are thrown.
+    GameScript now(model);
+    QVERIFY(now.run(u"regs Di Ed; close; odds normal; roll 1 2 3"_s));
+    window.tabs()->setCurrentIndex(ScoreboardWindow::kFairDiceTab);
+    FairDicePanel *dice = window.fairDice();
+    QVERIFY(dice);
+    FairnessTest::Counts expected{};
+    for (const auto &[one, two] : keptPigs) {
+        ++expected[std::size_t(one)];
+        ++expected[std::size_t(two)];
+    }
+    ++expected[2];
+    ++expected[3];
+    dice->choose(FairDicePanel::Scope::AllGames, GameSnapshot::Odds::Normal);
+    QCOMPARE(dice->shownLandings(), expected);
+    QVERIFY(now.step(u"roll 1 4 4"_s));
+    expected[4] += 2;
+    QCOMPARE(dice->shownLandings(), expected);
+    dice->choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
+    QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 0, 1, 1, 2, 0}));
+}
+
+void TestScoreboardWindow::allGamesCountEachGameOnce()
+{
+    // The tab is open while one game ends into the file and the next begins.
+    const QString path = m_dir.filePath(u"twice.sqlite"_s);
+    SqliteJournal journal;
+    QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
+    ScoreboardModel model;
+    ScoreboardWindow window(model, path);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.tabs()->setCurrentIndex(ScoreboardWindow::kFairDiceTab);
+    FairDicePanel *dice = window.fairDice();
+    dice->choose(FairDicePanel::Scope::AllGames, GameSnapshot::Odds::Normal);
+    Both both(model, journal);
+    {
+        GameScript first(both);
+        QVERIFY(first.run(u"regs Ann Bo; close; odds normal; roll 5 1 1; pass; roll 10 2 2; pass"_s));
+        both.gameEnded(model.winner());
+    }
+    QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 2, 2, 0, 0, 0}));
+    GameScript second(both);
+    QVERIFY(second.run(u"regs Ann Bo; close; odds normal; roll 5 3 3"_s));
+    QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 2, 2, 2, 0, 0}));
+    dice->choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
+    QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 0, 0, 2, 0, 0}));
+}
+
+QTEST_MAIN(TestScoreboardWindow)
+#include "tst_scoreboardwindow.moc"
