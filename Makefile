@@ -74,8 +74,7 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all build-fuzz
 
 # The code in the project's style (.clang-format).
-format:
-	@scripts/install-deps --format
+format: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 screenshot: build

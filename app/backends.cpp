@@ -1,11 +1,11 @@
 #include "backends.h"
 #include "hostprogram.h"
 
-#include "irc/ircoptions.h"
-#include "console/consolewindow.h"
-#include "irc/ircmodule.h"
 #include "chatlink/cp1252.h"
+#include "console/consolewindow.h"
 #include "game/roomlistener.h"
+#include "irc/ircmodule.h"
+#include "irc/ircoptions.h"
 #include "nullwadapi.h"
 #include "room/roomoptions.h"
 #include "room/roomwindow.h"
@@ -54,14 +54,16 @@ QString refusal(const QCommandLineParser &parser, const QStringList &programOpti
         const QString option = u"--" % name;
         if (ircOptions.contains(name)) {
             if (chosen == kRoom)
-                return option % u" belongs to an IRC room and does nothing in the simulated room "
-                                u"(host on IRC with --irc HOST[:PORT])";
+                return option
+                    % u" belongs to an IRC room and does nothing in the simulated room "
+                      u"(host on IRC with --irc HOST[:PORT])";
             if (chosen == kNone)
                 return option % u" belongs to an IRC room and does nothing with --backend none";
         } else {
             if (chosen == kIrc && name == kPlayAs)
-                return option % u" belongs to the simulated room and does nothing on IRC: "
-                                u"to play along, join the room with hogtumble-card";
+                return option
+                    % u" belongs to the simulated room and does nothing on IRC: "
+                      u"to play along, join the room with hogtumble-card";
             if (chosen == kIrc)
                 return option % u" belongs to the simulated room and does nothing on IRC";
             if (chosen == kNone)
@@ -94,9 +96,7 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
         window->show();
         return std::unique_ptr<QWidget>(std::move(window));
     };
-    choice.listen = [](RoomListener &listener) {
-        listener.linkStateChanged(QStringLiteral("up: the simulated room"));
-    };
+    choice.listen = [](RoomListener &listener) { listener.linkStateChanged(QStringLiteral("up: the simulated room")); };
     choice.link = std::move(room);
     return choice;
 }

@@ -98,8 +98,7 @@ bool HostProgram::plainWordsRequested(const QCommandLineParser &parser)
     return parser.isSet(kPlainWordsOption);
 }
 
-QStringList HostProgram::openGames(const StoreOptions &options,
-                                   const std::function<bool(const JournalGame &)> &ask)
+QStringList HostProgram::openGames(const StoreOptions &options, const std::function<bool(const JournalGame &)> &ask)
 {
     QStringList problems;
     JournalOpener::Opened opened = JournalOpener::open(options.path);

@@ -1,7 +1,7 @@
 #include "backends.h"
 #include "hostprogram.h"
-#include "windowlessanswer.h"
 #include "scoreboardcompanion.h"
+#include "windowlessanswer.h"
 
 #include "console/consolestyle.h"
 #include "hogversion.h"
@@ -148,7 +148,6 @@ int main(int argc, char **argv)
     // as soon as the console is on the screen.
     if (backend.companion)
         program.openBeside(backend.companion);
-    ScoreboardCompanion companion(program, scoreboard, store.path,
-                                  ScoreboardCompanion::shownAtStart(parser));
+    ScoreboardCompanion companion(program, scoreboard, store.path, ScoreboardCompanion::shownAtStart(parser));
     return app.exec();
 }

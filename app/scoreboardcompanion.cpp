@@ -12,7 +12,8 @@ const QString ScoreboardCompanion::kNoScoreboard = QStringLiteral("no-scoreboard
 
 void ScoreboardCompanion::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({kNoScoreboard, QStringLiteral("Keep the scoreboard closed at start (F2 in the console shows it).")});
+    parser.addOption(
+        {kNoScoreboard, QStringLiteral("Keep the scoreboard closed at start (F2 in the console shows it).")});
 }
 
 QStringList ScoreboardCompanion::optionNames()

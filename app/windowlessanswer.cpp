@@ -32,9 +32,9 @@ std::optional<int> answerWithoutWindows(int argc, char **argv,
     if (!parser.parse(QCoreApplication::arguments()))
         return std::nullopt;
     if (parser.isSet(QStringLiteral("version"))) {
-        std::fputs(qPrintable(QCoreApplication::applicationName() % u' ' % QCoreApplication::applicationVersion()
-                              % u'\n'),
-                   stdout);
+        std::fputs(
+            qPrintable(QCoreApplication::applicationName() % u' ' % QCoreApplication::applicationVersion() % u'\n'),
+            stdout);
         return 0;
     }
     if (parser.isSet(QStringLiteral("help"))) {

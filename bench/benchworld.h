@@ -5,9 +5,9 @@
 
 #include "chatlink/chatlogreader.h"
 #include "chatlink/pigshost.h"
-#include "support/recordingwadapi.h"
 #include "game/game.h"
 #include "game/randomsource.h"
+#include "support/recordingwadapi.h"
 
 #include <QTemporaryDir>
 

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr std::array kPlayers = {u"Truffle", u"Sir Oinks", u"Piglet99", u"Hamlet", u"Bacon Bits", u"Rosie"};
-constexpr std::array kWatchers = {u"Nibbles", u"Grunt", u"Curly Tail", u"Mudlark", u"Sow-What", u"Porkchop",
-                                  u"Wilbur", u"Babe"};
+constexpr std::array kWatchers = {u"Nibbles",  u"Grunt",    u"Curly Tail", u"Mudlark",
+                                  u"Sow-What", u"Porkchop", u"Wilbur",     u"Babe"};
 constexpr std::array kChatter = {
     u"hi all",
     u"lol",
@@ -46,7 +46,10 @@ const QString kHost = QStringLiteral("HostHog");
 class Writer
 {
 public:
-    Writer(qsizetype target, quint64 seed) : m_target(target), m_rng(seed) {}
+    Writer(qsizetype target, quint64 seed)
+        : m_target(target)
+        , m_rng(seed)
+    {}
 
     bool full() const { return m_chat.lines >= m_target; }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
@@ -126,8 +129,9 @@ ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed)
             w.say(kHost, name % kRolls[w.pick(int(kRolls.size()))]);
             w.say(kHost, name % u" can save " % QString::number(w.pick(80)) % u" Points by Passing the pigs.");
         }
-        w.espTo(name, Game::cardMessage(QString::number(w.pick(6)), QString::number(w.pick(6)),
-                                        QString::number(w.pick(4)), QString::number(w.pick(80))));
+        w.espTo(name,
+                Game::cardMessage(QString::number(w.pick(6)), QString::number(w.pick(6)), QString::number(w.pick(4)),
+                                  QString::number(w.pick(80))));
         if (pass || w.pick(5) == 0) {
             player = (player + 1) % int(kPlayers.size());
             name = QString::fromUtf16(kPlayers[player]);

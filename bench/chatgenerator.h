@@ -13,11 +13,11 @@ class ChatGenerator
 public:
     struct Chat
     {
-        QByteArray bytes;      // Windows-1252, every line ending in CR LF
+        QByteArray bytes; // Windows-1252, every line ending in CR LF
         qsizetype lines = 0;
-        QStringList players;   // who registered, in the order they did
-        QString playername;    // whose turn it is at the end of the text
-        QString marker;        // the marker of that turn, said near the end
+        QStringList players; // who registered, in the order they did
+        QString playername;  // whose turn it is at the end of the text
+        QString marker;      // the marker of that turn, said near the end
     };
 
     static Chat make(qsizetype lines, quint64 seed = 20240611);

@@ -117,8 +117,8 @@ int peak(const QString &path)
     std::printf("text %.1f MiB, %lld lines; base %lld KiB, with the text %lld KiB, peak %lld KiB%s\n", mb,
                 qlonglong(chat.lines), qlonglong(base), qlonglong(withText), qlonglong(hwm),
                 reset ? "" : " (peak not reset: counts the loading too)");
-    std::printf("peak above base: %.2f x the text; above base and text: %.2f x\n",
-                (hwm - base) / 1024.0 / mb, (hwm - withText) / 1024.0 / mb);
+    std::printf("peak above base: %.2f x the text; above base and text: %.2f x\n", (hwm - base) / 1024.0 / mb,
+                (hwm - withText) / 1024.0 / mb);
     return 0;
 }
 

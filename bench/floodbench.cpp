@@ -47,7 +47,8 @@ qint64 maxRssKb()
 class FloodServer : public QObject
 {
 public:
-    FloodServer(qint64 floodLines, qsizetype lineBytes) : m_floodLines(floodLines)
+    FloodServer(qint64 floodLines, qsizetype lineBytes)
+        : m_floodLines(floodLines)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -212,9 +213,10 @@ int main(int argc, char **argv)
 
     std::sort(pressMs.begin(), pressMs.end());
     std::sort(fetchMs.begin(), fetchMs.end());
-    std::printf("flood: %lld lines of %lld bytes in %.1f s (%.0f lines/s); scrollback %lld lines, bound %lld characters\n",
-                floodLines, qint64(lineBytes), floodMs / 1e3, double(floodLines) / (floodMs / 1e3),
-                qint64(settings.scrollback), qint64(transcript.maxBytes()));
+    std::printf(
+        "flood: %lld lines of %lld bytes in %.1f s (%.0f lines/s); scrollback %lld lines, bound %lld characters\n",
+        floodLines, qint64(lineBytes), floodMs / 1e3, double(floodLines) / (floodMs / 1e3), qint64(settings.scrollback),
+        qint64(transcript.maxBytes()));
     std::printf("transcript at its largest: %lld characters (%.2f MiB) in %lld lines, %lld of them kept lines\n",
                 qint64(peakText), double(peakText) / (1024.0 * 1024.0), qint64(peakLines), qint64(peakKept));
     std::printf("peak RSS: %lld kB before the flood, %lld kB at its end (+%lld kB)\n", rssStart, rssEnd,

@@ -155,8 +155,8 @@ bool fail(const SqliteJournal &journal)
 
 bool writePerAction(const QString &folder, bool syncOutcomes, int actions)
 {
-    const QString path = folder + (syncOutcomes ? QStringLiteral("/write-synced.sqlite")
-                                                   : QStringLiteral("/write-normal.sqlite"));
+    const QString path =
+        folder + (syncOutcomes ? QStringLiteral("/write-synced.sqlite") : QStringLiteral("/write-normal.sqlite"));
     SqliteJournal::Options options;
     options.syncOutcomes = syncOutcomes;
     SqliteJournal journal(options);
@@ -182,8 +182,8 @@ bool writePerAction(const QString &folder, bool syncOutcomes, int actions)
                 actions);
     std::printf("  commit + end  median %.3f ms (%s <= 0.5), p99 %.3f ms (%s <= 2), max %.3f ms\n", w.median,
                 verdict(w.median, 0.5), w.p99, verdict(w.p99, 2), w.max);
-    std::printf("  commit alone  median %.3f ms, p99 %.3f ms; end alone median %.3f ms, p99 %.3f ms\n", c.median,
-                c.p99, e.median, e.p99);
+    std::printf("  commit alone  median %.3f ms, p99 %.3f ms; end alone median %.3f ms, p99 %.3f ms\n", c.median, c.p99,
+                e.median, e.p99);
     return true;
 }
 
@@ -276,8 +276,7 @@ bool reports(const QString &folder, int games, int runs)
                 return fail(journal);
         }
     }
-    std::printf("reports over %d games as whole processes, median of %d runs (target <= 150 ms each):\n", games,
-                runs);
+    std::printf("reports over %d games as whole processes, median of %d runs (target <= 150 ms each):\n", games, runs);
     const QString data = QStringLiteral("--data");
     const QString csv = QStringLiteral("--csv");
     const QList<std::pair<const char *, QStringList>> kinds = {

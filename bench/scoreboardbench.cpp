@@ -47,7 +47,8 @@ const char *verdict(double value, double target)
 class Feeder
 {
 public:
-    explicit Feeder(ScoreboardModel &model, int players) : m_model(model)
+    explicit Feeder(ScoreboardModel &model, int players)
+        : m_model(model)
     {
         for (int i = 0; i < players; ++i)
             m_state.players.append(QStringLiteral("Player%1").arg(i, 2, 10, QLatin1Char('0')));
@@ -154,6 +155,7 @@ int main(int argc, char **argv)
                 verdict(u.median, 2.0), u.p99, u.max);
     std::printf("  and the paint of what changed    median %.3f ms (%s <= 2), p99 %.3f ms, max %.3f ms\n", c.median,
                 verdict(c.median, 2.0), c.p99, c.max);
-    std::printf("  and the whole window painted     median %.3f ms, p99 %.3f ms, max %.3f ms\n", p.median, p.p99, p.max);
+    std::printf("  and the whole window painted     median %.3f ms, p99 %.3f ms, max %.3f ms\n", p.median, p.p99,
+                p.max);
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "cardwindow.h"
+#include "hogversion.h"
 #include "irc/ircplayerlink.h"
 #include "irc/ircsettings.h"
 #include "playercard.h"
-#include "hogversion.h"
 #include "windowlessanswer.h"
 
 #include <QApplication>
@@ -38,8 +38,9 @@ int main(int argc, char **argv)
 
     QString error;
     if (!IrcOptions::requested(parser)) {
-        std::fprintf(stderr, "hogtumble-card: give the room with --irc HOST[:PORT] --channel CHANNEL "
-                             "--nick NICK --host HOSTNICK\n");
+        std::fprintf(stderr,
+                     "hogtumble-card: give the room with --irc HOST[:PORT] --channel CHANNEL "
+                     "--nick NICK --host HOSTNICK\n");
         return 2;
     }
     auto settings = IrcSettings::fromParser(parser, IrcSettings::Role::Player, &error);

@@ -53,10 +53,9 @@ std::optional<CardMessage> parseCardMessage(QStringView text)
 {
     CardMessage card;
     std::optional<int> one, two, state;
-    if (!take(text, GameTexts::kCardOpen) || !(one = takeDigit(text, u'0', u'5'))
-        || !take(text, GameTexts::kCardPig2) || !(two = takeDigit(text, u'0', u'5'))
-        || !take(text, GameTexts::kCardState) || !(state = takeDigit(text, u'0', u'3'))
-        || !take(text, GameTexts::kCardScore))
+    if (!take(text, GameTexts::kCardOpen) || !(one = takeDigit(text, u'0', u'5')) || !take(text, GameTexts::kCardPig2)
+        || !(two = takeDigit(text, u'0', u'5')) || !take(text, GameTexts::kCardState)
+        || !(state = takeDigit(text, u'0', u'3')) || !take(text, GameTexts::kCardScore))
         return std::nullopt;
     card.pigOne = *one;
     card.pigTwo = *two;

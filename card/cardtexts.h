@@ -12,7 +12,7 @@ namespace CardTexts {
 // "HogtumbleøPIG1ø<pig 1>PIG2ø<pig 2>PIG3ø<play state>PIG4ø<score>"
 struct CardMessage
 {
-    int pigOne = 0;   // position code 0 to 5
+    int pigOne = 0; // position code 0 to 5
     int pigTwo = 0;
     int playstate = 0; // 0 passed, 1 pigged out, 2 rolled, 3 no choice yet
     // None when the console had no score to send (a player without a score

@@ -130,7 +130,7 @@ QString CardWidget::promptText() const
 void CardWidget::refresh()
 {
     m_registration->setText(m_card.isRegistered() ? QStringLiteral("Registered")
-                            : m_card.awaiting() == PlayerCard::Awaiting::Registration
+                                : m_card.awaiting() == PlayerCard::Awaiting::Registration
                                 ? QStringLiteral("Registration sent — waiting for the host")
                                 : QStringLiteral("Not registered"));
     m_prompt->setText(promptText());

@@ -52,8 +52,7 @@ CardWindow::CardWindow(IrcPlayerLink &link, PlayerCard &card, QWidget *parent)
     });
     connect(&link.connection(), &IrcConnection::ownNickChanged, &card, &PlayerCard::setPlayer);
     // The room may rename the player while the link stays up.
-    connect(&link.connection(), &IrcConnection::ownNickChanged, this,
-            [this] { showLink(m_link.isUp(), QString()); });
+    connect(&link.connection(), &IrcConnection::ownNickChanged, this, [this] { showLink(m_link.isUp(), QString()); });
     showLink(link.isUp(), QString());
 }
 

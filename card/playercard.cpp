@@ -6,8 +6,7 @@ PlayerCard::PlayerCard(QString player, QString host, QObject *parent)
     : QObject(parent)
     , m_player(std::move(player))
     , m_host(std::move(host))
-{
-}
+{}
 
 void PlayerCard::setPlayer(const QString &player)
 {

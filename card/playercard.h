@@ -20,13 +20,13 @@ class PlayerCard : public QObject
 public:
     // What a line meant to this card.
     enum class Heard {
-        Nothing,             // foreign, malformed, or not for this player
+        Nothing, // foreign, malformed, or not for this player
         RegistrationCall,
         RegistrationsClosed,
-        Confirmation,        // the host confirmed this player's registration
+        Confirmation, // the host confirmed this player's registration
         CardMessage,
-        Prompt,              // a round marker that names this player
-        OtherPrompt,         // a round marker that names someone else
+        Prompt,      // a round marker that names this player
+        OtherPrompt, // a round marker that names someone else
     };
     Q_ENUM(Heard)
 
@@ -38,8 +38,8 @@ public:
     enum class HostPresence {
         Unknown, // no link tells, or none is up
         Present,
-        Absent,  // not among the room's members when the player came in
-        Left,    // was there, and went
+        Absent, // not among the room's members when the player came in
+        Left,   // was there, and went
     };
     Q_ENUM(HostPresence)
 

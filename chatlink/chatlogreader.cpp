@@ -31,8 +31,7 @@ bool createFresh(QFile &file)
 ChatLogReader::ChatLogReader(PigsHost &host, QString scratchPath)
     : m_host(host)
     , m_scratchPath(std::move(scratchPath))
-{
-}
+{}
 
 ChatLogReader::~ChatLogReader() = default;
 
@@ -46,8 +45,7 @@ bool ChatLogReader::stillOurs() const
         return false;
     // Only the name's one link: a file linked in somewhere else meanwhile is
     // left to whoever linked it.
-    return S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino
-        && open.st_nlink == 1;
+    return S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino && open.st_nlink == 1;
 #else
     // Elsewhere an open file cannot be deleted, so none is kept open.
     return false;

@@ -21,7 +21,7 @@ namespace {
 // many short lines, so the CRs are found sixty-four bytes at a time in one
 // sweep rather than by a search per line; most rounds then hold a line end,
 // which keeps the branches predictable.
-template <typename Emit>
+template<typename Emit>
 void findCrs(const unsigned char *s, qsizetype from, qsizetype to, Emit lineEndsAt)
 {
     qsizetype i = from;

@@ -8,8 +8,7 @@
 PigsHost::PigsHost(Wadapi &link, Waiter waiter)
     : m_link(link)
     , m_wait(std::move(waiter))
-{
-}
+{}
 
 void PigsHost::openLink()
 {

@@ -11,7 +11,7 @@
 // the console's text and the Windows-1252 bytes of the chat text, where the
 // blank, the colon and the letters of the prefix are bytes of their own.
 namespace TextLineDetail {
-template <typename View>
+template<typename View>
 constexpr auto asciiOf(char c)
 {
     if constexpr (std::is_same_v<View, QStringView>)
@@ -21,7 +21,7 @@ constexpr auto asciiOf(char c)
 }
 } // namespace TextLineDetail
 
-template <typename View>
+template<typename View>
 View trimBlanks(View text)
 {
     constexpr auto blank = TextLineDetail::asciiOf<View>(' ');
@@ -32,14 +32,17 @@ View trimBlanks(View text)
         --e;
     return text.sliced(b, e - b);
 }
-inline QStringView trimBlanks(const QString &text) { return trimBlanks(QStringView(text)); }
+inline QStringView trimBlanks(const QString &text)
+{
+    return trimBlanks(QStringView(text));
+}
 QStringView trimBlanks(QString &&) = delete;
 
 bool isBlank(QStringView text);
 
 // A line in which the client shows an ESP the host received:
 // "ESP from " + sender + ":" + message, blanks around it allowed.
-template <typename View>
+template<typename View>
 struct BasicEspLine
 {
     View trimmed;               // the whole line without its blanks

@@ -6,8 +6,7 @@
 Transcript::Transcript(qsizetype maxLines, QObject *parent)
     : QObject(parent)
     , m_maxLines(maxLines)
-{
-}
+{}
 
 const QString &Transcript::rollTag()
 {
@@ -57,8 +56,8 @@ QString Transcript::cleanText(QString text)
         // Most of a room's text is printable ASCII.
         if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
             continue;
-        if (c == u'\r' || c == u'\n' || c.category() == QChar::Other_Control
-            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+        if (c == u'\r' || c == u'\n' || c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
             c = u' ';
     }
     return text;
@@ -196,13 +195,11 @@ void Transcript::keep(quint64 seq, QString line)
         m_keptSize += lineSize(line);
         m_kept.emplace(seq, Kept{std::move(line), sender, false, choice, registration});
         m_senders.insert(sender, SenderLines{choice ? seq + 1 : had.choice, registration ? seq + 1 : had.registration});
-        while (m_senders.size() > kMaxKeptSenders && dropOldestSender()) {
-        }
+        while (m_senders.size() > kMaxKeptSenders && dropOldestSender()) {}
     } else {
         return;
     }
-    while (m_maxBytes > 0 && m_keptSize > m_maxBytes / 2 && dropOldestSender()) {
-    }
+    while (m_maxBytes > 0 && m_keptSize > m_maxBytes / 2 && dropOldestSender()) {}
 }
 
 void Transcript::release(quint64 seq, bool choice)

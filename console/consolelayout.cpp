@@ -167,8 +167,8 @@ std::span<const Control> controls()
 // machine for stand-ins, which costs the start more than the whole window.
 QFont dialogFont()
 {
-    const QStringList faces = {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                               QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+    const QStringList faces = {QStringLiteral("MS Sans Serif"),         QStringLiteral("Microsoft Sans Serif"),
+                               QStringLiteral("Liberation Sans"),       QStringLiteral("Arial"),
                                QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
     QFont font;
     // Looked up in the list of installed families: asking for each name in

@@ -23,8 +23,7 @@ QRect captionRect(const QStyleOptionGroupBox &box)
 {
     const QSize size(box.fontMetrics.size(Qt::TextShowMnemonic, box.text + u' ').width(), box.fontMetrics.height());
     const QRect room = box.rect.adjusted(kCaptionIndent, 0, -kCaptionIndent, 0);
-    const QRect caption =
-        QStyle::alignedRect(box.direction, box.textAlignment & Qt::AlignHorizontal_Mask, size, room);
+    const QRect caption = QStyle::alignedRect(box.direction, box.textAlignment & Qt::AlignHorizontal_Mask, size, room);
     return caption.intersected(box.rect);
 }
 
@@ -50,8 +49,7 @@ ConsoleStyle::ConsoleStyle() = default;
 
 ConsoleStyle::ConsoleStyle(QStyle *base)
     : QProxyStyle(base)
-{
-}
+{}
 
 bool ConsoleStyle::isFusion() const
 {

@@ -17,8 +17,9 @@
 #include <QScrollBar>
 
 ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
     , m_host(host)
     , m_hold(host, *this)
     , m_game(host, reader, random, m_hold)
@@ -202,10 +203,12 @@ void ConsoleWindow::connectActions()
         runAction([this, row] { m_rosterTools.selectFix(row); });
     });
     onRecorded(m_skipButton, Action::Skip, [this] { m_rosterTools.skipTurn(); });
-    onRecorded(m_removeButton, Action::Removal, [this] { m_rosterTools.removeSelected(); },
-               [this] { return selectedFixName(); });
-    onRecorded(m_reregisterButton, Action::ReRegister, [this] { m_rosterTools.reregisterSelected(); },
-               [this] { return selectedFixName(); });
+    onRecorded(
+        m_removeButton, Action::Removal, [this] { m_rosterTools.removeSelected(); },
+        [this] { return selectedFixName(); });
+    onRecorded(
+        m_reregisterButton, Action::ReRegister, [this] { m_rosterTools.reregisterSelected(); },
+        [this] { return selectedFixName(); });
     connect(&m_rosterTools, &RosterTools::fixesChanged, this, &ConsoleWindow::showFixes);
 
     // Not an action of its own: the label and the delay must follow the
@@ -235,20 +238,20 @@ void ConsoleWindow::fillView(GameSnapshot &s) const
 {
     using Stage = GameSnapshot::Stage;
     using InfoPanel = GameSnapshot::InfoPanel;
-    s.stage = !m_gameplayPanel->isHidden()       ? Stage::Gameplay
-              : !m_oddsPanel->isHidden()         ? Stage::Odds
-              : !m_registrationPanel->isHidden() ? Stage::Registration
-                                                 : Stage::Start;
+    s.stage = !m_gameplayPanel->isHidden() ? Stage::Gameplay
+        : !m_oddsPanel->isHidden()         ? Stage::Odds
+        : !m_registrationPanel->isHidden() ? Stage::Registration
+                                           : Stage::Start;
     s.infoPanel = !m_helpTabsPanel->isHidden() ? InfoPanel::HelpTabs
-                  : !m_helpText->isHidden()    ? InfoPanel::HelpText
-                  : !m_playersPanel->isHidden() ? InfoPanel::Players
-                                                : InfoPanel::None;
+        : !m_helpText->isHidden()              ? InfoPanel::HelpText
+        : !m_playersPanel->isHidden()          ? InfoPanel::Players
+                                               : InfoPanel::None;
     s.helpIndex = s.infoPanel == InfoPanel::HelpText ? qint16(m_helpIndex) : 0;
     s.fixesOpen = !m_fixesPanel->isHidden();
     s.fixShown = s.fixesOpen || !m_fixButton->isHidden();
-    s.odds = m_easyOdds->isChecked()     ? GameSnapshot::Odds::Easy
-             : m_normalOdds->isChecked() ? GameSnapshot::Odds::Normal
-                                         : GameSnapshot::Odds::None;
+    s.odds = m_easyOdds->isChecked() ? GameSnapshot::Odds::Easy
+        : m_normalOdds->isChecked()  ? GameSnapshot::Odds::Normal
+                                     : GameSnapshot::Odds::None;
     s.alertAmount = m_alertAmount->text();
     s.delay = m_delaySlider->value();
     s.doorPrizeWinners = m_doorPrizes.winners();
@@ -564,7 +567,8 @@ void ConsoleWindow::returnToStart()
         odds->setChecked(false);
         group ? group->setExclusive(exclusive) : odds->setAutoExclusive(exclusive);
     }
-    showRoll(m_game.state().playername, QString::number(m_game.state().RollTotal), decimalOrEmpty(m_game.state().Saved));
+    showRoll(m_game.state().playername, QString::number(m_game.state().RollTotal),
+             decimalOrEmpty(m_game.state().Saved));
     // "Fix" waits for the first press of PIGS again.
     closeFixes();
     m_fixButton->hide();

@@ -12,8 +12,7 @@ DoorPrizes::DoorPrizes(PigsHost &host, const Roster &roster, RandomSource &rando
     : m_host(host)
     , m_roster(roster)
     , m_random(random)
-{
-}
+{}
 
 void DoorPrizes::draw()
 {

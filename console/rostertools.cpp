@@ -8,8 +8,7 @@
 RosterTools::RosterTools(Game &game, QObject *parent)
     : QObject(parent)
     , m_game(game)
-{
-}
+{}
 
 void RosterTools::listPlayers()
 {

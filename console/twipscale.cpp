@@ -7,13 +7,11 @@
 TwipScale::TwipScale(double dpiX, double dpiY)
     : m_x(dpiX / kTwipsPerInch)
     , m_y(dpiY / kTwipsPerInch)
-{
-}
+{}
 
 TwipScale::TwipScale(const QPaintDevice &device)
     : TwipScale(device.logicalDpiX(), device.logicalDpiY())
-{
-}
+{}
 
 int TwipScale::x(int twips) const
 {

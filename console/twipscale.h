@@ -20,10 +20,7 @@ public:
     int y(int twips) const;
     QPoint point(int left, int top) const { return {x(left), y(top)}; }
     QSize size(int width, int height) const { return {x(width), y(height)}; }
-    QRect rect(int left, int top, int width, int height) const
-    {
-        return {point(left, top), size(width, height)};
-    }
+    QRect rect(int left, int top, int width, int height) const { return {point(left, top), size(width, height)}; }
 
 private:
     double m_x;

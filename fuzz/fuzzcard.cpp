@@ -32,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size >= 4) {
         const int one = data[0] % 6, two = data[1] % 6, state = data[2] % 4;
         const qint64 score = qint64(data[3]) - 128;
-        const auto card = CardTexts::parseCardMessage(
-            Game::cardMessage(QString::number(one), QString::number(two), QString::number(state),
-                              QString::number(score)));
+        const auto card = CardTexts::parseCardMessage(Game::cardMessage(
+            QString::number(one), QString::number(two), QString::number(state), QString::number(score)));
         FUZZ_CHECK(card && card->pigOne == one && card->pigTwo == two && card->playstate == state
                    && card->score == score);
         const auto marker = CardTexts::parseMarker(Game::markerLine(1 + data[3], text));

@@ -4,9 +4,9 @@
 
 #include "chatlink/chatlogreader.h"
 #include "chatlink/pigshost.h"
-#include "support/recordingwadapi.h"
 #include "game/game.h"
 #include "game/randomsource.h"
+#include "support/recordingwadapi.h"
 
 // The console without its window for one input: the recording backend, no
 // lag, throws seeded from a clock that only counts, and the scratch file in a

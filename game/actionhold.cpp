@@ -5,8 +5,7 @@
 ActionHold::ActionHold(PigsHost &host, GameWindow &window)
     : m_host(host)
     , m_window(window)
-{
-}
+{}
 
 ActionHold::~ActionHold()
 {

@@ -26,11 +26,11 @@ struct GameSnapshot
 
     Stage stage = Stage::Start;
     InfoPanel infoPanel = InfoPanel::None;
-    qint16 helpIndex = 0; // the help text shown while infoPanel is HelpText
+    qint16 helpIndex = 0;  // the help text shown while infoPanel is HelpText
     bool fixShown = false; // "Fix" has appeared (first press of PIGS)
     bool fixesOpen = false;
 
-    QStringList players; // roster order
+    QStringList players;  // roster order
     QList<qint64> scores; // index-parallel to players; empty until registration closes
     qint64 totalPlayers = 0;
     qint64 currentPlayer = -1;
@@ -48,8 +48,8 @@ struct GameSnapshot
     Odds odds = Odds::None;
 
     QString alertAmount = QStringLiteral("100"); // exactly as the host typed it
-    int delay = 1; // slider value, 1 to 25
-    QStringList doorPrizeWinners; // in the order drawn
+    int delay = 1;                               // slider value, 1 to 25
+    QStringList doorPrizeWinners;                // in the order drawn
 
     bool operator==(const GameSnapshot &) const = default;
 };
@@ -63,9 +63,9 @@ struct JournalEvent
         Registration = 1, // a REGS scan
         RegistrationClosed = 2,
         OddsChosen = 3, // "Continue to Game": the odds and the first turn
-        Throw = 4, // a throw that scored
+        Throw = 4,      // a throw that scored
         PigOut = 5,
-        Pass = 6, // the running roll banked
+        Pass = 6,     // the running roll banked
         RePrompt = 7, // a press that found no choice
         Skip = 8,
         Removal = 9,
@@ -76,15 +76,15 @@ struct JournalEvent
     };
 
     Kind kind = Kind::Registration;
-    QDateTime time; // left invalid, the journal stamps it with its clock
-    QString player; // whose turn it was, or who was removed, re-registered or drawn
+    QDateTime time;  // left invalid, the journal stamps it with its clock
+    QString player;  // whose turn it was, or who was removed, re-registered or drawn
     int pigOne = -1; // position codes of a throw; -1 when the action threw nothing
     int pigTwo = -1;
-    qint64 points = 0; // of the throw, or banked by a pass
-    qint64 rollTotal = 0; // the running roll after the action
-    qint64 total = 0; // the player's banked total after the action
+    qint64 points = 0;        // of the throw, or banked by a pass
+    qint64 rollTotal = 0;     // the running roll after the action
+    qint64 total = 0;         // the player's banked total after the action
     bool raisedAlert = false; // this pass reached the alert amount
-    QString detail; // the alert amount or delay as set, the odds chosen
+    QString detail;           // the alert amount or delay as set, the odds chosen
 
     bool operator==(const JournalEvent &) const = default;
 };
@@ -95,7 +95,7 @@ struct JournalGame
     qint64 id = 0;
     QDateTime started;
     QDateTime lastActivity;
-    QString winner; // first player who raised the alert; empty before any alert
+    QString winner;        // first player who raised the alert; empty before any alert
     GameSnapshot snapshot; // as of the last committed action
     // The last action was committed but its last line was never said: the
     // room may have heard part of it. Its outcome is in the snapshot and is

@@ -78,8 +78,7 @@ GameRecorder::GameRecorder(Game &game, ActionHold &hold, ViewReader view)
     , m_view(std::move(view))
     , m_nullJournal(std::make_unique<NullJournal>())
     , m_journal(m_nullJournal.get())
-{
-}
+{}
 
 GameRecorder::~GameRecorder() = default;
 
@@ -226,9 +225,8 @@ void GameRecorder::viewChanged()
         listener->viewChanged(after);
 }
 
-std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnapshot &before,
-                                                   const GameSnapshot &after, const QString &player,
-                                                   bool saidAnything) const
+std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnapshot &before, const GameSnapshot &after,
+                                                   const QString &player, bool saidAnything) const
 {
     JournalEvent e;
     e.rollTotal = after.rollTotal;
@@ -249,9 +247,9 @@ std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnap
         e.kind = JournalEvent::Kind::OddsChosen;
         e.player = after.currentName;
         e.total = scoreOf(after, after.currentPlayer);
-        e.detail = after.odds == GameSnapshot::Odds::Easy     ? QStringLiteral("Easy")
-                   : after.odds == GameSnapshot::Odds::Normal ? QStringLiteral("Normal")
-                                                              : QString();
+        e.detail = after.odds == GameSnapshot::Odds::Easy ? QStringLiteral("Easy")
+            : after.odds == GameSnapshot::Odds::Normal    ? QStringLiteral("Normal")
+                                                          : QString();
         return e;
     case Action::PlayStep:
         turnOf();

@@ -25,7 +25,7 @@ public:
         Registration, // a press of REGS
         CloseRegistration,
         StartGame, // "Continue to Game"
-        PlayStep, // a press of PIGS
+        PlayStep,  // a press of PIGS
         Skip,
         Removal,
         ReRegister,
@@ -73,7 +73,6 @@ public:
     // The host starts a new game: the one under way ends now, alert or not,
     // and the next press of REGS begins the next.
     void endGame();
-
 
 private:
     std::optional<JournalEvent> describe(Action action, const GameSnapshot &before, const GameSnapshot &after,

@@ -18,7 +18,7 @@ struct Spelling
 };
 
 constexpr Spelling kWords[] = {
-    {"register", PlainWords::Word::Register}, {"roll", PlainWords::Word::Roll}, {"pass", PlainWords::Word::Pass},
+    {"register", PlainWords::Word::Register}, {"roll", PlainWords::Word::Roll},     {"pass", PlainWords::Word::Pass},
     {"help", PlainWords::Word::Help},         {"status", PlainWords::Word::Status},
 };
 
@@ -202,8 +202,8 @@ QString PlainWords::statusText(const GameState &state, const Roster &roster, boo
     QStringList standings;
     for (const qsizetype i : order)
         standings.append(players[i] % u' ' % decimalOrEmpty(roster.scoreAt(i)));
-    return u"It is " % state.playername % u"'s turn (this turn " % QString::number(state.RollTotal)
-        % u"). Standings: " % standings.join(QStringLiteral(", ")) % u'.';
+    return u"It is " % state.playername % u"'s turn (this turn " % QString::number(state.RollTotal) % u"). Standings: "
+        % standings.join(QStringLiteral(", ")) % u'.';
 }
 
 QString PlainWords::stepText(const Step &step)
@@ -212,8 +212,8 @@ QString PlainWords::stepText(const Step &step)
     const QString total = decimalOrEmpty(step.total);
     switch (step.state) {
     case PlayState::Rolled:
-        return pigs % step.label % pointsText(step.points) % u"; this turn " % QString::number(step.roll)
-            % u"; total " % total % u". Send roll or pass.";
+        return pigs % step.label % pointsText(step.points) % u"; this turn " % QString::number(step.roll) % u"; total "
+            % total % u". Send roll or pass.";
     case PlayState::PiggedOut:
         return pigs % u"Pig Out! You lose this turn's " % pointsText(step.lostRoll) % u"; total " % total
             % u". Your turn is over.";

@@ -76,9 +76,9 @@ public:
         int pigTwo = Side;
         // The throw's label as the room hears it ("Double Trotter! "), or empty.
         QString label;
-        qint64 points = 0;     // of the throw
-        qint64 roll = 0;       // the running roll after it; on a pass, what was banked
-        qint64 lostRoll = 0;   // on a Pig Out
+        qint64 points = 0;           // of the throw
+        qint64 roll = 0;             // the running roll after it; on a pass, what was banked
+        qint64 lostRoll = 0;         // on a Pig Out
         std::optional<qint64> total; // the player's banked total
     };
     static QString stepText(const Step &step);

@@ -12,8 +12,7 @@ double TimeSeededRandom::systemTimeOfDay()
 
 TimeSeededRandom::TimeSeededRandom(Clock clock)
     : m_clock(std::move(clock))
-{
-}
+{}
 
 double TimeSeededRandom::next()
 {

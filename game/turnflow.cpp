@@ -15,8 +15,7 @@ Game::Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWind
     , m_random(random)
     , m_window(window)
 {
-    m_host.setRenameHandler(
-        [this](const QString &oldName, const QString &newName) { followRename(oldName, newName); });
+    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) { followRename(oldName, newName); });
 }
 
 void Game::followRename(const QString &oldName, const QString &newName)
@@ -36,8 +35,7 @@ QString Game::markerLine(qint64 round, const QString &playername)
     return GameTexts::kMarkerOpen % QString::number(round) % GameTexts::kMarkerPrompt % playername;
 }
 
-QString Game::cardMessage(const QString &pone, const QString &ptwo, const QString &playstate,
-                          const QString &score)
+QString Game::cardMessage(const QString &pone, const QString &ptwo, const QString &playstate, const QString &score)
 {
     return GameTexts::kCardOpen % pone % GameTexts::kCardPig2 % ptwo % GameTexts::kCardState % playstate
         % GameTexts::kCardScore % score;

@@ -34,9 +34,8 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
     connect(&m_link, &IrcConnection::action, this, [this](const QString &nick, const QString &text, bool) {
         m_transcript.addEvent(Transcript::cleanName(nick) % u' ' % text);
     });
-    connect(&m_link, &IrcConnection::memberJoined, this, [this](const QString &nick) {
-        m_transcript.addEvent(Transcript::cleanName(nick) % u" has joined");
-    });
+    connect(&m_link, &IrcConnection::memberJoined, this,
+            [this](const QString &nick) { m_transcript.addEvent(Transcript::cleanName(nick) % u" has joined"); });
     auto because = [](const QString &reason) { return reason.isEmpty() ? QString() : u" (" % reason % u')'; };
     connect(&m_link, &IrcConnection::memberParted, this, [this, because](const QString &nick, const QString &reason) {
         m_transcript.addEvent(Transcript::cleanName(nick) % u" has left" % because(reason));
@@ -128,9 +127,7 @@ QByteArray IrcBackend::ownAvatar() const
     return Cp1252::encode(Transcript::cleanName(m_link.nick()));
 }
 
-void IrcBackend::DapiRegister(const char *)
-{
-}
+void IrcBackend::DapiRegister(const char *) {}
 
 void IrcBackend::DapiGetAllText(const char *)
 {
@@ -173,9 +170,7 @@ void IrcBackend::DapiCommunicate(const char *, int mode, const char *avatar, con
         m_onStatus(queued ? QByteArrayLiteral("0") : QByteArrayLiteral("6"));
 }
 
-void IrcBackend::DapiUnregister(const char *)
-{
-}
+void IrcBackend::DapiUnregister(const char *) {}
 
 void IrcBackend::KillDDE()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ircconnection.h"
 #include "chatlink/wadapi.h"
+#include "ircconnection.h"
 
 #include <QObject>
 
@@ -69,6 +69,6 @@ private:
     TextCallback m_onText;
     RenameCallback m_onRename;
     StatusOutput m_status;
-    QString m_told;       // the last line told, so that none is told twice running
+    QString m_told;        // the last line told, so that none is told twice running
     bool m_opened = false; // InitDDE has succeeded
 };

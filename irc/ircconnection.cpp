@@ -160,8 +160,8 @@ void IrcConnection::reconnectNow()
 
 void IrcConnection::stop(const QString &quitMessage)
 {
-    for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer,
-                      &m_regainTimer})
+    for (QTimer *t :
+         {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer, &m_regainTimer})
         t->stop();
     const State was = m_state;
     m_state = State::Stopped;
@@ -336,12 +336,10 @@ bool IrcConnection::isMe(const QString &name) const
 void IrcConnection::handle(const IrcMessage &m)
 {
     static const QHash<QByteArray, Handler> commands = {
-        {"PING", &IrcConnection::onPing},       {"PONG", &IrcConnection::onPong},
-        {"ERROR", &IrcConnection::onError},     {"JOIN", &IrcConnection::onJoin},
-        {"PART", &IrcConnection::onPart},       {"QUIT", &IrcConnection::onQuit},
-        {"NICK", &IrcConnection::onNick},       {"KICK", &IrcConnection::onKick},
-        {"PRIVMSG", &IrcConnection::onPrivmsg}, {"NOTICE", &IrcConnection::onNotice},
-        {"CAP", &IrcConnection::onCap},
+        {"PING", &IrcConnection::onPing},     {"PONG", &IrcConnection::onPong}, {"ERROR", &IrcConnection::onError},
+        {"JOIN", &IrcConnection::onJoin},     {"PART", &IrcConnection::onPart}, {"QUIT", &IrcConnection::onQuit},
+        {"NICK", &IrcConnection::onNick},     {"KICK", &IrcConnection::onKick}, {"PRIVMSG", &IrcConnection::onPrivmsg},
+        {"NOTICE", &IrcConnection::onNotice}, {"CAP", &IrcConnection::onCap},
     };
     using namespace IrcNumeric;
     static const QHash<int, Handler> numerics = {
@@ -621,7 +619,7 @@ void IrcConnection::onPasswordRefused(const IrcMessage &)
 {
     fail(u"the server at " % where()
          % (m_settings.password.isEmpty() ? QStringView(u" needs a password: set ")
-                                         : QStringView(u" refused the password in "))
+                                          : QStringView(u" refused the password in "))
          % QString::fromLatin1(IrcSettings::kPasswordVariable));
 }
 
@@ -678,8 +676,8 @@ void IrcConnection::becomeUp()
 
 qsizetype IrcConnection::textLimit(const QString &target) const
 {
-    const qsizetype relayed = m_selfPrefix.isEmpty() ? 1 + wire(m_nick).size() + kUnknownUserHost
-                                                     : 1 + m_selfPrefix.size() + 1;
+    const qsizetype relayed =
+        m_selfPrefix.isEmpty() ? 1 + wire(m_nick).size() + kUnknownUserHost : 1 + m_selfPrefix.size() + 1;
     const qsizetype command = QByteArrayView("PRIVMSG ").size() + wire(target).size() + 2;
     return std::max(kMinText, IrcMessage::kMaxLine - 2 - relayed - command);
 }

@@ -144,13 +144,13 @@ private:
     IrcLineReader m_reader;
 
     QString m_nick;
-    QString m_announcedNick;   // the nick ownNickChanged last told of
+    QString m_announcedNick; // the nick ownNickChanged last told of
     int m_nickAttempt = 0;
     qsizetype m_nickLimit = 0; // learned from a refused fallback; 0 for none
     QByteArray m_selfPrefix;   // nick!user@host as the server relays us
     IrcText::CaseMapping m_caseMapping = IrcText::CaseMapping::Rfc1459;
-    QString m_problem;         // why the current attempt will end
-    bool m_wasUp = false;      // some link has been up before
+    QString m_problem;    // why the current attempt will end
+    bool m_wasUp = false; // some link has been up before
     bool m_tcpConnected = false;
     bool m_heardAnything = false; // the server has sent a byte on this connection
     // Who holds the wanted nick while a fallback stands in for it.

@@ -6,8 +6,7 @@ IrcCtcpLimiter::IrcCtcpLimiter(int perWindow, qint64 windowMs, int maxSenders)
     : m_perWindow(perWindow)
     , m_windowMs(windowMs)
     , m_maxSenders(maxSenders)
-{
-}
+{}
 
 void IrcCtcpLimiter::forgetOlderThan(qint64 cutoff)
 {

@@ -8,12 +8,10 @@ bool isCommandWord(QByteArrayView c)
 {
     if (c.isEmpty())
         return false;
-    const bool letters = std::all_of(c.begin(), c.end(), [](char ch) {
-        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-    });
-    const bool numeric = c.size() == 3 && std::all_of(c.begin(), c.end(), [](char ch) {
-        return ch >= '0' && ch <= '9';
-    });
+    const bool letters =
+        std::all_of(c.begin(), c.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
+    const bool numeric =
+        c.size() == 3 && std::all_of(c.begin(), c.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     return letters || numeric;
 }
 
@@ -110,7 +108,8 @@ QByteArray IrcMessage::sourceNick() const
 
 int IrcMessage::numeric() const
 {
-    if (command.size() != 3 || !std::all_of(command.begin(), command.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (command.size() != 3
+        || !std::all_of(command.begin(), command.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     return command.toInt();
 }

@@ -10,9 +10,9 @@
 // the layer above, the framing is settled here.
 struct IrcMessage
 {
-    QByteArray tags;     // IRCv3 message tags without the "@"; kept, not read
-    QByteArray prefix;   // the source without the ":"; empty when none came
-    QByteArray command;  // a word or a three-digit numeric, as sent
+    QByteArray tags;       // IRCv3 message tags without the "@"; kept, not read
+    QByteArray prefix;     // the source without the ":"; empty when none came
+    QByteArray command;    // a word or a three-digit numeric, as sent
     QByteArrayList params; // the trailing parameter is the last one
 
     // The protocol's limit for one line, CR LF included.

@@ -1,8 +1,8 @@
 #include "ircmodule.h"
 
+#include "chatlink/transcript.h"
 #include "irc/ircbackend.h"
 #include "irc/ircsettings.h"
-#include "chatlink/transcript.h"
 
 #include <cstdio>
 
@@ -39,8 +39,9 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
                      [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
     QObject::connect(&room, &IrcConnection::memberQuit, backend.get(),
                      [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
-    QObject::connect(&room, &IrcConnection::memberKicked, backend.get(),
-                     [tell](const QString &nick, const QString &, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(
+        &room, &IrcConnection::memberKicked, backend.get(),
+        [tell](const QString &nick, const QString &, const QString &) { tell(Change::Left, nick, QString()); });
     QObject::connect(&room, &IrcConnection::memberRenamed, backend.get(),
                      [tell](const QString &from, const QString &to) { tell(Change::Renamed, from, to); });
     hosting.members = std::move(members);

@@ -8,7 +8,8 @@ IrcPlayerLink::IrcPlayerLink(IrcSettings settings, QObject *parent)
     , m_link(std::move(settings), this)
 {
     connect(&m_link, &IrcConnection::linkUp, this, [this] { Q_EMIT linkStateChanged(true, QString()); });
-    connect(&m_link, &IrcConnection::linkDown, this, [this](const QString &why) { Q_EMIT linkStateChanged(false, why); });
+    connect(&m_link, &IrcConnection::linkDown, this,
+            [this](const QString &why) { Q_EMIT linkStateChanged(false, why); });
     connect(&m_link, &IrcConnection::publicMessage, this, [this](const QString &nick, const QString &text) {
         if (isHost(nick))
             Q_EMIT hostSaidPublicly(text);

@@ -10,8 +10,7 @@ IrcSendQueue::IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qs
     : m_bucket(burst, linesPerSecond, nowMs)
     , m_limit(limit)
     , m_maxBytes(maxBytes)
-{
-}
+{}
 
 bool IrcSendQueue::push(const QString &target, const QString &text)
 {

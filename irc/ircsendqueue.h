@@ -33,9 +33,9 @@ public:
     // What may be written now, in this order.
     struct Batch
     {
-        QList<Line> lines;   // each one piece that fits on a line
-        QByteArray ackToken; // then a PING with this token; empty for none
-        qint64 retryMs = -1; // more waits for the pace: take again after this; -1 when nothing does
+        QList<Line> lines;    // each one piece that fits on a line
+        QByteArray ackToken;  // then a PING with this token; empty for none
+        qint64 retryMs = -1;  // more waits for the pace: take again after this; -1 when nothing does
         bool drained = false; // nothing waits and nothing is unconfirmed
     };
 

@@ -25,7 +25,8 @@ QString nickProblem(const QString &what, const QString &nick)
     if (nick.isEmpty())
         return what % u" is missing";
     if (!isNickStart(nick.front()) || !std::all_of(nick.begin(), nick.end(), isNickChar))
-        return what % u" \"" % nick % u"\" is no IRC nick (letters, digits and -[]\\`_^{|} only, not starting with a digit or -)";
+        return what % u" \"" % nick
+            % u"\" is no IRC nick (letters, digits and -[]\\`_^{|} only, not starting with a digit or -)";
     return {};
 }
 
@@ -116,7 +117,8 @@ std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &par
     }
     s.tls = parser.isSet(kTls);
     if (!parseAddress(parser.value(kIrc), s.tls, &s.host, &s.port))
-        return fail(u"the IRC server \"" % parser.value(kIrc) % u"\" is not HOST or HOST:PORT with a port of 1 to 65535");
+        return fail(u"the IRC server \"" % parser.value(kIrc)
+                    % u"\" is not HOST or HOST:PORT with a port of 1 to 65535");
     s.nick = parser.value(kNick);
     s.channel = channelName(parser.value(kChannel));
 

@@ -47,23 +47,23 @@ struct IrcSettings
     // still give way and take the nick back when it is free.
     bool nickMustBeFree = false;
 
-    int loginTimeoutMs = 30000;   // connect, log in and join
-    int keepaliveMs = 120000;     // silence after which the link asks for a PONG
-    int pongTimeoutMs = 60000;    // how long it waits for that PONG
-    int backoffInitialMs = 1000;  // first wait before a reconnect, doubled each time
+    int loginTimeoutMs = 30000;  // connect, log in and join
+    int keepaliveMs = 120000;    // silence after which the link asks for a PONG
+    int pongTimeoutMs = 60000;   // how long it waits for that PONG
+    int backoffInitialMs = 1000; // first wait before a reconnect, doubled each time
     int backoffMaxMs = 60000;
-    int burst = 5;                // lines written at once
-    double linesPerSecond = 1.0;  // then this pace
-    int queueLimit = 1000;        // lines waiting while the link is down
+    int burst = 5;               // lines written at once
+    double linesPerSecond = 1.0; // then this pace
+    int queueLimit = 1000;       // lines waiting while the link is down
     // Bytes of text those lines may hold, and bytes that may wait in the
     // socket for a server that reads nothing: past this the link is dropped
     // as dead, and made again.
     qsizetype maxQueuedBytes = 1 << 20;
     qsizetype maxUnwrittenBytes = 1 << 20;
-    int ctcpPerWindow = 3;        // CTCP answers to one sender ...
-    int ctcpWindowMs = 60000;     // ... within this time
-    int drainTimeoutMs = 10000;   // how long closing waits for queued lines
-    int patienceMs = 5000;        // a first connection slower than this says what it waits for
+    int ctcpPerWindow = 3;      // CTCP answers to one sender ...
+    int ctcpWindowMs = 60000;   // ... within this time
+    int drainTimeoutMs = 10000; // how long closing waits for queued lines
+    int patienceMs = 5000;      // a first connection slower than this says what it waits for
 
     // Empty when the settings can be used; otherwise what is wrong.
     QString problem(Role role) const;
@@ -72,8 +72,9 @@ struct IrcSettings
     static QString channelName(const QString &given);
 
     // From the options IrcOptions declares.
-    static std::optional<IrcSettings> fromParser(const QCommandLineParser &parser, Role role, QString *error,
-                                                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+    static std::optional<IrcSettings> fromParser(
+        const QCommandLineParser &parser, Role role, QString *error,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
     // HOST, HOST:PORT, [IPV6]:PORT or a bare IPv6 address.
     static bool parseAddress(const QString &text, bool tls, QString *host, quint16 *port);
 };

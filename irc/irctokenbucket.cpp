@@ -8,8 +8,7 @@ IrcTokenBucket::IrcTokenBucket(int burst, double linesPerSecond, qint64 nowMs)
     , m_rate(linesPerSecond > 0 ? linesPerSecond : 1.0)
     , m_tokens(m_burst)
     , m_last(nowMs)
-{
-}
+{}
 
 void IrcTokenBucket::update(qint64 nowMs)
 {

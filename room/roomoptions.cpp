@@ -28,8 +28,9 @@ QString RoomOptions::nameProblem(const QString &name)
     // The chat text would show another name than the one the players answer
     // to, and the console would address the wrong avatar.
     if (Transcript::cleanName(name) != name)
-        return u"\"" % name % u"\" cannot stand in the chat text as it is (no \":\", control characters, "
-                                  u"blanks around it or leading \"ESP from \")";
+        return u"\"" % name
+            % u"\" cannot stand in the chat text as it is (no \":\", control characters, "
+              u"blanks around it or leading \"ESP from \")";
     if (Cp1252::decode(Cp1252::encode(name)) != name)
         return u"\"" % name % u"\" has characters the chat world's code page cannot carry";
     return {};
@@ -55,14 +56,15 @@ QString RoomOptions::problem() const
 
 void RoomOptions::addTo(QCommandLineParser &parser)
 {
-    parser.addOption({kPlayers, QStringLiteral("The simulated players, separated by commas (default: %1).")
-                                    .arg(defaultPlayers().join(u',')),
-                      QStringLiteral("names")});
-    parser.addOption({kSeed, QStringLiteral("Makes the simulated players behave the same on every run."),
-                      QStringLiteral("n")});
+    parser.addOption(
+        {kPlayers,
+         QStringLiteral("The simulated players, separated by commas (default: %1).").arg(defaultPlayers().join(u',')),
+         QStringLiteral("names")});
+    parser.addOption(
+        {kSeed, QStringLiteral("Makes the simulated players behave the same on every run."), QStringLiteral("n")});
     parser.addOption({kPlayAs, QStringLiteral("Join the game yourself under this name."), QStringLiteral("name")});
-    parser.addOption({kHostName, QStringLiteral("The host's avatar name in the room (default: Host)."),
-                      QStringLiteral("name")});
+    parser.addOption(
+        {kHostName, QStringLiteral("The host's avatar name in the room (default: Host)."), QStringLiteral("name")});
 }
 
 std::optional<RoomOptions> RoomOptions::fromParser(const QCommandLineParser &parser, QString *error)

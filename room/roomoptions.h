@@ -16,7 +16,7 @@ struct RoomOptions
     quint64 seed = 1;                       // the players' behaviour follows from it
     QString person;                         // the person at the keyboard plays under this name; empty: watches only
     QString hostName = QStringLiteral("Host");
-    qint64 alertAmount = 100;               // the total the simulated players play towards
+    qint64 alertAmount = 100; // the total the simulated players play towards
 
     // Empty when the room can be built; otherwise what is wrong, in words for
     // the command line.

@@ -80,9 +80,7 @@ void SimulatedRoom::InitDDE(const char *, StatusCallback onStatus, IgnoredCallba
     m_linked = true;
 }
 
-void SimulatedRoom::DapiRegister(const char *)
-{
-}
+void SimulatedRoom::DapiRegister(const char *) {}
 
 void SimulatedRoom::DapiGetAllText(const char *)
 {
@@ -109,9 +107,7 @@ void SimulatedRoom::DapiCommunicate(const char *, int mode, const char *avatar, 
         m_onStatus(QByteArrayLiteral("0"));
 }
 
-void SimulatedRoom::DapiUnregister(const char *)
-{
-}
+void SimulatedRoom::DapiUnregister(const char *) {}
 
 void SimulatedRoom::KillDDE()
 {

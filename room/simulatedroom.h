@@ -23,8 +23,7 @@ public:
     explicit SimulatedRoom(RoomOptions options = {});
     ~SimulatedRoom() override;
 
-    void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored,
-                 TextCallback onText) override;
+    void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored, TextCallback onText) override;
     void DapiRegister(const char *title) override;
     void DapiGetAllText(const char *title) override;
     void DapiCommunicate(const char *title, int mode, const char *avatar, const char *text) override;

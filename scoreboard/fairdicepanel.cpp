@@ -12,8 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -23,8 +23,8 @@ const std::array<int, 6> FairDicePanel::kShownOrder{0, 5, 1, 2, 3, 4};
 
 QString FairDicePanel::positionName(int code)
 {
-    static const std::array<QString, 6> names{u"Side"_s, u"Razorback"_s, u"Trotter"_s, u"Snouter"_s, u"Leaner"_s,
-                                              u"Other Side"_s};
+    static const std::array<QString, 6> names{u"Side"_s,    u"Razorback"_s, u"Trotter"_s,
+                                              u"Snouter"_s, u"Leaner"_s,    u"Other Side"_s};
     return code >= 0 && code < 6 ? names[std::size_t(code)] : QString();
 }
 

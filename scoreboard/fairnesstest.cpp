@@ -126,8 +126,10 @@ FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &ch
     r.pigsNeeded = qint64(std::ceil(kMinExpected / std::max(1e-12, std::min(likeliest, rest))));
     if (groups.size() < 2) {
         r.verdict = Verdict::TooFew;
-        r.words = u"Too few throws to judge yet: "_s + QString::number(r.pigs) + u" pigs have landed, and a fair test"
-                  u" needs "_s + QString::number(r.pigsNeeded) + u" at the least."_s;
+        r.words = u"Too few throws to judge yet: "_s + QString::number(r.pigs)
+            + u" pigs have landed, and a fair test"
+              u" needs "_s
+            + QString::number(r.pigsNeeded) + u" at the least."_s;
         return r;
     }
     QStringList together;
@@ -152,25 +154,30 @@ FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &ch
     r.groups = groups;
     r.degrees = int(groups.size()) - 1;
     r.pValue = upperTail(r.chiSquare, r.degrees);
-    QString figures = u"(chi-square "_s + QString::number(r.chiSquare, 'f', 2) + u", "_s
-        + QString::number(r.degrees) + u" degrees of freedom, "_s + pText(r.pValue);
+    QString figures = u"(chi-square "_s + QString::number(r.chiSquare, 'f', 2) + u", "_s + QString::number(r.degrees)
+        + u" degrees of freedom, "_s + pText(r.pValue);
     if (!together.isEmpty())
         figures += u"; "_s + together.join(u", "_s) + u" counted together"_s;
     figures += u")"_s;
     const QString over = u"Over "_s + QString::number(r.pigs) + u" pigs"_s;
     if (r.pValue >= kFairFrom) {
         r.verdict = Verdict::Fair;
-        r.words = u"No sign of unfair pigs. "_s + over + u" they landed as the odds say: fair pigs land at least"
-                  u" this far off the odds "_s + percent(r.pValue) + u" of the time "_s + figures + u"."_s;
+        r.words = u"No sign of unfair pigs. "_s + over
+            + u" they landed as the odds say: fair pigs land at least"
+              u" this far off the odds "_s
+            + percent(r.pValue) + u" of the time "_s + figures + u"."_s;
     } else if (r.pValue >= kUnfairBelow) {
         r.verdict = Verdict::Unusual;
-        r.words = u"A little unusual, no proof of bias. "_s + over + u" the landings are further off the odds than"
-                  u" fair pigs usually land; fair pigs do this "_s + oneIn(r.pValue) + u" "_s + figures
-                  + u". Watch whether it lasts over more throws."_s;
+        r.words = u"A little unusual, no proof of bias. "_s + over
+            + u" the landings are further off the odds than"
+              u" fair pigs usually land; fair pigs do this "_s
+            + oneIn(r.pValue) + u" "_s + figures + u". Watch whether it lasts over more throws."_s;
     } else {
         r.verdict = Verdict::Unfair;
-        r.words = u"Not fair. "_s + over + u" the landings are so far off the odds that fair pigs would land like"
-                  u" this "_s + oneIn(r.pValue) + u" "_s + figures + u". Something is wrong with the throws."_s;
+        r.words = u"Not fair. "_s + over
+            + u" the landings are so far off the odds that fair pigs would land like"
+              u" this "_s
+            + oneIn(r.pValue) + u" "_s + figures + u". Something is wrong with the throws."_s;
     }
     return r;
 }

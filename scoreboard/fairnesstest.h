@@ -16,10 +16,10 @@ public:
     using Names = std::array<QString, 6>;
 
     enum class Verdict {
-        TooFew, // not even two groups of positions expect five landings each
-        Fair, // p of 5 % or more: no sign of bias
+        TooFew,  // not even two groups of positions expect five landings each
+        Fair,    // p of 5 % or more: no sign of bias
         Unusual, // p from 0.1 % to 5 %
-        Unfair, // p below 0.1 %
+        Unfair,  // p below 0.1 %
     };
 
     struct Result

@@ -26,8 +26,7 @@ QString connectionName()
 GameRecords::GameRecords(QString path)
     : m_path(std::move(path))
     , m_connection(connectionName())
-{
-}
+{}
 
 GameRecords::~GameRecords()
 {

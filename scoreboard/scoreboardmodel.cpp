@@ -14,8 +14,7 @@ const QString ScoreboardModel::kLeftMark = u"left the room — skip or remove?"_
 ScoreboardModel::ScoreboardModel(Clock clock, QObject *parent)
     : QObject(parent)
     , m_clock(std::move(clock))
-{
-}
+{}
 
 QDateTime ScoreboardModel::now() const
 {
@@ -37,8 +36,8 @@ void ScoreboardModel::follow(const GameSnapshot &after)
 {
     // Every marker takes the next round number: the count moved, a player
     // has just been prompted.
-    if (after.roundCounter != m_snapshot.roundCounter || (after.stage == GameSnapshot::Stage::Gameplay
-                                                          && m_snapshot.stage != GameSnapshot::Stage::Gameplay))
+    if (after.roundCounter != m_snapshot.roundCounter
+        || (after.stage == GameSnapshot::Stage::Gameplay && m_snapshot.stage != GameSnapshot::Stage::Gameplay))
         m_promptedAt = now();
     m_snapshot = after;
 }

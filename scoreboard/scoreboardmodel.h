@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gamecourse.h"
 #include "game/gamelistener.h"
 #include "game/roomlistener.h"
+#include "gamecourse.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -33,14 +33,14 @@ public:
         qint64 pigOuts = 0;
         qint64 bestTurn = 0;
         bool current = false; // the player whose turn it is
-        QString mark; // left the room, changed name; empty otherwise
+        QString mark;         // left the room, changed name; empty otherwise
         bool operator==(const Standing &) const = default;
     };
 
     struct Registrations
     {
-        int scans = 0; // REGS presses of this game
-        qsizetype count = 0; // on the roster after the latest one
+        int scans = 0;        // REGS presses of this game
+        qsizetype count = 0;  // on the roster after the latest one
         QStringList newNames; // that the latest one added
     };
 

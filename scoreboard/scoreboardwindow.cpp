@@ -24,8 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kStandingsHeader = {u"Place"_s, u"Player"_s, u"Total"_s, u"Turns"_s, u"Pig Outs"_s,
-                                      u"Best turn"_s, u"Note"_s};
+const QStringList kStandingsHeader = {u"Place"_s,    u"Player"_s,    u"Total"_s, u"Turns"_s,
+                                      u"Pig Outs"_s, u"Best turn"_s, u"Note"_s};
 
 QTableWidget *makeTable(const QString &name, const QStringList &header)
 {
@@ -192,19 +192,16 @@ QWidget *ScoreboardWindow::makeGameTab()
     buttons->addWidget(newGame);
     layout->addLayout(buttons);
     connect(m_exportPng, &QPushButton::clicked, this, [this] {
-        saveWith(u"Export the chart"_s, u"hogtumble-game.png"_s, u"PNG images (*.png)"_s,
-                 &ScoreboardWindow::exportPng);
+        saveWith(u"Export the chart"_s, u"hogtumble-game.png"_s, u"PNG images (*.png)"_s, &ScoreboardWindow::exportPng);
     });
     connect(m_exportCsv, &QPushButton::clicked, this, [this] {
-        saveWith(u"Export the course"_s, u"hogtumble-game.csv"_s, u"CSV files (*.csv)"_s,
-                 &ScoreboardWindow::exportCsv);
+        saveWith(u"Export the course"_s, u"hogtumble-game.csv"_s, u"CSV files (*.csv)"_s, &ScoreboardWindow::exportCsv);
     });
     connect(newGame, &QPushButton::clicked, this, &ScoreboardWindow::askForNewGame);
     return tab;
 }
 
-bool ScoreboardWindow::isTabLoaded(int index)
-    const
+bool ScoreboardWindow::isTabLoaded(int index) const
 {
     switch (index) {
     case kGameTab:
@@ -408,8 +405,8 @@ void ScoreboardWindow::loadHistory()
             m_historyMessage->setText(error);
             return;
         }
-        m_historyMessage->setText(games->isEmpty() ? u"No games yet."_s
-                                                   : u"The latest games, newest first. Select one to see its course."_s);
+        m_historyMessage->setText(
+            games->isEmpty() ? u"No games yet."_s : u"The latest games, newest first. Select one to see its course."_s);
         m_games->setRowCount(int(games->size()));
         for (int r = 0; r < int(games->size()); ++r) {
             const GameHistory::GameRow &g = games->at(r);
@@ -455,8 +452,8 @@ void ScoreboardWindow::showPastGame(int row)
     m_pastStandings->setRowCount(int(game->scores.size()));
     for (int r = 0; r < int(game->scores.size()); ++r) {
         const GameHistory::PlayerScore &s = game->scores[r];
-        const int place = r > 0 && s.score == game->scores[r - 1].score ? m_pastStandings->item(r - 1, 0)->text().toInt()
-                                                                       : r + 1;
+        const int place =
+            r > 0 && s.score == game->scores[r - 1].score ? m_pastStandings->item(r - 1, 0)->text().toInt() : r + 1;
         setCell(m_pastStandings, r, 0, QString::number(place), true);
         setCell(m_pastStandings, r, 1, s.name);
         setCell(m_pastStandings, r, 2, QString::number(s.score), true);
@@ -475,8 +472,9 @@ void ScoreboardWindow::loadStatistics()
     m_statisticsMessage = new QLabel;
     m_statisticsMessage->setObjectName(u"statisticsMessage"_s);
     layout->addWidget(m_statisticsMessage);
-    m_statistics = makeTable(u"statistics"_s, {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s,
-                                               u"Average bank"_s, u"Pig Outs"_s, u"Best turn"_s});
+    m_statistics = makeTable(
+        u"statistics"_s,
+        {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s, u"Average bank"_s, u"Pig Outs"_s, u"Best turn"_s});
     layout->addWidget(m_statistics, 1);
     auto *reload = new QPushButton(u"Reload"_s);
     layout->addWidget(reload, 0, Qt::AlignLeft);
@@ -488,8 +486,7 @@ void ScoreboardWindow::loadStatistics()
             m_statisticsMessage->setText(error);
             return;
         }
-        m_statisticsMessage->setText(rows->isEmpty() ? u"No games yet."_s
-                                                     : u"Every player over all the games kept."_s);
+        m_statisticsMessage->setText(rows->isEmpty() ? u"No games yet."_s : u"Every player over all the games kept."_s);
         m_statistics->setRowCount(int(rows->size()));
         for (int r = 0; r < int(rows->size()); ++r) {
             const GameHistory::PlayerRow &p = rows->at(r);

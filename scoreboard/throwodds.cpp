@@ -23,7 +23,9 @@ double drawPoint(int m)
 class ListedDraws : public RandomSource
 {
 public:
-    explicit ListedDraws(const QList<double> &draws) : m_draws(draws) {}
+    explicit ListedDraws(const QList<double> &draws)
+        : m_draws(draws)
+    {}
     double next() override { return m_draws.value(m_next++, 0.0); }
     void reseedFromTimeOfDay() override {}
 
@@ -67,7 +69,8 @@ ThrowOdds::Chances computeNormal()
             PigTable::shuffle(labels, source);
             // labels[q] is what stood at slot labels[q] before: it is at q now.
             for (int q = 0; q < n; ++q)
-                before[std::size_t(labels[std::size_t(q)])] += weight[std::size_t(outcome)] * endsInFirst[std::size_t(q)];
+                before[std::size_t(labels[std::size_t(q)])] +=
+                    weight[std::size_t(outcome)] * endsInFirst[std::size_t(q)];
         }
         draws[step] = picks[std::size_t(step)];
         endsInFirst = before;

@@ -15,8 +15,7 @@ std::optional<double> GameHistory::PlayerRow::averageBank() const
     return double(pointsBanked) / double(banks);
 }
 
-std::optional<QList<GameHistory::GameRow>> GameHistory::latestGames(const QSqlDatabase &db, int limit,
-                                                                    QString *error)
+std::optional<QList<GameHistory::GameRow>> GameHistory::latestGames(const QSqlDatabase &db, int limit, QString *error)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);

@@ -27,7 +27,7 @@ public:
         QDateTime started;
         QDateTime ended; // invalid while the game is open
         qint64 rounds = 0;
-        QString winner; // empty when nobody raised the alert
+        QString winner;            // empty when nobody raised the alert
         QList<PlayerScore> scores; // highest first
     };
 

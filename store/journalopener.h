@@ -15,7 +15,7 @@ public:
     struct Opened
     {
         std::unique_ptr<GameJournal> journal; // never null
-        QString problem; // empty when the file is in use
+        QString problem;                      // empty when the file is in use
         SqliteJournal::Fault fault = SqliteJournal::Fault::None;
     };
 

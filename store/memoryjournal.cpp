@@ -4,8 +4,7 @@ using namespace Qt::StringLiterals;
 
 MemoryJournal::MemoryJournal(Clock clock)
     : m_clock(std::move(clock))
-{
-}
+{}
 
 QDateTime MemoryJournal::now() const
 {

@@ -19,7 +19,7 @@ public:
         JournalGame record;
         bool ended = false;
         QList<JournalEvent> events; // with their times stamped
-        QList<bool> eventEnded; // index-parallel to events
+        QList<bool> eventEnded;     // index-parallel to events
     };
 
     explicit MemoryJournal(Clock clock = {});

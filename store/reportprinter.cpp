@@ -69,10 +69,10 @@ QString average(const GameHistory::PlayerRow &row, const QString &none)
     return a ? QString::number(*a, 'f', 1) : none;
 }
 
-const QStringList kHistoryHeader = {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s,
-                                    u"Final scores"_s};
-const QStringList kPlayersHeader = {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s, u"Average bank"_s,
-                                    u"Pig Outs"_s, u"Best turn"_s};
+const QStringList kHistoryHeader = {u"Started"_s, u"Ended"_s,  u"Players"_s,
+                                    u"Rounds"_s,  u"Winner"_s, u"Final scores"_s};
+const QStringList kPlayersHeader = {u"Player"_s,       u"Games"_s,    u"Wins"_s,     u"Points banked"_s,
+                                    u"Average bank"_s, u"Pig Outs"_s, u"Best turn"_s};
 
 } // namespace
 

@@ -56,30 +56,18 @@ QByteArray SnapshotCodec::encode(const GameSnapshot &s)
     for (qint64 score : s.scores)
         scores.append(score);
     QJsonObject o{
-        {u"stage"_s, int(s.stage)},
-        {u"panel"_s, int(s.infoPanel)},
-        {u"help"_s, s.helpIndex},
-        {u"fixShown"_s, s.fixShown},
-        {u"fixesOpen"_s, s.fixesOpen},
-        {u"players"_s, QJsonArray::fromStringList(s.players)},
-        {u"scores"_s, scores},
-        {u"totalPlayers"_s, s.totalPlayers},
-        {u"current"_s, s.currentPlayer},
-        {u"name"_s, s.currentName},
-        {u"round"_s, s.roundCounter},
-        {u"roll"_s, s.rollTotal},
-        {u"saved"_s, s.saved},
-        {u"lastBank"_s, s.lastBankTotal},
-        {u"pigOne"_s, s.pigOne},
-        {u"pigTwo"_s, s.pigTwo},
-        {u"valueOne"_s, s.valueOne},
-        {u"valueTwo"_s, s.valueTwo},
-        {u"state"_s, int(s.playState)},
-        {u"choice"_s, int(s.choice)},
-        {u"odds"_s, int(s.odds)},
-        {u"alert"_s, s.alertAmount},
-        {u"delay"_s, s.delay},
-        {u"winners"_s, QJsonArray::fromStringList(s.doorPrizeWinners)},
+        {u"stage"_s, int(s.stage)},      {u"panel"_s, int(s.infoPanel)},
+        {u"help"_s, s.helpIndex},        {u"fixShown"_s, s.fixShown},
+        {u"fixesOpen"_s, s.fixesOpen},   {u"players"_s, QJsonArray::fromStringList(s.players)},
+        {u"scores"_s, scores},           {u"totalPlayers"_s, s.totalPlayers},
+        {u"current"_s, s.currentPlayer}, {u"name"_s, s.currentName},
+        {u"round"_s, s.roundCounter},    {u"roll"_s, s.rollTotal},
+        {u"saved"_s, s.saved},           {u"lastBank"_s, s.lastBankTotal},
+        {u"pigOne"_s, s.pigOne},         {u"pigTwo"_s, s.pigTwo},
+        {u"valueOne"_s, s.valueOne},     {u"valueTwo"_s, s.valueTwo},
+        {u"state"_s, int(s.playState)},  {u"choice"_s, int(s.choice)},
+        {u"odds"_s, int(s.odds)},        {u"alert"_s, s.alertAmount},
+        {u"delay"_s, s.delay},           {u"winners"_s, QJsonArray::fromStringList(s.doorPrizeWinners)},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -95,26 +83,18 @@ std::optional<GameSnapshot> SnapshotCodec::decode(const QByteArray &data)
     qint64 help = 0, pigOne = 0, pigTwo = 0, delay = 0;
     QJsonValue scores = o.value("scores"_L1);
     bool ok = readEnum(o, "stage"_L1, GameSnapshot::Stage::Gameplay, &s.stage)
-        && readEnum(o, "panel"_L1, GameSnapshot::InfoPanel::Players, &s.infoPanel)
-        && readInteger(o, "help"_L1, &help) && help >= 0 && help <= 4
-        && o.value("fixShown"_L1).isBool() && o.value("fixesOpen"_L1).isBool()
-        && readStrings(o, "players"_L1, &s.players)
-        && scores.isArray()
-        && readInteger(o, "totalPlayers"_L1, &s.totalPlayers)
-        && readInteger(o, "current"_L1, &s.currentPlayer)
-        && o.value("name"_L1).isString()
-        && readInteger(o, "round"_L1, &s.roundCounter)
-        && readInteger(o, "roll"_L1, &s.rollTotal)
-        && readInteger(o, "saved"_L1, &s.saved)
-        && readInteger(o, "lastBank"_L1, &s.lastBankTotal)
-        && readInteger(o, "pigOne"_L1, &pigOne) && pigOne >= 0 && pigOne <= 5
-        && readInteger(o, "pigTwo"_L1, &pigTwo) && pigTwo >= 0 && pigTwo <= 5
-        && readInteger(o, "valueOne"_L1, &s.valueOne)
-        && readInteger(o, "valueTwo"_L1, &s.valueTwo)
+        && readEnum(o, "panel"_L1, GameSnapshot::InfoPanel::Players, &s.infoPanel) && readInteger(o, "help"_L1, &help)
+        && help >= 0 && help <= 4 && o.value("fixShown"_L1).isBool() && o.value("fixesOpen"_L1).isBool()
+        && readStrings(o, "players"_L1, &s.players) && scores.isArray()
+        && readInteger(o, "totalPlayers"_L1, &s.totalPlayers) && readInteger(o, "current"_L1, &s.currentPlayer)
+        && o.value("name"_L1).isString() && readInteger(o, "round"_L1, &s.roundCounter)
+        && readInteger(o, "roll"_L1, &s.rollTotal) && readInteger(o, "saved"_L1, &s.saved)
+        && readInteger(o, "lastBank"_L1, &s.lastBankTotal) && readInteger(o, "pigOne"_L1, &pigOne) && pigOne >= 0
+        && pigOne <= 5 && readInteger(o, "pigTwo"_L1, &pigTwo) && pigTwo >= 0 && pigTwo <= 5
+        && readInteger(o, "valueOne"_L1, &s.valueOne) && readInteger(o, "valueTwo"_L1, &s.valueTwo)
         && readEnum(o, "state"_L1, GameSnapshot::PlayState::NoChoice, &s.playState)
         && readEnum(o, "choice"_L1, GameSnapshot::Choice::Pass, &s.choice)
-        && readEnum(o, "odds"_L1, GameSnapshot::Odds::Easy, &s.odds)
-        && o.value("alert"_L1).isString()
+        && readEnum(o, "odds"_L1, GameSnapshot::Odds::Easy, &s.odds) && o.value("alert"_L1).isString()
         && readInteger(o, "delay"_L1, &delay) && delay >= 1 && delay <= 25
         && readStrings(o, "winners"_L1, &s.doorPrizeWinners);
     if (!ok)

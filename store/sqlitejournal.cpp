@@ -68,12 +68,10 @@ struct SqliteJournal::Statements
         , bank(db)
         , pigOut(db)
         , pragma(db)
-    {
-    }
+    {}
     bool prepare()
     {
-        return begin.prepare(u"BEGIN IMMEDIATE"_s) && commit.prepare(u"COMMIT"_s)
-            && rollback.prepare(u"ROLLBACK"_s)
+        return begin.prepare(u"BEGIN IMMEDIATE"_s) && commit.prepare(u"COMMIT"_s) && rollback.prepare(u"ROLLBACK"_s)
             && insertEvent.prepare(u"INSERT INTO events (game_id, at, kind, player, pig_one, pig_two, points,"
                                    " roll_total, total, alert, detail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s)
             && endEvent.prepare(u"UPDATE events SET ended_at = ? WHERE id = ?"_s)
@@ -97,13 +95,11 @@ struct SqliteJournal::Statements
 
 SqliteJournal::SqliteJournal()
     : SqliteJournal(Options{})
-{
-}
+{}
 
 SqliteJournal::SqliteJournal(Options options)
     : m_options(std::move(options))
-{
-}
+{}
 
 SqliteJournal::~SqliteJournal()
 {
@@ -181,8 +177,8 @@ bool SqliteJournal::takeLock()
 {
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        return fail(Fault::CannotOpen, u"cannot make the folder of the games file "_s
-                                           % QDir::toNativeSeparators(m_path));
+        return fail(Fault::CannotOpen,
+                    u"cannot make the folder of the games file "_s % QDir::toNativeSeparators(m_path));
     m_lock = std::make_unique<QLockFile>(m_path + u".lock"_s);
     // Only a holder that no longer runs makes the lock stale, however long a
     // game lasts.
@@ -197,8 +193,9 @@ bool SqliteJournal::takeLock()
         QString host, app;
         QLockFile probe(m_path + u".lock"_s);
         if (probe.getLockInfo(&pid, &host, &app))
-            return fail(Fault::InUse, u"the games file "_s % file % u" is in use by another console (process "_s
-                                          % QString::number(pid) % u" on "_s % host % u")"_s);
+            return fail(Fault::InUse,
+                        u"the games file "_s % file % u" is in use by another console (process "_s
+                            % QString::number(pid) % u" on "_s % host % u")"_s);
         return fail(Fault::InUse, u"the games file "_s % file % u" is in use by another console"_s);
     }
     if (error == QLockFile::PermissionError)
@@ -213,8 +210,8 @@ bool SqliteJournal::open(const QString &path)
     m_fault = Fault::None;
     m_error.clear();
     if (QFileInfo(m_path).isDir())
-        return fail(Fault::CannotOpen, u"cannot open the games file "_s % QDir::toNativeSeparators(m_path)
-                                           % u": it is a folder"_s);
+        return fail(Fault::CannotOpen,
+                    u"cannot open the games file "_s % QDir::toNativeSeparators(m_path) % u": it is a folder"_s);
     if (!takeLock())
         return false;
     m_connection = connectionName();
@@ -243,8 +240,8 @@ bool SqliteJournal::configure()
     if (readError.isValid())
         return failSql(readError, QString());
     if (version < 0)
-        return fail(Fault::Damaged, u"the games file "_s % QDir::toNativeSeparators(m_path)
-                                        % u" is damaged or is not a games file"_s);
+        return fail(Fault::Damaged,
+                    u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is damaged or is not a games file"_s);
     if (version > JournalSchema::kVersion)
         return failNewer(version);
     QSqlQuery q(m_db);
@@ -270,8 +267,8 @@ bool SqliteJournal::configure()
         break;
     }
     case JournalSchema::Result::NotOurs:
-        fail(Fault::Damaged, u"the games file "_s % QDir::toNativeSeparators(m_path)
-                                 % u" is damaged or is not a games file"_s);
+        fail(Fault::Damaged,
+             u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is damaged or is not a games file"_s);
         break;
     case JournalSchema::Result::Newer:
         failNewer(found);
@@ -287,9 +284,10 @@ bool SqliteJournal::configure()
 
 bool SqliteJournal::failNewer(int version)
 {
-    return fail(Fault::Newer, u"the games file "_s % QDir::toNativeSeparators(m_path)
-                                  % u" was written by a newer Hogtumble (schema version "_s % QString::number(version)
-                                  % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')');
+    return fail(Fault::Newer,
+                u"the games file "_s % QDir::toNativeSeparators(m_path)
+                    % u" was written by a newer Hogtumble (schema version "_s % QString::number(version)
+                    % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')');
 }
 
 bool SqliteJournal::prepareStatements()
@@ -379,12 +377,13 @@ bool SqliteJournal::resumeGame(qint64 id)
     if (!q.exec())
         return failSql(q.lastError(), QString());
     if (!q.next())
-        return fail(Fault::WriteFailed, u"game "_s % QString::number(id) % u" is not open in "_s
-                                            % QDir::toNativeSeparators(m_path));
+        return fail(Fault::WriteFailed,
+                    u"game "_s % QString::number(id) % u" is not open in "_s % QDir::toNativeSeparators(m_path));
     const std::optional<GameSnapshot> snapshot = SnapshotCodec::decode(q.value(0).toByteArray());
     if (!snapshot)
-        return fail(Fault::Damaged, u"game "_s % QString::number(id) % u" in "_s
-                                        % QDir::toNativeSeparators(m_path) % u" cannot be read"_s);
+        return fail(Fault::Damaged,
+                    u"game "_s % QString::number(id) % u" in "_s % QDir::toNativeSeparators(m_path)
+                        % u" cannot be read"_s);
     m_gameId = id;
     m_startPending = false;
     m_winner = q.value(1).toString();

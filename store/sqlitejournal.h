@@ -34,10 +34,10 @@ public:
         None,
         CannotOpen,
         ReadOnly,
-        InUse, // another console holds the file
-        Locked, // another program holds a write lock
+        InUse,   // another console holds the file
+        Locked,  // another program holds a write lock
         Damaged, // not a database, or not one of ours
-        Newer, // written by a later schema version
+        Newer,   // written by a later schema version
         DiskFull,
         WriteFailed,
     };

@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 void StoreOptions::add(QCommandLineParser &parser)
 {
-    parser.addOption({u"data"_s, u"Keep the games in <file> instead of "_s + JournalOpener::defaultPath() + u'.',
-                      u"file"_s});
+    parser.addOption(
+        {u"data"_s, u"Keep the games in <file> instead of "_s + JournalOpener::defaultPath() + u'.', u"file"_s});
     parser.addOption({u"resume"_s, u"Resume the game left open without asking."_s});
     parser.addOption({u"new-game"_s, u"End the game left open and start a new one without asking."_s});
     parser.addOption({u"history"_s, u"Print the latest games and exit."_s});

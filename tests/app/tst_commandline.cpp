@@ -98,10 +98,18 @@ void TestCommandLine::answersWithoutADisplay_data()
     const QString version = QStringLiteral(HOG_VERSION);
     const QStringList consoleHelp{"Usage: " + console + " [options]",
                                   "The host console of Hogtumble, a pig-dice game for a chat room.",
-                                  "", "Options:", "  --backend <name>", "  --play-as <name>", "  --irc <HOST[:PORT]>",
+                                  "",
+                                  "Options:",
+                                  "  --backend <name>",
+                                  "  --play-as <name>",
+                                  "  --irc <HOST[:PORT]>",
                                   "  --plain-words"};
-    const QStringList cardHelp{"Usage: " + card + " [options]", "The Hogtumble player card for an IRC room.",
-                               "", "Options:", "  --irc <HOST[:PORT]>", "  --host <HOSTNICK>"};
+    const QStringList cardHelp{"Usage: " + card + " [options]",
+                               "The Hogtumble player card for an IRC room.",
+                               "",
+                               "Options:",
+                               "  --irc <HOST[:PORT]>",
+                               "  --host <HOSTNICK>"};
 
     QTest::newRow("hogtumble --help") << console << QStringList{"--help"} << consoleHelp;
     QTest::newRow("hogtumble -h") << console << QStringList{"-h"} << consoleHelp;
@@ -109,16 +117,17 @@ void TestCommandLine::answersWithoutADisplay_data()
         << console << QStringList{"--seed", "7", "--help"} << consoleHelp;
     QTest::newRow("hogtumble --help-all")
         << console << QStringList{"--help-all"} << consoleHelp + QStringList{"  --platform <platformName[:options]>"};
-    QTest::newRow("hogtumble --version") << console << QStringList{"--version"} << QStringList{"hogtumble " + version, ""};
+    QTest::newRow("hogtumble --version") << console << QStringList{"--version"}
+                                         << QStringList{"hogtumble " + version, ""};
     QTest::newRow("hogtumble -v") << console << QStringList{"-v"} << QStringList{"hogtumble " + version, ""};
     // The games file's reports need no window either; the home is empty.
     QTest::newRow("hogtumble --history") << console << QStringList{"--history"} << QStringList{"no games yet", ""};
     QTest::newRow("hogtumble --stats") << console << QStringList{"--stats"} << QStringList{"no games yet", ""};
     QTest::newRow("hogtumble --history --data")
         << console << QStringList{"--history", "--data", "nowhere.sqlite"} << QStringList{"no games yet", ""};
-    QTest::newRow("hogtumble --help lists the games file")
-        << console << QStringList{"--help"}
-        << consoleHelp + QStringList{"  --data <file>", "  --resume", "  --new-game", "  --history", "  --stats", "  --csv"};
+    QTest::newRow("hogtumble --help lists the games file") << console << QStringList{"--help"}
+                                                           << consoleHelp
+            + QStringList{"  --data <file>", "  --resume", "  --new-game", "  --history", "  --stats", "  --csv"};
     QTest::newRow("hogtumble-card --help") << card << QStringList{"--help"} << cardHelp;
     QTest::newRow("hogtumble-card -h") << card << QStringList{"-h"} << cardHelp;
     QTest::newRow("hogtumble-card --help-all")
@@ -160,9 +169,8 @@ void TestCommandLine::refusesWhatDoesNothing_data()
     const QString inRoom = " belongs to an IRC room and does nothing in the simulated room "
                            "(host on IRC with --irc HOST[:PORT])";
 
-    QTest::newRow("--play-as on IRC")
-        << irc + QStringList{"--play-as", "Amy"}
-        << "--play-as" + onIrc + ": to play along, join the room with hogtumble-card";
+    QTest::newRow("--play-as on IRC") << irc + QStringList{"--play-as", "Amy"}
+                                      << "--play-as" + onIrc + ": to play along, join the room with hogtumble-card";
     QTest::newRow("--players on IRC") << irc + QStringList{"--players", "Ann,Bob"} << "--players" + onIrc;
     QTest::newRow("--seed on IRC") << irc + QStringList{"--seed", "7"} << "--seed" + onIrc;
     QTest::newRow("--host-name on IRC") << irc + QStringList{"--host-name", "Dealer"} << "--host-name" + onIrc;
@@ -172,28 +180,28 @@ void TestCommandLine::refusesWhatDoesNothing_data()
     QTest::newRow("--scrollback in the room") << QStringList{"--scrollback", "50"} << "--scrollback" + inRoom;
     QTest::newRow("--encoding in the room") << QStringList{"--encoding=cp1252"} << "--encoding" + inRoom;
     QTest::newRow("--encoding its default in the room") << QStringList{"--encoding", "utf-8"} << "--encoding" + inRoom;
-    QTest::newRow("--nick with --backend none")
-        << QStringList{"--backend", "none", "--nick", "Hoster"}
-        << "--nick belongs to an IRC room and does nothing with --backend none";
+    QTest::newRow("--nick with --backend none") << QStringList{"--backend", "none", "--nick", "Hoster"}
+                                                << "--nick belongs to an IRC room and does nothing with --backend none";
     QTest::newRow("--seed with --backend none")
         << QStringList{"--backend", "none", "--seed", "7"}
         << "--seed belongs to the simulated room and does nothing with --backend none";
-    QTest::newRow("a stray word") << QStringList{"--seed", "7", "seven"}
-                                  << "\"seven\" is no option; every setting is given as one, such as --seed 7 (see --help)";
-    QTest::newRow("a stray word on IRC") << irc + QStringList{"#pigs"}
-                                         << "\"#pigs\" is no option; every setting is given as one, such as --seed 7 (see --help)";
+    QTest::newRow("a stray word") << QStringList{
+        "--seed", "7",
+        "seven"} << "\"seven\" is no option; every setting is given as one, such as --seed 7 (see --help)";
+    QTest::newRow("a stray word on IRC") << irc
+            + QStringList{
+                "#pigs"} << "\"#pigs\" is no option; every setting is given as one, such as --seed 7 (see --help)";
     QTest::newRow("--backend irc without --irc")
         << QStringList{"--backend", "irc", "--channel", "pigs", "--nick", "Hoster"}
         << "the IRC server is missing: --backend irc needs --irc HOST[:PORT]";
-    QTest::newRow("--irc with --backend room")
-        << QStringList{"--backend", "room"} + irc
-        << "--irc hosts on an IRC room and --backend room does not: give only one of them";
-    QTest::newRow("--resume and --new-game") << QStringList{"--resume", "--new-game"}
-                                             << "--resume and --new-game exclude each other";
-    QTest::newRow("--csv without a report") << QStringList{"--backend", "none", "--csv"}
-                                            << "--csv needs --history or --stats";
-    QTest::newRow("--history with --resume") << QStringList{"--history", "--resume"}
-                                             << "--history and --stats do not open a game";
+    QTest::newRow("--irc with --backend room") << QStringList{"--backend", "room"}
+            + irc << "--irc hosts on an IRC room and --backend room does not: give only one of them";
+    QTest::newRow("--resume and --new-game")
+        << QStringList{"--resume", "--new-game"} << "--resume and --new-game exclude each other";
+    QTest::newRow("--csv without a report")
+        << QStringList{"--backend", "none", "--csv"} << "--csv needs --history or --stats";
+    QTest::newRow("--history with --resume")
+        << QStringList{"--history", "--resume"} << "--history and --stats do not open a game";
     QTest::newRow("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
                                         << "unknown backend \"dde\" (known: room, irc, none)";
 }
@@ -215,17 +223,16 @@ void TestCommandLine::takesWhatItUses_data()
 {
     QTest::addColumn<QStringList>("args");
 
-    QTest::newRow("the simulated room, every option of it")
-        << QStringList{"--backend", "room", "--players", "Ann,Bob", "--seed", "7", "--play-as", "Amy",
-                       "--host-name", "Dealer"};
+    QTest::newRow("the simulated room, every option of it") << QStringList{
+        "--backend", "room", "--players", "Ann,Bob", "--seed", "7", "--play-as", "Amy", "--host-name", "Dealer"};
     QTest::newRow("a link to nowhere") << QStringList{"--backend", "none"};
     QTest::newRow("IRC, every option of it")
-        << QStringList{"--backend", "irc", "--irc", "127.0.0.1:6697", "--channel", "pigs", "--nick", "Hoster",
-                       "--tls", "--encoding", "cp1252", "--scrollback", "50"};
+        << QStringList{"--backend", "irc",   "--irc",      "127.0.0.1:6697", "--channel",    "pigs", "--nick",
+                       "Hoster",    "--tls", "--encoding", "cp1252",         "--scrollback", "50"};
     // The console's own option goes with every link.
     QTest::newRow("plain words in the simulated room") << QStringList{"--plain-words", "--seed", "7"};
-    QTest::newRow("plain words on IRC")
-        << QStringList{"--irc", "127.0.0.1:6667", "--channel", "pigs", "--nick", "Hoster", "--plain-words"};
+    QTest::newRow("plain words on IRC") << QStringList{"--irc",  "127.0.0.1:6667", "--channel",    "pigs",
+                                                       "--nick", "Hoster",         "--plain-words"};
     QTest::newRow("plain words on a link to nowhere") << QStringList{"--backend", "none", "--plain-words"};
 }
 

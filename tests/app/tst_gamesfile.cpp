@@ -156,8 +156,8 @@ void TestGamesFile::init()
     QVERIFY(QDir(m_home->path()).mkpath("runtime"));
     QVERIFY(QDir(m_home->path()).mkpath("runtime-nobody"));
     QVERIFY(QDir(m_home->path()).mkpath("files"));
-    QFile::setPermissions(m_home->filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                           | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_home->filePath("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // An unprivileged console works in the home and owns its runtime folder.
     ::chmod(QFile::encodeName(m_home->path()).constData(), 0777);
     ::chmod(QFile::encodeName(m_home->filePath("runtime-nobody")).constData(), 0700);
@@ -169,10 +169,14 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
-    QTest::newRow("read-only") << "read-only" << "read-only";
-    QTest::newRow("locked by another connection") << "locked" << "locked";
-    QTest::newRow("random bytes") << "random bytes" << "is damaged or is not a games file";
-    QTest::newRow("schema from a newer version") << "newer" << "was written by a newer Hogtumble";
+    QTest::newRow("read-only") << "read-only"
+                               << "read-only";
+    QTest::newRow("locked by another connection") << "locked"
+                                                  << "locked";
+    QTest::newRow("random bytes") << "random bytes"
+                                  << "is damaged or is not a games file";
+    QTest::newRow("schema from a newer version") << "newer"
+                                                 << "was written by a newer Hogtumble";
 }
 
 void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
@@ -205,9 +209,9 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
         // nobody then.
         unprivileged = geteuid() == 0;
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
-        QVERIFY(QFile::setPermissions(m_home->filePath("files"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                          | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(m_home->filePath("files"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
     } else if (setup == "locked") {
         // Another program holds the file's write lock for as long as the
         // console starts.

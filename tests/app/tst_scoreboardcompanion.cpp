@@ -64,8 +64,8 @@ void TestScoreboardCompanion::option()
     QVERIFY(parser.parse(arguments));
     QCOMPARE(ScoreboardCompanion::shownAtStart(parser), shown);
     // Every link takes it: it is the program's, not the link's.
-    const Backends::Choice backend = Backends::makeBackend(parser, u"/nonexistent"_s,
-                                                           ScoreboardCompanion::optionNames());
+    const Backends::Choice backend =
+        Backends::makeBackend(parser, u"/nonexistent"_s, ScoreboardCompanion::optionNames());
     QVERIFY(backend.error.isEmpty() || backend.error.startsWith(u"cannot load the IRC link"_s));
 }
 

@@ -26,9 +26,11 @@ int main(int argc, char **argv)
     card.hearEsp(host, GameTexts::kConfirmation % player);
     card.hearPublic(host, GameTexts::kRegistrationsClosed.toString());
     card.hearPublic(host, Game::markerLine(7, player));
-    card.hearEsp(host, Game::cardMessage(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("40")));
+    card.hearEsp(
+        host, Game::cardMessage(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("40")));
     card.hearPublic(host, Game::markerLine(8, player));
-    card.hearEsp(host, Game::cardMessage(QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("15")));
+    card.hearEsp(
+        host, Game::cardMessage(QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("15")));
     card.hearPublic(host, Game::markerLine(9, player));
     widget.show();
     if (!widget.grab().save(QString::fromLocal8Bit(argv[1]))) {

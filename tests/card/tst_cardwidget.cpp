@@ -251,7 +251,8 @@ void TestCardWidget::choosingOnlyWhenAsked()
     clickBoth();
     QCOMPARE(sent.count(), 2);
 
-    card.hearEsp(kHost, Game::cardMessage(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("10")));
+    card.hearEsp(
+        kHost, Game::cardMessage(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("10")));
     QVERIFY(!w.rollButton()->isEnabled());
     clickBoth();
     QCOMPARE(sent.count(), 2);

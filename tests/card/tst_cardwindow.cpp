@@ -2,17 +2,17 @@
 #include "card/cardwindow.h"
 #include "card/playercard.h"
 #include "chatlink/chatlogreader.h"
-#include "irc/ircbackend.h"
-#include "irc/ircplayerlink.h"
 #include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
 #include "game/game.h"
 #include "game/gamestate.h"
 #include "game/gametexts.h"
-#include "support/scriptedrandom.h"
+#include "irc/ircbackend.h"
+#include "irc/ircplayerlink.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
 #include "support/fakegamewindow.h"
+#include "support/scriptedrandom.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,8 +42,7 @@ struct Host
         , host(backend, [](int) { QCoreApplication::processEvents(); })
         , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
         , game(host, reader, random, window)
-    {
-    }
+    {}
 
     // How often the host's chat text holds this ESP.
     qsizetype espsFrom(const QString &from, QStringView text) const
@@ -69,8 +68,7 @@ struct Card
         : link(s)
         , card(s.nick, s.hostNick)
         , window(std::make_unique<CardWindow>(link, card))
-    {
-    }
+    {}
 
     QString text(const char *label) const
     {
@@ -197,8 +195,8 @@ void TestCardWindow::playsThroughTheHost()
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));
         // The next marker asks for the next choice.
-        QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"),
-                                  u"Round " % QString::number(rolls + 1) % u": choose ROLL or PASS", kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"Round " % QString::number(rolls + 1) % u": choose ROLL or PASS",
+                                  kWaitMs);
         QVERIFY(c.enabled("roll"));
         QVERIFY(sameSize());
     }
@@ -418,8 +416,8 @@ void TestCardWindow::programJoinsTheRoom()
                   {u"--irc"_qs, u"127.0.0.1:"_qs + QString::number(m_server->port()), u"--channel"_qs, u"pigs"_qs,
                    u"--nick"_qs, u"amy"_qs, u"--host"_qs, kHostNick});
     QVERIFY2(program.waitForStarted(kWaitMs), qPrintable(program.errorString()));
-    const qsizetype joined = watcher.waitFor([](const QByteArray &l) { return l.startsWith(":amy!") && l.contains(" JOIN "); },
-                                             kWaitMs);
+    const qsizetype joined =
+        watcher.waitFor([](const QByteArray &l) { return l.startsWith(":amy!") && l.contains(" JOIN "); }, kWaitMs);
     program.kill();
     program.waitForFinished(kWaitMs);
     QVERIFY2(joined >= 0, program.readAll().constData());
@@ -436,11 +434,11 @@ void TestCardWindow::programRefusesWhatItCannotUse_data()
     QTest::newRow("all but the server") << room << noRoom;
     QTest::newRow("port out of range") << (QStringList{u"--irc"_qs, u"127.0.0.1:70000"_qs} + room)
                                        << u"port of 1 to 65535"_qs;
-    QTest::newRow("no host nick") << QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--channel"_qs, u"pigs"_qs,
-                                                 u"--nick"_qs, u"amy"_qs}
+    QTest::newRow("no host nick") << QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--channel"_qs,
+                                                 u"pigs"_qs,  u"--nick"_qs,    u"amy"_qs}
                                   << u"the host's nick (--host) is missing"_qs;
-    QTest::newRow("nick IRC refuses") << QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--channel"_qs, u"pigs"_qs,
-                                                     u"--nick"_qs, u"1amy"_qs, u"--host"_qs, u"hoster"_qs}
+    QTest::newRow("nick IRC refuses") << QStringList{u"--irc"_qs,  u"127.0.0.1"_qs, u"--channel"_qs, u"pigs"_qs,
+                                                     u"--nick"_qs, u"1amy"_qs,      u"--host"_qs,    u"hoster"_qs}
                                       << u"the nick (--nick) \"1amy\" is no IRC nick"_qs;
     QTest::newRow("unknown encoding") << (QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--encoding"_qs, u"latin1"_qs}
                                           + room)

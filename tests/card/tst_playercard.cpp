@@ -26,8 +26,14 @@ struct Line
     QString text;
 };
 
-Line hostSays(const QString &text) { return {false, kHost, text}; }
-Line hostEsps(const QString &text) { return {true, kHost, text}; }
+Line hostSays(const QString &text)
+{
+    return {false, kHost, text};
+}
+Line hostEsps(const QString &text)
+{
+    return {true, kHost, text};
+}
 
 Heard feed(PlayerCard &card, const Line &line)
 {
@@ -81,8 +87,9 @@ void TestPlayerCard::readsEveryCardMessage_data()
     // Every pair of positions in every play state; the scores the console
     // writes (a Saved with no score entry is empty text) cycle through them.
     const QList<std::pair<QString, std::optional<qint64>>> scores = {
-        {QStringLiteral("0"), 0}, {QStringLiteral("25"), 25}, {QStringLiteral("100"), 100},
-        {QStringLiteral("1234567"), 1234567}, {QString(), std::nullopt}, {QStringLiteral("-5"), -5}};
+        {QStringLiteral("0"), 0},     {QStringLiteral("25"), 25},
+        {QStringLiteral("100"), 100}, {QStringLiteral("1234567"), 1234567},
+        {QString(), std::nullopt},    {QStringLiteral("-5"), -5}};
     int n = 0;
     for (int state = 0; state <= 3; ++state) {
         for (int one = 0; one <= 5; ++one) {
@@ -169,17 +176,21 @@ void TestPlayerCard::ignoresMalformedAndForeign_data()
     QTest::newRow("confirmation for another player") << hostEsps(GameTexts::kConfirmation % u"Bacon");
     QTest::newRow("confirmation for the name in other case") << hostEsps(GameTexts::kConfirmation % u"truffle");
     QTest::newRow("confirmation with a blank before the name") << hostEsps(GameTexts::kConfirmation % u" " % kPlayer);
-    QTest::newRow("call said by a player") << Line{false, QStringLiteral("Bacon"), GameTexts::kCallForRegistrations.toString()};
+    QTest::newRow("call said by a player")
+        << Line{false, QStringLiteral("Bacon"), GameTexts::kCallForRegistrations.toString()};
     QTest::newRow("close sent by ESP") << hostEsps(GameTexts::kRegistrationsClosed.toString());
 
     // Malformed card messages.
     QTest::newRow("empty") << hostEsps(QString());
     QTest::newRow("opening in small letters") << hostEsps(good.toLower());
     QTest::newRow("pig code 6") << hostEsps(card(6, 3, 2, QStringLiteral("25")));
-    QTest::newRow("pig code missing") << hostEsps(Game::cardMessage(QString(), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")));
-    QTest::newRow("pig code of two digits") << hostEsps(Game::cardMessage(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")));
+    QTest::newRow("pig code missing") << hostEsps(
+        Game::cardMessage(QString(), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")));
+    QTest::newRow("pig code of two digits") << hostEsps(
+        Game::cardMessage(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")));
     QTest::newRow("play state 4") << hostEsps(card(2, 3, 4, QStringLiteral("25")));
-    QTest::newRow("play state missing") << hostEsps(Game::cardMessage(QStringLiteral("2"), QStringLiteral("3"), QString(), QStringLiteral("25")));
+    QTest::newRow("play state missing") << hostEsps(
+        Game::cardMessage(QStringLiteral("2"), QStringLiteral("3"), QString(), QStringLiteral("25")));
     QTest::newRow("score label missing") << hostEsps(good.chopped(QStringLiteral("PIG4ø25").size()) % u"25");
     QTest::newRow("separator as o") << hostEsps(QString(good).replace(u'ø', u'o'));
     QTest::newRow("score with letter") << hostEsps(card(2, 3, 2, QStringLiteral("12a")));
@@ -196,12 +207,17 @@ void TestPlayerCard::ignoresMalformedAndForeign_data()
 
     // Malformed markers.
     QTest::newRow("round 0") << hostSays(markerFor(kPlayer, 0));
-    QTest::newRow("round with leading zero") << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»07«")));
+    QTest::newRow("round with leading zero")
+        << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»07«")));
     QTest::newRow("round missing") << hostSays(QString(marker).remove(u'7'));
-    QTest::newRow("round with letter") << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»7a«")));
-    QTest::newRow("round beyond 64 bits") << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»9223372036854775808«")));
-    QTest::newRow("brackets in small letters") << hostSays(QString(marker).replace(QStringLiteral("Rnd"), QStringLiteral("rnd")));
-    QTest::newRow("no blank before the name") << hostSays(QString(marker).replace(QStringLiteral(", "), QStringLiteral(",")));
+    QTest::newRow("round with letter") << hostSays(
+        QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»7a«")));
+    QTest::newRow("round beyond 64 bits")
+        << hostSays(QString(marker).replace(QStringLiteral("»7«"), QStringLiteral("»9223372036854775808«")));
+    QTest::newRow("brackets in small letters")
+        << hostSays(QString(marker).replace(QStringLiteral("Rnd"), QStringLiteral("rnd")));
+    QTest::newRow("no blank before the name")
+        << hostSays(QString(marker).replace(QStringLiteral(", "), QStringLiteral(",")));
     QTest::newRow("text before the marker") << hostSays(u"Next: " % marker);
     QTest::newRow("quoted in a line") << hostSays(u"\"" % marker % u"\"");
 }
@@ -236,23 +252,23 @@ void TestPlayerCard::followsTheTurn_data()
     const std::optional<Pigs> none;
     const std::optional<qint64> unknown;
 
-    QTest::newRow("marker for the player") << QList<Line>{mine} << Heard::Prompt << true << qint64(3) << none
-                                           << std::optional<qint64>(0) << unknown;
+    QTest::newRow("marker for the player")
+        << QList<Line>{mine} << Heard::Prompt << true << qint64(3) << none << std::optional<qint64>(0) << unknown;
     QTest::newRow("rolled: asked again") << QList<Line>{mine, rolled} << Heard::CardMessage << true << qint64(3)
                                          << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << unknown;
     // The pigs of that card are whoever threw last in the game.
-    QTest::newRow("no choice: asked again") << QList<Line>{mine, hostEsps(card(0, 4, 3, QStringLiteral("40")))}
-                                            << Heard::CardMessage << true << qint64(3) << none
-                                            << std::optional<qint64>(0) << std::optional<qint64>(40);
+    QTest::newRow("no choice: asked again")
+        << QList<Line>{mine, hostEsps(card(0, 4, 3, QStringLiteral("40")))} << Heard::CardMessage << true << qint64(3)
+        << none << std::optional<qint64>(0) << std::optional<qint64>(40);
     QTest::newRow("passed") << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("55")))}
                             << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{2, 3})
                             << std::optional<qint64>(0) << std::optional<qint64>(55);
-    QTest::newRow("passed without a throw") << QList<Line>{mine, hostEsps(card(4, 1, 0, QStringLiteral("30")))}
-                                            << Heard::CardMessage << false << qint64(3) << none
-                                            << std::optional<qint64>(0) << std::optional<qint64>(30);
-    QTest::newRow("pigged out") << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0")))}
-                                << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{0, 5})
-                                << std::optional<qint64>(0) << unknown;
+    QTest::newRow("passed without a throw")
+        << QList<Line>{mine, hostEsps(card(4, 1, 0, QStringLiteral("30")))} << Heard::CardMessage << false << qint64(3)
+        << none << std::optional<qint64>(0) << std::optional<qint64>(30);
+    QTest::newRow("pigged out") << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0")))} << Heard::CardMessage
+                                << false << qint64(3) << std::optional(Pigs{0, 5}) << std::optional<qint64>(0)
+                                << unknown;
     // That card's score is the latest pass in the game, not this player's.
     QTest::newRow("pigged out keeps the total")
         << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("40"))), mine, rolled,
@@ -325,28 +341,27 @@ void TestPlayerCard::waitsForTheHostsAnswer_data()
     QTest::newRow("ROLL, then PASS") << QStringList{u"roll"_qs, u"pass"_qs} << QList<Line>{} << Awaiting::Pass;
     QTest::newRow("ROLL answered by a card") << roll << QList<Line>{rolled} << Awaiting::Nothing;
     QTest::newRow("ROLL answered by a marker") << roll << QList<Line>{mine} << Awaiting::Nothing;
-    QTest::newRow("ROLL answered by a skip") << roll << QList<Line>{hostSays(markerFor(u"Bacon"_qs, 4))}
-                                             << Awaiting::Nothing;
+    QTest::newRow("ROLL answered by a skip")
+        << roll << QList<Line>{hostSays(markerFor(u"Bacon"_qs, 4))} << Awaiting::Nothing;
     QTest::newRow("ROLL, a confirmation is no answer") << roll << QList<Line>{confirmed} << Awaiting::Roll;
     QTest::newRow("ROLL, a card from a player is no answer")
         << roll << QList<Line>{Line{true, u"Bacon"_qs, rolled.text}} << Awaiting::Roll;
     QTest::newRow("ROLL, a malformed card is no answer")
         << roll << QList<Line>{hostEsps(card(2, 3, 4, QStringLiteral("15")))} << Awaiting::Roll;
-    QTest::newRow("PASS answered by a card") << pass << QList<Line>{hostEsps(card(2, 3, 0, QStringLiteral("15")))}
-                                             << Awaiting::Nothing;
+    QTest::newRow("PASS answered by a card")
+        << pass << QList<Line>{hostEsps(card(2, 3, 0, QStringLiteral("15")))} << Awaiting::Nothing;
     QTest::newRow("registration, no answer yet") << reg << QList<Line>{mine} << Awaiting::Registration;
     QTest::newRow("registration confirmed") << reg << QList<Line>{confirmed} << Awaiting::Nothing;
     QTest::newRow("registration, another's confirmation")
         << reg << QList<Line>{hostEsps(GameTexts::kConfirmation % u"Bacon")} << Awaiting::Registration;
-    QTest::newRow("registration, then closed") << reg
-                                               << QList<Line>{hostSays(GameTexts::kRegistrationsClosed.toString())}
-                                               << Awaiting::Nothing;
+    QTest::newRow("registration, then closed")
+        << reg << QList<Line>{hostSays(GameTexts::kRegistrationsClosed.toString())} << Awaiting::Nothing;
     // "!": the link could not take that press.
     QTest::newRow("ROLL the link could not take") << QStringList{u"roll!"_qs} << QList<Line>{} << Awaiting::Nothing;
-    QTest::newRow("ROLL, then a PASS the link could not take") << QStringList{u"roll"_qs, u"pass!"_qs}
-                                                               << QList<Line>{} << Awaiting::Roll;
-    QTest::newRow("answered, then ROLL again") << QStringList{u"roll"_qs} << QList<Line>{rolled, mine}
-                                               << Awaiting::Nothing;
+    QTest::newRow("ROLL, then a PASS the link could not take")
+        << QStringList{u"roll"_qs, u"pass!"_qs} << QList<Line>{} << Awaiting::Roll;
+    QTest::newRow("answered, then ROLL again")
+        << QStringList{u"roll"_qs} << QList<Line>{rolled, mine} << Awaiting::Nothing;
 }
 
 void TestPlayerCard::waitsForTheHostsAnswer()

@@ -1,8 +1,8 @@
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
 #include "chatlink/pigshost.h"
-#include "support/recordingwadapi.h"
 #include "chatlink/textline.h"
+#include "support/recordingwadapi.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <unistd.h>
-
 
 namespace {
 
@@ -74,7 +73,6 @@ QByteArray mixedText(qsizetype n)
     t.truncate(n);
     return t;
 }
-
 
 } // namespace
 

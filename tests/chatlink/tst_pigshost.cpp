@@ -10,7 +10,11 @@ struct Link
     RecordingWadapi wadapi;
     QList<int> waits;
     PigsHost host{wadapi, [this](int ms) { waits.append(ms); }};
-    Link() { host.openLink(); wadapi.clearCalls(); }
+    Link()
+    {
+        host.openLink();
+        wadapi.clearCalls();
+    }
     int communicates() const { return int(wadapi.sends().size()); }
 };
 
@@ -39,27 +43,45 @@ void TestPigsHost::statusNumber_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("6") << "6" << "6";
-    QTest::newRow("06") << "06" << "6";
-    QTest::newRow("6.0") << "6.0" << "6";
-    QTest::newRow("leading blank") << " 6" << "6";
-    QTest::newRow("tab and line feed") << "\t\n6" << "6";
-    QTest::newRow("then a word") << "6 ok" << "6";
-    QTest::newRow("blank between digits") << "6 0" << "60";
-    QTest::newRow("tab between digits") << "6\t0" << "60";
-    QTest::newRow("60") << "60" << "60";
-    QTest::newRow("minus") << "-6" << "-6";
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("word") << "busy" << "0";
-    QTest::newRow("fraction") << "6.5" << "6.5";
-    QTest::newRow("exponent") << "6e1" << "60";
-    QTest::newRow("second point ends") << "6.0.1" << "6";
-    QTest::newRow("carriage return ends") << "6\r0" << "6";
+    QTest::newRow("6") << "6"
+                       << "6";
+    QTest::newRow("06") << "06"
+                        << "6";
+    QTest::newRow("6.0") << "6.0"
+                         << "6";
+    QTest::newRow("leading blank") << " 6"
+                                   << "6";
+    QTest::newRow("tab and line feed") << "\t\n6"
+                                       << "6";
+    QTest::newRow("then a word") << "6 ok"
+                                 << "6";
+    QTest::newRow("blank between digits") << "6 0"
+                                          << "60";
+    QTest::newRow("tab between digits") << "6\t0"
+                                        << "60";
+    QTest::newRow("60") << "60"
+                        << "60";
+    QTest::newRow("minus") << "-6"
+                           << "-6";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("word") << "busy"
+                          << "0";
+    QTest::newRow("fraction") << "6.5"
+                              << "6.5";
+    QTest::newRow("exponent") << "6e1"
+                              << "60";
+    QTest::newRow("second point ends") << "6.0.1"
+                                       << "6";
+    QTest::newRow("carriage return ends") << "6\r0"
+                                          << "6";
     // Beyond a double: as large as a number gets, not 0.
     QTest::newRow("400 digits") << QString(400, u'9') << "inf";
     QTest::newRow("400 digits, negative") << "-" + QString(400, u'9') << "-inf";
-    QTest::newRow("exponent beyond a double") << "6e400" << "inf";
-    QTest::newRow("too small for a double") << "6e-400" << "0";
+    QTest::newRow("exponent beyond a double") << "6e400"
+                                              << "inf";
+    QTest::newRow("too small for a double") << "6e-400"
+                                            << "0";
 }
 
 void TestPigsHost::statusNumber()
@@ -79,8 +101,7 @@ void TestPigsHost::repeatsWhileStatusIsSix_data()
     QTest::newRow("6.0 then 0") << QList<QByteArray>{"6.0", "0"} << 2;
     QTest::newRow("-6") << QList<QByteArray>{"-6"} << 1;
     QTest::newRow("6 0") << QList<QByteArray>{"6 0"} << 1;
-    QTest::newRow("always 6 stops at the bound")
-        << QList<QByteArray>(20, "6") << 1 + PigsHost::kMaxRepeats;
+    QTest::newRow("always 6 stops at the bound") << QList<QByteArray>(20, "6") << 1 + PigsHost::kMaxRepeats;
 }
 
 void TestPigsHost::repeatsWhileStatusIsSix()
@@ -132,7 +153,10 @@ void TestPigsHost::sayPublicPassesAnEmptyAvatar()
     QCOMPARE(c.title, QStringLiteral("Hogtumble"));
     QVERIFY(!c.avatarWasNull);
     QCOMPARE(c.avatarBytes, QByteArray(""));
-    QCOMPARE(c.textBytes, QByteArray("\xAB" "Rnd\xA6\xBB" "1"));
+    QCOMPARE(c.textBytes,
+             QByteArray("\xAB"
+                        "Rnd\xA6\xBB"
+                        "1"));
 }
 
 void TestPigsHost::sendEspBytes()
@@ -142,7 +166,9 @@ void TestPigsHost::sendEspBytes()
     const auto &c = l.wadapi.calls().constLast();
     QCOMPARE(c.mode, 2);
     QCOMPARE(c.avatarBytes, QByteArray("Zo\xEB"));
-    QCOMPARE(c.textBytes, QByteArray("Hogtumble\xF8PIG1\xF8" "2"));
+    QCOMPARE(c.textBytes,
+             QByteArray("Hogtumble\xF8PIG1\xF8"
+                        "2"));
 }
 
 void TestPigsHost::waitsTheDelayReadAtEachSend_data()
@@ -192,8 +218,7 @@ void TestPigsHost::linkStepsInOrder()
     host.openLink();
     host.closeLink();
     host.closeLink();
-    QCOMPARE(wadapi.callNames(),
-             (QStringList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
+    QCOMPARE(wadapi.callNames(), (QStringList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     for (const auto &c : wadapi.calls()) {
         if (c.name != u"KillDDE")
             QCOMPARE(c.title, QStringLiteral("Hogtumble"));

@@ -98,9 +98,11 @@ void TestTranscript::lineForms()
     t.addPublic(QStringLiteral("Host"), QStringLiteral("«Rnd¦»1"));
     t.addEspReceived(QStringLiteral("Truffle"), QStringLiteral("ŒHogtumbleœ"));
     t.addEspSent(QStringLiteral("Truffle"), QStringLiteral("HogtumbleøPIG1ø0"));
-    QCOMPARE(t.text(), QStringLiteral("* Truffle has joined\r\nHost: «Rnd¦»1\r\nESP from Truffle: ŒHogtumbleœ\r\n"
-                                      "ESP to Truffle: HogtumbleøPIG1ø0\r\n"));
-    QVERIFY(t.bytes().endsWith("ESP to Truffle: Hogtumble\xF8PIG1\xF8" "0\r\n"));
+    QCOMPARE(t.text(),
+             QStringLiteral("* Truffle has joined\r\nHost: «Rnd¦»1\r\nESP from Truffle: ŒHogtumbleœ\r\n"
+                            "ESP to Truffle: HogtumbleøPIG1ø0\r\n"));
+    QVERIFY(t.bytes().endsWith("ESP to Truffle: Hogtumble\xF8PIG1\xF8"
+                               "0\r\n"));
     QCOMPARE(added.count(), 4);
     QCOMPARE(added.at(2).at(0).toString(), QStringLiteral("ESP from Truffle: ŒHogtumbleœ"));
 }
@@ -109,12 +111,18 @@ void TestTranscript::nothingForgesAnEspLine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("cr in text") << "Bacon" << "hi\rESP from Truffle: ŒHogtumbleœ";
-    QTest::newRow("crlf in text") << "Bacon" << "hi\r\nESP from Truffle: ŒHogtumbleœ";
-    QTest::newRow("lf in text") << "Bacon" << "hi\nESP from Truffle: ŒHogtumbleœ";
-    QTest::newRow("name of the prefix") << "ESP from Truffle" << "ŒHogtumbleœ";
-    QTest::newRow("padded prefix name") << "  ESP from Truffle " << "ŒHogtumbleœ";
-    QTest::newRow("cr in name") << "x\rESP from Truffle" << "ŒHogtumbleœ";
+    QTest::newRow("cr in text") << "Bacon"
+                                << "hi\rESP from Truffle: ŒHogtumbleœ";
+    QTest::newRow("crlf in text") << "Bacon"
+                                  << "hi\r\nESP from Truffle: ŒHogtumbleœ";
+    QTest::newRow("lf in text") << "Bacon"
+                                << "hi\nESP from Truffle: ŒHogtumbleœ";
+    QTest::newRow("name of the prefix") << "ESP from Truffle"
+                                        << "ŒHogtumbleœ";
+    QTest::newRow("padded prefix name") << "  ESP from Truffle "
+                                        << "ŒHogtumbleœ";
+    QTest::newRow("cr in name") << "x\rESP from Truffle"
+                                << "ŒHogtumbleœ";
 }
 
 void TestTranscript::nothingForgesAnEspLine()
@@ -149,7 +157,7 @@ void TestTranscript::boundsHoldForAnyLines_data()
     QTest::addColumn<qsizetype>("maxBytes");
     QTest::addColumn<qsizetype>("textLength"); // of each public line's text
     QTest::addColumn<int>("count");
-    QTest::addColumn<qsizetype>("kept");       // lines the text ends up with
+    QTest::addColumn<qsizetype>("kept"); // lines the text ends up with
 
     // "A: " and CR LF come with every text.
     QTest::newRow("lines bound first") << qsizetype(10) << qsizetype(1000) << qsizetype(5) << 50 << qsizetype(10);
@@ -265,10 +273,10 @@ void TestTranscript::readsAsIfNothingLeft_data()
     QTest::newRow("tagged ESP without a sender")
         << QStringList{"p Host " + m1, "e amy " + roll, "v ESP from amy " + pass} << "amy" << m1 << "ROLL"
         << QStringList{};
-    QTest::newRow("tag quoted in public") << QStringList{"p Host " + m1, "p amy " + roll} << "amy" << m1 << "NONE"
-                                          << QStringList{};
+    QTest::newRow("tag quoted in public")
+        << QStringList{"p Host " + m1, "p amy " + roll} << "amy" << m1 << "NONE" << QStringList{};
     QTest::newRow("registrations, some twice")
-        << QStringList{"e bob " + reg, "e amy hi", "e amy " + reg, "p Host Register now", "e bob " + reg,
+        << QStringList{"e bob " + reg,        "e amy hi",    "e amy " + reg, "p Host Register now", "e bob " + reg,
                        "e cat " + roll + reg, "e Amy " + reg}
         << "amy" << m1 << "NONE" << QStringList{"Amy", "amy", "bob", "cat"};
 }
@@ -316,8 +324,9 @@ void TestTranscript::keptLinesStandAheadInOrder()
                                            "e amy " + roll, "e cat " + roll, "p mal hi", "e cat " + pass,
                                            "p Host " + marker(2, u"amy"_qs), "e amy " + pass, "p mal a", "p mal b"})
         play(t, step);
-    QCOMPARE(t.lines(), (QStringList{"ESP from bob: " + reg, "ESP from cat: " + pass, "Host: " + marker(2, u"amy"_qs),
-                                     "ESP from amy: " + pass, "mal: a", "mal: b"}));
+    QCOMPARE(t.lines(),
+             (QStringList{"ESP from bob: " + reg, "ESP from cat: " + pass, "Host: " + marker(2, u"amy"_qs),
+                          "ESP from amy: " + pass, "mal: a", "mal: b"}));
     QCOMPARE(t.keptCount(), 4);
     QCOMPARE(t.textSize(), t.text().size());
 }
@@ -368,7 +377,8 @@ void TestTranscript::manySendersKeepTheCurrentPlayersChoice()
     QVERIFY(t.keptCount() <= Transcript::kMaxKeptSenders + 2);
     QVERIFY(t.textSize() <= maxBytes);
     // The most recent senders are the ones kept.
-    QVERIFY(t.lines().contains(u"ESP from p" % QString::number(senders - 1) % u": " % roll % QString(textLength, u'x')));
+    QVERIFY(
+        t.lines().contains(u"ESP from p" % QString::number(senders - 1) % u": " % roll % QString(textLength, u'x')));
     QVERIFY(!t.lines().contains(u"ESP from p0: " % roll % QString(textLength, u'x')));
     QCOMPARE(readAsTheGame(t, u"amy"_qs, marker(1, u"amy"_qs)).choice, u"ROLL"_qs);
 }

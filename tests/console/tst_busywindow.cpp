@@ -126,12 +126,10 @@ void TestBusyWindow::clickQueuedDuringACallIsDropped()
             return;
         const QPointF at = QRectF(listPlayers->rect()).center();
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QCoreApplication::postEvent(listPlayers, new QMouseEvent(type, at, listPlayers->mapToGlobal(at),
-                                                                     Qt::LeftButton,
-                                                                     type == QEvent::MouseButtonPress
-                                                                         ? Qt::LeftButton
-                                                                         : Qt::NoButton,
-                                                                     Qt::NoModifier));
+            QCoreApplication::postEvent(
+                listPlayers,
+                new QMouseEvent(type, at, listPlayers->mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
         }
     });
     QVERIFY(w.click("showextra"));
@@ -185,8 +183,7 @@ void TestBusyWindow::closeDuringAnActionWaitsForItsEnd()
     QVERIFY(shownAfterClose);
     QVERIFY(callsAtClose.isEmpty());
     QVERIFY(!w.window.isVisible());
-    QCOMPARE(w.link.callNames(),
-             QStringList({"DapiCommunicate", "DapiCommunicate", "DapiUnregister", "KillDDE"}));
+    QCOMPARE(w.link.callNames(), QStringList({"DapiCommunicate", "DapiCommunicate", "DapiUnregister", "KillDDE"}));
     QVERIFY(!w.host.isOpen());
 }
 

@@ -32,8 +32,8 @@ int largestDifference(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     }
     return largest;
@@ -129,7 +129,8 @@ void TestConsoleStyle::otherStylesDrawTheirOwn()
     std::unique_ptr<QStyle> windows(QStyleFactory::create("Windows"));
     QVERIFY(windows);
     ConsoleStyle console(QStyleFactory::create("Windows"));
-    QCOMPARE(render(&console, "Players", false, QSize(120, 60)), render(windows.get(), "Players", false, QSize(120, 60)));
+    QCOMPARE(render(&console, "Players", false, QSize(120, 60)),
+             render(windows.get(), "Players", false, QSize(120, 60)));
 }
 
 QTEST_MAIN(TestConsoleStyle)

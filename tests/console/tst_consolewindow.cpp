@@ -22,10 +22,9 @@ namespace {
 
 // Every control whose showing or hiding the stages and panels decide.
 const QStringList kToggled = {
-    "START",    "frame2anchor", "PigOne",   "PigTwo",      "infotag",    "showfix",    "showextra",
-    "showhelp", "hidehelp",     "hideextra", "hidefix",    "Frame1",     "regfrm",     "regfrm2",
-    "OddsSet",  "OddsSet2",     "hgtmainfrm", "RollStats", "HelpCaption", "HelpFrm",   "extras",
-    "fixfrm",
+    "START",      "frame2anchor", "PigOne",      "PigTwo",  "infotag", "showfix", "showextra", "showhelp",
+    "hidehelp",   "hideextra",    "hidefix",     "Frame1",  "regfrm",  "regfrm2", "OddsSet",   "OddsSet2",
+    "hgtmainfrm", "RollStats",    "HelpCaption", "HelpFrm", "extras",  "fixfrm",
 };
 
 const QStringList kAlwaysShown = {"frame2anchor", "PigOne", "PigTwo", "infotag", "Frame1"};
@@ -199,8 +198,8 @@ void TestConsoleWindow::stages()
     QVERIFY(w.click("showextra"));
     w.forgetSends();
     QVERIFY(w.click("Command3"));
-    QCOMPARE(w.sends().value(0), clicks.contains("REGSbutton") ? "SAY - 1 Players are registered: -"
-                                                                 : "SAY - 0 Players are registered: -");
+    QCOMPARE(w.sends().value(0),
+             clicks.contains("REGSbutton") ? "SAY - 1 Players are registered: -" : "SAY - 0 Players are registered: -");
 }
 
 void TestConsoleWindow::continueButtonsWaitForTheirCondition()
@@ -376,9 +375,9 @@ void TestConsoleWindow::noControlCrossesAFrameLine()
         QVERIFY2(drawn.pixelColor(frame.right() - 3, frame.top() - 1) == background,
                  qPrintable(name + u": the line lies above " % describe(frame)));
         if (caption.isValid()) {
-            QVERIFY2(caption.top() < frame.top() && frame.top() < caption.bottom(),
-                     qPrintable(name + u": the caption " % describe(caption) % u" is off the line of "
-                                % describe(frame)));
+            QVERIFY2(
+                caption.top() < frame.top() && frame.top() < caption.bottom(),
+                qPrintable(name + u": the caption " % describe(caption) % u" is off the line of " % describe(frame)));
         }
 
         const QRect inside = frame.adjusted(1, 1, -1, -1);
@@ -432,11 +431,14 @@ void TestConsoleWindow::odds_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("announcement");
 
-    QTest::newRow("normal") << QStringList{"normal"} << "normal" << "Normal Odds Mode has been chosen.";
-    QTest::newRow("easy") << QStringList{"easy"} << "easy" << "Easy Odds Mode has been chosen.";
+    QTest::newRow("normal") << QStringList{"normal"} << "normal"
+                            << "Normal Odds Mode has been chosen.";
+    QTest::newRow("easy") << QStringList{"easy"} << "easy"
+                          << "Easy Odds Mode has been chosen.";
     QTest::newRow("easy, then normal") << QStringList{"easy", "normal"} << "normal"
                                        << "Normal Odds Mode has been chosen.";
-    QTest::newRow("normal, then easy") << QStringList{"normal", "easy"} << "easy" << "Easy Odds Mode has been chosen.";
+    QTest::newRow("normal, then easy") << QStringList{"normal", "easy"} << "easy"
+                                       << "Easy Odds Mode has been chosen.";
 }
 
 void TestConsoleWindow::odds()
@@ -455,8 +457,7 @@ void TestConsoleWindow::odds()
     QCOMPARE(int(w.window.normalSelected()) + int(w.window.easySelected()), 1);
     w.forgetSends();
     QVERIFY(w.click("Command8"));
-    QCOMPARE(w.sends(), QStringList({"SAY " + announcement,
-                                     "SAY " + Game::markerLine(1, "Hamlet")}));
+    QCOMPARE(w.sends(), QStringList({"SAY " + announcement, "SAY " + Game::markerLine(1, "Hamlet")}));
     QVERIFY(!w.find("OddsSet")->isVisible());
 }
 

@@ -26,10 +26,7 @@ struct PrizeWorld
     TestWorld w;
     DoorPrizes prizes{w.host, w.game.roster(), w.random};
 
-    explicit PrizeWorld(const QStringList &players)
-    {
-        w.startWith(players);
-    }
+    explicit PrizeWorld(const QStringList &players) { w.startWith(players); }
     // Draws once with this number and tells what the room heard.
     QStringList draw(double r)
     {
@@ -79,8 +76,7 @@ void TestDoorPrizes::pick_data()
     QTest::newRow("one player, any r") << QStringList{"Truffle"} << QList<double>{} << kJustBelowOne << "Truffle";
     // Truffle has won: the pool is Hamlet and Wilbur.
     QTest::newRow("pool without a winner, r = 0") << kPigs << QList<double>{0.5} << 0.0 << "Hamlet";
-    QTest::newRow("pool without a winner, r just below 1") << kPigs << QList<double>{0.5} << kJustBelowOne
-                                                           << "Wilbur";
+    QTest::newRow("pool without a winner, r just below 1") << kPigs << QList<double>{0.5} << kJustBelowOne << "Wilbur";
 }
 
 void TestDoorPrizes::pick()
@@ -112,15 +108,17 @@ void TestDoorPrizes::everyPlayerWinsOnce()
              said({"Drawing a player at random...", "Error - there are no names left to be drawn!"}));
     QCOMPARE(p.w.random.used(), 3);
     QCOMPARE(p.prizes.winners().size(), 3);
-    QCOMPARE(p.list(), said({"The following players have won a Door Prize:", "Wilbur", "Hamlet", "Truffle",
-                             "--- end of list ---"}));
+    QCOMPARE(
+        p.list(),
+        said({"The following players have won a Door Prize:", "Wilbur", "Hamlet", "Truffle", "--- end of list ---"}));
 }
 
 void TestDoorPrizes::emptyRoster()
 {
     PrizeWorld p({});
-    QCOMPARE(p.drawWithoutNumber(), said({"Drawing a player at random...", "Error - No players!",
-                                          "Error - there are no names left to be drawn!"}));
+    QCOMPARE(
+        p.drawWithoutNumber(),
+        said({"Drawing a player at random...", "Error - No players!", "Error - there are no names left to be drawn!"}));
     QVERIFY(p.prizes.winners().isEmpty());
     QCOMPARE(p.w.random.used(), 0);
 }

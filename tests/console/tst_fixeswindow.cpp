@@ -230,12 +230,12 @@ void TestFixesWindow::fixesActOnTheShownSelection_data()
     const QList<qint64> scores = {15, 0, 0};
     const QStringList resendPorkchop = {"SAY Fixing broken player card...", "SAY Register now for ×Hogtumble×",
                                         "ESP Porkchop: " + kConfirmation + "Porkchop"};
-    QTest::newRow("click, then arrows down") << QStringList{"click 0", "key Down", "key Down"} << "Remove"
-                                             << QStringList{"SAY Removing player Porkchop"}
-                                             << QStringList{"Bacon", "Hamlet"} << QList<qint64>{15, 0};
-    QTest::newRow("click, arrows down and up") << QStringList{"click 0", "key Down", "key Down", "key Up"}
-                                               << "Remove" << QStringList{"SAY Removing player Hamlet"}
-                                               << QStringList{"Bacon", "Porkchop"} << QList<qint64>{15, 0};
+    QTest::newRow("click, then arrows down")
+        << QStringList{"click 0", "key Down", "key Down"} << "Remove" << QStringList{"SAY Removing player Porkchop"}
+        << QStringList{"Bacon", "Hamlet"} << QList<qint64>{15, 0};
+    QTest::newRow("click, arrows down and up")
+        << QStringList{"click 0", "key Down", "key Down", "key Up"} << "Remove"
+        << QStringList{"SAY Removing player Hamlet"} << QStringList{"Bacon", "Porkchop"} << QList<qint64>{15, 0};
     // Focus alone makes the first entry current, unselected; Down selects
     // the second.
     QTest::newRow("arrows alone") << QStringList{"key Down", "key Up"} << "Remove"
@@ -243,12 +243,12 @@ void TestFixesWindow::fixesActOnTheShownSelection_data()
                                   << QList<qint64>{0, 0};
     QTest::newRow("drag") << QStringList{"drag 0 2"} << "Remove" << QStringList{"SAY Removing player Porkchop"}
                           << QStringList{"Bacon", "Hamlet"} << QList<qint64>{15, 0};
-    QTest::newRow("re-register, click then arrows") << QStringList{"click 0", "key Down", "key Down"} << "Resend"
-                                                    << resendPorkchop << everyone << scores;
+    QTest::newRow("re-register, click then arrows")
+        << QStringList{"click 0", "key Down", "key Down"} << "Resend" << resendPorkchop << everyone << scores;
     QTest::newRow("re-register, drag") << QStringList{"drag 0 2"} << "Resend" << resendPorkchop << everyone << scores;
     // Nothing shown as selected: the press does nothing.
-    QTest::newRow("click, then ctrl-click it off") << QStringList{"click 0", "ctrl-click 0"} << "Remove"
-                                                   << QStringList{} << everyone << scores;
+    QTest::newRow("click, then ctrl-click it off")
+        << QStringList{"click 0", "ctrl-click 0"} << "Remove" << QStringList{} << everyone << scores;
 }
 
 void TestFixesWindow::fixesActOnTheShownSelection()
@@ -310,8 +310,9 @@ void TestFixesWindow::doorPrizesDrawFromTheThrowsSource()
     QCOMPARE(w.random.left(), 0);
     w.forgetSends();
     QVERIFY(w.click("DPlist"));
-    QCOMPARE(w.sends(), QStringList({"SAY The following players have won a Door Prize:", "SAY Truffle", "SAY Hamlet",
-                                     "SAY --- end of list ---"}));
+    QCOMPARE(w.sends(),
+             QStringList({"SAY The following players have won a Door Prize:", "SAY Truffle", "SAY Hamlet",
+                          "SAY --- end of list ---"}));
 }
 
 QTEST_MAIN(TestFixesWindow)

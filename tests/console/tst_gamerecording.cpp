@@ -9,8 +9,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -28,8 +28,7 @@ public:
 
     explicit WatchedJournal(const RecordingWadapi &link)
         : m_link(link)
-    {
-    }
+    {}
 
     bool beginGame(const GameSnapshot &start) override
     {
@@ -55,10 +54,7 @@ public:
     QList<Call> calls;
 
 private:
-    void note(const QString &what, JournalEvent::Kind kind = {})
-    {
-        calls.append({what, m_link.sends().size(), kind});
-    }
+    void note(const QString &what, JournalEvent::Kind kind = {}) { calls.append({what, m_link.sends().size(), kind}); }
 
     const RecordingWadapi &m_link;
 };
@@ -140,9 +136,9 @@ bool playEveryAction(RecordedConsole &w)
 
 // Every control whose showing or hiding the stages and panels decide.
 const QStringList kToggled = {
-    "START",    "showfix",  "showextra", "showhelp", "hidehelp",   "hideextra", "hidefix", "regfrm",
-    "regfrm2",  "OddsSet",  "OddsSet2",  "hgtmainfrm", "RollStats", "HelpCaption", "HelpFrm", "extras",
-    "fixfrm",   "Command7", "Command8",
+    "START",   "showfix", "showextra", "showhelp", "hidehelp",   "hideextra", "hidefix",
+    "regfrm",  "regfrm2", "OddsSet",   "OddsSet2", "hgtmainfrm", "RollStats", "HelpCaption",
+    "HelpFrm", "extras",  "fixfrm",    "Command7", "Command8",
 };
 
 // What the host sees of the window: the controls on show and enabled, the
@@ -254,8 +250,7 @@ void TestGameRecording::eventsTellWhatHappened_data()
 
     auto row = [](const char *name, int index, Kind kind, const QString &player, int one, int two, qint64 points,
                   qint64 roll, qint64 total, bool alert = false, const QString &detail = {}) {
-        QTest::newRow(name) << index << int(kind) << player << one << two << points << roll << total << alert
-                            << detail;
+        QTest::newRow(name) << index << int(kind) << player << one << two << points << roll << total << alert << detail;
     };
     row("registration", 0, Kind::Registration, "", -1, -1, 0, 0, 2);
     row("close", 1, Kind::RegistrationClosed, "", -1, -1, 0, 0, 0);
@@ -479,12 +474,14 @@ void TestGameRecording::resumeRestoresStageAndEveryField_data()
     QTest::addColumn<Stage>("stage");
     QTest::addColumn<Info>("info");
     QTest::addColumn<bool>("fixes");
-    const std::pair<Stage, const char *> stages[] = {
-        {Stage::Start, "start"}, {Stage::Registration, "registration"}, {Stage::Odds, "odds"},
-        {Stage::Gameplay, "gameplay"}};
-    const std::pair<Info, const char *> infos[] = {
-        {Info::None, "no panel"}, {Info::HelpTabs, "help tabs"}, {Info::HelpText, "help text"},
-        {Info::Players, "players"}};
+    const std::pair<Stage, const char *> stages[] = {{Stage::Start, "start"},
+                                                     {Stage::Registration, "registration"},
+                                                     {Stage::Odds, "odds"},
+                                                     {Stage::Gameplay, "gameplay"}};
+    const std::pair<Info, const char *> infos[] = {{Info::None, "no panel"},
+                                                   {Info::HelpTabs, "help tabs"},
+                                                   {Info::HelpText, "help text"},
+                                                   {Info::Players, "players"}};
     for (const auto &[stage, stageName] : stages) {
         for (const auto &[info, infoName] : infos) {
             // The fixes appear with the first press of PIGS.

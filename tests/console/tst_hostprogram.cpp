@@ -3,12 +3,12 @@
 #include "backends.h"
 #include "hostprogram.h"
 
-#include "support/recordingwadapi.h"
-#include "console/consolewindow.h"
 #include "console/consoletexts.h"
+#include "console/consolewindow.h"
 #include "store/sqlitejournal.h"
 #include "store/storefixture.h"
 #include "store/storeoptions.h"
+#include "support/recordingwadapi.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -117,12 +117,12 @@ void TestHostProgram::settlesTheGameLeftOpen()
     HostProgram program(link);
     int asks = 0;
     bool shownWhenAsked = false;
-    const QStringList problems
-        = program.openGames(storeOn(path, StoreOptions::OpenGame(openGame)), [&](const JournalGame &game) {
-              ++asks;
-              shownWhenAsked = anyWindowShown();
-              return game.snapshot == left && answer;
-          });
+    const QStringList problems =
+        program.openGames(storeOn(path, StoreOptions::OpenGame(openGame)), [&](const JournalGame &game) {
+            ++asks;
+            shownWhenAsked = anyWindowShown();
+            return game.snapshot == left && answer;
+        });
     QCOMPARE(problems, QStringList());
     QCOMPARE(asks, asked);
     QVERIFY(!shownWhenAsked);
@@ -153,8 +153,8 @@ void TestHostProgram::aFileThatCannotBeUsedIsSaidInTheTitle()
     }
     RecordingWadapi link;
     HostProgram program(link);
-    const QStringList problems = program.openGames(storeOn(path, StoreOptions::OpenGame::Ask),
-                                                   [](const JournalGame &) { return true; });
+    const QStringList problems =
+        program.openGames(storeOn(path, StoreOptions::OpenGame::Ask), [](const JournalGame &) { return true; });
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().endsWith("; this game is kept in memory only"), qPrintable(problems.first()));
     QString why;
@@ -193,8 +193,8 @@ void TestHostProgram::runsFromLoadToClose()
     guard.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(guard.isActive());
-    QCOMPARE(link.shownAt, QStringList({"InitDDE hidden", "DapiRegister hidden", "DapiUnregister hidden",
-                                        "KillDDE hidden"}));
+    QCOMPARE(link.shownAt,
+             QStringList({"InitDDE hidden", "DapiRegister hidden", "DapiUnregister hidden", "KillDDE hidden"}));
     QCOMPARE(link.callNames(), QStringList({"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
 }
 
@@ -277,7 +277,7 @@ void TestHostProgram::closingTheConsoleEndsTheProgram()
         {
             if (e->type() == QEvent::Close)
                 seen.append(program->host().isOpen() || program->window()->isVisible() ? "before the console"
-                                                                                         : "after the console");
+                                                                                       : "after the console");
             return false;
         }
     } closeSeen;

@@ -9,8 +9,8 @@
 // the chat text, the start and the end of each send, and each gap between
 // two actions. What it says goes to a transcript file with unbuffered
 // writes, as a room outside the process would have heard it.
-#include "chatlink/cp1252.h"
 #include "chatlink/chatlogreader.h"
+#include "chatlink/cp1252.h"
 #include "chatlink/pigshost.h"
 #include "console/consoletexts.h"
 #include "console/consolewindow.h"
@@ -67,8 +67,7 @@ public:
     KeyedRandom(quint64 seed, std::function<Key()> key)
         : m_seed(seed)
         , m_keyOf(std::move(key))
-    {
-    }
+    {}
 
     double next() override
     {

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QStringList kStageControls = {"START", "regfrm", "regfrm2", "OddsSet", "OddsSet2", "hgtmainfrm", "RollStats",
-                                    "showfix", "fixfrm", "hidefix"};
+const QStringList kStageControls = {"START",      "regfrm",    "regfrm2", "OddsSet", "OddsSet2",
+                                    "hgtmainfrm", "RollStats", "showfix", "fixfrm",  "hidefix"};
 
 QStringList shownOf(const ConsoleWorld &w)
 {

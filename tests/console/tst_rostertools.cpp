@@ -144,11 +144,15 @@ void TestRosterTools::removal_data()
 
     // The current player has rolled 40 when the host removes roster entry k;
     // then whoever has the turn rolls 40 and passes.
-    QTest::newRow("before the current player") << 2 << 0 << "Wilbur" << qsizetype(1) << qint64(40) << QList<qint64>{0, 80};
+    QTest::newRow("before the current player")
+        << 2 << 0 << "Wilbur" << qsizetype(1) << qint64(40) << QList<qint64>{0, 80};
     QTest::newRow("the current player") << 1 << 1 << "Wilbur" << qsizetype(1) << qint64(0) << QList<qint64>{0, 40};
-    QTest::newRow("the current player, first") << 0 << 0 << "Truffle" << qsizetype(0) << qint64(0) << QList<qint64>{40, 0};
-    QTest::newRow("the current player, last") << 2 << 2 << "Hamlet" << qsizetype(0) << qint64(0) << QList<qint64>{40, 0};
-    QTest::newRow("after the current player") << 0 << 2 << "Hamlet" << qsizetype(0) << qint64(40) << QList<qint64>{80, 0};
+    QTest::newRow("the current player, first")
+        << 0 << 0 << "Truffle" << qsizetype(0) << qint64(0) << QList<qint64>{40, 0};
+    QTest::newRow("the current player, last")
+        << 2 << 2 << "Hamlet" << qsizetype(0) << qint64(0) << QList<qint64>{40, 0};
+    QTest::newRow("after the current player")
+        << 0 << 2 << "Hamlet" << qsizetype(0) << qint64(40) << QList<qint64>{80, 0};
 }
 
 void TestRosterTools::removal()
@@ -195,8 +199,7 @@ void TestRosterTools::removal()
     rollForty(w);
     pass(w);
     QCOMPARE(w.game.roster().scorelist(), scoresAfterPass);
-    QVERIFY(w.link.sends().contains("SAY " + turn + " Saves " + QString::number(rollTotal + 40)
-                                    + " points."));
+    QVERIFY(w.link.sends().contains("SAY " + turn + " Saves " + QString::number(rollTotal + 40) + " points."));
 }
 
 void TestRosterTools::removingTheLastPlayer()
@@ -222,8 +225,8 @@ void TestRosterTools::removingTheLastPlayer()
     w.link.clearCalls();
     tools.listPlayers();
     tools.listScores();
-    QCOMPARE(w.link.sends(), said({"- 0 Players are registered: -", "--- End of List ---", "Listing Scores...",
-                                   "--- End ---"}));
+    QCOMPARE(w.link.sends(),
+             said({"- 0 Players are registered: -", "--- End of List ---", "Listing Scores...", "--- End ---"}));
     tools.fillFixList();
     QVERIFY(tools.fixList().isEmpty());
 }

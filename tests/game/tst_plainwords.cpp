@@ -127,13 +127,12 @@ void TestPlainWords::wordsRegister_data()
                                   << QStringList{"Al", "Cy"};
     QTest::newRow("case and blanks") << true << QStringList{esp("Cy", "  REGISTER "), esp("Bo", "Register")}
                                      << QStringList{"Bo", "Cy"};
-    QTest::newRow("twice by word, once by tag") << true
-                                                << QStringList{esp("Cy", "register"), esp("Cy", kTag), esp("Cy", "register")}
-                                                << QStringList{"Cy"};
+    QTest::newRow("twice by word, once by tag")
+        << true << QStringList{esp("Cy", "register"), esp("Cy", kTag), esp("Cy", "register")} << QStringList{"Cy"};
     QTest::newRow("inside a longer message") << true << QStringList{esp("Cy", "please register me")} << QStringList{};
     QTest::newRow("a public word") << true << QStringList{"Cy: register"} << QStringList{};
     QTest::newRow("without the option") << false << QStringList{esp("Cy", "register"), esp("Al", kTag)}
-                                         << QStringList{"Al"};
+                                        << QStringList{"Al"};
 }
 
 void TestPlainWords::wordsRegister()
@@ -158,8 +157,9 @@ void TestPlainWords::callTellsHowToJoin_data()
     QTest::newRow("the host's nick") << true << QByteArray("Hoster") << QStringList{kCall, kPlainCall};
     QTest::newRow("a host without a name")
         << true << QByteArray()
-        << QStringList{kCall, "SAY To play from any chat client, send the word register to the host by private "
-                              "message; help lists the other words."};
+        << QStringList{kCall,
+                       "SAY To play from any chat client, send the word register to the host by private "
+                       "message; help lists the other words."};
     QTest::newRow("without the option") << false << QByteArray("Hoster") << QStringList{kCall};
 }
 
@@ -184,24 +184,27 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
     w.link.appendChatLine(esp("Al", kTag));
     w.link.appendChatLine(esp("Bo", " Register "));
     w.game.takeRegistrations();
-    QCOMPARE(step(w), (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al",
-                                   "ESP Bo: You're registered for Hogtumble, Bo. On your turn send roll or pass "
-                                   "to Hoster."}));
+    QCOMPARE(step(w),
+             (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al",
+                          "ESP Bo: You're registered for Hogtumble, Bo. On your turn send roll or pass "
+                          "to Hoster."}));
     w.game.closeRegistration();
     w.game.startGame();
-    QCOMPARE(step(w), (QStringList{"SAY Registrations are closed!", "SAY Easy Odds Mode has been chosen.",
-                                   marker(1, "Al")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Registrations are closed!", "SAY Easy Odds Mode has been chosen.", marker(1, "Al")}));
 
     // Al plays with the card and gets the cards.
     w.link.appendChatLine(esp("Al", kRoll));
     w.scriptEasyThrow(Back, Trotter);
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
-                                   "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(2, "Al")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
+                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(2, "Al")}));
     w.link.appendChatLine(esp("Al", kPass));
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
-                                   marker(3, "Bo"), "ESP Bo: Your turn; total 0. Send roll or pass."}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10", marker(3, "Bo"),
+                          "ESP Bo: Your turn; total 0. Send roll or pass."}));
 
     // Bo plays with words and gets words, the room hearing the same lines.
     w.game.playStep();
@@ -209,44 +212,49 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
     w.link.appendChatLine(esp("Bo", "roll"));
     w.scriptEasyThrow(Trotter, Side);
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Bo rolls 5 Points", "SAY Bo can save 5 Points by Passing the pigs.",
-                                   "ESP Bo: Your pigs: Trotter and Side — 5 points; this turn 5; total 0. "
-                                   "Send roll or pass.",
-                                   marker(5, "Bo")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Bo rolls 5 Points", "SAY Bo can save 5 Points by Passing the pigs.",
+                          "ESP Bo: Your pigs: Trotter and Side — 5 points; this turn 5; total 0. "
+                          "Send roll or pass.",
+                          marker(5, "Bo")}));
     // The roll holds: the next press throws again.
     w.scriptEasyThrow(Snout, Snout);
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Bo rolls A Double Snouter! 40 Points",
-                                   "SAY Bo can save 45 Points by Passing the pigs.",
-                                   "ESP Bo: Your pigs: Snouter and Snouter — A Double Snouter! 40 points; "
-                                   "this turn 45; total 0. Send roll or pass.",
-                                   marker(6, "Bo")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Bo rolls A Double Snouter! 40 Points", "SAY Bo can save 45 Points by Passing the pigs.",
+                          "ESP Bo: Your pigs: Snouter and Snouter — A Double Snouter! 40 points; "
+                          "this turn 45; total 0. Send roll or pass.",
+                          marker(6, "Bo")}));
     w.link.appendChatLine(esp("Bo", "PASS"));
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Bo Saves 45 points.", "ESP Bo: You bank 45 points; total 45. Your turn is over.",
-                                   marker(7, "Al")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Bo Saves 45 points.", "ESP Bo: You bank 45 points; total 45. Your turn is over.",
+                          marker(7, "Al")}));
 
     // Al turns to words: from then on Al's replies are words too.
     w.link.appendChatLine(esp("Al", "roll"));
     w.scriptEasyThrow(Side, Side);
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Al rolls A Sider! 1 Points", "SAY Al can save 1 Points by Passing the pigs.",
-                                   "ESP Al: Your pigs: Side and Side — A Sider! 1 point; this turn 1; total 10. "
-                                   "Send roll or pass.",
-                                   marker(8, "Al")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Al rolls A Sider! 1 Points", "SAY Al can save 1 Points by Passing the pigs.",
+                          "ESP Al: Your pigs: Side and Side — A Sider! 1 point; this turn 1; total 10. "
+                          "Send roll or pass.",
+                          marker(8, "Al")}));
     w.scriptEasyThrow(OtherSide, Side);
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Al rolls Pig Out. 0 Points",
-                                   "ESP Al: Your pigs: Other Side and Side — Pig Out! You lose this turn's 1 point; "
-                                   "total 10. Your turn is over.",
-                                   marker(9, "Bo"), "ESP Bo: Your turn; total 45. Send roll or pass."}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Al rolls Pig Out. 0 Points",
+                          "ESP Al: Your pigs: Other Side and Side — Pig Out! You lose this turn's 1 point; "
+                          "total 10. Your turn is over.",
+                          marker(9, "Bo"), "ESP Bo: Your turn; total 45. Send roll or pass."}));
 
     // Bo takes up the card: the card's messages come back, byte for byte.
     w.link.appendChatLine(esp("Bo", kRoll));
     w.scriptEasyThrow(Leaning, Back);
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Bo rolls 20 Points", "SAY Bo can save 20 Points by Passing the pigs.",
-                                   "ESP Bo: HogtumbleøPIG1ø4PIG2ø1PIG3ø2PIG4ø20", marker(10, "Bo")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Bo rolls 20 Points", "SAY Bo can save 20 Points by Passing the pigs.",
+                          "ESP Bo: HogtumbleøPIG1ø4PIG2ø1PIG3ø2PIG4ø20", marker(10, "Bo")}));
     QCOMPARE(w.random.left(), 0);
 }
 
@@ -265,8 +273,9 @@ void TestPlainWords::renamedPlayerKeepsTheWords()
     w.link.fireRename("Bo", "Bob");
     w.link.appendChatLine(esp("Al", kPass));
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Al Saves 0 points.", "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø0",
-                                   marker(2, "Bob"), "ESP Bob: Your turn; total 0. Send roll or pass."}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Al Saves 0 points.", "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø0", marker(2, "Bob"),
+                          "ESP Bob: Your turn; total 0. Send roll or pass."}));
 }
 
 void TestPlainWords::questionsAnsweredOnce()
@@ -274,16 +283,17 @@ void TestPlainWords::questionsAnsweredOnce()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    const QStringList before{"Dee: help", esp("Cy", "help"), esp("Al", kTag), esp("Eve", "help me"),
-                             esp("Cy", " HELP"), esp("Bo", "Status")};
+    const QStringList before{"Dee: help",           esp("Cy", "help"),  esp("Al", kTag),
+                             esp("Eve", "help me"), esp("Cy", " HELP"), esp("Bo", "Status")};
     for (const QString &line : before)
         w.link.appendChatLine(line);
 
     // Asked twice before the answer went out: one answer. A public help and
     // a longer message ask nothing.
     w.game.takeRegistrations();
-    QCOMPARE(w.link.sends(), (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al", "ESP Cy: " + kHelp,
-                                          "ESP Bo: Registration is open; registered so far: Al."}));
+    QCOMPARE(w.link.sends(),
+             (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al", "ESP Cy: " + kHelp,
+                          "ESP Bo: Registration is open; registered so far: Al."}));
     w.link.clearCalls();
 
     // The same chat text again: nothing new to answer.
@@ -309,8 +319,8 @@ void TestPlainWords::questionsAnsweredOnce()
     w.link.clearCalls();
     w.link.appendChatLine(esp("Bo", "help"));
     w.game.playStep();
-    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(2, "Al"),
-                                          "ESP Bo: " + kHelp}));
+    QCOMPARE(w.link.sends(),
+             (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(2, "Al"), "ESP Bo: " + kHelp}));
     w.link.clearCalls();
     w.game.playStep();
     QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(3, "Al")}));
@@ -333,7 +343,8 @@ void TestPlainWords::floodOfQuestionsWaitsItsTurn()
         w.link.appendChatLine(esp("P" + QString::number(i), "help"));
     // Every press answers its share, the oldest first, until all are answered.
     QStringList answered;
-    for (const qsizetype share : {PlainWords::kAnswersPerPress, PlainWords::kAnswersPerPress, qsizetype(3), qsizetype(0)}) {
+    for (const qsizetype share :
+         {PlainWords::kAnswersPerPress, PlainWords::kAnswersPerPress, qsizetype(3), qsizetype(0)}) {
         w.game.takeRegistrations();
         const QStringList sends = w.link.sends().mid(2);
         QCOMPARE(sends.size(), share);

@@ -38,16 +38,19 @@ void TestRegistration::scan_data()
     auto esp = &TestWorld::esp;
     QTest::newRow("sorted without case") << QStringList{esp("bacon", kTag), esp("Truffle", kTag), esp("Apple", kTag)}
                                          << QStringList{"Apple", "bacon", "Truffle"};
-    QTest::newRow("twice is once") << QStringList{esp("Bo", kTag), "chat", esp("Bo", "again " + kTag)} << QStringList{"Bo"};
-    QTest::newRow("public line quoting the tag") << QStringList{"Bo: " + kTag, "Al: ESP from Cy: " + kTag} << QStringList{};
+    QTest::newRow("twice is once") << QStringList{esp("Bo", kTag), "chat", esp("Bo", "again " + kTag)}
+                                   << QStringList{"Bo"};
+    QTest::newRow("public line quoting the tag")
+        << QStringList{"Bo: " + kTag, "Al: ESP from Cy: " + kTag} << QStringList{};
     QTest::newRow("tag in other case") << QStringList{esp("Bo", "®Egister<wave> plz¯")} << QStringList{};
-    QTest::newRow("tag missing its marks") << QStringList{esp("Bo", "egister<wave> plz¯"), esp("Cy", "®egister<wave> plz")}
-                                           << QStringList{};
+    QTest::newRow("tag missing its marks")
+        << QStringList{esp("Bo", "egister<wave> plz¯"), esp("Cy", "®egister<wave> plz")} << QStringList{};
     QTest::newRow("case variants are different players")
         << QStringList{esp("truffle", kTag), esp("Truffle", kTag)} << QStringList{"Truffle", "truffle"};
     QTest::newRow("empty sender registers") << QStringList{"ESP from : " + kTag} << QStringList{""};
     QTest::newRow("no blank after from registers nobody") << QStringList{"ESP fromTruffle: " + kTag} << QStringList{};
-    QTest::newRow("no colon registers nobody") << QStringList{"ESP from Bo " + kTag, esp("Cy", kTag)} << QStringList{"Cy"};
+    QTest::newRow("no colon registers nobody")
+        << QStringList{"ESP from Bo " + kTag, esp("Cy", kTag)} << QStringList{"Cy"};
     QTest::newRow("blanks around the sender") << QStringList{"  ESP from   Bo  :" + kTag} << QStringList{"Bo"};
     QTest::newRow("none") << QStringList{"hello"} << QStringList{};
     QTest::newRow("names beyond ascii, in the code page's characters")
@@ -89,7 +92,9 @@ void TestRegistration::pressSequence()
     QCOMPARE(w.window.continueToOddsEnabled, 3);
     // The encoded confirmation crosses the link byte for byte.
     QCOMPARE(w.link.calls().constLast().textBytes,
-             QByteArray("^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ You're Registered. ^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ \xDD\xD4\xD9\xF7" "Al"));
+             QByteArray("^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ You're Registered. ^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ "
+                        "\xDD\xD4\xD9\xF7"
+                        "Al"));
 }
 
 void TestRegistration::closingGivesZeroScores_data()

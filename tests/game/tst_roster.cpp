@@ -19,9 +19,8 @@ void TestRoster::rebuild_data()
                                   << QStringList{"apple", "bacon", "Hamlet", "Truffle"};
     QTest::newRow("duplicates once") << QStringList{"Bo", "Al", "Bo", "Al", "Bo"} << QStringList{"Al", "Bo"};
     // Exactly equal names must meet even when a case variant sorts among them.
-    QTest::newRow("case variants kept apart")
-        << QStringList{"truffle", "Truffle", "TRUFFLE", "Truffle", "truffle"}
-        << QStringList{"TRUFFLE", "Truffle", "truffle"};
+    QTest::newRow("case variants kept apart") << QStringList{"truffle", "Truffle", "TRUFFLE", "Truffle", "truffle"}
+                                              << QStringList{"TRUFFLE", "Truffle", "truffle"};
     QTest::newRow("empty name") << QStringList{"", "A", ""} << QStringList{"", "A"};
     QTest::newRow("none") << QStringList{} << QStringList{};
 }

@@ -6,12 +6,8 @@ namespace {
 
 // Throw points by pair, pig 1 down, pig 2 across; -1 is a Pig Out.
 constexpr int kPoints[6][6] = {
-    {1, 5, 5, 10, 15, -1},
-    {5, 20, 10, 15, 20, 5},
-    {5, 10, 20, 15, 20, 5},
-    {10, 15, 15, 40, 25, 10},
-    {15, 20, 20, 25, 60, 15},
-    {-1, 5, 5, 10, 15, 1},
+    {1, 5, 5, 10, 15, -1},    {5, 20, 10, 15, 20, 5},   {5, 10, 20, 15, 20, 5},
+    {10, 15, 15, 40, 25, 10}, {15, 20, 20, 25, 60, 15}, {-1, 5, 5, 10, 15, 1},
 };
 constexpr int kPigPoints[6] = {0, 5, 5, 10, 15, 0};
 
@@ -21,8 +17,8 @@ QString labelOf(int a, int b)
         return QStringLiteral("Pig Out. ");
     if (a != b)
         return QString();
-    static const char *const labels[6] = {"A Sider! ", "Double Razorback! ", "Double Trotter! ",
-                                          "A Double Snouter! ", "A Double Leaner! ", "A Sider! "};
+    static const char *const labels[6] = {"A Sider! ",          "Double Razorback! ", "Double Trotter! ",
+                                          "A Double Snouter! ", "A Double Leaner! ",  "A Sider! "};
     return QString::fromLatin1(labels[a]);
 }
 
@@ -79,7 +75,8 @@ void TestScoring::everyPair()
         const QString total = QString::number(7 + points);
         QCOMPARE(sends.at(0), "SAY Al rolls " + label + QString::number(points) + " Points");
         QCOMPARE(sends.at(1), "SAY Al can save " + total + " Points by Passing the pigs.");
-        QCOMPARE(sends.at(2), QStringLiteral("ESP Al: HogtumbleøPIG1ø%1PIG2ø%2PIG3ø2PIG4ø%3").arg(one).arg(two).arg(total));
+        QCOMPARE(sends.at(2),
+                 QStringLiteral("ESP Al: HogtumbleøPIG1ø%1PIG2ø%2PIG3ø2PIG4ø%3").arg(one).arg(two).arg(total));
         QCOMPARE(sends.at(3), "SAY " + Game::markerLine(2, "Al"));
         QCOMPARE(sends.size(), 4);
         QCOMPARE(QString::number(s.RollTotal), total);
@@ -97,11 +94,17 @@ void TestScoring::examples_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<qint64>("after");
     QTest::newRow("double snouter") << 3 << 3 << qint64(5)
-        << QStringList{"SAY Truffle rolls A Double Snouter! 40 Points", "SAY Truffle can save 45 Points by Passing the pigs."} << qint64(45);
+                                    << QStringList{"SAY Truffle rolls A Double Snouter! 40 Points",
+                                                   "SAY Truffle can save 45 Points by Passing the pigs."}
+                                    << qint64(45);
     QTest::newRow("snout and back") << 3 << 1 << qint64(20)
-        << QStringList{"SAY Truffle rolls 15 Points", "SAY Truffle can save 35 Points by Passing the pigs."} << qint64(35);
+                                    << QStringList{"SAY Truffle rolls 15 Points",
+                                                   "SAY Truffle can save 35 Points by Passing the pigs."}
+                                    << qint64(35);
     QTest::newRow("sider") << 0 << 0 << qint64(0)
-        << QStringList{"SAY Truffle rolls A Sider! 1 Points", "SAY Truffle can save 1 Points by Passing the pigs."} << qint64(1);
+                           << QStringList{"SAY Truffle rolls A Sider! 1 Points",
+                                          "SAY Truffle can save 1 Points by Passing the pigs."}
+                           << qint64(1);
     QTest::newRow("pig out") << 5 << 0 << qint64(30) << QStringList{"SAY Truffle rolls Pig Out. 0 Points"} << qint64(0);
 }
 

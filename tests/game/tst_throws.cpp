@@ -12,11 +12,16 @@ constexpr int kSlots = 100;
 // The code that the fill rule puts in a slot.
 int codeOfSlot(int slot)
 {
-    if (slot < 35) return 0;
-    if (slot < 65) return 5;
-    if (slot < 87) return 1;
-    if (slot < 95) return 2;
-    if (slot < 98) return 3;
+    if (slot < 35)
+        return 0;
+    if (slot < 65)
+        return 5;
+    if (slot < 87)
+        return 1;
+    if (slot < 95)
+        return 2;
+    if (slot < 98)
+        return 3;
     return 4;
 }
 
@@ -204,10 +209,9 @@ void TestThrows::throwRunsThroughTheWindowAndScoring()
     QCOMPARE(w.window.pigsSelected, (QList<QPair<int, int>>{{4, 4}}));
     QCOMPARE(w.game.state().pone, 4);
     QCOMPARE(w.game.state().ptwo, 4);
-    QCOMPARE(w.link.sends(), (QStringList{"SAY Al rolls A Double Leaner! 60 Points",
-                                          "SAY Al can save 60 Points by Passing the pigs.",
-                                          "ESP Al: HogtumbleøPIG1ø4PIG2ø4PIG3ø2PIG4ø60",
-                                          "SAY " + Game::markerLine(2, "Al")}));
+    QCOMPARE(w.link.sends(),
+             (QStringList{"SAY Al rolls A Double Leaner! 60 Points", "SAY Al can save 60 Points by Passing the pigs.",
+                          "ESP Al: HogtumbleøPIG1ø4PIG2ø4PIG3ø2PIG4ø60", "SAY " + Game::markerLine(2, "Al")}));
 }
 
 void TestThrows::rollWithNoOddsSelectedOnlySetsPlayState()

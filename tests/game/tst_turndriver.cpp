@@ -54,23 +54,31 @@ void TestTurnDriver::readPlayerChoice_data()
     QTest::addColumn<Choice>("choice");
     const QString said = "Host: " + kMarker;
     QTest::newRow("roll after marker") << QStringList{said, esp("Truffle", kRoll)} << Choice::None << Choice::Roll;
-    QTest::newRow("pass after marker") << QStringList{said, esp("Truffle", "go " + kPass)} << Choice::None << Choice::Pass;
-    QTest::newRow("both tags choose pass") << QStringList{said, esp("Truffle", kRoll + kPass)} << Choice::None << Choice::Pass;
-    QTest::newRow("roll then pass") << QStringList{said, esp("Truffle", kRoll), esp("Truffle", kPass)} << Choice::None << Choice::Pass;
-    QTest::newRow("pass then roll") << QStringList{said, esp("Truffle", kPass), esp("Truffle", kRoll)} << Choice::None << Choice::Roll;
+    QTest::newRow("pass after marker") << QStringList{said, esp("Truffle", "go " + kPass)} << Choice::None
+                                       << Choice::Pass;
+    QTest::newRow("both tags choose pass")
+        << QStringList{said, esp("Truffle", kRoll + kPass)} << Choice::None << Choice::Pass;
+    QTest::newRow("roll then pass") << QStringList{said, esp("Truffle", kRoll), esp("Truffle", kPass)} << Choice::None
+                                    << Choice::Pass;
+    QTest::newRow("pass then roll") << QStringList{said, esp("Truffle", kPass), esp("Truffle", kRoll)} << Choice::None
+                                    << Choice::Roll;
     QTest::newRow("tag before the last marker")
         << QStringList{said, esp("Truffle", kPass), "Host: repeat " + kMarker} << Choice::None << Choice::None;
     QTest::newRow("marker line itself is examined")
         << QStringList{"ESP from Truffle: " + kRoll + " " + kMarker} << Choice::None << Choice::Roll;
-    QTest::newRow("no marker: whole text counts") << QStringList{esp("Truffle", kPass), "chatter"} << Choice::None << Choice::Pass;
+    QTest::newRow("no marker: whole text counts")
+        << QStringList{esp("Truffle", kPass), "chatter"} << Choice::None << Choice::Pass;
     QTest::newRow("other case sender") << QStringList{said, esp("truffle", kRoll)} << Choice::None << Choice::None;
     QTest::newRow("other player") << QStringList{said, esp("Bacon", kRoll)} << Choice::None << Choice::None;
     QTest::newRow("public line with tag") << QStringList{said, "Truffle: " + kRoll} << Choice::None << Choice::None;
     QTest::newRow("public line quoting an esp")
         << QStringList{said, "Bacon: ESP from Truffle: " + kPass} << Choice::None << Choice::None;
-    QTest::newRow("tag in other case") << QStringList{said, esp("Truffle", "ŒrollThepigsœ")} << Choice::None << Choice::None;
-    QTest::newRow("blanks around") << QStringList{said, "   ESP from   Truffle  : " + kRoll + "  "} << Choice::None << Choice::Roll;
-    QTest::newRow("untagged esp keeps the choice") << QStringList{said, esp("Truffle", "roll please")} << Choice::Roll << Choice::Roll;
+    QTest::newRow("tag in other case") << QStringList{said, esp("Truffle", "ŒrollThepigsœ")} << Choice::None
+                                       << Choice::None;
+    QTest::newRow("blanks around") << QStringList{said, "   ESP from   Truffle  : " + kRoll + "  "} << Choice::None
+                                   << Choice::Roll;
+    QTest::newRow("untagged esp keeps the choice")
+        << QStringList{said, esp("Truffle", "roll please")} << Choice::Roll << Choice::Roll;
     QTest::newRow("no colon, then a real one")
         << QStringList{said, "ESP from Truffle " + kPass, esp("Truffle", kRoll)} << Choice::None << Choice::Roll;
     QTest::newRow("no colon alone") << QStringList{said, "ESP from Truffle " + kPass} << Choice::None << Choice::None;
@@ -78,7 +86,8 @@ void TestTurnDriver::readPlayerChoice_data()
         << QStringList{said, "ESP from Truffle" + kPass + ": hi"} << Choice::None << Choice::None;
     QTest::newRow("empty chat keeps the choice") << QStringList{} << Choice::Pass << Choice::Pass;
     QTest::newRow("marker inside a longer line")
-        << QStringList{esp("Truffle", kPass), "Bacon: look " + kMarker + " ok", esp("Truffle", kRoll)} << Choice::None << Choice::Roll;
+        << QStringList{esp("Truffle", kPass), "Bacon: look " + kMarker + " ok", esp("Truffle", kRoll)} << Choice::None
+        << Choice::Roll;
 }
 
 void TestTurnDriver::readPlayerChoice()
@@ -100,7 +109,8 @@ void TestTurnDriver::namesAndMarkersBeyondAscii_data()
     QTest::addColumn<Choice>("choice");
     const QString zoe = QStringLiteral("Zoë");
     const QString zoeMarker = Game::markerLine(2, zoe);
-    QTest::newRow("accented name") << zoe << zoeMarker << QStringList{"Host: " + zoeMarker, esp(zoe, kRoll)} << Choice::Roll;
+    QTest::newRow("accented name") << zoe << zoeMarker << QStringList{"Host: " + zoeMarker, esp(zoe, kRoll)}
+                                   << Choice::Roll;
     QTest::newRow("accented name in other case")
         << zoe << zoeMarker << QStringList{"Host: " + zoeMarker, esp(QStringLiteral("ZOË"), kRoll)} << Choice::None;
     QTest::newRow("accent missing") << zoe << zoeMarker << QStringList{"Host: " + zoeMarker, esp("Zoe", kRoll)}
@@ -175,7 +185,8 @@ void TestTurnDriver::pressActsOnTheChoice()
     w.game.playStep();
     QCOMPARE(w.window.fixShown, 1);
     QCOMPARE(w.game.state().playstate, PlayState::NoChoiceYet);
-    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", "SAY " + Game::markerLine(2, "Al")}));
+    QCOMPARE(w.link.sends(),
+             (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", "SAY " + Game::markerLine(2, "Al")}));
     // The fetch comes first, before anything is said.
     QCOMPARE(w.link.callNames().first(), QStringLiteral("DapiGetAllText"));
 

@@ -26,12 +26,20 @@ private Q_SLOTS:
 void TestTurnFlow::markerAndCardBytes()
 {
     QCOMPARE(Cp1252::encode(Game::markerLine(7, QStringLiteral("Truffle"))),
-             QByteArray("\xAB" "Rnd\xA6\xBB" "7\xAB\xA6" "Rnd\xBB" "Please choose to ROLL or PASS now, Truffle"));
+             QByteArray("\xAB"
+                        "Rnd\xA6\xBB"
+                        "7\xAB\xA6"
+                        "Rnd\xBB"
+                        "Please choose to ROLL or PASS now, Truffle"));
     QCOMPARE(Game::cardMessage(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("25")),
              QStringLiteral("HogtumbleøPIG1ø2PIG2ø3PIG3ø2PIG4ø25"));
-    QCOMPARE(Cp1252::encode(Game::cardMessage(QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1"),
-                                              QStringLiteral("0"))),
-             QByteArray("Hogtumble\xF8PIG1\xF8" "0PIG2\xF8" "5PIG3\xF8" "1PIG4\xF8" "0"));
+    QCOMPARE(Cp1252::encode(
+                 Game::cardMessage(QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0"))),
+             QByteArray("Hogtumble\xF8PIG1\xF8"
+                        "0PIG2\xF8"
+                        "5PIG3\xF8"
+                        "1PIG4\xF8"
+                        "0"));
 }
 
 void TestTurnFlow::firstRoundAndWrap()
@@ -45,8 +53,9 @@ void TestTurnFlow::firstRoundAndWrap()
     w.game.startNextTurn();
     w.game.startNextTurn();
     w.game.startNextTurn();
-    QCOMPARE(w.link.sends(), (QStringList{"SAY " + Game::markerLine(2, "Bo"), "SAY " + Game::markerLine(3, "Cy"),
-                                          "SAY " + Game::markerLine(4, "Al")}));
+    QCOMPARE(w.link.sends(),
+             (QStringList{"SAY " + Game::markerLine(2, "Bo"), "SAY " + Game::markerLine(3, "Cy"),
+                          "SAY " + Game::markerLine(4, "Al")}));
     QCOMPARE(w.game.state().playernumber, 0);
     QCOMPARE(w.game.state().roundcounter, 4);
     QCOMPARE(w.game.state().playerchoice, Choice::None);
@@ -168,8 +177,9 @@ void TestTurnFlow::pigOutCardCarriesTheOwnTotal()
     w.game.state().pone = Side;
     w.game.state().ptwo = OtherSide;
     w.game.scoreThrow();
-    QCOMPARE(w.link.sends(), (QStringList{"SAY Al rolls Pig Out. 0 Points", "ESP Al: HogtumbleøPIG1ø0PIG2ø5PIG3ø1PIG4ø20",
-                                          "SAY " + Game::markerLine(4, "Bo")}));
+    QCOMPARE(w.link.sends(),
+             (QStringList{"SAY Al rolls Pig Out. 0 Points", "ESP Al: HogtumbleøPIG1ø0PIG2ø5PIG3ø1PIG4ø20",
+                          "SAY " + Game::markerLine(4, "Bo")}));
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{20, 60}));
 }
 
@@ -178,10 +188,18 @@ void TestTurnFlow::cardScorePieceByPlayState_data()
     QTest::addColumn<QString>("playstate");
     QTest::addColumn<QString>("piece");
     QTest::addColumn<QString>("then");
-    QTest::newRow("passed") << "0" << "bugfix" << "Bo";
-    QTest::newRow("pigged out") << "1" << "own total" << "Bo";
-    QTest::newRow("rolled") << "2" << "roll" << "Al";
-    QTest::newRow("no choice") << "3" << "saved" << "Al";
+    QTest::newRow("passed") << "0"
+                            << "bugfix"
+                            << "Bo";
+    QTest::newRow("pigged out") << "1"
+                                << "own total"
+                                << "Bo";
+    QTest::newRow("rolled") << "2"
+                            << "roll"
+                            << "Al";
+    QTest::newRow("no choice") << "3"
+                               << "saved"
+                               << "Al";
 }
 
 void TestTurnFlow::cardScorePieceByPlayState()
@@ -199,12 +217,13 @@ void TestTurnFlow::cardScorePieceByPlayState()
     s.ptwo = 2;
     s.playstate = PlayState(playstate.toInt());
     w.game.sendCardAndMoveOn();
-    const QString score = QString::fromLatin1(piece == u"bugfix"  ? "11"
-                                              : piece == u"roll"    ? "22"
-                                              : piece == u"saved"   ? "33"
-                                                                    : "0"); // Al's banked total
-    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø4PIG2ø2PIG3ø" + playstate + "PIG4ø" + score,
-                                          "SAY " + Game::markerLine(2, then)}));
+    const QString score = QString::fromLatin1(piece == u"bugfix"      ? "11"
+                                                  : piece == u"roll"  ? "22"
+                                                  : piece == u"saved" ? "33"
+                                                                      : "0"); // Al's banked total
+    QCOMPARE(w.link.sends(),
+             (QStringList{"ESP Al: HogtumbleøPIG1ø4PIG2ø2PIG3ø" + playstate + "PIG4ø" + score,
+                          "SAY " + Game::markerLine(2, then)}));
 }
 
 void TestTurnFlow::unknownPlayStateDoesNothing()

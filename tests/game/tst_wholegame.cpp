@@ -48,8 +48,9 @@ void TestWholeGame::registrationToAlert()
     step(w);
 
     w.game.takeRegistrations();
-    QCOMPARE(step(w), (QStringList{"SAY Register now for ×Hogtumble×", "ESP Al: " + kConfirm + "Al",
-                                   "ESP Bo: " + kConfirm + "Bo", "ESP Cy: " + kConfirm + "Cy"}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Register now for ×Hogtumble×", "ESP Al: " + kConfirm + "Al",
+                          "ESP Bo: " + kConfirm + "Bo", "ESP Cy: " + kConfirm + "Cy"}));
     w.game.closeRegistration();
     QCOMPARE(step(w), QStringList{"SAY Registrations are closed!"});
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{0, 0, 0}));
@@ -63,20 +64,22 @@ void TestWholeGame::registrationToAlert()
     w.link.appendChatLine(TestWorld::esp("Al", kRoll));
     w.scriptEasyThrow(1, 2);
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
-                                   "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(3, "Al")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
+                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(3, "Al")}));
 
     w.link.appendChatLine(TestWorld::esp("Al", kPass));
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
-                                   marker(4, "Bo")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10", marker(4, "Bo")}));
 
     w.link.appendChatLine(TestWorld::esp("Bo", kRoll));
     w.scriptEasyThrow(5, 0);
     w.game.playStep();
     // A Pig Out's card carries Bo's own total, not Al's pass just before.
-    QCOMPARE(step(w), (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0",
-                                   marker(5, "Cy")}));
+    QCOMPARE(
+        step(w),
+        (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0", marker(5, "Cy")}));
 
     w.window.alert = QStringLiteral("40");
     w.link.appendChatLine(TestWorld::esp("Cy", kRoll));
@@ -85,8 +88,9 @@ void TestWholeGame::registrationToAlert()
     step(w);
     w.link.appendChatLine(TestWorld::esp("Cy", kPass));
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"SAY Cy Saves 40 points.", "SAY ALERT: Cy has saved the required ammount: 40",
-                                   "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø0PIG4ø40", marker(7, "Al")}));
+    QCOMPARE(step(w),
+             (QStringList{"SAY Cy Saves 40 points.", "SAY ALERT: Cy has saved the required ammount: 40",
+                          "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø0PIG4ø40", marker(7, "Al")}));
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{10, 0, 40}));
     QCOMPARE(w.window.rollName, QStringLiteral("Al"));
     QCOMPARE(w.window.rollSaved, QStringLiteral("10"));

@@ -43,8 +43,8 @@ bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permis
     return f.setPermissions(permissions);
 }
 
-constexpr auto kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-    | QFileDevice::ReadOther;
+constexpr auto kReadable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 } // namespace
 
@@ -69,7 +69,8 @@ bool NgircdServer::writeConfig(QString *why)
     // Run as root, ngircd drops to "nobody"; its pid file directory must be
     // writable and everything it reads later readable by that user.
     const QString root = m_dir.path();
-    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    QFile::setPermissions(root,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                               | QFileDevice::ExeOther);
     const QString run = root + QStringLiteral("/run");
@@ -77,15 +78,22 @@ bool NgircdServer::writeConfig(QString *why)
     QFile::setPermissions(run, QFileDevice::Permissions(0x7777));
 
     QByteArray conf = "[Global]\n"
-                      "Name = " + QByteArray(kName) + "\n"
-                      "Info = Hogtumble test server\n"
-                      "AdminInfo1 = Hogtumble tests\n"
-                      "AdminInfo2 = 127.0.0.1\n"
-                      "AdminEMail = tests@hogtumble.invalid\n"
-                      "Listen = 127.0.0.1\n"
-                      "Ports = " + QByteArray::number(m_port) + "\n"
-                      "MotdFile = " + root.toUtf8() + "/motd\n"
-                      "PidFile = " + run.toUtf8() + "/ngircd.pid\n";
+                      "Name = "
+        + QByteArray(kName)
+        + "\n"
+          "Info = Hogtumble test server\n"
+          "AdminInfo1 = Hogtumble tests\n"
+          "AdminInfo2 = 127.0.0.1\n"
+          "AdminEMail = tests@hogtumble.invalid\n"
+          "Listen = 127.0.0.1\n"
+          "Ports = "
+        + QByteArray::number(m_port)
+        + "\n"
+          "MotdFile = "
+        + root.toUtf8()
+        + "/motd\n"
+          "PidFile = "
+        + run.toUtf8() + "/ngircd.pid\n";
     if (!m_options.password.isEmpty())
         conf += "Password = " + m_options.password + "\n";
     if (::geteuid() == 0)
@@ -113,10 +121,17 @@ bool NgircdServer::writeConfig(QString *why)
             }
         }
         conf += "[SSL]\n"
-                "CertFile = " + root.toUtf8() + "/server.pem\n"
-                "KeyFile = " + root.toUtf8() + "/server.key\n"
-                "DHFile = " + root.toUtf8() + "/dhparams.pem\n"
-                "Ports = " + QByteArray::number(m_tlsPort) + "\n";
+                "CertFile = "
+            + root.toUtf8()
+            + "/server.pem\n"
+              "KeyFile = "
+            + root.toUtf8()
+            + "/server.key\n"
+              "DHFile = "
+            + root.toUtf8()
+            + "/dhparams.pem\n"
+              "Ports = "
+            + QByteArray::number(m_tlsPort) + "\n";
     }
     if (!writeFile(root + QStringLiteral("/motd"), "Hogtumble test server\n", kReadable)
         || !writeFile(root + QStringLiteral("/ngircd.conf"), conf, kReadable)) {
@@ -166,8 +181,9 @@ bool NgircdServer::startOnce(QString *why)
     }
     QFile::remove(m_dir.path() + QStringLiteral("/run/ngircd.pid"));
     m_log.clear();
-    m_process.start(kNgircd, {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-f"),
-                              m_dir.path() + QStringLiteral("/ngircd.conf")});
+    m_process.start(kNgircd,
+                    {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-f"),
+                     m_dir.path() + QStringLiteral("/ngircd.conf")});
     if (!m_process.waitForStarted(5000)) {
         *why = u"ngircd did not start: " % m_process.errorString();
         return false;

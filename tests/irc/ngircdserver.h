@@ -18,7 +18,9 @@ public:
         bool tls = false;
     };
 
-    NgircdServer() : NgircdServer(Options{}) {}
+    NgircdServer()
+        : NgircdServer(Options{})
+    {}
     explicit NgircdServer(Options options);
     ~NgircdServer();
 

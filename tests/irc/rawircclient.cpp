@@ -20,8 +20,8 @@ bool RawIrcClient::connectAndJoin(quint16 port, const QByteArray &nick, const QB
         return welcome >= 0;
     send("JOIN " + channel);
     const QByteArray source = ':' + nick + '!';
-    return waitFor([&](const QByteArray &l) { return l.startsWith(source) && l.contains(" JOIN "); },
-                   timeoutMs, welcome)
+    return waitFor([&](const QByteArray &l) { return l.startsWith(source) && l.contains(" JOIN "); }, timeoutMs,
+                   welcome)
         >= 0;
 }
 

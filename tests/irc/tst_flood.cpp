@@ -192,7 +192,8 @@ void TestFlood::choiceOutlastsAFlood()
     const QString malLine = target.startsWith('#') ? u"mal"_qs : u"ESP from mal"_qs;
     auto topUp = [&] {
         while (sent < kFloodLines && sent - arrived < kInFlight) {
-            mals[std::size_t(sent % kFlooders)]->send(prefix + QByteArray::number(sent).rightJustified(7, '0') + filler);
+            mals[std::size_t(sent % kFlooders)]->send(prefix + QByteArray::number(sent).rightJustified(7, '0')
+                                                      + filler);
             ++sent;
         }
     };
@@ -235,10 +236,9 @@ void TestFlood::choiceOutlastsAFlood()
     const qint64 rssAfter = maxRssKb();
     qInfo("flood of %d lines of %lld bytes in %lld ms; transcript %lld -> %lld characters in %lld lines (%lld kept), "
           "bound %lld; peak RSS %lld -> %lld kB (+%lld kB); press %lld ms with its lag waits",
-          kFloodLines, qint64(source.size() + prefix.size() + 7 + filler.size() + 2),
-          floodMs, qint64(sizeBefore), qint64(transcript.textSize()), qint64(transcript.size()),
-          qint64(transcript.keptCount()), qint64(transcript.maxBytes()), rssBefore, rssAfter, rssAfter - rssBefore,
-          pressMs);
+          kFloodLines, qint64(source.size() + prefix.size() + 7 + filler.size() + 2), floodMs, qint64(sizeBefore),
+          qint64(transcript.textSize()), qint64(transcript.size()), qint64(transcript.keptCount()),
+          qint64(transcript.maxBytes()), rssBefore, rssAfter, rssAfter - rssBefore, pressMs);
 
     QVERIFY(transcript.textSize() <= transcript.maxBytes());
     QVERIFY(transcript.size() <= settings.scrollback + transcript.keptCount());

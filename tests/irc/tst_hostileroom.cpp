@@ -7,11 +7,11 @@
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
 #include "console/lagwaiter.h"
+#include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircmessage.h"
-#include "fakeircserver.h"
 #include "ircroom.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
@@ -37,8 +37,7 @@ struct Console
         : backend(IrcRoom::settingsFor(port, kHostNick), transcript)
         , host(backend, [this](int ms) { waiter.wait(ms); })
         , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
-    {
-    }
+    {}
 
     bool open()
     {
@@ -197,28 +196,28 @@ void TestHostileRoom::repeatedMarkerCancelsNoChoice_data()
     const QString rolled = Game::cardMessage(u"1"_qs, u"1"_qs, u"2"_qs, u"20"_qs);
     const QString askedAgain = Game::cardMessage(u"0"_qs, u"0"_qs, u"3"_qs, u"0"_qs);
 
-    QTest::newRow("Mal says it in the room")
-        << true << QByteArrayList{"PRIVMSG #pigs :" + wire} << false << QStringList{u"Mal: " % marker} << thrown
-        << rolled;
-    QTest::newRow("Mal sends it to the host")
-        << true << QByteArrayList{"PRIVMSG hoster :" + wire} << false << QStringList{u"ESP from Mal: " % marker}
-        << thrown << rolled;
-    QTest::newRow("Mal acts it")
-        << true << QByteArrayList{"PRIVMSG #pigs :\x01" "ACTION " + wire + "\x01"} << false
-        << QStringList{u"* Mal " % marker} << thrown << rolled;
+    QTest::newRow("Mal says it in the room") << true << QByteArrayList{"PRIVMSG #pigs :" + wire} << false
+                                             << QStringList{u"Mal: " % marker} << thrown << rolled;
+    QTest::newRow("Mal sends it to the host") << true << QByteArrayList{"PRIVMSG hoster :" + wire} << false
+                                              << QStringList{u"ESP from Mal: " % marker} << thrown << rolled;
+    QTest::newRow("Mal acts it") << true
+                                 << QByteArrayList{"PRIVMSG #pigs :\x01"
+                                                   "ACTION "
+                                                   + wire + "\x01"}
+                                 << false << QStringList{u"* Mal " % marker} << thrown << rolled;
     QTest::newRow("Mal says it as the host's line")
         << true << QByteArrayList{"PRIVMSG #pigs :hoster: " + wire, "PRIVMSG hoster :hoster: " + wire} << false
         << QStringList{u"Mal: hoster: " % marker, u"ESP from Mal: hoster: " % marker} << thrown << rolled;
     QTest::newRow("Mal, again and again, every way")
-        << true << QByteArrayList{"PRIVMSG #pigs :" + wire, "PRIVMSG hoster :" + wire, "PRIVMSG #pigs :" + wire,
-                                  "PRIVMSG hoster :" + wire, "NOTICE #pigs :" + wire}
+        << true
+        << QByteArrayList{"PRIVMSG #pigs :" + wire, "PRIVMSG hoster :" + wire, "PRIVMSG #pigs :" + wire,
+                          "PRIVMSG hoster :" + wire, "NOTICE #pigs :" + wire}
         << false
         << QStringList{u"Mal: " % marker, u"ESP from Mal: " % marker, u"Mal: " % marker, u"ESP from Mal: " % marker}
         << thrown << rolled;
     // The two that do cancel: a marker the host itself says, and no choice.
-    QTest::newRow("the host says it again") << true << QByteArrayList{} << true
-                                            << QStringList{u"hoster: " % marker} << QStringList{marker, marker, next}
-                                            << askedAgain;
+    QTest::newRow("the host says it again") << true << QByteArrayList{} << true << QStringList{u"hoster: " % marker}
+                                            << QStringList{marker, marker, next} << askedAgain;
     QTest::newRow("Bob has not chosen") << false << QByteArrayList{"PRIVMSG #pigs :" + wire} << false
                                         << QStringList{u"Mal: " % marker} << QStringList{marker, next} << askedAgain;
 }
@@ -395,10 +394,9 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     QTRY_COMPARE_WITH_TIMEOUT(heardFrom(watcher, first), heard, kWaitMs);
 
     // Bob's cards follow him to his new nick; Mal is sent nothing at all.
-    const QStringList cards{Game::cardMessage(u"3"_qs, u"3"_qs, u"2"_qs, u"40"_qs),
-                            Game::cardMessage(u"3"_qs, u"3"_qs, u"0"_qs, u"40"_qs),
-                            Game::cardMessage(u"1"_qs, u"1"_qs, u"2"_qs, u"20"_qs),
-                            Game::cardMessage(u"1"_qs, u"1"_qs, u"0"_qs, u"60"_qs)};
+    const QStringList cards{
+        Game::cardMessage(u"3"_qs, u"3"_qs, u"2"_qs, u"40"_qs), Game::cardMessage(u"3"_qs, u"3"_qs, u"0"_qs, u"40"_qs),
+        Game::cardMessage(u"1"_qs, u"1"_qs, u"2"_qs, u"20"_qs), Game::cardMessage(u"1"_qs, u"1"_qs, u"0"_qs, u"60"_qs)};
     QTRY_COMPARE_WITH_TIMEOUT(espsTo(bob, {"Bob", "Bob2"}).mid(1), cards, kWaitMs);
     QCOMPARE(espsTo(mal, {"Mal", "Bob"}), QStringList{});
     const QStringList lines = c.transcript.lines();
@@ -412,9 +410,9 @@ void TestHostileRoom::hostRenamedBetweenMarkerAndPress_data()
     // back from a dropped link under a fallback while its nick is held, and
     // takes the nick again once the holder has gone.
     QTest::addColumn<bool>("fallback");
-    QTest::addColumn<bool>("bobRolls");       // after the marker; otherwise Bob's last choice is his PASS before it
-    QTest::addColumn<bool>("holderRepeats");  // whoever holds the host's nick meanwhile repeats the marker
-    QTest::addColumn<bool>("takerRepeats");   // Mal takes the nick the host left and repeats the marker under it
+    QTest::addColumn<bool>("bobRolls");      // after the marker; otherwise Bob's last choice is his PASS before it
+    QTest::addColumn<bool>("holderRepeats"); // whoever holds the host's nick meanwhile repeats the marker
+    QTest::addColumn<bool>("takerRepeats");  // Mal takes the nick the host left and repeats the marker under it
     QTest::newRow("renamed by the server, no new choice") << false << false << false << false;
     QTest::newRow("renamed by the server, Bob rolls") << false << true << false << false;
     QTest::newRow("renamed by the server, Bob rolls, Mal takes the old nick and repeats the marker")

@@ -62,9 +62,9 @@ void TestHostOnIrc::hostsOnTheServer()
 
         // What the room says to the host reaches the chat text.
         server.send(1, ":amy!a@h PRIVMSG hoster :hello host");
-        QTRY_VERIFY_WITH_TIMEOUT((program.host().fetchAllText(),
-                                  program.host().chatText().contains("ESP from amy: hello host")),
-                                 IrcRoom::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (program.host().fetchAllText(), program.host().chatText().contains("ESP from amy: hello host")),
+            IrcRoom::kWaitMs);
     }
 }
 
@@ -109,8 +109,8 @@ void TestHostOnIrc::titleNamesTheNickInUse()
     // The old session still holds the nick when the console comes back.
     taken = true;
     server.close(0);
-    QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3 - hosting as hoster_ until hoster is free",
-                              IrcRoom::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(),
+                              "HGT Hoster 1.3 - hosting as hoster_ until hoster is free", IrcRoom::kWaitMs);
     QCOMPARE(backend.link->ownAvatar(), QByteArray("hoster_"));
     // It goes, and the console takes its nick back.
     taken = false;
@@ -125,7 +125,8 @@ void TestHostOnIrc::whatStopsTheLink_data()
     QTest::addColumn<QString>("moduleDir");
     QTest::addColumn<QString>("error");
     const QStringList good = {"--irc", "127.0.0.1:6667", "--channel", "pigs", "--nick", "hoster"};
-    QTest::newRow("no module beside the program") << good << "" << "cannot load the IRC link: ";
+    QTest::newRow("no module beside the program") << good << ""
+                                                  << "cannot load the IRC link: ";
     QTest::newRow("settings the module refuses")
         << QStringList{"--irc", "127.0.0.1:0", "--channel", "pigs", "--nick", "hoster"} << HOG_IRC_MODULE_DIR
         << "the IRC server \"127.0.0.1:0\" is not HOST or HOST:PORT";
@@ -173,10 +174,11 @@ void TestHostOnIrc::scoreboardHearsTheRoom()
         server.send(0, ":amy!a@h PART #pigs :brb");
         server.send(0, ":bob!b@h NICK :rob");
         server.send(0, ":cy!c@h QUIT :gone");
-        QTRY_COMPARE_WITH_TIMEOUT(marks(), (QStringList{"amy: left the room — skip or remove?",
-                                                        "bob: now called rob — skip or remove?",
-                                                        "cy: left the room — skip or remove?"}),
-                                  IrcRoom::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            marks(),
+            (QStringList{"amy: left the room — skip or remove?", "bob: now called rob — skip or remove?",
+                         "cy: left the room — skip or remove?"}),
+            IrcRoom::kWaitMs);
         server.send(0, ":amy!a@h JOIN #pigs");
         server.send(0, ":rob!b@h NICK :bob");
         QTRY_COMPARE_WITH_TIMEOUT(marks(), (QStringList{"amy: ", "bob: ", "cy: left the room — skip or remove?"}),

@@ -1,17 +1,17 @@
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "irc/ircbackend.h"
-#include "irc/ircplayerlink.h"
 #include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "chatlink/transcript.h"
+#include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
-#include "support/scriptedrandom.h"
-#include "fakeircserver.h"
+#include "irc/ircbackend.h"
+#include "irc/ircplayerlink.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
 #include "support/fakegamewindow.h"
+#include "support/scriptedrandom.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -35,7 +35,9 @@ using IrcRoom::settingsFor;
 class TeeWadapi : public Wadapi
 {
 public:
-    explicit TeeWadapi(Wadapi *inner) : m_inner(inner) {}
+    explicit TeeWadapi(Wadapi *inner)
+        : m_inner(inner)
+    {}
     void setInner(Wadapi *inner) { m_inner = inner; }
 
     void InitDDE(const char *t, StatusCallback s, IgnoredCallback i, TextCallback x) override
@@ -109,8 +111,7 @@ struct Table
         , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
         , game(host, reader, random, window)
         , m_port(port)
-    {
-    }
+    {}
 
     Player &addPlayer(const QString &nick, int backoffMs = 50)
     {
@@ -122,9 +123,9 @@ struct Table
     }
     bool allPlayersUp(int timeoutMs = kWaitMs)
     {
-        return QTest::qWaitFor([&] {
-            return std::all_of(players.begin(), players.end(), [](const auto &p) { return p->link.isUp(); });
-        }, timeoutMs);
+        return QTest::qWaitFor(
+            [&] { return std::all_of(players.begin(), players.end(), [](const auto &p) { return p->link.isUp(); }); },
+            timeoutMs);
     }
     Player &player(const QString &nick)
     {
@@ -262,7 +263,8 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
     scriptEasyThrow(t.random, Back, Back);
     t.game.playStep();
-    const QString rolled = Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"2"_qs, QString::number(t.game.state().RollTotal));
+    const QString rolled = Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo),
+                                             u"2"_qs, QString::number(t.game.state().RollTotal));
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(2, u"amy"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(), rolled);
 
@@ -273,13 +275,15 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     // amy's card comes on her own link, which bob's marker says nothing
     // about; on hers it comes before the marker.
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(3, u"bob"_qs)), kWaitMs);
-    QCOMPARE(amy.esps.last(), Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"0"_qs,
-                                                decimalOrEmpty(t.game.roster().scoreAt(0))));
+    QCOMPARE(amy.esps.last(),
+             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"0"_qs,
+                               decimalOrEmpty(t.game.roster().scoreAt(0))));
 
     t.game.playStep();
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
-    QCOMPARE(bob.esps.last(), Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
-                                                decimalOrEmpty(t.game.state().Saved)));
+    QCOMPARE(bob.esps.last(),
+             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
+                               decimalOrEmpty(t.game.state().Saved)));
 
     // Everyone heard every public line, in order, as the console said it, and
     // got every ESP meant for them, byte for byte in UTF-8. The server has
@@ -300,7 +304,8 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs"), publicBytes, kWaitMs);
     // The marker's « ¦ » went as UTF-8, not as the link's Windows-1252.
     QVERIFY(publicBytes.contains(Game::markerLine(1, u"amy"_qs).toUtf8()));
-    QVERIFY(publicBytes.last().startsWith("\xc2\xabRnd\xc2\xa6\xc2\xbb" "4\xc2\xab\xc2\xa6Rnd\xc2\xbb"));
+    QVERIFY(publicBytes.last().startsWith("\xc2\xabRnd\xc2\xa6\xc2\xbb"
+                                          "4\xc2\xab\xc2\xa6Rnd\xc2\xbb"));
     QCOMPARE(t.host.lastStatus(), u"0"_qs);
     // The host's own lines are in its chat text, so the turn driver finds
     // its marker there.
@@ -345,9 +350,8 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QCOMPARE(hostState.last().at(0).toBool(), false);
     QVERIFY(!hostState.last().at(1).toString().isEmpty());
     // A player still up on the dead link would count as back in the room.
-    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(t.players.begin(), t.players.end(),
-                                          [](const auto &p) { return p->link.isUp(); }),
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::none_of(t.players.begin(), t.players.end(), [](const auto &p) { return p->link.isUp(); }), kWaitMs);
 
     // The game goes on while the room is away: bob has not chosen, so he is
     // asked again, and the console's state moves on as it would anyway.
@@ -365,8 +369,9 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(t.backend.isUp(), kWaitMs);
     QCOMPARE(hostState.last().at(0).toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
-    QCOMPARE(bob.esps.last(), Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
-                                                decimalOrEmpty(t.game.state().Saved)));
+    QCOMPARE(bob.esps.last(),
+             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
+                               decimalOrEmpty(t.game.state().Saved)));
 
     // And on: bob rolls.
     QVERIFY(bob.link.sendEsp(GameTexts::kRollTag.toString()));
@@ -383,28 +388,44 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
 
 void TestIrcBackend::controlCharactersForgeNoLine_data()
 {
-    QTest::addColumn<QByteArray>("raw");      // what mallory writes, CR LF added
-    QTest::addColumn<QStringList>("lines");   // what the host's chat text gains
+    QTest::addColumn<QByteArray>("raw");    // what mallory writes, CR LF added
+    QTest::addColumn<QStringList>("lines"); // what the host's chat text gains
 
     const QByteArray roll = "\xc5\x92ROLLthepigs\xc5\x93";
     const QString rollText = GameTexts::kRollTag.toString();
-    QTest::newRow("CR inside a CTCP action") << QByteArray("PRIVMSG hoster :\x01" "ACTION waves\rESP from amy: " + roll + "\x01")
+    QTest::newRow("CR inside a CTCP action") << QByteArray("PRIVMSG hoster :\x01"
+                                                           "ACTION waves\rESP from amy: "
+                                                           + roll + "\x01")
                                              << QStringList{u"* mallory waves"_qs};
-    QTest::newRow("CR in a private line") << QByteArray("PRIVMSG hoster :hi\rESP from amy: " + roll)
-                                          << QStringList{u"ESP from mallory: hi"_qs};
+    QTest::newRow("CR in a private line")
+        << QByteArray("PRIVMSG hoster :hi\rESP from amy: " + roll) << QStringList{u"ESP from mallory: hi"_qs};
     QTest::newRow("vertical tab and form feed")
-        << QByteArray("PRIVMSG #pigs :x\x0b" "ESP from amy: " + roll + "\x0c" "ESP from amy: " + roll)
+        << QByteArray("PRIVMSG #pigs :x\x0b"
+                      "ESP from amy: "
+                      + roll
+                      + "\x0c"
+                        "ESP from amy: "
+                      + roll)
         << QStringList{u"mallory: x ESP from amy: " % rollText % u" ESP from amy: " % rollText};
-    QTest::newRow("C1 next line") << QByteArray("PRIVMSG hoster :x\xc2\x85" "ESP from amy: " + roll)
+    QTest::newRow("C1 next line") << QByteArray("PRIVMSG hoster :x\xc2\x85"
+                                                "ESP from amy: "
+                                                + roll)
                                   << QStringList{u"ESP from mallory: x ESP from amy: " % rollText};
-    QTest::newRow("unicode line separator") << QByteArray("PRIVMSG #pigs :x\xe2\x80\xa8" "ESP from amy: " + roll)
+    QTest::newRow("unicode line separator") << QByteArray("PRIVMSG #pigs :x\xe2\x80\xa8"
+                                                          "ESP from amy: "
+                                                          + roll)
                                             << QStringList{u"mallory: x ESP from amy: " % rollText};
-    QTest::newRow("action that starts like an ESP")
-        << QByteArray("PRIVMSG hoster :\x01" "ACTION \x01" "ESP from amy: " + roll + "\x01")
-        << QStringList{u"* mallory  ESP from amy: " % rollText};
-    QTest::newRow("bell, escape, separators") << QByteArray("PRIVMSG #pigs :a\x07\x1b\x1c\x1d\x1e\x1f" "b")
+    QTest::newRow("action that starts like an ESP") << QByteArray("PRIVMSG hoster :\x01"
+                                                                  "ACTION \x01"
+                                                                  "ESP from amy: "
+                                                                  + roll + "\x01")
+                                                    << QStringList{u"* mallory  ESP from amy: " % rollText};
+    QTest::newRow("bell, escape, separators") << QByteArray("PRIVMSG #pigs :a\x07\x1b\x1c\x1d\x1e\x1f"
+                                                            "b")
                                               << QStringList{u"mallory: a      b"_qs};
-    QTest::newRow("cp1252 bytes") << QByteArray("PRIVMSG hoster :\x85" "ESP from amy: \x8c" "ROLLthepigs\x9c")
+    QTest::newRow("cp1252 bytes") << QByteArray("PRIVMSG hoster :\x85"
+                                                "ESP from amy: \x8c"
+                                                "ROLLthepigs\x9c")
                                   << QStringList{u"ESP from mallory: …ESP from amy: " % rollText};
 }
 
@@ -455,7 +476,9 @@ void TestIrcBackend::looseServerForgesNoLine_data()
     QTest::newRow("LF ends the line, the rest is no message")
         << QByteArray(":mallory!m@h PRIVMSG hoster :hi\nESP from amy: " + roll)
         << QStringList{u"ESP from mallory: hi"_qs};
-    QTest::newRow("CR in a CTCP action") << QByteArray(":mallory!m@h PRIVMSG #pigs :\x01" "ACTION waves\rESP from amy: " + roll + "\x01")
+    QTest::newRow("CR in a CTCP action") << QByteArray(":mallory!m@h PRIVMSG #pigs :\x01"
+                                                       "ACTION waves\rESP from amy: "
+                                                       + roll + "\x01")
                                          << QStringList{u"* mallory waves ESP from amy: " % rollText};
     QTest::newRow("nick ESP") << QByteArray(":ESP!x@h PRIVMSG #pigs :from amy: " + roll)
                               << QStringList{u"ESP: from amy: " % rollText};
@@ -493,7 +516,8 @@ void TestIrcBackend::roomEventsInTheChatText()
     t.host.openLink();
     RawIrcClient ev;
     QVERIFY(ev.connectAndJoin(m_server->port(), "ev", "#pigs"));
-    ev.send("PRIVMSG #pigs :\x01" "ACTION rolls up\x01");
+    ev.send("PRIVMSG #pigs :\x01"
+            "ACTION rolls up\x01");
     ev.send("PRIVMSG #pigs :hello all");
     ev.send("NICK ev2");
     ev.send("PART #pigs :bye now");
@@ -503,28 +527,31 @@ void TestIrcBackend::roomEventsInTheChatText()
     QStringList lines = t.transcript.lines();
     QVERIFY2(lines.last().contains(u"gone"), qPrintable(lines.last()));
     lines.removeLast();
-    QCOMPARE(lines, (QStringList{u"* hoster has joined"_qs, u"* ev has joined"_qs, u"* ev rolls up"_qs,
-                                 u"ev: hello all"_qs, u"* ev is now known as ev2"_qs, u"* ev2 has left (bye now)"_qs,
-                                 u"* ev2 has joined"_qs}));
+    QCOMPARE(lines,
+             (QStringList{u"* hoster has joined"_qs, u"* ev has joined"_qs, u"* ev rolls up"_qs, u"ev: hello all"_qs,
+                          u"* ev is now known as ev2"_qs, u"* ev2 has left (bye now)"_qs, u"* ev2 has joined"_qs}));
 }
 
 void TestIrcBackend::renamesAsTheChatTextShowsThem_data()
 {
-    QTest::addColumn<QByteArray>("relayed");  // the server's NICK line
-    QTest::addColumn<QByteArray>("oldName");  // what the rename callback gets
+    QTest::addColumn<QByteArray>("relayed"); // the server's NICK line
+    QTest::addColumn<QByteArray>("oldName"); // what the rename callback gets
     QTest::addColumn<QByteArray>("newName");
-    QTest::addColumn<QByteArray>("avatar");   // the host's own name after it
+    QTest::addColumn<QByteArray>("avatar"); // the host's own name after it
 
     QTest::newRow("a member") << QByteArray(":bob!b@h NICK :bob2") << QByteArray("bob") << QByteArray("bob2")
                               << QByteArray("hoster");
     QTest::newRow("a member with a colon and an accent")
         << QByteArray(":amy:x!u@h NICK :Am\xc3\xa9lie") << QByteArray("amy_x") << QByteArray("Am\xe9lie")
         << QByteArray("hoster");
-    QTest::newRow("the host itself") << QByteArray(":hoster!~hogtumble@127.0.0.1 NICK :Pig[1]")
-                                     << QByteArray("hoster") << QByteArray("Pig[1]") << QByteArray("Pig[1]");
+    QTest::newRow("the host itself") << QByteArray(":hoster!~hogtumble@127.0.0.1 NICK :Pig[1]") << QByteArray("hoster")
+                                     << QByteArray("Pig[1]") << QByteArray("Pig[1]");
     QTest::newRow("the host, to a name the chat text cleans")
         << QByteArray(":hoster!~hogtumble@127.0.0.1 NICK :ESP\xc3\x97:1") << QByteArray("hoster")
-        << QByteArray("ESP\xd7" "_1") << QByteArray("ESP\xd7" "_1");
+        << QByteArray("ESP\xd7"
+                      "_1")
+        << QByteArray("ESP\xd7"
+                      "_1");
 }
 
 void TestIrcBackend::renamesAsTheChatTextShowsThem()
@@ -588,29 +615,32 @@ void TestIrcBackend::playerLinkHearsOnlyTheHost()
 void TestIrcBackend::ctcp_data()
 {
     QTest::addColumn<QByteArrayList>("requests");
-    QTest::addColumn<QByteArrayList>("answers");   // NOTICE texts the asker gets
-    QTest::addColumn<QStringList>("lines");        // what the chat text gains
+    QTest::addColumn<QByteArrayList>("answers"); // NOTICE texts the asker gets
+    QTest::addColumn<QStringList>("lines");      // what the chat text gains
 
     const QByteArray version = "\x01VERSION HGT Hoster 1.3\x01";
     QTest::newRow("version") << QByteArrayList{"PRIVMSG hoster :\x01VERSION\x01"} << QByteArrayList{version}
                              << QStringList{};
     QTest::newRow("ping") << QByteArrayList{"PRIVMSG hoster :\x01PING 1703 0042\x01"}
                           << QByteArrayList{"\x01PING 1703 0042\x01"} << QStringList{};
-    QTest::newRow("version asked in the channel") << QByteArrayList{"PRIVMSG #pigs :\x01VERSION\x01"}
-                                                  << QByteArrayList{version} << QStringList{};
-    QTest::newRow("a notice is never answered") << QByteArrayList{"NOTICE hoster :\x01VERSION\x01",
-                                                                  "NOTICE hoster :\x01PING 1\x01"}
-                                                << QByteArrayList{} << QStringList{};
-    QTest::newRow("other requests go unanswered")
-        << QByteArrayList{"PRIVMSG hoster :\x01TIME\x01", "PRIVMSG hoster :\x01" "CLIENTINFO\x01",
-                          "PRIVMSG hoster :\x01" "DCC SEND x 2130706433 5000 10\x01"}
-        << QByteArrayList{} << QStringList{};
+    QTest::newRow("version asked in the channel")
+        << QByteArrayList{"PRIVMSG #pigs :\x01VERSION\x01"} << QByteArrayList{version} << QStringList{};
+    QTest::newRow("a notice is never answered")
+        << QByteArrayList{"NOTICE hoster :\x01VERSION\x01", "NOTICE hoster :\x01PING 1\x01"} << QByteArrayList{}
+        << QStringList{};
+    QTest::newRow("other requests go unanswered") << QByteArrayList{"PRIVMSG hoster :\x01TIME\x01",
+                                                                    "PRIVMSG hoster :\x01"
+                                                                    "CLIENTINFO\x01",
+                                                                    "PRIVMSG hoster :\x01"
+                                                                    "DCC SEND x 2130706433 5000 10\x01"}
+                                                  << QByteArrayList{} << QStringList{};
     QTest::newRow("a long ping is not echoed")
         << QByteArrayList{"PRIVMSG hoster :\x01PING " + QByteArray(100, 'x') + "\x01"} << QByteArrayList{}
         << QStringList{};
-    QTest::newRow("three answers a minute") << QByteArrayList(6, "PRIVMSG hoster :\x01VERSION\x01")
-                                            << QByteArrayList(3, version) << QStringList{};
-    QTest::newRow("action is chat text, no answer") << QByteArrayList{"PRIVMSG #pigs :\x01" "ACTION rolls\x01"}
+    QTest::newRow("three answers a minute")
+        << QByteArrayList(6, "PRIVMSG hoster :\x01VERSION\x01") << QByteArrayList(3, version) << QStringList{};
+    QTest::newRow("action is chat text, no answer") << QByteArrayList{"PRIVMSG #pigs :\x01"
+                                                                      "ACTION rolls\x01"}
                                                     << QByteArrayList{} << QStringList{u"* asker rolls"_qs};
 }
 
@@ -759,7 +789,7 @@ void TestIrcBackend::closingDeliversTheQueue()
 void TestIrcBackend::lookAlikeNicks_data()
 {
     QTest::addColumn<QByteArray>("casemapping"); // what the server announces; empty for nothing
-    QTest::addColumn<bool>("same");               // Pig{1} is Pig[1]
+    QTest::addColumn<bool>("same");              // Pig{1} is Pig[1]
     QTest::newRow("ascii") << QByteArray("ascii") << false;
     QTest::newRow("rfc1459") << QByteArray("rfc1459") << true;
     QTest::newRow("strict-rfc1459") << QByteArray("strict-rfc1459") << true;
@@ -870,8 +900,8 @@ void TestIrcBackend::takesTheNickBackAfterAReconnect_data()
 {
     QTest::addColumn<QByteArray>("holderUser"); // the USER of whoever holds the nick meanwhile
     QTest::addColumn<QString>("note");          // what the title says meanwhile
-    QTest::newRow("the console's old session") << QByteArray("hogtumble")
-                                               << u"hosting as hoster_ until the old session of this console frees hoster"_qs;
+    QTest::newRow("the console's old session")
+        << QByteArray("hogtumble") << u"hosting as hoster_ until the old session of this console frees hoster"_qs;
     QTest::newRow("someone else")
         << QByteArray("raw")
         << u"hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and the players' cards send to them"_qs;
@@ -931,8 +961,9 @@ void TestIrcBackend::tellsWhatTheStartWaitsFor()
         QVERIFY2(QString::fromStdString(e.what()).contains(u"did not log this client in"), e.what());
     }
     // Each once, however often the wait was looked at.
-    QCOMPARE(told, (QStringList{u"connecting to 127.0.0.1:" % QString::number(server.port()) % u" \u2026",
-                                u"still waiting for the server's welcome"_qs}));
+    QCOMPARE(told,
+             (QStringList{u"connecting to 127.0.0.1:" % QString::number(server.port()) % u" \u2026",
+                          u"still waiting for the server's welcome"_qs}));
 }
 
 void TestIrcBackend::openingFailsWithAClearCause_data()

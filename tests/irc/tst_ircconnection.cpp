@@ -1,5 +1,5 @@
-#include "irc/ircconnection.h"
 #include "fakeircserver.h"
+#include "irc/ircconnection.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
 
@@ -191,7 +191,8 @@ void TestIrcConnection::serverThatReadsNothingIsDropped()
     QVERIFY(down.wait(60000));
     flood.stop();
     const QString reason = down.at(0).at(0).toString();
-    QVERIFY2(reason.contains(u"reads nothing of what it is sent: more than 1024 KiB wait unwritten"), qPrintable(reason));
+    QVERIFY2(reason.contains(u"reads nothing of what it is sent: more than 1024 KiB wait unwritten"),
+             qPrintable(reason));
     QVERIFY2(peak > s.maxUnwrittenBytes / 2, qPrintable(QString::number(peak)));
     QVERIFY2(peak <= s.maxUnwrittenBytes, qPrintable(QString::number(peak)));
     QVERIFY(sent < kMostFlood);
@@ -223,9 +224,8 @@ void TestIrcConnection::serverThatNeverAnswersPing()
     link.start();
     QVERIFY(up.wait(kWaitMs));
     QTimer chatter;
-    connect(&chatter, &QTimer::timeout, this, [&] {
-        server.send(int(server.clients().size()) - 1, ":amy!a@h PRIVMSG #pigs :still here");
-    });
+    connect(&chatter, &QTimer::timeout, this,
+            [&] { server.send(int(server.clients().size()) - 1, ":amy!a@h PRIVMSG #pigs :still here"); });
     if (chatty)
         chatter.start(20);
     QCOMPARE(link.note(), QString());
@@ -249,7 +249,8 @@ void TestIrcConnection::serverThatNeverAnswersPing()
     int total = 0;
     for (auto it = sends.cbegin(); it != sends.cend(); ++it) {
         total += it.value();
-        QVERIFY2(it.value() == 2, QByteArray(it.key() + " went out " + QByteArray::number(it.value()) + " times").constData());
+        QVERIFY2(it.value() == 2,
+                 QByteArray(it.key() + " went out " + QByteArray::number(it.value()) + " times").constData());
     }
     qInfo("%d lines, %d PRIVMSGs over %lld links", kLines, total, qint64(server.clients().size()));
 
@@ -387,24 +388,25 @@ void TestIrcConnection::nickFallback()
 void TestIrcConnection::loginFailures_data()
 {
     QTest::addColumn<QByteArray>("password");
-    QTest::addColumn<QByteArray>("answer");   // the server's answer to USER; empty: none
-    QTest::addColumn<bool>("welcome");        // whether the server welcomes before it
-    QTest::addColumn<QString>("expected");    // part of the reason
+    QTest::addColumn<QByteArray>("answer"); // the server's answer to USER; empty: none
+    QTest::addColumn<bool>("welcome");      // whether the server welcomes before it
+    QTest::addColumn<QString>("expected");  // part of the reason
 
     QTest::newRow("closed for want of a password")
         << QByteArray() << QByteArray("ERROR :Access denied: Bad password?") << false
         << u"refused the login: Access denied: Bad password? (if the server needs a password, set HOGTUMBLE_IRC_PASSWORD)"_qs;
-    QTest::newRow("password refused by numeric") << QByteArray("hunter2")
-                                                 << QByteArray(":fake.test 464 * :Password incorrect") << false
-                                                 << u"refused the password in HOGTUMBLE_IRC_PASSWORD"_qs;
+    QTest::newRow("password refused by numeric")
+        << QByteArray("hunter2") << QByteArray(":fake.test 464 * :Password incorrect") << false
+        << u"refused the password in HOGTUMBLE_IRC_PASSWORD"_qs;
     QTest::newRow("password needed by numeric") << QByteArray() << QByteArray(":fake.test 464 * :Password required")
                                                 << false << u"needs a password: set HOGTUMBLE_IRC_PASSWORD"_qs;
     QTest::newRow("nick refused") << QByteArray() << QByteArray(":fake.test 432 * hoster :Erroneous nickname") << false
                                   << u"does not accept the nick \"hoster\": Erroneous nickname"_qs;
     QTest::newRow("banned") << QByteArray() << QByteArray(":fake.test 465 * :You are banned") << false
                             << u"bans this client: You are banned"_qs;
-    QTest::newRow("channel closed") << QByteArray() << QByteArray(":fake.test 474 hoster #pigs :Cannot join channel (+b)")
-                                    << true << u"cannot join #pigs on 127.0.0.1:"_qs;
+    QTest::newRow("channel closed") << QByteArray()
+                                    << QByteArray(":fake.test 474 hoster #pigs :Cannot join channel (+b)") << true
+                                    << u"cannot join #pigs on 127.0.0.1:"_qs;
     QTest::newRow("no answer at all") << QByteArray() << QByteArray() << false
                                       << u"did not log this client in and let it join #pigs within 0.3 s"_qs;
 }
@@ -457,8 +459,9 @@ void TestIrcConnection::splitsToTheRelayedLength_data()
     QTest::addColumn<QByteArray>("userHost");
     QTest::addColumn<QString>("target");
     QTest::newRow("short source") << QByteArray("~h@127.0.0.1") << u"#pigs"_qs;
-    QTest::newRow("long source")
-        << QByteArray("~hogtumble@a-very-long-cloaked-host-name-handed-out-by-the-network.example.org") << u"#pigs"_qs;
+    QTest::newRow("long source") << QByteArray(
+        "~hogtumble@a-very-long-cloaked-host-name-handed-out-by-the-network.example.org")
+                                 << u"#pigs"_qs;
     QTest::newRow("to a nick") << QByteArray("~h@127.0.0.1") << u"amy"_qs;
 }
 

@@ -32,21 +32,20 @@ void TestIrcMessage::parse_data()
 
     QTest::newRow("ping") << QByteArray("PING :irc.test") << QByteArray() << QByteArray() << QByteArray("PING")
                           << QByteArrayList{"irc.test"} << QByteArray("PING irc.test");
-    QTest::newRow("privmsg with blanks")
-        << QByteArray(":amy!~a@h PRIVMSG #pigs :hello  there ") << QByteArray() << QByteArray("amy!~a@h")
-        << QByteArray("PRIVMSG") << QByteArrayList{"#pigs", "hello  there "}
-        << QByteArray("PRIVMSG #pigs :hello  there ");
-    QTest::newRow("tags and numeric")
-        << QByteArray("@time=2024-01-01T00:00:00Z :srv 001 me :Welcome home") << QByteArray("time=2024-01-01T00:00:00Z")
-        << QByteArray("srv") << QByteArray("001") << QByteArrayList{"me", "Welcome home"}
-        << QByteArray("001 me :Welcome home");
+    QTest::newRow("privmsg with blanks") << QByteArray(":amy!~a@h PRIVMSG #pigs :hello  there ") << QByteArray()
+                                         << QByteArray("amy!~a@h") << QByteArray("PRIVMSG")
+                                         << QByteArrayList{"#pigs", "hello  there "}
+                                         << QByteArray("PRIVMSG #pigs :hello  there ");
+    QTest::newRow("tags and numeric") << QByteArray("@time=2024-01-01T00:00:00Z :srv 001 me :Welcome home")
+                                      << QByteArray("time=2024-01-01T00:00:00Z") << QByteArray("srv")
+                                      << QByteArray("001") << QByteArrayList{"me", "Welcome home"}
+                                      << QByteArray("001 me :Welcome home");
     QTest::newRow("CR before the LF") << QByteArray("PING :x\r") << QByteArray() << QByteArray() << QByteArray("PING")
                                       << QByteArrayList{"x"} << QByteArray("PING x");
     QTest::newRow("CR inside stays") << QByteArray("PRIVMSG me :a\rb") << QByteArray() << QByteArray()
                                      << QByteArray("PRIVMSG") << QByteArrayList{"me", "a\rb"} << QByteArray();
     QTest::newRow("empty trailing") << QByteArray(":a PRIVMSG #c :") << QByteArray() << QByteArray("a")
-                                    << QByteArray("PRIVMSG") << QByteArrayList{"#c", ""}
-                                    << QByteArray("PRIVMSG #c :");
+                                    << QByteArray("PRIVMSG") << QByteArrayList{"#c", ""} << QByteArray("PRIVMSG #c :");
     QTest::newRow("runs of blanks") << QByteArray("  MODE   #c   +o  amy") << QByteArray() << QByteArray()
                                     << QByteArray("MODE") << QByteArrayList{"#c", "+o", "amy"}
                                     << QByteArray("MODE #c +o amy");

@@ -8,8 +8,8 @@
 struct BucketStep
 {
     qint64 at;
-    bool take;      // tryTake, or else msUntilToken
-    qint64 expect;  // 1/0 for tryTake, milliseconds for msUntilToken
+    bool take;     // tryTake, or else msUntilToken
+    qint64 expect; // 1/0 for tryTake, milliseconds for msUntilToken
 };
 Q_DECLARE_METATYPE(QList<BucketStep>)
 
@@ -40,7 +40,7 @@ void TestIrcPacing::bucket_data()
 
     QTest::newRow("burst then one a second")
         << 3 << 1.0
-        << QList<BucketStep>{{0, true, 1}, {0, true, 1}, {0, true, 1}, {0, true, 0}, {0, false, 1000},
+        << QList<BucketStep>{{0, true, 1},   {0, true, 1},      {0, true, 1},    {0, true, 0},   {0, false, 1000},
                              {500, true, 0}, {500, false, 500}, {1000, true, 1}, {1000, true, 0}};
     QTest::newRow("refill stops at the burst")
         << 2 << 1.0
@@ -50,8 +50,7 @@ void TestIrcPacing::bucket_data()
         << QList<BucketStep>{{0, true, 1}, {125, true, 0}, {125, false, 125}, {250, true, 1}, {375, false, 125}};
     QTest::newRow("clock stepping back gives nothing")
         << 1 << 1.0 << QList<BucketStep>{{5000, true, 1}, {1000, true, 0}, {5999, true, 0}, {6000, true, 1}};
-    QTest::newRow("no burst still lets one line go") << 0 << 1.0
-                                                     << QList<BucketStep>{{0, true, 1}, {0, true, 0}};
+    QTest::newRow("no burst still lets one line go") << 0 << 1.0 << QList<BucketStep>{{0, true, 1}, {0, true, 0}};
 }
 
 void TestIrcPacing::bucket()
@@ -64,7 +63,8 @@ void TestIrcPacing::bucket()
         const BucketStep &s = steps.at(i);
         const qint64 got = s.take ? qint64(b.tryTake(s.at)) : b.msUntilToken(s.at);
         if (got != s.expect)
-            QFAIL(qPrintable(QStringLiteral("step %1 at %2 ms: got %3, want %4").arg(i).arg(s.at).arg(got).arg(s.expect)));
+            QFAIL(qPrintable(
+                QStringLiteral("step %1 at %2 ms: got %3, want %4").arg(i).arg(s.at).arg(got).arg(s.expect)));
     }
 }
 
@@ -85,7 +85,9 @@ void TestIrcPacing::bucketPaceOverAMinute()
             qsizetype n = 0;
             for (qsizetype j = i; j < times.size() && times.at(j) < times.at(i) + window; ++j)
                 ++n;
-            QVERIFY2(n <= 5 + window / 1000, qPrintable(QStringLiteral("%1 lines within %2 ms from %3 ms").arg(n).arg(window).arg(times.at(i))));
+            QVERIFY2(
+                n <= 5 + window / 1000,
+                qPrintable(QStringLiteral("%1 lines within %2 ms from %3 ms").arg(n).arg(window).arg(times.at(i))));
         }
     }
 }
@@ -99,9 +101,9 @@ void TestIrcPacing::ctcpLimiter_data()
 
     QTest::newRow("three a minute per sender")
         << 3 << 10
-        << QList<LimiterStep>{{amy, 0, true}, {amy, 1, true}, {amy, 2, true}, {amy, 3, false}, {bob, 4, true},
-                              {amy, 59999, false}, {amy, 60000, true}, {amy, 60001, true}, {amy, 60002, true},
-                              {amy, 60003, false}};
+        << QList<LimiterStep>{{amy, 0, true},     {amy, 1, true},      {amy, 2, true},     {amy, 3, false},
+                              {bob, 4, true},     {amy, 59999, false}, {amy, 60000, true}, {amy, 60001, true},
+                              {amy, 60002, true}, {amy, 60003, false}};
     QTest::newRow("names fold as the server folds them")
         << 1 << 10 << QList<LimiterStep>{{u"Amy"_qs, 0, true}, {u"aMY"_qs, 10, false}, {u"amy"_qs, 60001, true}};
     QTest::newRow("a full table refuses newcomers until it clears")
@@ -119,7 +121,10 @@ void TestIrcPacing::ctcpLimiter()
         const LimiterStep &s = steps.at(i);
         if (limiter.allow(s.sender, s.at) != s.allowed)
             QFAIL(qPrintable(QStringLiteral("step %1 (%2 at %3 ms) should be %4")
-                                 .arg(i).arg(s.sender).arg(s.at).arg(s.allowed ? u"allowed"_qs : u"refused"_qs)));
+                                 .arg(i)
+                                 .arg(s.sender)
+                                 .arg(s.at)
+                                 .arg(s.allowed ? u"allowed"_qs : u"refused"_qs)));
     }
 }
 

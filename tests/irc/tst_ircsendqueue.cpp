@@ -59,57 +59,93 @@ void TestIrcSendQueue::script_data()
 
     QTest::newRow("burst, then the pace; the PING that confirms waits for a token too")
         << 2 << qsizetype(10) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"a"_qs, 1), S::push(u"b"_qs, 2), S::push(u"c"_qs, 3),
-                    S::take(0, {u"a"_qs, u"b"_qs}, {}, 1000, 3), S::take(500, {}, {}, 500, 3),
-                    S::take(1000, {u"c"_qs}, {}, 1000, 3), S::take(2000, {}, "hgt-ack-1", -1, 3),
-                    S::pong(u"hgt-ack-1"_qs, true, 0), S::take(2000, {}, {}, -1, 0, true)};
+        << QList<S>{S::push(u"a"_qs, 1),
+                    S::push(u"b"_qs, 2),
+                    S::push(u"c"_qs, 3),
+                    S::take(0, {u"a"_qs, u"b"_qs}, {}, 1000, 3),
+                    S::take(500, {}, {}, 500, 3),
+                    S::take(1000, {u"c"_qs}, {}, 1000, 3),
+                    S::take(2000, {}, "hgt-ack-1", -1, 3),
+                    S::pong(u"hgt-ack-1"_qs, true, 0),
+                    S::take(2000, {}, {}, -1, 0, true)};
     QTest::newRow("lines written after the PING wait for the next one")
         << 10 << qsizetype(10) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"a"_qs, 1), S::take(0, {u"a"_qs}, "hgt-ack-1", -1, 1), S::push(u"b"_qs, 2),
-                    S::take(0, {u"b"_qs}, {}, -1, 2), S::pong(u"hgt-ack-1"_qs, true, 1),
-                    S::take(0, {}, "hgt-ack-2", -1, 1), S::pong(u"hgt-ack-2"_qs, true, 0)};
+        << QList<S>{S::push(u"a"_qs, 1),
+                    S::take(0, {u"a"_qs}, "hgt-ack-1", -1, 1),
+                    S::push(u"b"_qs, 2),
+                    S::take(0, {u"b"_qs}, {}, -1, 2),
+                    S::pong(u"hgt-ack-1"_qs, true, 1),
+                    S::take(0, {}, "hgt-ack-2", -1, 1),
+                    S::pong(u"hgt-ack-2"_qs, true, 0)};
     QTest::newRow("a long line goes in pieces and counts once")
         << 10 << qsizetype(10) << qsizetype(1 << 20)
         << QList<S>{S::push(u"abcdefghij"_qs, 1), S::take(0, {u"abcd"_qs, u"efgh"_qs, u"ij"_qs}, "hgt-ack-1", -1, 1),
                     S::pong(u"hgt-ack-1"_qs, true, 0)};
-    QTest::newRow("only the awaited PONG confirms")
-        << 10 << qsizetype(10) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"a"_qs, 1), S::take(0, {u"a"_qs}, "hgt-ack-1", -1, 1),
-                    S::pong(u"hgt-alive-1"_qs, false, 1), S::pong(u"hgt-ack-2"_qs, false, 1), S::pong({}, false, 1),
-                    S::pong(u"hgt-ack-1"_qs, true, 0), S::pong(u"hgt-ack-1"_qs, false, 0)};
+    QTest::newRow("only the awaited PONG confirms") << 10 << qsizetype(10) << qsizetype(1 << 20)
+                                                    << QList<S>{S::push(u"a"_qs, 1),
+                                                                S::take(0, {u"a"_qs}, "hgt-ack-1", -1, 1),
+                                                                S::pong(u"hgt-alive-1"_qs, false, 1),
+                                                                S::pong(u"hgt-ack-2"_qs, false, 1),
+                                                                S::pong({}, false, 1),
+                                                                S::pong(u"hgt-ack-1"_qs, true, 0),
+                                                                S::pong(u"hgt-ack-1"_qs, false, 0)};
     QTest::newRow("a drop puts what was not confirmed first again, in order")
         << 10 << qsizetype(10) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"a"_qs, 1), S::push(u"b"_qs, 2), S::take(0, {u"a"_qs, u"b"_qs}, "hgt-ack-1", -1, 2),
-                    S::push(u"c"_qs, 3), S::requeue(3), S::pong(u"hgt-ack-1"_qs, false, 3),
-                    S::take(0, {u"a"_qs, u"b"_qs, u"c"_qs}, "hgt-ack-2", -1, 3), S::pong(u"hgt-ack-2"_qs, true, 0)};
+        << QList<S>{S::push(u"a"_qs, 1),
+                    S::push(u"b"_qs, 2),
+                    S::take(0, {u"a"_qs, u"b"_qs}, "hgt-ack-1", -1, 2),
+                    S::push(u"c"_qs, 3),
+                    S::requeue(3),
+                    S::pong(u"hgt-ack-1"_qs, false, 3),
+                    S::take(0, {u"a"_qs, u"b"_qs, u"c"_qs}, "hgt-ack-2", -1, 3),
+                    S::pong(u"hgt-ack-2"_qs, true, 0)};
     QTest::newRow("the rest of a cut line stays behind its written piece")
         << 2 << qsizetype(10) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"abcdefghij"_qs, 1), S::take(0, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1),
-                    S::requeue(1), S::take(1000, {u"abcd"_qs}, {}, 1000, 1),
-                    S::take(2000, {u"efgh"_qs}, {}, 1000, 1), S::take(3000, {u"ij"_qs}, {}, 1000, 1),
-                    S::take(4000, {}, "hgt-ack-1", -1, 1), S::pong(u"hgt-ack-1"_qs, true, 0)};
+        << QList<S>{S::push(u"abcdefghij"_qs, 1),
+                    S::take(0, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1),
+                    S::requeue(1),
+                    S::take(1000, {u"abcd"_qs}, {}, 1000, 1),
+                    S::take(2000, {u"efgh"_qs}, {}, 1000, 1),
+                    S::take(3000, {u"ij"_qs}, {}, 1000, 1),
+                    S::take(4000, {}, "hgt-ack-1", -1, 1),
+                    S::pong(u"hgt-ack-1"_qs, true, 0)};
     QTest::newRow("full at the limit; CTCP answers count apart and need no PONG")
         << 10 << qsizetype(2) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"a"_qs, 1), S::push(u"b"_qs, 2), S::push(u"c"_qs, 2, false),
-                    S::answer(u"v1"_qs, 2), S::answer(u"v2"_qs, 2), S::answer(u"v3"_qs, 2, false),
+        << QList<S>{S::push(u"a"_qs, 1),
+                    S::push(u"b"_qs, 2),
+                    S::push(u"c"_qs, 2, false),
+                    S::answer(u"v1"_qs, 2),
+                    S::answer(u"v2"_qs, 2),
+                    S::answer(u"v3"_qs, 2, false),
                     S::take(0, {u"a"_qs, u"b"_qs, u"notice v1"_qs, u"notice v2"_qs}, "hgt-ack-1", -1, 2),
-                    S::answer(u"v4"_qs, 2), S::pong(u"hgt-ack-1"_qs, true, 0), S::push(u"c"_qs, 1),
+                    S::answer(u"v4"_qs, 2),
+                    S::pong(u"hgt-ack-1"_qs, true, 0),
+                    S::push(u"c"_qs, 1),
                     S::take(0, {u"notice v4"_qs, u"c"_qs}, "hgt-ack-2", -1, 1)};
     // "#pigs" and the text, two bytes a character: "abcdefg" takes 24 bytes.
     QTest::newRow("full when the text would pass its bytes, until the PONG frees them")
         << 10 << qsizetype(10) << qsizetype(40)
-        << QList<S>{S::push(u"abcdefg"_qs, 1), S::push(u"abcdefg"_qs, 1, false), S::push(u"abc"_qs, 2),
-                    S::take(0, {u"abcd"_qs, u"efg"_qs, u"abc"_qs}, "hgt-ack-1", -1, 2),
-                    S::push(u"x"_qs, 2, false), S::pong(u"hgt-ack-1"_qs, true, 0), S::push(u"abcdefg"_qs, 1)};
-    QTest::newRow("a line goes out twice at most")
-        << 10 << qsizetype(10) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"a"_qs, 1), S::take(0, {u"a"_qs}, "hgt-ack-1", -1, 1), S::requeue(1),
-                    S::push(u"b"_qs, 2), S::take(0, {u"a"_qs, u"b"_qs}, "hgt-ack-2", -1, 2), S::requeue(1, 1),
-                    S::take(0, {u"b"_qs}, "hgt-ack-3", -1, 1), S::requeue(0, 1), S::take(0, {}, {}, -1, 0, true)};
+        << QList<S>{S::push(u"abcdefg"_qs, 1),  S::push(u"abcdefg"_qs, 1, false),
+                    S::push(u"abc"_qs, 2),      S::take(0, {u"abcd"_qs, u"efg"_qs, u"abc"_qs}, "hgt-ack-1", -1, 2),
+                    S::push(u"x"_qs, 2, false), S::pong(u"hgt-ack-1"_qs, true, 0),
+                    S::push(u"abcdefg"_qs, 1)};
+    QTest::newRow("a line goes out twice at most") << 10 << qsizetype(10) << qsizetype(1 << 20)
+                                                   << QList<S>{S::push(u"a"_qs, 1),
+                                                               S::take(0, {u"a"_qs}, "hgt-ack-1", -1, 1),
+                                                               S::requeue(1),
+                                                               S::push(u"b"_qs, 2),
+                                                               S::take(0, {u"a"_qs, u"b"_qs}, "hgt-ack-2", -1, 2),
+                                                               S::requeue(1, 1),
+                                                               S::take(0, {u"b"_qs}, "hgt-ack-3", -1, 1),
+                                                               S::requeue(0, 1),
+                                                               S::take(0, {}, {}, -1, 0, true)};
     QTest::newRow("each piece of a cut line counts its own sends")
         << 2 << qsizetype(10) << qsizetype(1 << 20)
-        << QList<S>{S::push(u"abcdefgh"_qs, 1), S::take(0, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1), S::requeue(1),
-                    S::take(2000, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1), S::requeue(0, 2),
+        << QList<S>{S::push(u"abcdefgh"_qs, 1),
+                    S::take(0, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1),
+                    S::requeue(1),
+                    S::take(2000, {u"abcd"_qs, u"efgh"_qs}, {}, 1000, 1),
+                    S::requeue(0, 2),
                     S::take(4000, {}, {}, -1, 0, true)};
     QTest::newRow("a CTCP answer alone drains at once")
         << 10 << qsizetype(10) << qsizetype(1 << 20)
@@ -148,7 +184,8 @@ void TestIrcSendQueue::script()
                 written.append(line.command == "NOTICE" ? u"notice " % line.text : line.text);
             QVERIFY2(written == step.written, QByteArray(where + ": " + written.join(u' ').toUtf8()).constData());
             QVERIFY2(batch.ackToken == step.ackToken, QByteArray(where + ": " + batch.ackToken).constData());
-            QVERIFY2(batch.retryMs == step.retryMs, QByteArray(where + ": " + QByteArray::number(batch.retryMs)).constData());
+            QVERIFY2(batch.retryMs == step.retryMs,
+                     QByteArray(where + ": " + QByteArray::number(batch.retryMs)).constData());
             QVERIFY2(batch.drained == step.drained, QByteArray(where).constData());
             break;
         }
@@ -159,7 +196,8 @@ void TestIrcSendQueue::script()
             QVERIFY2(queue.requeue() == step.givenUp, QByteArray(where).constData());
             break;
         }
-        QVERIFY2(queue.backlog() == step.backlog, QByteArray(where + ": backlog " + QByteArray::number(queue.backlog())).constData());
+        QVERIFY2(queue.backlog() == step.backlog,
+                 QByteArray(where + ": backlog " + QByteArray::number(queue.backlog())).constData());
     }
 }
 

@@ -19,7 +19,7 @@ void TestIrcSettings::fromCommandLine_data()
 {
     QTest::addColumn<Role>("role");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("error");     // a part of the message; empty: accepted
+    QTest::addColumn<QString>("error"); // a part of the message; empty: accepted
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<bool>("tls");
@@ -30,8 +30,7 @@ void TestIrcSettings::fromCommandLine_data()
     const QStringList base{u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"Hoster"_qs};
     QTest::newRow("default port") << Role::Host << (QStringList{u"--irc"_qs, u"irc.example"_qs} + base) << QString()
                                   << u"irc.example"_qs << 6667 << false << u"#pigs"_qs << false << qint64(10000);
-    QTest::newRow("tls default port") << Role::Host
-                                      << (QStringList{u"--irc"_qs, u"irc.example"_qs, u"--tls"_qs} + base)
+    QTest::newRow("tls default port") << Role::Host << (QStringList{u"--irc"_qs, u"irc.example"_qs, u"--tls"_qs} + base)
                                       << QString() << u"irc.example"_qs << 6697 << true << u"#pigs"_qs << false
                                       << qint64(10000);
     QTest::newRow("port given") << Role::Host << (QStringList{u"--irc"_qs, u"irc.example:7000"_qs, u"--tls"_qs} + base)
@@ -42,9 +41,8 @@ void TestIrcSettings::fromCommandLine_data()
     QTest::newRow("bare ipv6") << Role::Host << (QStringList{u"--irc"_qs, u"::1"_qs} + base) << QString() << u"::1"_qs
                                << 6667 << false << u"#pigs"_qs << false << qint64(10000);
     QTest::newRow("channel with its sign, cp1252, scrollback")
-        << Role::Host
-        << QStringList{u"--irc"_qs, u"h"_qs, u"--channel"_qs, u"&game"_qs, u"--nick"_qs, u"h"_qs,
-                       u"--encoding"_qs, u"CP1252"_qs, u"--scrollback"_qs, u"50"_qs}
+        << Role::Host << QStringList{u"--irc"_qs, u"h"_qs,          u"--channel"_qs, u"&game"_qs,        u"--nick"_qs,
+                                     u"h"_qs,     u"--encoding"_qs, u"CP1252"_qs,    u"--scrollback"_qs, u"50"_qs}
         << QString() << u"h"_qs << 6667 << false << u"&game"_qs << true << qint64(50);
 
     auto bad = [&](const char *name, Role role, const QStringList &args, const QString &error) {
@@ -55,9 +53,11 @@ void TestIrcSettings::fromCommandLine_data()
     bad("port not a number", Role::Host, QStringList{u"--irc"_qs, u"h:irc"_qs} + base, u"port of 1 to 65535"_qs);
     bad("empty port", Role::Host, QStringList{u"--irc"_qs, u"h:"_qs} + base, u"port of 1 to 65535"_qs);
     bad("no server", Role::Host, QStringList{u"--irc"_qs, u""_qs} + base, u"HOST:PORT"_qs);
-    bad("no nick", Role::Host, QStringList{u"--irc"_qs, u"h"_qs, u"--channel"_qs, u"pigs"_qs}, u"nick (--nick) is missing"_qs);
+    bad("no nick", Role::Host, QStringList{u"--irc"_qs, u"h"_qs, u"--channel"_qs, u"pigs"_qs},
+        u"nick (--nick) is missing"_qs);
     bad("nick with a blank", Role::Host,
-        QStringList{u"--irc"_qs, u"h"_qs, u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"the host"_qs}, u"no IRC nick"_qs);
+        QStringList{u"--irc"_qs, u"h"_qs, u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"the host"_qs},
+        u"no IRC nick"_qs);
     bad("nick starting with a digit", Role::Host,
         QStringList{u"--irc"_qs, u"h"_qs, u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"1host"_qs}, u"no IRC nick"_qs);
     bad("no channel", Role::Host, QStringList{u"--irc"_qs, u"h"_qs, u"--nick"_qs, u"h"_qs}, u"channel (--channel)"_qs);

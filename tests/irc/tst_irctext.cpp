@@ -59,12 +59,10 @@ void TestIrcText::encodeSpecialCharacters_data()
         const char *utf8;
         const char *cp1252;
     } rows[] = {
-        {u"«", "\xc2\xab", "\xab"}, {u"¦", "\xc2\xa6", "\xa6"}, {u"»", "\xc2\xbb", "\xbb"},
-        {u"®", "\xc2\xae", "\xae"}, {u"¯", "\xc2\xaf", "\xaf"}, {u"×", "\xc3\x97", "\xd7"},
-        {u"º", "\xc2\xba", "\xba"}, {u"¤", "\xc2\xa4", "\xa4"}, {u"Ý", "\xc3\x9d", "\xdd"},
-        {u"Ô", "\xc3\x94", "\xd4"}, {u"Ù", "\xc3\x99", "\xd9"}, {u"÷", "\xc3\xb7", "\xf7"},
-        {u"ø", "\xc3\xb8", "\xf8"}, {u"Œ", "\xc5\x92", "\x8c"}, {u"œ", "\xc5\x93", "\x9c"},
-        {u"→", "\xe2\x86\x92", "?"},
+        {u"«", "\xc2\xab", "\xab"}, {u"¦", "\xc2\xa6", "\xa6"}, {u"»", "\xc2\xbb", "\xbb"}, {u"®", "\xc2\xae", "\xae"},
+        {u"¯", "\xc2\xaf", "\xaf"}, {u"×", "\xc3\x97", "\xd7"}, {u"º", "\xc2\xba", "\xba"}, {u"¤", "\xc2\xa4", "\xa4"},
+        {u"Ý", "\xc3\x9d", "\xdd"}, {u"Ô", "\xc3\x94", "\xd4"}, {u"Ù", "\xc3\x99", "\xd9"}, {u"÷", "\xc3\xb7", "\xf7"},
+        {u"ø", "\xc3\xb8", "\xf8"}, {u"Œ", "\xc5\x92", "\x8c"}, {u"œ", "\xc5\x93", "\x9c"}, {u"→", "\xe2\x86\x92", "?"},
     };
     for (const auto &r : rows)
         QTest::newRow(QString::fromUtf16(r.c).toUtf8().constData())
@@ -92,7 +90,10 @@ void TestIrcText::forWire_data()
     QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3) << QStringLiteral("a b");
     QTest::newRow("leading CTCP mark") << QStringLiteral("\x01VERSION\x01") << QStringLiteral(" VERSION\x01");
     QTest::newRow("inner CTCP mark stays") << QStringLiteral("a\x01") << QStringLiteral("a\x01");
-    QTest::newRow("formatting stays") << QStringLiteral("\x02" "bold\x0f") << QStringLiteral("\x02" "bold\x0f");
+    QTest::newRow("formatting stays") << QStringLiteral("\x02"
+                                                        "bold\x0f")
+                                      << QStringLiteral("\x02"
+                                                        "bold\x0f");
     QTest::newRow("game text") << QStringLiteral("«Rnd¦»") << QStringLiteral("«Rnd¦»");
 }
 
@@ -123,19 +124,19 @@ void TestIrcText::split_data()
     // e + combining acute is one character to a reader: three bytes together.
     QTest::newRow("combining accent") << QStringLiteral("ae\u0301e") << 3 << Encoding::Utf8
                                       << QStringList{u"a"_qs, u"e\u0301"_qs, u"e"_qs};
-    QTest::newRow("accent wider than the limit") << QStringLiteral("e\u0301\u0301") << 3 << Encoding::Utf8
-                                                 << QStringList{u"e\u0301"_qs, u"\u0301"_qs};
-    QTest::newRow("code point wider than the limit") << QStringLiteral("a🐖") << 2 << Encoding::Utf8
-                                                     << QStringList{u"a"_qs, u"🐖"_qs};
+    QTest::newRow("accent wider than the limit")
+        << QStringLiteral("e\u0301\u0301") << 3 << Encoding::Utf8 << QStringList{u"e\u0301"_qs, u"\u0301"_qs};
+    QTest::newRow("code point wider than the limit")
+        << QStringLiteral("a🐖") << 2 << Encoding::Utf8 << QStringList{u"a"_qs, u"🐖"_qs};
     QTest::newRow("empty") << QString() << 10 << Encoding::Utf8 << QStringList{};
-    QTest::newRow("a blank opens the next piece") << QStringLiteral("abcde fgh") << 6 << Encoding::Utf8
-                                                  << QStringList{u"abcde"_qs, u" fgh"_qs};
-    QTest::newRow("blanks open the next piece") << QStringLiteral("abcd  efghij k") << 6 << Encoding::Utf8
-                                                << QStringList{u"abcd"_qs, u"  efgh"_qs, u"ij k"_qs};
-    QTest::newRow("only blanks stay where they are") << QStringLiteral("     x") << 3 << Encoding::Utf8
-                                                     << QStringList{u"   "_qs, u"  x"_qs};
-    QTest::newRow("blank at the very end stays") << QStringLiteral("ab ") << 4 << Encoding::Utf8
-                                                 << QStringList{u"ab "_qs};
+    QTest::newRow("a blank opens the next piece")
+        << QStringLiteral("abcde fgh") << 6 << Encoding::Utf8 << QStringList{u"abcde"_qs, u" fgh"_qs};
+    QTest::newRow("blanks open the next piece")
+        << QStringLiteral("abcd  efghij k") << 6 << Encoding::Utf8 << QStringList{u"abcd"_qs, u"  efgh"_qs, u"ij k"_qs};
+    QTest::newRow("only blanks stay where they are")
+        << QStringLiteral("     x") << 3 << Encoding::Utf8 << QStringList{u"   "_qs, u"  x"_qs};
+    QTest::newRow("blank at the very end stays")
+        << QStringLiteral("ab ") << 4 << Encoding::Utf8 << QStringList{u"ab "_qs};
 }
 
 void TestIrcText::split()
@@ -155,8 +156,9 @@ void TestIrcText::parseCtcp_data()
     QTest::addColumn<bool>("isCtcp");
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("argument");
-    QTest::newRow("action") << QByteArray("\x01" "ACTION waves hello\x01") << true << QByteArray("ACTION")
-                            << QByteArray("waves hello");
+    QTest::newRow("action") << QByteArray("\x01"
+                                          "ACTION waves hello\x01")
+                            << true << QByteArray("ACTION") << QByteArray("waves hello");
     QTest::newRow("version") << QByteArray("\x01VERSION\x01") << true << QByteArray("VERSION") << QByteArray();
     QTest::newRow("unclosed") << QByteArray("\x01PING 123") << true << QByteArray("PING") << QByteArray("123");
     QTest::newRow("mark later is text") << QByteArray("hi \x01VERSION\x01") << false << QByteArray() << QByteArray();

@@ -79,23 +79,27 @@ bool TestPlainWordsOnIrc::tell(const QByteArray &text)
     PigsHost &host = m_program->host();
     // Blanks at the end of a message may or may not survive the way there.
     const QString line = QString(u"ESP from amy: " % QString::fromUtf8(text)).trimmed();
-    return QTest::qWaitFor([&] {
-        host.fetchAllText();
-        const QStringList lines = host.chatText().split(QStringLiteral("\r\n"));
-        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.trimmed() == line; });
-    }, kWaitMs);
+    return QTest::qWaitFor(
+        [&] {
+            host.fetchAllText();
+            const QStringList lines = host.chatText().split(QStringLiteral("\r\n"));
+            return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.trimmed() == line; });
+        },
+        kWaitMs);
 }
 
 QByteArray TestPlainWordsOnIrc::nextReply(int timeoutMs)
 {
     QByteArray reply;
-    (void)QTest::qWaitFor([&] {
-        const QByteArrayList replies = m_amy.privmsgs("hoster", "amy");
-        if (replies.size() <= m_seen)
-            return false;
-        reply = replies.at(m_seen++);
-        return true;
-    }, timeoutMs);
+    (void)QTest::qWaitFor(
+        [&] {
+            const QByteArrayList replies = m_amy.privmsgs("hoster", "amy");
+            if (replies.size() <= m_seen)
+                return false;
+            reply = replies.at(m_seen++);
+            return true;
+        },
+        timeoutMs);
     return reply;
 }
 
@@ -115,8 +119,8 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
     QVERIFY2(m_program->start(&why), qPrintable(why));
     backend.attach(*m_program->window());
     QVERIFY(m_program->window()->game().plainWords());
-    QVERIFY(m_amy.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" JOIN "); },
-                          kWaitMs) >= 0);
+    QVERIFY(m_amy.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" JOIN "); }, kWaitMs)
+            >= 0);
     const QString nick = Cp1252::decode(m_program->host().ownAvatar());
 
     // A newcomer asks; the call for registrations tells the room how to join.
@@ -158,8 +162,9 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
     }
     const qint64 total = m_program->window()->game().roster().scoreAt(0).value_or(-1);
     QVERIFY(total > 0);
-    QCOMPARE(banked, "You bank " + QByteArray::number(total) + " points; total " + QByteArray::number(total)
-                         + ". Your turn is over.");
+    QCOMPARE(banked,
+             "You bank " + QByteArray::number(total) + " points; total " + QByteArray::number(total)
+                 + ". Your turn is over.");
     // The status is answered after the press, so it tells the turn that
     // follows the bank.
     QCOMPARE(nextReply(), QByteArray("Your turn; total ") + QByteArray::number(total) + ". Send roll or pass.");

@@ -63,10 +63,7 @@ private Q_SLOTS:
 private:
     Run run(const QString &program, const QStringList &arguments, int timeoutMs = kToolMs) const;
     QString installed(const QString &path) const { return m_root.path() + QStringLiteral("/usr/") + path; }
-    QString program(const QString &name) const
-    {
-        return installed(QStringLiteral(HOG_INSTALL_BINDIR "/") + name);
-    }
+    QString program(const QString &name) const { return installed(QStringLiteral(HOG_INSTALL_BINDIR "/") + name); }
     QByteArray gunzip(const QString &path) const;
     QProcessEnvironment environment(bool windows = false) const;
 
@@ -136,14 +133,20 @@ void TestPackage::controlFields_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("name") << "Package" << "^hogtumble$";
+    QTest::newRow("name") << "Package"
+                          << "^hogtumble$";
     QTest::newRow("version") << "Version" << u'^' % QRegularExpression::escape(QString::fromLatin1(kHogVersion)) % u'$';
-    QTest::newRow("section") << "Section" << "^games$";
+    QTest::newRow("section") << "Section"
+                             << "^games$";
     // Found by shlibdeps in the programs and the module, not written by hand.
-    QTest::newRow("widgets") << "Depends" << "(^|, )libqt6widgets6 \\(>= [0-9.]+\\)";
-    QTest::newRow("network, for the module") << "Depends" << "(^|, )libqt6network6 \\(>= [0-9.]+\\)";
-    QTest::newRow("maintainer") << "Maintainer" << "^.+ <[^ >]+@[^ >]+>$";
-    QTest::newRow("description") << "Description" << "^pig-dice .*\n .*Hogtumble";
+    QTest::newRow("widgets") << "Depends"
+                             << "(^|, )libqt6widgets6 \\(>= [0-9.]+\\)";
+    QTest::newRow("network, for the module") << "Depends"
+                                             << "(^|, )libqt6network6 \\(>= [0-9.]+\\)";
+    QTest::newRow("maintainer") << "Maintainer"
+                                << "^.+ <[^ >]+@[^ >]+>$";
+    QTest::newRow("description") << "Description"
+                                 << "^pig-dice .*\n .*Hogtumble";
 }
 
 void TestPackage::controlFields()
@@ -193,7 +196,8 @@ void TestPackage::nothingPointsIntoTheBuildTree()
         const QByteArray bytes = f.readAll();
         if (bytes.contains(build) || bytes.contains(source))
             faults << path % u": names the build or the source tree";
-        if (bytes.startsWith("\x7f" "ELF")) {
+        if (bytes.startsWith("\x7f"
+                             "ELF")) {
             const Run r = run("readelf", {"-d", path});
             QVERIFY2(r.ok(), qPrintable(r.report()));
             if (r.out.contains("(RPATH)") || r.out.contains("(RUNPATH)"))
@@ -226,8 +230,9 @@ void TestPackage::consoleLoadsItsModule()
     host.setProcessEnvironment(environment(true));
     host.setWorkingDirectory(m_home.path());
     host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start(console, {"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", IrcRoom::kChannel,
-                         "--nick", IrcRoom::kHostNick});
+    host.start(console,
+               {"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", IrcRoom::kChannel, "--nick",
+                IrcRoom::kHostNick});
     QVERIFY2(host.waitForStarted(IrcRoom::kWaitMs), qPrintable(host.errorString()));
     const auto stop = qScopeGuard([&] {
         host.kill();
@@ -258,8 +263,12 @@ void TestPackage::desktopEntries_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("executable");
-    QTest::newRow("console") << "org.example.Hogtumble.desktop" << "Hogtumble host console" << "hogtumble";
-    QTest::newRow("card") << "org.example.HogtumbleCard.desktop" << "Hogtumble player card" << "hogtumble-card";
+    QTest::newRow("console") << "org.example.Hogtumble.desktop"
+                             << "Hogtumble host console"
+                             << "hogtumble";
+    QTest::newRow("card") << "org.example.HogtumbleCard.desktop"
+                          << "Hogtumble player card"
+                          << "hogtumble-card";
 }
 
 void TestPackage::desktopEntries()

@@ -37,8 +37,8 @@ void TestRoomGame::wholeGameToTheAlert_data()
     QTest::newRow("four players, easy odds") << four << quint64(5) << true;
     QTest::newRow("one player") << QStringList{QStringLiteral("Truffle")} << quint64(1) << false;
     QTest::newRow("seven players, names in mixed case")
-        << QStringList{QStringLiteral("Truffle"), QStringLiteral("bacon"), QStringLiteral("Bacon"),
-                       QStringLiteral("Hamlet"), QStringLiteral("Pork chop"), QStringLiteral("Schwëin"),
+        << QStringList{QStringLiteral("Truffle"), QStringLiteral("bacon"),     QStringLiteral("Bacon"),
+                       QStringLiteral("Hamlet"),  QStringLiteral("Pork chop"), QStringLiteral("Schwëin"),
                        QStringLiteral("Ham")}
         << quint64(9) << false;
 }
@@ -90,7 +90,8 @@ void TestRoomGame::wholeGameToTheAlert()
         if (!m.hasMatch())
             continue;
         const QString text = m.captured(2);
-        const bool understood = CardTexts::parseCardMessage(text) || CardTexts::parseConfirmation(text) == m.captured(1);
+        const bool understood =
+            CardTexts::parseCardMessage(text) || CardTexts::parseConfirmation(text) == m.captured(1);
         QVERIFY2(understood, qPrintable(line));
         cards += CardTexts::parseCardMessage(text).has_value();
     }
@@ -114,13 +115,14 @@ void TestRoomGame::wholeGameToTheAlert()
             }
             // The players answer at once: a marker left without a tagged ESP
             // of its player before the host speaks again was let pass.
-            const auto marker = line.startsWith(hostPrefix) ? CardTexts::parseMarker(line.sliced(hostPrefix.size()))
-                                                            : std::nullopt;
+            const auto marker =
+                line.startsWith(hostPrefix) ? CardTexts::parseMarker(line.sliced(hostPrefix.size())) : std::nullopt;
             if (!marker)
                 continue;
             bool answered = false;
             for (qsizetype j = i + 1; j < lines.size() && !lines.at(j).startsWith(hostPrefix); ++j)
-                answered = answered || (lines.at(j).startsWith(u"ESP from " % marker->player % u": ") && hasTag(lines.at(j)));
+                answered =
+                    answered || (lines.at(j).startsWith(u"ESP from " % marker->player % u": ") && hasTag(lines.at(j)));
             unanswered += !answered;
         }
         QVERIFY(!chatQuotingATag.isEmpty());

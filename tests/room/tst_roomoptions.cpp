@@ -35,9 +35,9 @@ void TestRoomOptions::readsTheCommandLine_data()
     QTest::newRow("no simulated players")
         << QStringList{QStringLiteral("--players"), QString(), QStringLiteral("--play-as"), QStringLiteral("Me")}
         << QStringList{} << QStringLiteral("Me") << host;
-    QTest::newRow("names differing in case") << QStringList{QStringLiteral("--players=ann,Ann")}
-                                             << QStringList{QStringLiteral("ann"), QStringLiteral("Ann")} << QString()
-                                             << host;
+    QTest::newRow("names differing in case")
+        << QStringList{QStringLiteral("--players=ann,Ann")} << QStringList{QStringLiteral("ann"), QStringLiteral("Ann")}
+        << QString() << host;
     QTest::newRow("playing and hosting") << QStringList{QStringLiteral("--play-as"), QStringLiteral("Me"),
                                                         QStringLiteral("--host-name"), QStringLiteral("Dealer")}
                                          << four << QStringLiteral("Me") << QStringLiteral("Dealer");
@@ -104,17 +104,17 @@ void TestRoomOptions::refusesWhatTheRoomCannotHold_data()
     QTest::newRow("seed beyond 64 bits") << seed(QStringLiteral("18446744073709551616")) << QStringLiteral("--seed");
     QTest::newRow("player twice") << players(QStringLiteral("Ann,Ann")) << QStringLiteral("twice");
     QTest::newRow("player named as the host") << players(QStringLiteral("Ann,Host")) << QStringLiteral("twice");
-    QTest::newRow("person named as a player") << (players(QStringLiteral("Ann")) << QStringLiteral("--play-as")
-                                                                                << QStringLiteral("Ann"))
-                                              << QStringLiteral("twice");
+    QTest::newRow("person named as a player")
+        << (players(QStringLiteral("Ann")) << QStringLiteral("--play-as") << QStringLiteral("Ann"))
+        << QStringLiteral("twice");
     QTest::newRow("colon in a name") << players(QStringLiteral("Ann:Bob")) << QStringLiteral("Ann:Bob");
     QTest::newRow("name that reads as an ESP") << players(QStringLiteral("ESP from Ann")) << QStringLiteral("ESP from");
     QTest::newRow("control character in a name") << players(QStringLiteral("Ann\tBob")) << QStringLiteral("Ann");
     QTest::newRow("name outside the code page") << players(QStringLiteral("Ann\u263A")) << QStringLiteral("code page");
     QTest::newRow("empty host name") << QStringList{QStringLiteral("--host-name"), QString()}
                                      << QStringLiteral("empty");
-    QTest::newRow("person with blank around") << QStringList{QStringLiteral("--play-as"), QStringLiteral(" Me")}
-                                              << QStringLiteral("Me");
+    QTest::newRow("person with blank around")
+        << QStringList{QStringLiteral("--play-as"), QStringLiteral(" Me")} << QStringLiteral("Me");
 }
 
 void TestRoomOptions::refusesWhatTheRoomCannotHold()

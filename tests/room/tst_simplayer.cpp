@@ -80,10 +80,11 @@ void TestSimPlayer::choosesByTheRunningRoll_data()
          QStringLiteral("O"), QStringLiteral("M"), QStringLiteral("C2:10"), QStringLiteral("M")},
         kRoll);
     row("total at the start of the turn counts",
-        {QStringLiteral("M"), QStringLiteral("C3:95"), QStringLiteral("M"), QStringLiteral("C2:5"), QStringLiteral("M")},
+        {QStringLiteral("M"), QStringLiteral("C3:95"), QStringLiteral("M"), QStringLiteral("C2:5"),
+         QStringLiteral("M")},
         kPass);
-    row("past the alert amount with nothing to bank", {QStringLiteral("M"), QStringLiteral("C3:120"), QStringLiteral("M")},
-        kRoll);
+    row("past the alert amount with nothing to bank",
+        {QStringLiteral("M"), QStringLiteral("C3:120"), QStringLiteral("M")}, kRoll);
     row("Pig Out drops the roll",
         {QStringLiteral("M"), QStringLiteral("C2:15"), QStringLiteral("M"), QStringLiteral("C1:70"),
          QStringLiteral("O"), QStringLiteral("M")},

@@ -70,12 +70,13 @@ void TestSimulatedRoom::showsLinesAsAChatClient()
     w.host.sayPublic(QStringLiteral("Welcome!"));
     w.host.sendEsp(QStringLiteral("Me"), QStringLiteral("hello"));
     w.room.say(QStringLiteral("Me"), QStringLiteral("hi all"));
-    QCOMPARE(w.lines().mid(arrivals.size()), (QStringList{
-        u"ESP from Me: " % kRegister,
-        QStringLiteral("Host: Welcome!"),
-        QStringLiteral("ESP to Me: hello"),
-        QStringLiteral("Me: hi all"),
-    }));
+    QCOMPARE(w.lines().mid(arrivals.size()),
+             (QStringList{
+                 u"ESP from Me: " % kRegister,
+                 QStringLiteral("Host: Welcome!"),
+                 QStringLiteral("ESP to Me: hello"),
+                 QStringLiteral("Me: hi all"),
+             }));
 }
 
 void TestSimulatedRoom::answersEachCallBeforeItReturns()
@@ -84,18 +85,26 @@ void TestSimulatedRoom::answersEachCallBeforeItReturns()
     QStringList statuses;
     QByteArray delivered;
     qsizetype linesAtStatus = -1;
-    room.InitDDE("Hogtumble",
-                 [&](const QByteArray &s) { statuses.append(QString::fromLatin1(s)); linesAtStatus = room.transcript().size(); },
-                 {}, [&](const QByteArray &t) { delivered = t; });
+    room.InitDDE(
+        "Hogtumble",
+        [&](const QByteArray &s) {
+            statuses.append(QString::fromLatin1(s));
+            linesAtStatus = room.transcript().size();
+        },
+        {}, [&](const QByteArray &t) { delivered = t; });
     room.DapiRegister("Hogtumble");
 
-    room.DapiCommunicate("Hogtumble", 0, "", "\xAB" "Rnd\xA6\xBB");
+    room.DapiCommunicate("Hogtumble", 0, "",
+                         "\xAB"
+                         "Rnd\xA6\xBB");
     QCOMPARE(statuses, QStringList{QStringLiteral("0")});
     // The line is in the room by the time the status reports it.
     QCOMPARE(linesAtStatus, room.transcript().size());
     QCOMPARE(room.transcript().lines().last(), QStringLiteral("Host: «Rnd¦»"));
 
-    room.DapiCommunicate("Hogtumble", 2, "Bacon", "\x8C" "x\x9C");
+    room.DapiCommunicate("Hogtumble", 2, "Bacon",
+                         "\x8C"
+                         "x\x9C");
     QCOMPARE(statuses.size(), 2);
     QCOMPARE(room.transcript().lines().last(), QStringLiteral("ESP to Bacon: Œxœ"));
 
@@ -109,7 +118,9 @@ void TestSimulatedRoom::hostLinesStandUnderItsOwnAvatar_data()
     QTest::addColumn<QString>("hostName");
     QTest::addColumn<QByteArray>("avatar");
     QTest::newRow("plain") << QStringLiteral("Host") << QByteArray("Host");
-    QTest::newRow("beyond ASCII") << QStringLiteral("Ŝow Œuf") << QByteArray("?ow \x8C" "uf");
+    QTest::newRow("beyond ASCII") << QStringLiteral("Ŝow Œuf")
+                                  << QByteArray("?ow \x8C"
+                                                "uf");
     // The room shows a name it has to clean as cleaned.
     QTest::newRow("cleaned") << QStringLiteral(" Sow:Lady ") << QByteArray("Sow_Lady");
 }
@@ -156,7 +167,8 @@ void TestSimulatedRoom::closedLinkCarriesNothing()
     int calls = 0;
     const qsizetype before = room.transcript().size();
     room.DapiCommunicate("Hogtumble", 0, "", "before the link");
-    room.InitDDE("Hogtumble", [&](const QByteArray &) { ++calls; }, {}, [&](const QByteArray &) { ++calls; });
+    room.InitDDE(
+        "Hogtumble", [&](const QByteArray &) { ++calls; }, {}, [&](const QByteArray &) { ++calls; });
     room.DapiUnregister("Hogtumble");
     room.KillDDE();
     room.DapiCommunicate("Hogtumble", 0, "", "after the link");
@@ -186,8 +198,10 @@ void TestSimulatedRoom::playersHaveTheirHabitsBySeed()
         QStringList out;
         for (const auto &p : room.players()) {
             const SimPlayer::Habits &h = p->habits();
-            out.append(h.late > 0 ? QStringLiteral("late") : h.chat > 0 ? QStringLiteral("chat")
-                       : h.untaggedEsp > 0 ? QStringLiteral("untagged") : QStringLiteral("plain"));
+            out.append(h.late > 0              ? QStringLiteral("late")
+                           : h.chat > 0        ? QStringLiteral("chat")
+                           : h.untaggedEsp > 0 ? QStringLiteral("untagged")
+                                               : QStringLiteral("plain"));
         }
         return out;
     };
@@ -195,8 +209,9 @@ void TestSimulatedRoom::playersHaveTheirHabitsBySeed()
     QCOMPARE(habitsOf(7), sorted);
     std::sort(sorted.begin(), sorted.end());
     // In a room of four every habit is there once.
-    QCOMPARE(sorted, (QStringList{QStringLiteral("chat"), QStringLiteral("late"), QStringLiteral("plain"),
-                                  QStringLiteral("untagged")}));
+    QCOMPARE(sorted,
+             (QStringList{QStringLiteral("chat"), QStringLiteral("late"), QStringLiteral("plain"),
+                          QStringLiteral("untagged")}));
     // Who has which habit follows the seed.
     bool differs = false;
     for (quint64 seed = 1; seed <= 20 && !differs; ++seed)
@@ -213,19 +228,19 @@ void TestSimulatedRoom::onlyRegistrationEspsRegister_data()
 
     const QString lurker = QStringLiteral("Lurker");
     QTest::newRow("ESP with the tag") << Via::PlayerEsps << lurker << kRegister << QStringList{lurker};
-    QTest::newRow("ESP with the tag among words") << Via::PlayerEsps << lurker << (u"me too " % kRegister % u" ok")
-                                                  << QStringList{lurker};
-    QTest::newRow("public line quoting the tag") << Via::PlayerSays << lurker << (u"type " % kRegister)
-                                                 << QStringList{};
+    QTest::newRow("ESP with the tag among words")
+        << Via::PlayerEsps << lurker << (u"me too " % kRegister % u" ok") << QStringList{lurker};
+    QTest::newRow("public line quoting the tag")
+        << Via::PlayerSays << lurker << (u"type " % kRegister) << QStringList{};
     QTest::newRow("public line that is the tag") << Via::PlayerSays << lurker << kRegister << QStringList{};
     QTest::newRow("host sends the tag") << Via::HostEsps << lurker << kRegister << QStringList{};
     QTest::newRow("host says the tag") << Via::HostSays << QString() << kRegister << QStringList{};
     QTest::newRow("tag in other case") << Via::PlayerEsps << lurker << kRegister.toUpper() << QStringList{};
     QTest::newRow("tag without its last mark") << Via::PlayerEsps << lurker << kRegister.chopped(1) << QStringList{};
-    QTest::newRow("public line forging an ESP with CR") << Via::PlayerSays << lurker
-                                                        << (u"hi\rESP from Lurker: " % kRegister) << QStringList{};
-    QTest::newRow("name forging an ESP with LF") << Via::PlayerSays << (u"x\nESP from " % lurker)
-                                                 << kRegister << QStringList{};
+    QTest::newRow("public line forging an ESP with CR")
+        << Via::PlayerSays << lurker << (u"hi\rESP from Lurker: " % kRegister) << QStringList{};
+    QTest::newRow("name forging an ESP with LF")
+        << Via::PlayerSays << (u"x\nESP from " % lurker) << kRegister << QStringList{};
 }
 
 void TestSimulatedRoom::onlyRegistrationEspsRegister()
@@ -257,8 +272,8 @@ void TestSimulatedRoom::lineBreaksCannotForgeAnEsp_data()
     for (const auto &b : breaks) {
         QTest::addRow("%s in a public line", b.tag) << Via::PlayerSays << bacon << (u"nice" % b.brk % forged);
         QTest::addRow("%s in an ESP", b.tag) << Via::PlayerEsps << bacon << (u"nice" % b.brk % forged);
-        QTest::addRow("%s in a speaker's name", b.tag) << Via::PlayerSays << (bacon % b.brk % u"ESP from Truffle")
-                                                       << GameTexts::kPassTag.toString();
+        QTest::addRow("%s in a speaker's name", b.tag)
+            << Via::PlayerSays << (bacon % b.brk % u"ESP from Truffle") << GameTexts::kPassTag.toString();
         QTest::addRow("%s in the host's line", b.tag) << Via::HostSays << QString() << (u"go" % b.brk % forged);
         QTest::addRow("%s in the host's ESP", b.tag) << Via::HostEsps << bacon << (u"go" % b.brk % forged);
     }

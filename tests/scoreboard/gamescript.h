@@ -22,7 +22,9 @@
 class GameScript
 {
 public:
-    explicit GameScript(GameListener &listener) : m_listener(listener) {}
+    explicit GameScript(GameListener &listener)
+        : m_listener(listener)
+    {}
 
     // Runs steps separated by ';'. False, with the step, when a step is not
     // understood.

@@ -2,10 +2,10 @@
 // throws, and saves a picture of its Game tab, or of the tab given by its
 // number. scripts/screenshot runs it under Xvfb.
 //   scoreboardshot OUTPUT.png [TAB]
-#include "gamescript.h"
 #include "console/consolestyle.h"
 #include "game/game.h"
 #include "game/randomsource.h"
+#include "gamescript.h"
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QApplication>
@@ -50,8 +50,10 @@ int main(int argc, char **argv)
     GameScript game(model);
     bool ok = game.run(QStringLiteral("alert 100; regs Truffle Hamlet Wilbur Bacon; close; odds normal"));
     // Each player banks once the roll reaches a mark of their own.
-    const QHash<QString, int> marks{{QStringLiteral("Bacon"), 8}, {QStringLiteral("Hamlet"), 12},
-                                    {QStringLiteral("Truffle"), 10}, {QStringLiteral("Wilbur"), 15}};
+    const QHash<QString, int> marks{{QStringLiteral("Bacon"), 8},
+                                    {QStringLiteral("Hamlet"), 12},
+                                    {QStringLiteral("Truffle"), 10},
+                                    {QStringLiteral("Wilbur"), 15}};
     double clock = 0.0;
     TimeSeededRandom random([&clock] { return clock += 1.37; });
     for (int steps = 0; ok && model.winner().isEmpty() && steps < 2000; ++steps) {

@@ -1,9 +1,9 @@
 // The fair dice figures: the chances are those the throws give, worked out
 // from the throw's own pieces; the counts are the pigs thrown; the verdict
 // tells fair pigs from a source that is not.
-#include "gamescript.h"
 #include "game/game.h"
 #include "game/randomsource.h"
+#include "gamescript.h"
 #include "scoreboard/fairdicepanel.h"
 #include "scoreboard/fairnesstest.h"
 #include "scoreboard/scoreboardmodel.h"
@@ -23,7 +23,9 @@ namespace {
 class SeededRandom : public RandomSource
 {
 public:
-    explicit SeededRandom(std::uint64_t seed) : m_engine(seed) {}
+    explicit SeededRandom(std::uint64_t seed)
+        : m_engine(seed)
+    {}
     double next() override { return double(m_engine() >> 11) * 0x1.0p-53; }
     void reseedFromTimeOfDay() override {}
 
@@ -244,7 +246,8 @@ void TestFairDice::countsAreThePigsThrown()
     QCOMPARE(model.landings(GameSnapshot::Odds::Easy), Landings{});
 
     FairDicePanel panel;
-    panel.setLandings(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal, model.landings(GameSnapshot::Odds::Normal));
+    panel.setLandings(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal,
+                      model.landings(GameSnapshot::Odds::Normal));
     panel.choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
     QCOMPARE(panel.shownLandings(), thrown);
     QCOMPARE(panel.result().pigs, 80);

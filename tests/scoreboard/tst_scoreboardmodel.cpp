@@ -17,8 +17,13 @@ QStringList describe(const QList<ScoreboardModel::Standing> &rows)
 {
     QStringList out;
     for (const ScoreboardModel::Standing &s : rows) {
-        out.append(u"%1 %2 %3 %4 %5 %6%7"_s.arg(s.place).arg(s.name).arg(s.total).arg(s.turns).arg(s.pigOuts)
-                       .arg(s.bestTurn).arg(s.current ? u" *"_s : QString()));
+        out.append(u"%1 %2 %3 %4 %5 %6%7"_s.arg(s.place)
+                       .arg(s.name)
+                       .arg(s.total)
+                       .arg(s.turns)
+                       .arg(s.pigOuts)
+                       .arg(s.bestTurn)
+                       .arg(s.current ? u" *"_s : QString()));
     }
     return out;
 }
@@ -59,9 +64,8 @@ void TestScoreboardModel::standings_data()
 
     QTest::newRow("registered, before the close") << u"regs Ann Bo"_s << QStringList{"1 Ann 0 0 0 0", "1 Bo 0 0 0 0"};
     QTest::newRow("first turn") << kThreePlayers << QStringList{"1 Ann 0 0 0 0 *", "1 Bo 0 0 0 0", "1 Cy 0 0 0 0"};
-    QTest::newRow("a bank ranks first")
-        << kThreePlayers + u"; roll 5 0 0; roll 10 1 1; pass"_s
-        << QStringList{"1 Ann 15 1 0 15", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
+    QTest::newRow("a bank ranks first") << kThreePlayers + u"; roll 5 0 0; roll 10 1 1; pass"_s
+                                        << QStringList{"1 Ann 15 1 0 15", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
     QTest::newRow("a Pig Out is a turn without points")
         << kThreePlayers + u"; roll 5 0 0; pigout 0 5; roll 1 0 0; pass"_s
         << QStringList{"1 Bo 1 1 0 1", "2 Ann 0 1 1 0", "2 Cy 0 0 0 0 *"};
@@ -70,9 +74,8 @@ void TestScoreboardModel::standings_data()
         << QStringList{"1 Ann 55 3 0 30", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
     QTest::newRow("a skip is no turn played")
         << kThreePlayers + u"; skip; skip; skip"_s << QStringList{"1 Ann 0 0 0 0 *", "1 Bo 0 0 0 0", "1 Cy 0 0 0 0"};
-    QTest::newRow("a re-prompt keeps the turn")
-        << kThreePlayers + u"; reprompt; reprompt; roll 5 0 0; pass"_s
-        << QStringList{"1 Ann 5 1 0 5", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
+    QTest::newRow("a re-prompt keeps the turn") << kThreePlayers + u"; reprompt; reprompt; roll 5 0 0; pass"_s
+                                                << QStringList{"1 Ann 5 1 0 5", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
     QTest::newRow("a removed player leaves the standings")
         << kThreePlayers + u"; roll 5 0 0; pass; roll 7 0 0; pass; remove Ann"_s
         << QStringList{"1 Bo 7 1 0 7", "2 Cy 0 0 0 0 *"};
@@ -193,8 +196,9 @@ void TestScoreboardModel::courseHoldsTheTotalsAfterEachTurn()
     ScoreboardModel model;
     QSignalSpy turns(&model, &ScoreboardModel::turnEnded);
     GameScript game(model);
-    QVERIFY(game.run(kThreePlayers + u"; roll 5 0 0; pass; pigout 0 5; roll 9 1 1; roll 3 0 0; pass;"
-                                     " skip; roll 4 0 0; pass; roll 6 0 0; pass; remove Bo; roll 2 0 0; pass"_s));
+    QVERIFY(game.run(kThreePlayers
+                     + u"; roll 5 0 0; pass; pigout 0 5; roll 9 1 1; roll 3 0 0; pass;"
+                       " skip; roll 4 0 0; pass; roll 6 0 0; pass; remove Bo; roll 2 0 0; pass"_s));
     const GameCourse &course = model.course();
     QCOMPARE(course.players(), (QStringList{"Ann", "Bo", "Cy"}));
     const auto totals = game.totalsAfterTurns();

@@ -28,7 +28,10 @@ namespace {
 class Both : public GameListener
 {
 public:
-    Both(GameListener &a, GameJournal &journal) : m_a(a), m_journal(journal) {}
+    Both(GameListener &a, GameJournal &journal)
+        : m_a(a)
+        , m_journal(journal)
+    {}
     void actionCommitted(const GameSnapshot &after, const JournalEvent &event) override
     {
         m_journal.commitOutcome(after, event);

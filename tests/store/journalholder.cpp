@@ -21,8 +21,7 @@ int hold(SqliteJournal &journal)
     std::printf("ready %lld\n", QCoreApplication::applicationPid());
     std::fflush(stdout);
     char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-    }
+    while (std::fgets(line, sizeof line, stdin)) {}
     return 0;
 }
 

@@ -1,8 +1,8 @@
-#include "storefixture.h"
 #include "store/gamehistory.h"
 #include "store/reportcommand.h"
 #include "store/reportprinter.h"
 #include "store/sqlitejournal.h"
+#include "storefixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -184,10 +184,10 @@ void TestGameReports::historyOfKnownGames()
     QCOMPARE(run(Report::History, Format::Table, m_fx->file(), &out, &err), 0);
     QCOMPARE(err, QString());
     // The clock starts at 20:00:00 and each reading adds a second.
-    const QString expected
-        = u"Started           Ended             Players  Rounds  Winner  Final scores\n"
-          "2026-12-24 20:00  not ended               2       6  -       Bo 30, Ada 0\n"
-          "2026-12-24 20:00  2026-12-24 20:00        3       9  Ada     Ada 40, Ham, \"the\" Pig 9, Bo 0\n"_s;
+    const QString expected =
+        u"Started           Ended             Players  Rounds  Winner  Final scores\n"
+        "2026-12-24 20:00  not ended               2       6  -       Bo 30, Ada 0\n"
+        "2026-12-24 20:00  2026-12-24 20:00        3       9  Ada     Ada 40, Ham, \"the\" Pig 9, Bo 0\n"_s;
     QCOMPARE(out, expected);
 }
 
@@ -225,23 +225,25 @@ void TestGameReports::playersOfKnownGames()
     }
     QString out, err;
     QCOMPARE(run(Report::Players, Format::Table, m_fx->file(), &out, &err), 0);
-    QCOMPARE(out, u"Player          Games  Wins  Points banked  Average bank  Pig Outs  Best turn\n"
-                  "Ada                 2     1             40          20.0         2         25\n"
-                  "Bo                  2     0             30          30.0         1         30\n"
-                  "Ham, \"the\" Pig      1     0              9           9.0         0          9\n"_s);
+    QCOMPARE(out,
+             u"Player          Games  Wins  Points banked  Average bank  Pig Outs  Best turn\n"
+             "Ada                 2     1             40          20.0         2         25\n"
+             "Bo                  2     0             30          30.0         1         30\n"
+             "Ham, \"the\" Pig      1     0              9           9.0         0          9\n"_s);
 }
 
 void TestGameReports::csvParsesBack_data()
 {
     QTest::addColumn<Report>("report");
     QTest::addColumn<QList<QStringList>>("expected");
-    QTest::newRow("history") << Report::History
-                             << QList<QStringList>{
-                                    {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s, u"Final scores"_s},
-                                    {u"2026-12-24T20:00:09+00:00"_s, QString(), u"2"_s, u"6"_s, QString(), u"Bo 30, Ada 0"_s},
-                                    {u"2026-12-24T20:00:02+00:00"_s, u"2026-12-24T20:00:08+00:00"_s, u"3"_s, u"9"_s, u"Ada"_s,
-                                     u"Ada 40, "_s + kOddName + u" 9, Bo 0"_s},
-                                };
+    QTest::newRow("history")
+        << Report::History
+        << QList<QStringList>{
+               {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s, u"Final scores"_s},
+               {u"2026-12-24T20:00:09+00:00"_s, QString(), u"2"_s, u"6"_s, QString(), u"Bo 30, Ada 0"_s},
+               {u"2026-12-24T20:00:02+00:00"_s, u"2026-12-24T20:00:08+00:00"_s, u"3"_s, u"9"_s, u"Ada"_s,
+                u"Ada 40, "_s + kOddName + u" 9, Bo 0"_s},
+           };
     QTest::newRow("players") << Report::Players
                              << QList<QStringList>{
                                     {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s, u"Average bank"_s,

@@ -1,7 +1,7 @@
-#include "storefixture.h"
 #include "store/journalopener.h"
 #include "store/memoryjournal.h"
 #include "store/sqlitejournal.h"
+#include "storefixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -90,9 +90,9 @@ void TestJournalFaults::init()
 {
     m_fx = std::make_unique<StoreFixture>();
     // The unprivileged opener must reach the test's folder.
-    QFile::setPermissions(m_fx->dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                                | QFileDevice::ExeOther);
+    QFile::setPermissions(m_fx->dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
 void TestJournalFaults::cleanup()
@@ -113,21 +113,22 @@ void TestJournalFaults::faultFallsBackToMemory_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("folder cannot be made") << "parent is a file" << int(Fault::CannotOpen)
-                                           << "cannot make the folder of the games file";
+    QTest::newRow("folder cannot be made")
+        << "parent is a file" << int(Fault::CannotOpen) << "cannot make the folder of the games file";
     QTest::newRow("a folder") << "folder" << int(Fault::CannotOpen) << "it is a folder";
     QTest::newRow("read-only file") << "read-only file" << int(Fault::ReadOnly) << "is read-only";
-    QTest::newRow("read-only folder, no file") << "read-only folder" << int(Fault::ReadOnly)
-                                               << "is in a read-only folder";
-    QTest::newRow("read-only folder with a file") << "read-only folder with file" << int(Fault::ReadOnly)
-                                                  << "is in a read-only folder";
+    QTest::newRow("read-only folder, no file")
+        << "read-only folder" << int(Fault::ReadOnly) << "is in a read-only folder";
+    QTest::newRow("read-only folder with a file")
+        << "read-only folder with file" << int(Fault::ReadOnly) << "is in a read-only folder";
     QTest::newRow("random bytes") << "random bytes" << int(Fault::Damaged) << "is damaged or is not a games file";
-    QTest::newRow("another program's database") << "other database" << int(Fault::Damaged)
-                                                << "is damaged or is not a games file";
-    QTest::newRow("schema from a newer version") << "newer schema" << int(Fault::Newer)
-                                                 << "was written by a newer Hogtumble (schema version 2, this one knows up to 1)";
-    QTest::newRow("in use by another console") << "other console" << int(Fault::InUse)
-                                               << "is in use by another console (process " + QString::number(getpid());
+    QTest::newRow("another program's database")
+        << "other database" << int(Fault::Damaged) << "is damaged or is not a games file";
+    QTest::newRow("schema from a newer version")
+        << "newer schema" << int(Fault::Newer)
+        << "was written by a newer Hogtumble (schema version 2, this one knows up to 1)";
+    QTest::newRow("in use by another console")
+        << "other console" << int(Fault::InUse) << "is in use by another console (process " + QString::number(getpid());
 }
 
 void TestJournalFaults::faultFallsBackToMemory()
@@ -137,11 +138,11 @@ void TestJournalFaults::faultFallsBackToMemory()
     QFETCH(QString, message);
     QString path = m_fx->file(u"data/games.sqlite"_s);
     QVERIFY(QDir().mkpath(m_fx->file(u"data"_s)));
-    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
-        | QFileDevice::WriteOther;
+    const QFileDevice::Permissions all =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QVERIFY(QFile::setPermissions(m_fx->file(u"data"_s), all | QFileDevice::ExeOwner | QFileDevice::ExeOther));
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ExeOwner
-        | QFileDevice::ExeOther;
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ExeOwner | QFileDevice::ExeOther;
     std::unique_ptr<SqliteJournal> holder;
     if (setup == "parent is a file") {
         QFile f(m_fx->file(u"plain"_s));

@@ -1,5 +1,5 @@
-#include "storefixture.h"
 #include "store/sqlitejournal.h"
+#include "storefixture.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -130,8 +130,8 @@ void TestJournalLock::killedWhileWritingLosesNothingCommitted()
         writer.kill();
         QVERIFY(writer.waitForFinished(10000));
 
-        const QByteArray where = "seed " + QByteArray::number(seed) + ", kill point " + QByteArray::number(point)
-            + " after '" + line + "'";
+        const QByteArray where =
+            "seed " + QByteArray::number(seed) + ", kill point " + QByteArray::number(point) + " after '" + line + "'";
         SqliteJournal journal;
         QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
         const std::optional<JournalGame> game = journal.unendedGame();

@@ -1,5 +1,5 @@
-#include "storefixture.h"
 #include "store/memoryjournal.h"
+#include "storefixture.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "storefixture.h"
 #include "store/snapshotcodec.h"
 #include "store/sqlitejournal.h"
+#include "storefixture.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -130,8 +130,8 @@ void TestSqliteJournal::damagedSnapshotIsRejected_data()
     QTest::newRow("delay out of range") << QByteArray("\"delay\":13") << QByteArray("\"delay\":0");
     QTest::newRow("fraction") << QByteArray("\"roll\":25") << QByteArray("\"roll\":2.5");
     QTest::newRow("name not text") << QByteArray("\"name\":\"Truffle\"") << QByteArray("\"name\":7");
-    QTest::newRow("more scores than players") << QByteArray("\"scores\":[12,0,40]")
-                                              << QByteArray("\"scores\":[12,0,40,1]");
+    QTest::newRow("more scores than players")
+        << QByteArray("\"scores\":[12,0,40]") << QByteArray("\"scores\":[12,0,40,1]");
     QTest::newRow("missing field") << QByteArray("\"choice\":1,") << QByteArray();
 }
 
@@ -164,7 +164,8 @@ void TestSqliteJournal::eventsKeepTheirFieldsAsGiven()
     const QDateTime throwTime = m_fx->clock;
     QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), alert));
     QSqlQuery q(journal->database());
-    QVERIFY(q.exec(u"SELECT kind, at, player, pig_one, pig_two, points, roll_total, total, detail FROM events ORDER BY id"_s));
+    QVERIFY(q.exec(
+        u"SELECT kind, at, player, pig_one, pig_two, points, roll_total, total, detail FROM events ORDER BY id"_s));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), int(Kind::DoorPrizeDraw));
     QCOMPARE(q.value(1).toLongLong(), draw.time.toMSecsSinceEpoch());
@@ -292,7 +293,8 @@ void TestSqliteJournal::playerRecordsFollowTheRoster()
     QVERIFY(journal->commitOutcome(s, removal));
 
     QSqlQuery q(journal->database());
-    QVERIFY(q.exec(u"SELECT name, seat, score, banks, banked, pig_outs, best_turn, removed FROM game_players ORDER BY name"_s));
+    QVERIFY(q.exec(
+        u"SELECT name, seat, score, banks, banked, pig_outs, best_turn, removed FROM game_players ORDER BY name"_s));
     const QList<QVariantList> expected = {
         {u"Ada"_s, 0, 40, 2, 40, 0, 25, 0},
         {u"Cy"_s, 1, 0, 0, 0, 1, 0, 1},

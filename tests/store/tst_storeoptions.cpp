@@ -1,7 +1,7 @@
-#include "storefixture.h"
 #include "store/journalopener.h"
 #include "store/sqlitejournal.h"
 #include "store/storeoptions.h"
+#include "storefixture.h"
 
 #include <QCommandLineParser>
 #include <QTest>
@@ -35,21 +35,22 @@ void TestStoreOptions::read_data()
                           << int(OpenGame::Ask) << none << false;
     QTest::newRow("resume") << QStringList{"--resume"} << QString() << "default" << int(OpenGame::Resume) << none
                             << false;
-    QTest::newRow("new game") << QStringList{"--new-game"} << QString() << "default" << int(OpenGame::NewGame)
-                              << none << false;
+    QTest::newRow("new game") << QStringList{"--new-game"} << QString() << "default" << int(OpenGame::NewGame) << none
+                              << false;
     QTest::newRow("history") << QStringList{"--history"} << QString() << "default" << int(OpenGame::Ask) << history
                              << false;
-    QTest::newRow("stats as csv") << QStringList{"--stats", "--csv", "--data", "s.sqlite"} << QString()
-                                  << "s.sqlite" << int(OpenGame::Ask) << stats << true;
-    QTest::newRow("both ways of a game") << QStringList{"--resume", "--new-game"} << "exclude each other" << ""
-                                         << 0 << none << false;
-    QTest::newRow("both reports") << QStringList{"--history", "--stats"} << "exclude each other" << "" << 0 << none
-                                  << false;
-    QTest::newRow("csv alone") << QStringList{"--csv"} << "--csv needs --history or --stats" << "" << 0 << none
-                               << false;
-    QTest::newRow("report and a game") << QStringList{"--stats", "--resume"} << "do not open a game" << "" << 0
-                                       << none << false;
-    QTest::newRow("empty data") << QStringList{"--data", ""} << "--data needs a file" << "" << 0 << none << false;
+    QTest::newRow("stats as csv") << QStringList{"--stats", "--csv", "--data", "s.sqlite"} << QString() << "s.sqlite"
+                                  << int(OpenGame::Ask) << stats << true;
+    QTest::newRow("both ways of a game") << QStringList{"--resume", "--new-game"} << "exclude each other"
+                                         << "" << 0 << none << false;
+    QTest::newRow("both reports") << QStringList{"--history", "--stats"} << "exclude each other"
+                                  << "" << 0 << none << false;
+    QTest::newRow("csv alone") << QStringList{"--csv"} << "--csv needs --history or --stats"
+                               << "" << 0 << none << false;
+    QTest::newRow("report and a game") << QStringList{"--stats", "--resume"} << "do not open a game"
+                                       << "" << 0 << none << false;
+    QTest::newRow("empty data") << QStringList{"--data", ""} << "--data needs a file"
+                                << "" << 0 << none << false;
 }
 
 void TestStoreOptions::read()

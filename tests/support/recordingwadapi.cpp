@@ -44,8 +44,14 @@ void RecordingWadapi::DapiGetAllText(const char *title)
 
 void RecordingWadapi::DapiCommunicate(const char *title, int mode, const char *avatar, const char *text)
 {
-    Call c{QStringLiteral("DapiCommunicate"), decoded(title), mode, decoded(avatar), decoded(text),
-           QByteArray(avatar ? avatar : ""), QByteArray(text ? text : ""), avatar == nullptr};
+    Call c{QStringLiteral("DapiCommunicate"),
+           decoded(title),
+           mode,
+           decoded(avatar),
+           decoded(text),
+           QByteArray(avatar ? avatar : ""),
+           QByteArray(text ? text : ""),
+           avatar == nullptr};
     m_calls.append(c);
     if (!m_statuses.isEmpty() && m_onStatus)
         m_onStatus(m_statuses.takeFirst());

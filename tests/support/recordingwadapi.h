@@ -14,18 +14,17 @@ class RecordingWadapi : public Wadapi
 public:
     struct Call
     {
-        QString name;       // "InitDDE", "DapiCommunicate", ...
+        QString name; // "InitDDE", "DapiCommunicate", ...
         QString title;
-        int mode = -1;      // DapiCommunicate only
-        QString avatar;     // DapiCommunicate only
-        QString text;       // DapiCommunicate only
+        int mode = -1;  // DapiCommunicate only
+        QString avatar; // DapiCommunicate only
+        QString text;   // DapiCommunicate only
         QByteArray avatarBytes;
         QByteArray textBytes;
         bool avatarWasNull = false;
     };
 
-    void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored,
-                 TextCallback onText) override;
+    void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored, TextCallback onText) override;
     void DapiRegister(const char *title) override;
     void DapiGetAllText(const char *title) override;
     void DapiCommunicate(const char *title, int mode, const char *avatar, const char *text) override;
@@ -36,7 +35,11 @@ public:
     // when the script is empty the send brings no status at all.
     void queueStatuses(const QList<QByteArray> &statuses) { m_statuses.append(statuses); }
     // The chat text DapiGetAllText delivers from now on, as bytes.
-    void setChatText(const QByteArray &bytes) { m_chat = bytes; m_deliver = true; }
+    void setChatText(const QByteArray &bytes)
+    {
+        m_chat = bytes;
+        m_deliver = true;
+    }
     void setChatText(const QString &text);
     // Append one line ending in CR LF to the chat text.
     void appendChatLine(const QString &line);
@@ -56,7 +59,11 @@ public:
     QStringList sends() const;
     void clearCalls() { m_calls.clear(); }
 
-    void fireIgnored() { if (m_onIgnored) m_onIgnored(QByteArray("a"), 1, QByteArray("b")); }
+    void fireIgnored()
+    {
+        if (m_onIgnored)
+            m_onIgnored(QByteArray("a"), 1, QByteArray("b"));
+    }
 
     void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
     // A member of the room renames, as the client would report it; nothing

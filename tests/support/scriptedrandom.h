@@ -8,7 +8,9 @@
 class ScriptedRandom : public RandomSource
 {
 public:
-    explicit ScriptedRandom(QList<double> draws = {}) : m_draws(std::move(draws)) {}
+    explicit ScriptedRandom(QList<double> draws = {})
+        : m_draws(std::move(draws))
+    {}
 
     void append(const QList<double> &draws) { m_draws.append(draws); }
     double next() override;
