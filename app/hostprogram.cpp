@@ -153,11 +153,21 @@ void HostProgram::afterFirstPaint(std::function<void()> then)
 
 void HostProgram::openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> make)
 {
-    afterFirstPaint([this, make = std::move(make)] {
-        // Closed already: nothing is to stand beside it any more.
-        if (!m_window->isVisible())
-            return;
-        if (std::unique_ptr<QWidget> companion = make(*m_window))
-            m_companions.push_back(std::move(companion));
+    // In the order asked for: each window finds those opened before it
+    // already beside the console and stands beyond them. (Watches of the
+    // first paint would run the other way round.)
+    m_toOpen.push_back(std::move(make));
+    if (m_toOpen.size() > 1)
+        return;
+    afterFirstPaint([this] {
+        std::vector<std::function<std::unique_ptr<QWidget>(ConsoleWindow &)>> makers;
+        makers.swap(m_toOpen);
+        for (const auto &maker : makers) {
+            // Closed already: nothing is to stand beside it any more.
+            if (!m_window->isVisible())
+                return;
+            if (std::unique_ptr<QWidget> companion = maker(*m_window))
+                m_companions.push_back(std::move(companion));
+        }
     });
 }

@@ -78,4 +78,5 @@ private:
     // Go before the console does: they may show what the console's link
     // carries.
     std::vector<std::unique_ptr<QWidget>> m_companions;
+    std::vector<std::function<std::unique_ptr<QWidget>(ConsoleWindow &)>> m_toOpen;
 };

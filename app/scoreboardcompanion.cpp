@@ -56,7 +56,7 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
 void ScoreboardCompanion::place(ScoreboardWindow &window)
 {
     // To the right of the console and of the windows already beside it;
-    // below the console when the screen ends first.
+    // below them all when the screen ends first.
     const ConsoleWindow *console = m_program.window();
     QRect taken = console->frameGeometry();
     for (const std::unique_ptr<QWidget> &other : m_program.companions()) {
@@ -67,7 +67,7 @@ void ScoreboardCompanion::place(ScoreboardWindow &window)
     const QRect room = screen ? screen->availableGeometry() : QRect();
     QPoint at(taken.right() + 12, console->frameGeometry().top());
     if (room.isValid() && at.x() + window.width() > room.right()) {
-        at = QPoint(console->frameGeometry().left(), console->frameGeometry().bottom() + 12);
+        at = QPoint(console->frameGeometry().left(), taken.bottom() + 12);
         // A short screen: as much of the height as there is, within reason.
         const int height = room.bottom() - at.y();
         if (height < window.height() && height >= 360)
