@@ -373,6 +373,10 @@ void TestScoreboardGame::aWholeGameNight()
     QCOMPARE(cell(1, 2), u"3"_s);
     QCOMPARE(cell(1, 3), QString::number(roundsHeard));
     QCOMPARE(cell(1, 4), a);
+    // The second game's rounds are its own three markers: the first prompt,
+    // the one after the throw and the next player's.
+    QCOMPARE(w.window.game().state().roundcounter, roundsHeard + 3);
+    QCOMPARE(cell(0, 3), u"3"_s);
 }
 
 QTEST_MAIN(TestScoreboardGame)
