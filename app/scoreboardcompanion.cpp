@@ -2,6 +2,8 @@
 
 #include "console/consolewindow.h"
 #include "hostprogram.h"
+#include "scoreboard/gamerecords.h"
+#include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QCommandLineParser>
@@ -52,7 +54,22 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     // The scoreboard follows the game from the state the console plays
     // with; after a resume it starts from where the game stands.
     console.recorder().addListener(&model);
-    model.viewChanged(console.snapshot());
+    const GameSnapshot now = console.snapshot();
+    const GameJournal &journal = console.recorder().journal();
+    // A resumed game's turns so far are in the games file: the standings
+    // and the chart show them at once. Without them the scoreboard starts
+    // from the totals alone.
+    if (journal.isPersistent() && journal.hasGame() && !now.scores.isEmpty()) {
+        GameRecords records(window.gamesFile());
+        QString error;
+        if (const std::optional<GameCourse> course = records.course(journal.gameId(), &error)) {
+            model.resume(now, *course, journal.winner());
+        } else {
+            model.viewChanged(now);
+        }
+    } else {
+        model.viewChanged(now);
+    }
     // The console's side of a new game; what the record keeps of the game
     // that ends follows the game's own reports.
     connect(&window, &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);

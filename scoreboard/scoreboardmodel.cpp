@@ -60,6 +60,16 @@ void ScoreboardModel::gameEnded(const QString &winner)
     Q_EMIT changed();
 }
 
+void ScoreboardModel::resume(const GameSnapshot &now, const GameCourse &course, const QString &winner)
+{
+    reset();
+    m_course = course;
+    m_winner = winner;
+    follow(now);
+    Q_EMIT gameStarted();
+    Q_EMIT changed();
+}
+
 void ScoreboardModel::viewChanged(const GameSnapshot &after)
 {
     follow(after);

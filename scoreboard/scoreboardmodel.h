@@ -50,6 +50,9 @@ public:
     void viewChanged(const GameSnapshot &after) override;
     void gameBegun(const GameSnapshot &start) override;
     void gameEnded(const QString &winner) override;
+    // A game taken up where a previous run left it: its state, the turns
+    // the games file kept of it and whoever had raised the alert.
+    void resume(const GameSnapshot &now, const GameCourse &course, const QString &winner);
 
     void linkStateChanged(const QString &text) override;
     void memberJoined(const QString &name) override;
