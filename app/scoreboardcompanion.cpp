@@ -56,14 +56,16 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     console.recorder().addListener(&model);
     const GameSnapshot now = console.snapshot();
     const GameJournal &journal = console.recorder().journal();
-    // A resumed game's turns so far are in the games file: the standings
-    // and the chart show them at once. Without them the scoreboard starts
-    // from the totals alone.
+    // A resumed game's turns and throws so far are in the games file: the
+    // standings, the chart and the dice show them at once. Without them the
+    // scoreboard starts from the totals alone.
     if (journal.isPersistent() && journal.hasGame() && !now.scores.isEmpty()) {
         GameRecords records(window.gamesFile());
         QString error;
-        if (const std::optional<GameCourse> course = records.course(journal.gameId(), &error)) {
-            model.resume(now, *course, journal.winner());
+        const std::optional<GameCourse> course = records.course(journal.gameId(), &error);
+        const std::optional<GameRecords::Landings> landed = records.gameDice(journal.gameId(), &error);
+        if (course && landed) {
+            model.resume(now, *course, journal.winner(), *landed);
         } else {
             model.viewChanged(now);
         }

@@ -200,6 +200,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     QStringList shown;
     QHash<QString, QList<QPointF>> chart;
     QStringList players;
+    ScoreboardModel::Landings landed{};
     {
         // The first run plays three turns and is gone without ending the game.
         ScoreboardModel model;
@@ -233,6 +234,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
         QTest::mouseClick(pigs, Qt::LeftButton);
         QVERIFY(model.winner().isEmpty());
         played = model.standings();
+        landed = model.landings(GameSnapshot::Odds::Easy);
         shown = tableText(companion.window()->findChild<QTableWidget *>(u"standings"_s));
         players = console.game().roster().plyrlist();
         QTRY_VERIFY(companion.window()->courseChart());
@@ -244,9 +246,13 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     for (const ScoreboardModel::Standing &s : std::as_const(played))
         turns += s.turns;
     QCOMPARE(turns, 3);
+    qint64 pigs = 0;
+    for (qint64 n : landed)
+        pigs += n;
+    QCOMPARE(pigs, 8); // four throws
 
     // The next run resumes it: the scoreboard stands where the game stood,
-    // turns, Pig Outs, best turns and the chart included.
+    // turns, Pig Outs, best turns, the chart and the dice included.
     ScoreboardModel model;
     RecordingWadapi link;
     HostProgram program(link);
@@ -266,6 +272,8 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     QCOMPARE(withoutAge(tableText(standings)), withoutAge(shown));
     QTRY_VERIFY(companion.window()->courseChart());
     QCOMPARE(linesOf(*companion.window(), players), chart);
+    // This game's pigs, for the fair dice tab.
+    QVERIFY(model.landings(GameSnapshot::Odds::Easy) == landed);
     program.window()->hide();
 }
 
