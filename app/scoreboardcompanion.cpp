@@ -2,6 +2,8 @@
 
 #include "console/consolewindow.h"
 #include "hostprogram.h"
+#include "scoreboard/gamerecords.h"
+#include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QCommandLineParser>
@@ -30,12 +32,9 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
     : m_program(program)
 {
     program.openBeside([this, &model, gamesFile = std::move(gamesFile), show](ConsoleWindow &console) {
-        // The scoreboard follows the game from the state the console plays
-        // with; after a resume it starts from where the game stands.
-        console.recorder().addListener(&model);
-        model.viewChanged(console.snapshot());
         auto window = std::make_unique<ScoreboardWindow>(model, gamesFile);
         m_window = window.get();
+        attach(console, model, *window);
         // On the console's window, not in its layout: a shortcut is no control.
         for (QWidget *target : {static_cast<QWidget *>(&console), static_cast<QWidget *>(window.get())}) {
             auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), target);
@@ -43,14 +42,39 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
             f2->setContext(Qt::WindowShortcut);
             connect(f2, &QShortcut::activated, this, &ScoreboardCompanion::toggle);
         }
-        // The console's side of a new game; what the record keeps of the
-        // game that ends follows the game's own reports.
-        connect(window.get(), &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);
         place(*window);
         if (show)
             window->show();
         return std::unique_ptr<QWidget>(std::move(window));
     });
+}
+
+void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model, ScoreboardWindow &window)
+{
+    // The scoreboard follows the game from the state the console plays
+    // with; after a resume it starts from where the game stands.
+    console.recorder().addListener(&model);
+    const GameSnapshot now = console.snapshot();
+    const GameJournal &journal = console.recorder().journal();
+    // A resumed game's turns and throws so far are in the games file: the
+    // standings, the chart and the dice show them at once. Without them the
+    // scoreboard starts from the totals alone.
+    if (journal.isPersistent() && journal.hasGame() && !now.scores.isEmpty()) {
+        GameRecords records(window.gamesFile());
+        QString error;
+        const std::optional<GameCourse> course = records.course(journal.gameId(), &error);
+        const std::optional<GameRecords::Landings> landed = records.gameDice(journal.gameId(), &error);
+        if (course && landed) {
+            model.resume(now, *course, journal.winner(), *landed);
+        } else {
+            model.viewChanged(now);
+        }
+    } else {
+        model.viewChanged(now);
+    }
+    // The console's side of a new game; what the record keeps of the game
+    // that ends follows the game's own reports.
+    connect(&window, &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);
 }
 
 void ScoreboardCompanion::place(ScoreboardWindow &window)

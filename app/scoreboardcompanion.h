@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class ConsoleWindow;
 class HostProgram;
 class QCommandLineParser;
 class ScoreboardModel;
@@ -27,6 +28,11 @@ public:
     static bool shownAtStart(const QCommandLineParser &parser);
 
     ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show);
+
+    // The scoreboard's ties to the console: the model hears the game as it
+    // is kept and starts from where the console stands, and the window's
+    // New game is the console's.
+    static void attach(ConsoleWindow &console, ScoreboardModel &model, ScoreboardWindow &window);
 
     // Null until the console has been painted.
     ScoreboardWindow *window() const { return m_window; }

@@ -345,10 +345,15 @@ void GameRecorder::closeConsole()
 
 void GameRecorder::endGame()
 {
-    if (!m_journal->hasGame())
+    const bool kept = m_journal->hasGame();
+    if (!kept && !m_gameBegun)
         return;
     const QString winner = m_journal->winner();
-    report(m_journal->endGame(m_journal->gameId()));
+    if (kept)
+        report(m_journal->endGame(m_journal->gameId()));
+    // The next press of REGS begins the next game, in the journal and for
+    // whoever listens, also when nothing is kept.
+    m_gameBegun = false;
     for (GameListener *listener : std::as_const(m_listeners))
         listener->gameEnded(winner);
 }

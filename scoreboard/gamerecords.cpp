@@ -132,6 +132,35 @@ std::optional<GameCourse> GameRecords::course(qint64 gameId, QString *error)
     return course;
 }
 
+std::optional<GameRecords::Landings> GameRecords::gameDice(qint64 gameId, QString *error)
+{
+    bool empty = false;
+    if (!open(&empty, error))
+        return std::nullopt;
+    Landings counts{};
+    if (empty)
+        return counts;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT pig_one, pig_two, COUNT(*) FROM events WHERE game_id = ? AND pig_one IS NOT NULL"
+              " AND pig_two IS NOT NULL GROUP BY pig_one, pig_two"_s);
+    q.addBindValue(gameId);
+    if (!q.exec()) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    while (q.next()) {
+        const int one = q.value(0).toInt();
+        const int two = q.value(1).toInt();
+        const qint64 n = q.value(2).toLongLong();
+        if (one < 0 || one > 5 || two < 0 || two > 5)
+            continue;
+        counts[std::size_t(one)] += n;
+        counts[std::size_t(two)] += n;
+    }
+    return counts;
+}
+
 std::optional<GameRecords::DiceTally> GameRecords::endedGamesDice(QString *error)
 {
     bool empty = false;

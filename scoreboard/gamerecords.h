@@ -37,6 +37,8 @@ public:
     std::optional<QList<GameHistory::PlayerRow>> players(QString *error);
     // The turns of one game, from its kept actions.
     std::optional<GameCourse> course(qint64 gameId, QString *error);
+    // How the pigs of one game's throws landed, each pig counted.
+    std::optional<Landings> gameDice(qint64 gameId, QString *error);
     // How the pigs of every ended game landed, by odds.
     std::optional<DiceTally> endedGamesDice(QString *error);
 

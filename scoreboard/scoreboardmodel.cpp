@@ -60,6 +60,19 @@ void ScoreboardModel::gameEnded(const QString &winner)
     Q_EMIT changed();
 }
 
+void ScoreboardModel::resume(const GameSnapshot &now, const GameCourse &course, const QString &winner,
+                             const Landings &landed)
+{
+    reset();
+    m_course = course;
+    m_winner = winner;
+    (now.odds == GameSnapshot::Odds::Easy ? m_easy : m_normal) = landed;
+    follow(now);
+    Q_EMIT gameStarted();
+    Q_EMIT pigsLanded();
+    Q_EMIT changed();
+}
+
 void ScoreboardModel::viewChanged(const GameSnapshot &after)
 {
     follow(after);

@@ -50,6 +50,10 @@ public:
     void viewChanged(const GameSnapshot &after) override;
     void gameBegun(const GameSnapshot &start) override;
     void gameEnded(const QString &winner) override;
+    // A game taken up where a previous run left it: its state, the turns
+    // the games file kept of it, whoever had raised the alert and how its
+    // pigs had landed, in the game's odds.
+    void resume(const GameSnapshot &now, const GameCourse &course, const QString &winner, const Landings &landed);
 
     void linkStateChanged(const QString &text) override;
     void memberJoined(const QString &name) override;

@@ -314,6 +314,7 @@ void SqliteJournal::close()
     m_lastEvent = 0;
     m_winner.clear();
     m_committed = GameSnapshot();
+    m_firstRound = 0;
 }
 
 std::optional<JournalGame> SqliteJournal::unendedGame()
@@ -372,7 +373,7 @@ bool SqliteJournal::resumeGame(qint64 id)
     if (!isOpen())
         return fail(Fault::WriteFailed, u"no games file is open"_s);
     QSqlQuery q(m_db);
-    q.prepare(u"SELECT snapshot, winner FROM games WHERE id = ? AND ended_at IS NULL"_s);
+    q.prepare(u"SELECT snapshot, winner, rounds FROM games WHERE id = ? AND ended_at IS NULL"_s);
     q.addBindValue(id);
     if (!q.exec())
         return failSql(q.lastError(), QString());
@@ -388,6 +389,7 @@ bool SqliteJournal::resumeGame(qint64 id)
     m_startPending = false;
     m_winner = q.value(1).toString();
     m_committed = *snapshot;
+    m_firstRound = snapshot->roundCounter - q.value(2).toLongLong();
     m_lastEvent = 0;
     m_error.clear();
     return true;
@@ -410,7 +412,7 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
         q.prepare(u"INSERT INTO games (started_at, updated_at, rounds, snapshot) VALUES (?, ?, ?, ?)"_s);
         q.addBindValue(at);
         q.addBindValue(at);
-        q.addBindValue(start.roundCounter);
+        q.addBindValue(0);
         q.addBindValue(SnapshotCodec::encode(start));
         ok = q.exec();
     }
@@ -435,6 +437,7 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
     }
     m_startPending = false;
     m_committed = start;
+    m_firstRound = start.roundCounter;
     m_winner.clear();
     m_lastEvent = 0;
     m_error.clear();
@@ -537,7 +540,7 @@ bool SqliteJournal::write(const GameSnapshot &after, const JournalEvent *event)
     if (ok) {
         QSqlQuery &q = st.updateGame;
         q.bindValue(0, SnapshotCodec::encode(after));
-        q.bindValue(1, after.roundCounter);
+        q.bindValue(1, std::max<qint64>(0, after.roundCounter - m_firstRound));
         q.bindValue(2, at);
         q.bindValue(3, eventId);
         q.bindValue(4, event && event->raisedAlert ? asName(event->player) : QVariant(QMetaType(QMetaType::QString)));

@@ -101,4 +101,7 @@ private:
     qint64 m_lastEvent = 0;
     QString m_winner;
     GameSnapshot m_committed; // as the file holds it
+    // The round counter before this game's first marker: the console's round
+    // numbers go on from game to game, a game's rounds are its own.
+    qint64 m_firstRound = 0;
 };

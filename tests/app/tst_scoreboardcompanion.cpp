@@ -5,13 +5,19 @@
 #include "scoreboardcompanion.h"
 
 #include "console/consolewindow.h"
+#include "game/gametexts.h"
+#include "scoreboard/coursechart.h"
 #include "scoreboard/scoreboardmodel.h"
+#include "store/storeoptions.h"
+#include "support/chatworld.h"
 #include "support/recordingwadapi.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLineSeries>
 #include <QScreen>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +36,7 @@ private Q_SLOTS:
     void shownBesideTheConsole();
     void linkOptionsStillChecked();
     void newGameTakesTheConsoleBackToStart();
+    void aResumedGameIsShownAtOnce();
     void closesWithTheConsole();
 
 private:
@@ -149,6 +156,124 @@ void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
     QTest::mouseClick(companion.window()->findChild<QWidget *>(u"newGame"_s), Qt::LeftButton);
     QVERIFY(start->isVisible());
     QVERIFY(!program.window()->findChild<QWidget *>(u"regfrm"_s)->isVisible());
+    program.window()->hide();
+}
+
+namespace {
+
+StoreOptions gamesFileOptions(const QString &path, StoreOptions::OpenGame openGame)
+{
+    StoreOptions options;
+    options.path = path;
+    options.openGame = openGame;
+    return options;
+}
+
+QStringList tableText(const QTableWidget *table)
+{
+    QStringList rows;
+    for (int r = 0; table && r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
+        rows.append(cells.join(u'|'));
+    }
+    return rows;
+}
+
+QHash<QString, QList<QPointF>> linesOf(const ScoreboardWindow &board, const QStringList &players)
+{
+    QHash<QString, QList<QPointF>> lines;
+    for (const QString &name : players) {
+        const QLineSeries *line = board.courseChart() ? board.courseChart()->line(name) : nullptr;
+        lines.insert(name, line ? line->points() : QList<QPointF>());
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
+{
+    const QString path = m_dir.filePath(u"resumed.sqlite"_s);
+    QList<ScoreboardModel::Standing> played;
+    QStringList shown;
+    QHash<QString, QList<QPointF>> chart;
+    QStringList players;
+    ScoreboardModel::Landings landed{};
+    {
+        // The first run plays three turns and is gone without ending the game.
+        ScoreboardModel model;
+        RecordingWadapi link;
+        HostProgram program(link);
+        QVERIFY(program.openGames(gamesFileOptions(path, StoreOptions::OpenGame::NewGame), {}).isEmpty());
+        QString why;
+        QVERIFY(program.start(&why));
+        ScoreboardCompanion companion(program, model, path, true);
+        QTRY_VERIFY(companion.window() && companion.window()->isVisible());
+        ConsoleWindow &console = *program.window();
+        for (const QString &name : {u"Truffle"_s, u"Bacon"_s})
+            link.appendChatLine(ChatWorld::esp(name, GameTexts::kRegistrationTag.toString()));
+        for (const char *name : {"START", "REGSbutton", "Command7", "easy", "Command8"})
+            QTest::mouseClick(console.findChild<QWidget *>(QString::fromLatin1(name)), Qt::LeftButton);
+        QVERIFY(model.inGameplay());
+        auto *pigs = console.findChild<QWidget *>(u"PIGSbutton"_s);
+        // One throw a turn: no total reaches the alert amount, so the game
+        // stays open for the next run. The pigs land as they will.
+        for (int turn = 0; turn < 3; ++turn) {
+            const QString player = console.game().state().playername;
+            link.appendChatLine(ChatWorld::esp(player, GameTexts::kRollTag.toString()));
+            QTest::mouseClick(pigs, Qt::LeftButton);
+            if (console.game().state().playername == player) {
+                link.appendChatLine(ChatWorld::esp(player, GameTexts::kPassTag.toString()));
+                QTest::mouseClick(pigs, Qt::LeftButton);
+            }
+            QVERIFY(console.game().state().playername != player);
+        }
+        link.appendChatLine(ChatWorld::esp(console.game().state().playername, GameTexts::kRollTag.toString()));
+        QTest::mouseClick(pigs, Qt::LeftButton);
+        QVERIFY(model.winner().isEmpty());
+        played = model.standings();
+        landed = model.landings(GameSnapshot::Odds::Easy);
+        shown = tableText(companion.window()->findChild<QTableWidget *>(u"standings"_s));
+        players = console.game().roster().plyrlist();
+        QTRY_VERIFY(companion.window()->courseChart());
+        chart = linesOf(*companion.window(), players);
+        console.hide();
+    }
+    QCOMPARE(played.size(), 2);
+    qint64 turns = 0;
+    for (const ScoreboardModel::Standing &s : std::as_const(played))
+        turns += s.turns;
+    QCOMPARE(turns, 3);
+    qint64 pigs = 0;
+    for (qint64 n : landed)
+        pigs += n;
+    QCOMPARE(pigs, 8); // four throws
+
+    // The next run resumes it: the scoreboard stands where the game stood,
+    // turns, Pig Outs, best turns, the chart and the dice included.
+    ScoreboardModel model;
+    RecordingWadapi link;
+    HostProgram program(link);
+    QVERIFY(program.openGames(gamesFileOptions(path, StoreOptions::OpenGame::Resume), {}).isEmpty());
+    QString why;
+    QVERIFY(program.start(&why));
+    ScoreboardCompanion companion(program, model, path, true);
+    QTRY_VERIFY(companion.window() && companion.window()->isVisible());
+    QCOMPARE(model.standings(), played);
+    auto *standings = companion.window()->findChild<QTableWidget *>(u"standings"_s);
+    // The time since the prompt starts again with the run.
+    const auto withoutAge = [](QStringList rows) {
+        for (QString &row : rows)
+            row = row.section(u", prompted"_s, 0, 0);
+        return rows;
+    };
+    QCOMPARE(withoutAge(tableText(standings)), withoutAge(shown));
+    QTRY_VERIFY(companion.window()->courseChart());
+    QCOMPARE(linesOf(*companion.window(), players), chart);
+    // This game's pigs, for the fair dice tab.
+    QVERIFY(model.landings(GameSnapshot::Odds::Easy) == landed);
     program.window()->hide();
 }
 

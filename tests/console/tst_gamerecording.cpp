@@ -194,6 +194,8 @@ private Q_SLOTS:
     void listenersHearWhatIsKept();
     void panelsAndOptionsAreKeptAsTheView();
     void nothingIsKeptBeforeTheFirstRegs();
+    void aNewGameBeginsAtTheNextRegs_data();
+    void aNewGameBeginsAtTheNextRegs();
     void aWriteThatFailsIsSaidInTheTitleAndTheGameGoesOn();
     void aRenameWhileALineWaitsIsKept();
     void resumeRestoresStageAndEveryField_data();
@@ -342,6 +344,36 @@ void TestGameRecording::nothingIsKeptBeforeTheFirstRegs()
     w.window.close();
     QVERIFY(w.journal.unendedGame());
     QVERIFY(w.listener.ended.isEmpty());
+}
+
+void TestGameRecording::aNewGameBeginsAtTheNextRegs_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("kept in a journal") << true;
+    QTest::newRow("nothing kept") << false;
+}
+
+void TestGameRecording::aNewGameBeginsAtTheNextRegs()
+{
+    QFETCH(bool, kept);
+    RecordedConsole w;
+    if (!kept)
+        w.window.recorder().setJournal(nullptr);
+    w.registerPlayers({"Al", "Bo"});
+    QVERIFY(w.toGameplay());
+    QCOMPARE(w.listener.begun, 1);
+    w.window.startNewGame();
+    QCOMPARE(w.listener.ended, QStringList{QString()});
+    QVERIFY(w.toRegistration() && w.click("REGSbutton"));
+    QCOMPARE(w.listener.begun, 2);
+    // The second game begins from the start, not where the first ended.
+    QCOMPARE(w.listener.events.constLast().kind, Kind::Registration);
+    QCOMPARE(w.listener.states.constLast().players, (QStringList{"Al", "Bo"}));
+    if (kept) {
+        QCOMPARE(w.journal.games().size(), 2);
+        QVERIFY(w.journal.hasGame());
+        QCOMPARE(w.journal.games().constLast().events.size(), 1);
+    }
 }
 
 void TestGameRecording::aWriteThatFailsIsSaidInTheTitleAndTheGameGoesOn()

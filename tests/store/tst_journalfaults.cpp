@@ -243,6 +243,8 @@ void TestJournalFaults::fullDiskLosesThatActionOnly()
     GameSnapshot s = StoreFixture::snapshot();
     s.players = {u"Ada"_s, u"Bo"_s};
     s.scores = {0, 0};
+    // The game's rounds count from its start: this one starts the run.
+    s.roundCounter = 0;
     QVERIFY(journal.beginGame(s));
     QSqlQuery q(journal.database());
     QVERIFY(q.exec(u"PRAGMA page_count"_s) && q.next());

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void eventsKeepTheirFieldsAsGiven();
     void actionCommittedButNotEndedIsReported();
     void newGameEndsTheOpenOne();
+    void roundsAreTheGamesOwn_data();
+    void roundsAreTheGamesOwn();
     void winnerIsTheFirstToRaiseTheAlert();
     void playerRecordsFollowTheRoster();
     void fileIsCurrentSchemaInWalMode();
@@ -237,6 +239,40 @@ void TestSqliteJournal::newGameEndsTheOpenOne()
     QSqlQuery q(journal->database());
     QVERIFY(q.exec(u"SELECT COUNT(*) FROM games WHERE ended_at IS NOT NULL"_s) && q.next());
     QCOMPARE(q.value(0).toInt(), 2);
+}
+
+void TestSqliteJournal::roundsAreTheGamesOwn_data()
+{
+    // The console's round numbers go on from one game to the next.
+    QTest::addColumn<qint64>("startRound");
+    QTest::newRow("the run's first game") << qint64(0);
+    QTest::newRow("after games of the same run") << qint64(40);
+}
+
+void TestSqliteJournal::roundsAreTheGamesOwn()
+{
+    QFETCH(qint64, startRound);
+    const QString rounds = u"SELECT rounds FROM games ORDER BY id DESC LIMIT 1"_s;
+    GameSnapshot s = StoreFixture::snapshot(Stage::Registration);
+    s.roundCounter = startRound;
+    {
+        auto journal = openJournal();
+        QVERIFY(journal->beginGame(s));
+        QCOMPARE(StoreFixture::scalar(m_fx->file(), rounds).toLongLong(), 0);
+        s = StoreFixture::snapshot();
+        s.roundCounter = startRound + 3;
+        QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(u"Hamlet"_s, 12, 12)));
+        QVERIFY(journal->endAction());
+        QCOMPARE(StoreFixture::scalar(m_fx->file(), rounds).toLongLong(), 3);
+    }
+    // Resumed, it goes on counting its own.
+    auto journal = openJournal();
+    const std::optional<JournalGame> game = journal->unendedGame();
+    QVERIFY(game);
+    QVERIFY(journal->resumeGame(game->id));
+    s.roundCounter = startRound + 5;
+    QVERIFY(journal->saveView(s));
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), rounds).toLongLong(), 5);
 }
 
 void TestSqliteJournal::winnerIsTheFirstToRaiseTheAlert()

@@ -1,0 +1,383 @@
+// A whole game night on the console with the scoreboard beside it, tied as
+// the program ties them and driven by the host's clicks and keys: the
+// standings, who is to play, the registrations, a player who left, the
+// winner, the chart and its CSV, New game and the games file behind it.
+#include "consoleworld.h"
+#include "scoreboardcompanion.h"
+
+#include "game/gametexts.h"
+#include "scoreboard/coursechart.h"
+#include "scoreboard/scoreboardmodel.h"
+#include "scoreboard/scoreboardwindow.h"
+#include "store/sqlitejournal.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The scoreboard's model outlives the console that reports to it, and the
+// journal the console that writes to it.
+struct ScoreboardNight
+{
+    explicit ScoreboardNight(const QString &gamesFile)
+        : model([this] { return clock; })
+        , board(model, gamesFile)
+    {
+        opened = journal.open(gamesFile);
+        world.window.recorder().setJournal(&journal);
+        ScoreboardCompanion::attach(world.window, model, board);
+        board.setConfirmer([this](const QString &question) {
+            questions.append(question);
+            return true;
+        });
+        board.show();
+        exposed = QTest::qWaitForWindowExposed(&board);
+    }
+
+    // The current player chooses, the pigs land as given (easy odds) and
+    // the host presses PIGS.
+    bool roll(int pigOne, int pigTwo)
+    {
+        world.chat(current(), GameTexts::kRollTag);
+        world.random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0});
+        return world.click(u"PIGSbutton"_s);
+    }
+    bool bank()
+    {
+        world.chat(current(), GameTexts::kPassTag);
+        return world.click(u"PIGSbutton"_s);
+    }
+    QString current() { return world.window.game().state().playername; }
+
+    bool clickBoard(const QString &name)
+    {
+        auto *button = board.findChild<QPushButton *>(name);
+        if (!button || !button->isVisible())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // The standings table as the host reads it, a row a line.
+    QStringList standingsShown() const
+    {
+        auto *table = board.findChild<QTableWidget *>(u"standings"_s);
+        QStringList rows;
+        for (int r = 0; table && r < table->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
+            rows.append(cells.join(u'|'));
+        }
+        return rows;
+    }
+
+    QDateTime clock = QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC);
+    ScoreboardModel model;
+    SqliteJournal journal;
+    ConsoleWorld world;
+    ScoreboardWindow board;
+    QStringList questions;
+    bool opened = false;
+    bool exposed = false;
+};
+
+QString standing(int place, const QString &name, qint64 total, int turns, int pigOuts, qint64 best,
+                 const QString &note = {}, bool current = false)
+{
+    return QStringList{QString::number(place),
+                       current ? u"▶ "_s + name : name,
+                       QString::number(total),
+                       QString::number(turns),
+                       QString::number(pigOuts),
+                       QString::number(best),
+                       note}
+        .join(u'|');
+}
+
+QString toPlay(qint64 roll, qint64 seconds)
+{
+    return u"to play, roll "_s + QString::number(roll) + u", prompted "_s + ScoreboardModel::ageText(seconds)
+        + u" ago"_s;
+}
+
+QList<QPointF> pointsOf(const QList<qint64> &totals)
+{
+    QList<QPointF> points{{0, 0}};
+    for (qsizetype i = 0; i < totals.size(); ++i)
+        points.append(QPointF(qreal(i + 1), qreal(totals[i])));
+    return points;
+}
+
+QString csvOf(const QStringList &order, const QHash<QString, QList<qint64>> &totals)
+{
+    QString csv = u"player,turn,total\r\n"_s;
+    for (const QString &name : order) {
+        csv += name + u",0,0\r\n"_s;
+        const QList<qint64> &list = totals.value(name);
+        for (qsizetype i = 0; i < list.size(); ++i)
+            csv += name + u',' + QString::number(i + 1) + u',' + QString::number(list[i]) + u"\r\n"_s;
+    }
+    return csv;
+}
+
+QVariant scalar(const QString &path, const QString &sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(u"peek"_s);
+    return value;
+}
+
+} // namespace
+
+class TestScoreboardGame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void aWholeGameNight();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestScoreboardGame::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
+    QDir::setCurrent(m_dir.path());
+}
+
+void TestScoreboardGame::aWholeGameNight()
+{
+    const QString gamesFile = m_dir.filePath(u"night.sqlite"_s);
+    ScoreboardNight n(gamesFile);
+    QVERIFY(n.opened);
+    QVERIFY(n.exposed);
+    ConsoleWorld &w = n.world;
+    auto *status = n.board.findChild<QLabel *>(u"statusLine"_s);
+    auto *banner = n.board.findChild<QLabel *>(u"winnerBanner"_s);
+    QVERIFY(status && banner);
+    QVERIFY(status->text().contains(u"Waiting for START"_s));
+
+    // Registrations as each REGS finds them.
+    w.registerPlayers({u"Truffle"_s, u"Bacon"_s});
+    QVERIFY(w.click(u"START"_s));
+    QVERIFY(w.click(u"REGSbutton"_s));
+    QCOMPARE(n.model.registrations().count, 2);
+    QStringList fresh = n.model.registrations().newNames;
+    fresh.sort();
+    QCOMPARE(fresh, (QStringList{u"Bacon"_s, u"Truffle"_s}));
+    QVERIFY2(status->text().contains(u"Registered: 2 (new: "_s), qPrintable(status->text()));
+    w.registerPlayers({u"Crackling"_s});
+    QVERIFY(w.click(u"REGSbutton"_s));
+    QCOMPARE(n.model.registrations().count, 3);
+    QCOMPARE(n.model.registrations().newNames, QStringList{u"Crackling"_s});
+    QVERIFY2(status->text().contains(u"Registered: 3 (new: Crackling)"_s), qPrintable(status->text()));
+    QVERIFY(w.click(u"REGSbutton"_s));
+    QVERIFY2(status->text().contains(u"Registered: 3 (nobody new)"_s), qPrintable(status->text()));
+
+    // A door prize before the game, to be kept through New game.
+    QVERIFY(w.click(u"showextra"_s));
+    w.random.append({0.99});
+    QVERIFY(w.click(u"DPdraw"_s));
+    w.forgetSends();
+    QVERIFY(w.click(u"DPlist"_s));
+    const QStringList prizeWinners = w.sends();
+    QCOMPARE(prizeWinners.size(), 3); // the head, one winner, the end
+    // The alert amount typed as the host types it.
+    auto *alert = w.find<QLineEdit>(u"ALERTset"_s);
+    QVERIFY(alert);
+    alert->setFocus();
+    QTest::keyClick(alert, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(alert, u"60"_s);
+    QTest::keyClick(alert, Qt::Key_Return);
+    QCOMPARE(alert->text(), u"60"_s);
+
+    QVERIFY(w.click(u"Command7"_s));
+    QVERIFY(w.click(u"easy"_s));
+    QVERIFY(w.click(u"Command8"_s));
+    const QStringList order = w.window.game().roster().plyrlist();
+    QCOMPARE(order.size(), 3);
+    const QString a = order[0], b = order[1], c = order[2];
+    QCOMPARE(n.current(), a);
+    QCOMPARE(n.standingsShown(),
+             (QStringList{standing(1, a, 0, 0, 0, 0, toPlay(0, 0), true), standing(1, b, 0, 0, 0, 0),
+                          standing(1, c, 0, 0, 0, 0)}));
+
+    QHash<QString, QList<qint64>> totals;
+    auto chartHolds = [&n, &order, &totals]() -> QString {
+        CourseChart *chart = n.board.courseChart();
+        if (!chart)
+            return u"no chart"_s;
+        for (const QString &name : order) {
+            const QLineSeries *line = chart->line(name);
+            if (!line)
+                return u"no line for "_s + name;
+            if (line->points() != pointsOf(totals.value(name)))
+                return name + u": the line holds "_s + QString::number(line->count()) + u" points, not the totals"_s;
+        }
+        return {};
+    };
+
+    // a: a Double Razorback, banked.
+    QVERIFY(n.roll(1, 1));
+    QCOMPARE(n.standingsShown().first(), standing(1, a, 0, 0, 0, 0, toPlay(20, 0), true));
+    // Every throw prompts again; the time since keeps counting while the
+    // room waits for the player.
+    n.clock = n.clock.addSecs(7);
+    QTRY_COMPARE(n.standingsShown().first(), standing(1, a, 0, 0, 0, 0, toPlay(20, 7), true));
+    QVERIFY(status->text().contains(a + u" to play, roll 20, prompted 7 s ago"_s));
+    QVERIFY(n.bank());
+    totals[a] = {20};
+    QCOMPARE(n.current(), b);
+    QCOMPARE(n.standingsShown(),
+             (QStringList{standing(1, a, 20, 1, 0, 20), standing(2, b, 0, 0, 0, 0, toPlay(0, 0), true),
+                          standing(2, c, 0, 0, 0, 0)}));
+    QTRY_COMPARE(chartHolds(), QString());
+
+    // b: 15 running, then a Pig Out.
+    QVERIFY(n.roll(3, 1));
+    n.clock = n.clock.addSecs(75);
+    QTRY_COMPARE(n.standingsShown().at(1), standing(2, b, 0, 0, 0, 0, toPlay(15, 75), true));
+    QVERIFY(n.roll(0, 5));
+    totals[b] = {0};
+    QCOMPARE(n.current(), c);
+    QTRY_COMPARE(chartHolds(), QString());
+
+    // c: 20 and 15, banked; b then leaves the room.
+    QVERIFY(n.roll(1, 1));
+    QVERIFY(n.roll(3, 1));
+    QVERIFY(n.bank());
+    totals[c] = {35};
+    n.model.memberLeft(b);
+    QCOMPARE(n.standingsShown(),
+             (QStringList{standing(1, c, 35, 1, 0, 35), standing(2, a, 20, 1, 0, 20, toPlay(0, 0), true),
+                          standing(3, b, 0, 1, 1, 0, ScoreboardModel::kLeftMark)}));
+    QTRY_COMPARE(chartHolds(), QString());
+    QVERIFY(banner->isHidden());
+
+    // a: a Double Snouter, banked: 60 reaches the alert.
+    QVERIFY(n.roll(3, 3));
+    w.forgetSends();
+    QVERIFY(n.bank());
+    QVERIFY(w.sends().contains(u"SAY ALERT: "_s + a + u" has saved the required ammount: 60"_s));
+    totals[a] = {20, 60};
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->text(), u"Winner: "_s + a + u" — first to 60 points"_s);
+    QCOMPARE(n.model.winner(), a);
+    QTRY_COMPARE(chartHolds(), QString());
+    QCOMPARE(n.board.courseChart()->alertRule()->points().constFirst().y(), 60.0);
+
+    // The game goes on if the host wants it to; the winner stays the first.
+    QCOMPARE(n.current(), b);
+    QVERIFY(n.roll(3, 1));
+    QCOMPARE(w.find<QLabel>(u"RollTotal"_s)->text(), u"15"_s);
+    QVERIFY(n.bank());
+    totals[b] = {0, 15};
+    QVERIFY(n.roll(3, 3));
+    QVERIFY(n.roll(1, 1));
+    QVERIFY(n.bank());
+    totals[c] = {35, 95};
+    QCOMPARE(n.standingsShown(),
+             (QStringList{standing(1, c, 95, 2, 0, 60), standing(2, a, 60, 2, 0, 40, toPlay(0, 0), true),
+                          standing(3, b, 15, 2, 1, 15, ScoreboardModel::kLeftMark)}));
+    QCOMPARE(banner->text(), u"Winner: "_s + a + u" — first to 60 points"_s);
+    QTRY_COMPARE(chartHolds(), QString());
+
+    // The CSV, through its button, holds the same figures as the lines.
+    const QString csvPath = m_dir.filePath(u"course.csv"_s);
+    n.board.setFileChooser([&csvPath](const QString &, const QString &, const QString &) { return csvPath; });
+    QVERIFY(n.clickBoard(u"exportCsv"_s));
+    QFile csv(csvPath);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(csv.readAll()), csvOf(order, totals));
+
+    // New game: asked first, then the console is back at START.
+    const qint64 firstGame = n.journal.gameId();
+    QVERIFY(firstGame > 0);
+    const qint64 roundsHeard = w.window.game().state().roundcounter;
+    QVERIFY(n.clickBoard(u"newGame"_s));
+    QCOMPARE(n.questions.size(), 1);
+    QVERIFY(n.questions.first().contains(u"won by "_s + a));
+    QVERIFY(w.find(u"START"_s)->isVisible());
+    for (const char *stage : {"regfrm", "regfrm2", "OddsSet", "OddsSet2", "hgtmainfrm", "RollStats"})
+        QVERIFY2(!w.find(QString::fromLatin1(stage))->isVisible(), stage);
+    QCOMPARE(w.window.game().roster().size(), 0);
+    QCOMPARE(w.find<QListWidget>(u"plyrlist"_s)->count(), 0);
+    QVERIFY(status->text().contains(u"Waiting for START"_s));
+    QCOMPARE(n.standingsShown(), QStringList());
+    // The kept game has ended in the games file; none is open.
+    QVERIFY(!n.journal.hasGame());
+    QVERIFY(!n.journal.unendedGame());
+    QVERIFY(!scalar(gamesFile, u"SELECT ended_at FROM games WHERE id = %1"_s.arg(firstGame)).isNull());
+    QCOMPARE(scalar(gamesFile, u"SELECT winner FROM games WHERE id = %1"_s.arg(firstGame)).toString(), a);
+    // The door prize's winner stays a winner.
+    w.forgetSends();
+    QVERIFY(w.click(u"DPlist"_s));
+    QCOMPARE(w.sends(), prizeWinners);
+
+    // The next REGS begins a game of its own, on a history row of its own.
+    w.registerPlayers({u"Chop"_s});
+    QVERIFY(w.click(u"START"_s));
+    QVERIFY(w.click(u"REGSbutton"_s));
+    QCOMPARE(n.model.registrations().count, 4);
+    QCOMPARE(n.model.registrations().newNames.size(), 4);
+    QVERIFY(n.journal.hasGame());
+    QVERIFY(n.model.winner().isEmpty());
+    QVERIFY(!n.model.gameOver());
+    QVERIFY(banner->isHidden());
+    const qint64 secondGame = n.journal.gameId();
+    QVERIFY(secondGame > firstGame);
+    QVERIFY(w.click(u"Command7"_s));
+    QVERIFY(w.click(u"easy"_s));
+    QVERIFY(w.click(u"Command8"_s));
+    // No marker repeats one the room heard.
+    QCOMPARE(w.window.game().state().roundcounter, roundsHeard + 1);
+    QVERIFY(n.roll(1, 1));
+    QVERIFY(n.bank());
+
+    n.board.tabs()->setCurrentIndex(ScoreboardWindow::kHistoryTab);
+    auto *games = n.board.findChild<QTableWidget *>(u"historyGames"_s);
+    QVERIFY(games);
+    QCOMPARE(games->rowCount(), 2);
+    // Newest first: players, rounds, winner.
+    auto cell = [games](int row, int column) { return games->item(row, column)->text(); };
+    QCOMPARE(cell(0, 2), u"4"_s);
+    QCOMPARE(cell(0, 4), u"-"_s);
+    QCOMPARE(cell(1, 2), u"3"_s);
+    QCOMPARE(cell(1, 3), QString::number(roundsHeard));
+    QCOMPARE(cell(1, 4), a);
+    // The second game's rounds are its own three markers: the first prompt,
+    // the one after the throw and the next player's.
+    QCOMPARE(w.window.game().state().roundcounter, roundsHeard + 3);
+    QCOMPARE(cell(0, 3), u"3"_s);
+}
+
+QTEST_MAIN(TestScoreboardGame)
+#include "tst_scoreboardgame.moc"
