@@ -75,17 +75,19 @@ bool TestPlainWordsOnIrc::click(const char *name)
 
 bool TestPlainWordsOnIrc::tell(const QByteArray &text)
 {
-    m_amy.send("PRIVMSG hoster :" + text);
     PigsHost &host = m_program->host();
     // Blanks at the end of a message may or may not survive the way there.
     const QString line = QString(u"ESP from amy: " % QString::fromUtf8(text)).trimmed();
-    return QTest::qWaitFor(
-        [&] {
-            host.fetchAllText();
-            const QStringList lines = host.chatText().split(QStringLiteral("\r\n"));
-            return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.trimmed() == line; });
-        },
-        kWaitMs);
+    // The same word may have been sent before: what is waited for is one
+    // more of it in the chat text, not the first.
+    const auto count = [&] {
+        host.fetchAllText();
+        const QStringList lines = host.chatText().split(QStringLiteral("\r\n"));
+        return std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.trimmed() == line; });
+    };
+    const auto before = count();
+    m_amy.send("PRIVMSG hoster :" + text);
+    return QTest::qWaitFor([&] { return count() > before; }, kWaitMs);
 }
 
 QByteArray TestPlainWordsOnIrc::nextReply(int timeoutMs)
