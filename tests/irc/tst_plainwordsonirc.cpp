@@ -164,9 +164,9 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
     }
     const qint64 total = m_program->window()->game().roster().scoreAt(0).value_or(-1);
     QVERIFY(total > 0);
-    QCOMPARE(banked,
-             "You bank " + QByteArray::number(total) + " points; total " + QByteArray::number(total)
-                 + ". Your turn is over.");
+    // The throws are the program's own, so the bank may be a single point.
+    const QByteArray points = QByteArray::number(total) + (total == 1 ? " point" : " points");
+    QCOMPARE(banked, "You bank " + points + "; total " + QByteArray::number(total) + ". Your turn is over.");
     // The status is answered after the press, so it tells the turn that
     // follows the bank.
     QCOMPARE(nextReply(), QByteArray("Your turn; total ") + QByteArray::number(total) + ". Send roll or pass.");
