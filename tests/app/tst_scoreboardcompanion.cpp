@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QScreen>
 #include <QShortcut>
@@ -201,6 +202,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     QHash<QString, QList<QPointF>> chart;
     QStringList players;
     ScoreboardModel::Landings landed{};
+    bool lastTurnEnded = false;
     {
         // The first run plays three turns and is gone without ending the game.
         ScoreboardModel model;
@@ -218,8 +220,9 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
             QTest::mouseClick(console.findChild<QWidget *>(QString::fromLatin1(name)), Qt::LeftButton);
         QVERIFY(model.inGameplay());
         auto *pigs = console.findChild<QWidget *>(u"PIGSbutton"_s);
-        // One throw a turn: no total reaches the alert amount, so the game
-        // stays open for the next run. The pigs land as they will.
+        // One throw a turn, and an alert amount no four throws reach: the
+        // game stays open for the next run. The pigs land as they will.
+        console.findChild<QLineEdit *>(u"ALERTset"_s)->setText(u"1000"_s);
         for (int turn = 0; turn < 3; ++turn) {
             const QString player = console.game().state().playername;
             link.appendChatLine(ChatWorld::esp(player, GameTexts::kRollTag.toString()));
@@ -230,8 +233,11 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
             }
             QVERIFY(console.game().state().playername != player);
         }
-        link.appendChatLine(ChatWorld::esp(console.game().state().playername, GameTexts::kRollTag.toString()));
+        const QString last = console.game().state().playername;
+        link.appendChatLine(ChatWorld::esp(last, GameTexts::kRollTag.toString()));
         QTest::mouseClick(pigs, Qt::LeftButton);
+        // A Pig Out of that last throw ends a fourth turn.
+        lastTurnEnded = console.game().state().playername != last;
         QVERIFY(model.winner().isEmpty());
         played = model.standings();
         landed = model.landings(GameSnapshot::Odds::Easy);
@@ -245,7 +251,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     qint64 turns = 0;
     for (const ScoreboardModel::Standing &s : std::as_const(played))
         turns += s.turns;
-    QCOMPARE(turns, 3);
+    QCOMPARE(turns, lastTurnEnded ? 4 : 3);
     qint64 pigs = 0;
     for (qint64 n : landed)
         pigs += n;
