@@ -247,7 +247,9 @@ bool SqliteJournal::configure()
     QSqlQuery q(m_db);
     if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
         return failSql(q.lastError(), QString());
-    if (!q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s))
+    // Which console holds the file is told by its lock as well; this row
+    // need not wait for the disk, and start-up is what waits on it.
+    if (!q.exec(u"PRAGMA synchronous = NORMAL"_s))
         return failSql(q.lastError(), QString());
     if (!q.exec(u"BEGIN IMMEDIATE"_s))
         return failSql(q.lastError(), QString());
@@ -264,6 +266,9 @@ bool SqliteJournal::configure()
         q.addBindValue(now());
         ok = q.exec() || failSql(q.lastError(), QString());
         ok = ok && (q.exec(u"COMMIT"_s) || failSql(q.lastError(), QString()));
+        ok = ok
+            && (q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s)
+                || failSql(q.lastError(), QString()));
         break;
     }
     case JournalSchema::Result::NotOurs:
