@@ -1,5 +1,4 @@
 #include "backends.h"
-#include "hostprogram.h"
 
 #include "chatlink/cp1252.h"
 #include "console/consolewindow.h"
@@ -30,7 +29,7 @@ const QString kPlayAs = QStringLiteral("play-as");
 // Why the program will not run on this command line, or empty: an option the
 // chosen link makes no use of, or a word that is no option. Taken quietly,
 // either would leave the host believing it had done something.
-QString refusal(const QCommandLineParser &parser, const QStringList &programOptions)
+QString refusal(const QCommandLineParser &parser)
 {
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option; every setting is given as one, such as --seed 7 (see --help)";
@@ -46,11 +45,11 @@ QString refusal(const QCommandLineParser &parser, const QStringList &programOpti
     if (chosen != kRoom && chosen != kIrc && chosen != kNone)
         return {}; // the backend's own name is what is wrong, and makeBackend says so
 
-    // Every option is the backend's, the simulated room's or the IRC room's.
+    // Only the links' own options can be out of place; every other option is
+    // the program's, taken on every link.
     const QStringList ircOptions = IrcOptions::names(IrcOptions::Role::Host);
+    const QStringList roomOptions = RoomOptions::names();
     for (const QString &name : parser.optionNames()) {
-        if (name == kBackendOption || name == HostProgram::kPlainWordsOption || programOptions.contains(name))
-            continue;
         const QString option = u"--" % name;
         if (ircOptions.contains(name)) {
             if (chosen == kRoom)
@@ -59,7 +58,7 @@ QString refusal(const QCommandLineParser &parser, const QStringList &programOpti
                       u"(host on IRC with --irc HOST[:PORT])";
             if (chosen == kNone)
                 return option % u" belongs to an IRC room and does nothing with --backend none";
-        } else {
+        } else if (roomOptions.contains(name)) {
             if (chosen == kIrc && name == kPlayAs)
                 return option
                     % u" belongs to the simulated room and does nothing on IRC: "
@@ -193,9 +192,9 @@ void addOptions(QCommandLineParser &parser)
     IrcOptions::addTo(parser, IrcOptions::Role::Host);
 }
 
-Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir, const QStringList &programOptions)
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
 {
-    if (QString why = refusal(parser, programOptions); !why.isEmpty())
+    if (QString why = refusal(parser); !why.isEmpty())
         return failed(why);
     const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
     if (name == kRoom)

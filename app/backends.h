@@ -36,9 +36,7 @@ struct Choice
 
 void addOptions(QCommandLineParser &parser);
 // The IRC link is loaded from moduleDir, by default from its installed folder
-// or from beside the program. programOptions are the program's own, which
-// every link takes.
-Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString(),
-                   const QStringList &programOptions = {});
+// or from beside the program.
+Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString());
 
 } // namespace Backends

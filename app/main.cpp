@@ -27,10 +27,6 @@ void complain(const QString &text)
     std::fputs(qPrintable(u"hogtumble: " % text % u'\n'), stderr);
 }
 
-// The options of the games file, which belong to no chat link.
-const QStringList kStoreOptions = {QStringLiteral("data"),    QStringLiteral("resume"), QStringLiteral("new-game"),
-                                   QStringLiteral("history"), QStringLiteral("stats"),  QStringLiteral("csv")};
-
 void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("The host console of Hogtumble, a pig-dice game for a chat room."));
@@ -119,8 +115,7 @@ int main(int argc, char **argv)
     }
     // Outlives the link, which reports to it to the end.
     ScoreboardModel scoreboard;
-    Backends::Choice backend =
-        Backends::makeBackend(parser, QString(), kStoreOptions + ScoreboardCompanion::optionNames());
+    Backends::Choice backend = Backends::makeBackend(parser);
     if (!backend.link) {
         complain(backend.error);
         return 2;

@@ -18,11 +18,6 @@ void ScoreboardCompanion::addOptions(QCommandLineParser &parser)
         {kNoScoreboard, QStringLiteral("Keep the scoreboard closed at start (F2 in the console shows it).")});
 }
 
-QStringList ScoreboardCompanion::optionNames()
-{
-    return {kNoScoreboard};
-}
-
 bool ScoreboardCompanion::shownAtStart(const QCommandLineParser &parser)
 {
     return !parser.isSet(kNoScoreboard);

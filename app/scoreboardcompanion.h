@@ -23,8 +23,6 @@ public:
     static const QString kNoScoreboard;
 
     static void addOptions(QCommandLineParser &parser);
-    // The options of this class, for the links to let through.
-    static QStringList optionNames();
     static bool shownAtStart(const QCommandLineParser &parser);
 
     ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show);

@@ -14,35 +14,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "timingsummary.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-struct Summary
-{
-    double median = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Summary summarize(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    Summary s;
-    if (ms.empty())
-        return s;
-    s.median = ms[ms.size() / 2];
-    s.p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    s.max = ms.back();
-    return s;
-}
-
-const char *verdict(double value, double target)
-{
-    return value <= target ? "meets" : "MISSES";
-}
 
 // A game as the console plays it: four players, throws, passes and Pig Outs
 // in the proportions of the normal odds, each action one commit.
@@ -176,7 +154,7 @@ bool writePerAction(const QString &folder, bool syncOutcomes, int actions)
             whole.push_back(c + e);
         }
     }
-    const Summary w = summarize(whole), c = summarize(commits), e = summarize(ends);
+    const TimingSummary w = summarize(whole), c = summarize(commits), e = summarize(ends);
     std::printf("journal write per action, %s, %d actions:\n",
                 syncOutcomes ? "outcomes synced to the disk (the default)" : "nothing synced (synchronous=NORMAL)",
                 actions);
@@ -216,7 +194,7 @@ bool resume(const QString &folder, int repeats)
             return fail(journal);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    const Summary s = summarize(ms);
+    const TimingSummary s = summarize(ms);
     std::printf("resume of a 500-round game (open, find, load), %d runs: median %.2f ms (%s <= 50), max %.2f ms\n",
                 repeats, s.median, verdict(s.median, 50), s.max);
     return true;
@@ -295,7 +273,7 @@ bool reports(const QString &folder, int games, int runs)
             }
             ms.push_back(t);
         }
-        const Summary s = summarize(ms);
+        const TimingSummary s = summarize(ms);
         std::printf("  %-30s median %.1f ms (%s), max %.1f ms\n", name, s.median, verdict(s.median, 150), s.max);
     }
     return true;

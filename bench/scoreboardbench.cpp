@@ -12,35 +12,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "timingsummary.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-struct Summary
-{
-    double median = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Summary summarize(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    Summary s;
-    if (ms.empty())
-        return s;
-    s.median = ms[ms.size() / 2];
-    s.p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    s.max = ms.back();
-    return s;
-}
-
-const char *verdict(double value, double target)
-{
-    return value <= target ? "meets" : "MISSES";
-}
 
 // Hands the scoreboard a game as the console reports it: a throw or two,
 // then a bank or a Pig Out, player after player.
@@ -146,9 +124,9 @@ int main(int argc, char **argv)
         whole.push_back(double(t.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
     }
-    const Summary u = summarize(update);
-    const Summary c = summarize(changed);
-    const Summary p = summarize(whole);
+    const TimingSummary u = summarize(update);
+    const TimingSummary c = summarize(changed);
+    const TimingSummary p = summarize(whole);
     std::printf("scoreboard update after a bank, %d players, %d rounds on the board, %d banks, platform %s:\n", players,
                 rounds, samples, qPrintable(QGuiApplication::platformName()));
     std::printf("  model, standings, status, chart  median %.3f ms (%s <= 2), p99 %.3f ms, max %.3f ms\n", u.median,

@@ -67,6 +67,11 @@ void RoomOptions::addTo(QCommandLineParser &parser)
         {kHostName, QStringLiteral("The host's avatar name in the room (default: Host)."), QStringLiteral("name")});
 }
 
+QStringList RoomOptions::names()
+{
+    return {kPlayers, kSeed, kPlayAs, kHostName};
+}
+
 std::optional<RoomOptions> RoomOptions::fromParser(const QCommandLineParser &parser, QString *error)
 {
     RoomOptions options;

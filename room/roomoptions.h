@@ -26,6 +26,8 @@ struct RoomOptions
 
     // --players "A,B,C", --seed N, --play-as NAME, --host-name NAME.
     static void addTo(QCommandLineParser &parser);
+    // The names of the options addTo() adds.
+    static QStringList names();
     // Without --seed the players behave differently on every run.
     static std::optional<RoomOptions> fromParser(const QCommandLineParser &parser, QString *error);
 };

@@ -72,8 +72,7 @@ void TestScoreboardCompanion::option()
     QVERIFY(parser.parse(arguments));
     QCOMPARE(ScoreboardCompanion::shownAtStart(parser), shown);
     // Every link takes it: it is the program's, not the link's.
-    const Backends::Choice backend =
-        Backends::makeBackend(parser, u"/nonexistent"_s, ScoreboardCompanion::optionNames());
+    const Backends::Choice backend = Backends::makeBackend(parser, u"/nonexistent"_s);
     QVERIFY(backend.error.isEmpty() || backend.error.startsWith(u"cannot load the IRC link"_s));
 }
 
@@ -136,7 +135,7 @@ void TestScoreboardCompanion::linkOptionsStillChecked()
     Backends::addOptions(parser);
     ScoreboardCompanion::addOptions(parser);
     QVERIFY(parser.parse({"hogtumble", "--no-scoreboard", "--backend", "none", "--seed", "3"}));
-    const Backends::Choice backend = Backends::makeBackend(parser, QString(), ScoreboardCompanion::optionNames());
+    const Backends::Choice backend = Backends::makeBackend(parser);
     QVERIFY(!backend.link);
     QVERIFY(backend.error.startsWith(u"--seed belongs to the simulated room"_s));
 }
