@@ -1,13 +1,17 @@
 #include "hostprogram.h"
 
 #include "console/consolewindow.h"
+#include "console/inputblocker.h"
 #include "store/journalopener.h"
+#include "store/sqlitejournal.h"
 #include "store/storeoptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -113,6 +117,27 @@ QStringList HostProgram::openGames(const StoreOptions &options, const std::funct
     return problems;
 }
 
+void HostProgram::openGamesSoon(const StoreOptions &options, std::function<bool(const JournalGame &)> ask,
+                                std::function<void(const QString &)> problem)
+{
+    auto open = [this, options, ask = std::move(ask), problem = std::move(problem)] {
+        // The question needs the program's input: the console stays out of
+        // reach behind it all the same, as the question is modal.
+        const auto askNow = [this, &ask](const JournalGame &game) {
+            m_untilGamesOpen.reset();
+            return ask && ask(game);
+        };
+        for (const QString &line : openGames(options, askNow)) {
+            if (problem)
+                problem(line);
+        }
+    };
+    if (SqliteJournal::mayHoldUnendedGame(options.path))
+        open();
+    else
+        m_openGamesLater = std::move(open);
+}
+
 bool HostProgram::start(QString *error)
 {
     try {
@@ -124,10 +149,7 @@ bool HostProgram::start(QString *error)
     }
     m_window = std::make_unique<ConsoleWindow>(m_host, m_reader, m_random);
     m_window->game().setPlainWords(m_plainWords);
-    m_window->recorder().setJournal(m_journal.get());
-    if (m_resumeFrom)
-        m_window->restore(*m_resumeFrom);
-    m_window->setStoreStatus(m_openProblem);
+    attachGames();
     m_window->recorder().setProblemHandler([this](const QString &problem) {
         if (m_onProblem)
             m_onProblem(problem);
@@ -141,33 +163,52 @@ bool HostProgram::start(QString *error)
             companion->close();
         QCoreApplication::quit();
     });
+    // A press before the games file is open would play a step that is not
+    // kept.
+    if (m_openGamesLater)
+        m_untilGamesOpen = std::make_unique<InputBlocker>();
+    new FirstPaintWatch(*m_window, [this] {
+        m_painted = true;
+        if (std::function<void()> open = std::exchange(m_openGamesLater, {})) {
+            // Closed already: nothing was played, nothing is to be kept.
+            if (m_window->isVisible()) {
+                open();
+                attachGames();
+            }
+            m_untilGamesOpen.reset();
+        }
+        openWaiting();
+    });
     m_window->show();
     return true;
 }
 
-void HostProgram::afterFirstPaint(std::function<void()> then)
+void HostProgram::attachGames()
 {
-    if (m_window)
-        new FirstPaintWatch(*m_window, std::move(then));
+    m_window->recorder().setJournal(m_journal.get());
+    if (m_resumeFrom)
+        m_window->restore(*std::exchange(m_resumeFrom, std::nullopt));
+    m_window->setStoreStatus(m_openProblem);
 }
 
 void HostProgram::openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> make)
 {
-    // In the order asked for: each window finds those opened before it
-    // already beside the console and stands beyond them. (Watches of the
-    // first paint would run the other way round.)
     m_toOpen.push_back(std::move(make));
-    if (m_toOpen.size() > 1)
-        return;
-    afterFirstPaint([this] {
-        std::vector<std::function<std::unique_ptr<QWidget>(ConsoleWindow &)>> makers;
-        makers.swap(m_toOpen);
-        for (const auto &maker : makers) {
-            // Closed already: nothing is to stand beside it any more.
-            if (!m_window->isVisible())
-                return;
-            if (std::unique_ptr<QWidget> companion = maker(*m_window))
-                m_companions.push_back(std::move(companion));
-        }
-    });
+    if (m_painted)
+        openWaiting();
+}
+
+void HostProgram::openWaiting()
+{
+    // In the order asked for: each window finds those opened before it
+    // already beside the console and stands beyond them.
+    std::vector<std::function<std::unique_ptr<QWidget>(ConsoleWindow &)>> makers;
+    makers.swap(m_toOpen);
+    for (const auto &maker : makers) {
+        // Closed already: nothing is to stand beside it any more.
+        if (!m_window->isVisible())
+            return;
+        if (std::unique_ptr<QWidget> companion = maker(*m_window))
+            m_companions.push_back(std::move(companion));
+    }
 }

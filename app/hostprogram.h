@@ -14,6 +14,7 @@
 #include <vector>
 
 class ConsoleWindow;
+class InputBlocker;
 class QCommandLineParser;
 class StoreOptions;
 class QWidget;
@@ -41,6 +42,14 @@ public:
     // wrong, one line each; the window's title says it too. Without this
     // nothing is kept.
     QStringList openGames(const StoreOptions &options, const std::function<bool(const JournalGame &)> &ask);
+    // As openGames(), as soon as the host can be spared the wait: at once
+    // when the file may hold a game left open, so the question still comes
+    // before the window; otherwise once the window has first been painted,
+    // before any window beside it opens, and no input reaches the program
+    // until then. A game found open after all is asked about over the
+    // console. problem hears what went wrong, one line each.
+    void openGamesSoon(const StoreOptions &options, std::function<bool(const JournalGame &)> ask,
+                       std::function<void(const QString &)> problem);
     GameJournal *journal() const { return m_journal.get(); }
     // Hears every later problem of the games file as it happens, and an
     // empty text once writing works again.
@@ -51,8 +60,6 @@ public:
     bool start(QString *error);
 
     ConsoleWindow *window() const { return m_window.get(); }
-    // Runs then once the window has been painted for the first time.
-    void afterFirstPaint(std::function<void()> then);
     // Makes a window to stand beside the console once the console is on the
     // screen. It lives as long as the console and closes after it. Each call
     // adds one more window, in the order of the calls.
@@ -65,6 +72,9 @@ public:
     RandomSource &random() { return m_random; }
 
 private:
+    void attachGames();
+    void openWaiting();
+
     LagWaiter m_waiter;
     PigsHost m_host;
     ChatLogReader m_reader;
@@ -79,4 +89,7 @@ private:
     // carries.
     std::vector<std::unique_ptr<QWidget>> m_companions;
     std::vector<std::function<std::unique_ptr<QWidget>(ConsoleWindow &)>> m_toOpen;
+    std::function<void()> m_openGamesLater;
+    std::unique_ptr<InputBlocker> m_untilGamesOpen;
+    bool m_painted = false;
 };

@@ -4,6 +4,7 @@
 #include "windowlessanswer.h"
 
 #include "console/consolestyle.h"
+#include "console/consolewindow.h"
 #include "hogversion.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "store/storeoptions.h"
@@ -67,12 +68,13 @@ int runReport(int argc, char **argv)
     return options.runReport(out, err);
 }
 
-// Once, before the console shows: the host chooses whether the game a
+// Once, before the console shows, or over it when a game turns up open in a
+// file that had said it held none: the host chooses whether the game a
 // previous run left open goes on. Closing the question resumes: nothing is
 // lost that way.
-bool askToResume(const JournalGame &game)
+bool askToResume(const JournalGame &game, QWidget *console)
 {
-    QMessageBox box;
+    QMessageBox box(console);
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(QStringLiteral("Hogtumble"));
     const GameSnapshot &s = game.snapshot;
@@ -126,8 +128,8 @@ int main(int argc, char **argv)
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
     // The games file, or memory when it cannot be used: the game plays on
     // either way, and the host is told why it is not kept.
-    for (const QString &problem : program.openGames(store, &askToResume))
-        complain(problem);
+    program.openGamesSoon(
+        store, [&program](const JournalGame &game) { return askToResume(game, program.window()); }, &complain);
     program.setStoreProblemHandler([](const QString &problem) {
         if (!problem.isEmpty())
             complain(problem);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -203,6 +204,30 @@ bool SqliteJournal::takeLock()
     return fail(Fault::CannotOpen, u"cannot lock the games file "_s % file);
 }
 
+QString SqliteJournal::noGameOpenMark(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath() + u".no-game-open"_s;
+}
+
+bool SqliteJournal::mayHoldUnendedGame(const QString &path)
+{
+    return QFileInfo::exists(path) && !QFileInfo::exists(noGameOpenMark(path));
+}
+
+void SqliteJournal::markNoGameOpen(bool none)
+{
+    // Nothing waits for the disk: a mark lost in a crash only has the next
+    // start look into the file before its window shows, as it always did.
+    const QString mark = noGameOpenMark(m_path);
+    if (!none) {
+        QFile::remove(mark);
+        return;
+    }
+    // A mark that cannot be made leaves the file looked into first.
+    if (!QFileInfo::exists(mark))
+        static_cast<void>(QFile(mark).open(QIODevice::WriteOnly));
+}
+
 bool SqliteJournal::open(const QString &path)
 {
     close();
@@ -333,8 +358,10 @@ std::optional<JournalGame> SqliteJournal::unendedGame()
         failSql(q.lastError(), QString());
         return std::nullopt;
     }
-    if (!q.next())
+    if (!q.next()) {
+        markNoGameOpen(true);
         return std::nullopt;
+    }
     JournalGame game;
     game.id = q.value(0).toLongLong();
     game.started = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
@@ -404,6 +431,9 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
 {
     if (!isOpen())
         return fail(Fault::WriteFailed, u"no games file is open"_s);
+    // Gone before the game is: a start after a crash from here on looks
+    // into the file before its window shows, and asks.
+    markNoGameOpen(false);
     Statements &st = *m_statements;
     if (!st.begin.exec())
         return failSql(st.begin.lastError(), u"the new game is not kept"_s);
@@ -459,6 +489,9 @@ bool SqliteJournal::endGame(qint64 id)
     q.addBindValue(id);
     if (!q.exec())
         return failSql(q.lastError(), u"the end of the game is not kept"_s);
+    q.prepare(u"SELECT 1 FROM games WHERE ended_at IS NULL LIMIT 1"_s);
+    if (q.exec())
+        markNoGameOpen(!q.next());
     if (id == m_gameId) {
         m_gameId = 0;
         m_lastEvent = 0;

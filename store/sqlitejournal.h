@@ -72,6 +72,15 @@ public:
 
     static Fault classify(const QSqlError &error);
 
+    // Whether the file may hold a game that was never ended, told without
+    // opening it, so a console can put its window up first when there is
+    // nothing to ask: no when there is no such file, or when the journal
+    // last found no game open in it and has begun none since. A mark beside
+    // the file says so; it is only a hint, wrong only for a file put back
+    // from elsewhere, and a game found open after all is still asked about.
+    static bool mayHoldUnendedGame(const QString &path);
+    static QString noGameOpenMark(const QString &path);
+
 private:
     struct Statements;
 
@@ -86,6 +95,7 @@ private:
     bool write(const GameSnapshot &after, const JournalEvent *event);
     bool syncPlayers(const GameSnapshot &after, QSqlError *error);
     bool applyEvent(const JournalEvent &event, QSqlError *error);
+    void markNoGameOpen(bool none);
 
     Options m_options;
     QString m_path;

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 bool anyWindowShown()
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void settlesTheGameLeftOpen_data();
     void settlesTheGameLeftOpen();
     void aFileThatCannotBeUsedIsSaidInTheTitle();
+    void opensTheGamesFileAsSoonAsItCan_data();
+    void opensTheGamesFileAsSoonAsItCan();
 };
 
 namespace {
@@ -171,6 +175,87 @@ void TestHostProgram::aFileThatCannotBeUsedIsSaidInTheTitle()
     // A link that goes down says so beside it.
     console.setLinkStatus("reconnecting");
     QCOMPARE(console.windowTitle(), ConsoleTexts::kCaption % u" - reconnecting - " % problems.first());
+}
+
+void TestHostProgram::opensTheGamesFileAsSoonAsItCan_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("openedFirst"); // before the window shows
+    QTest::addColumn<bool>("askedOverConsole");
+    QTest::newRow("no file yet") << "none" << false << false;
+    QTest::newRow("no game open in it") << "idle" << false << false;
+    QTest::newRow("a game left open") << "open" << true << false;
+    // A file put back from a copy, with the mark of the one it replaced.
+    QTest::newRow("a game open behind the mark") << "open, marked" << false << true;
+}
+
+void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, openedFirst);
+    QFETCH(bool, askedOverConsole);
+    StoreFixture fx;
+    const QString path = fx.file();
+    const GameSnapshot left = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
+    const bool gameLeft = file.startsWith("open");
+    if (file != "none") {
+        SqliteJournal journal;
+        QVERIFY(journal.open(path));
+        QVERIFY(!journal.unendedGame());
+        if (gameLeft)
+            QVERIFY(journal.beginGame(left));
+    }
+    if (file == "open, marked") {
+        QFile mark(SqliteJournal::noGameOpenMark(path));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+    }
+
+    RecordingWadapi link;
+    HostProgram program(link);
+    int asks = 0;
+    bool shownWhenAsked = false;
+    QStringList problems;
+    program.openGamesSoon(
+        storeOn(path, StoreOptions::OpenGame::Ask),
+        [&](const JournalGame &game) {
+            ++asks;
+            shownWhenAsked = anyWindowShown();
+            return game.snapshot == left;
+        },
+        [&](const QString &problem) { problems.append(problem); });
+    QCOMPARE(program.journal() != nullptr, openedFirst);
+    QString why;
+    QVERIFY(program.start(&why));
+    ConsoleWindow &console = *program.window();
+    std::optional<bool> besideSawTheFile;
+    program.openBeside([&](ConsoleWindow &c) {
+        besideSawTheFile = c.recorder().journal().isPersistent();
+        return std::unique_ptr<QWidget>();
+    });
+    auto *start = console.findChild<QPushButton *>("START");
+    if (!openedFirst) {
+        // Not kept yet, so not taken.
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY(start->isVisible());
+    }
+    QTRY_VERIFY(besideSawTheFile.has_value());
+    QVERIFY(*besideSawTheFile);
+    QVERIFY(console.recorder().journal().isPersistent());
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(asks, gameLeft ? 1 : 0);
+    QCOMPARE(shownWhenAsked, askedOverConsole);
+    QCOMPARE(console.snapshot(), gameLeft ? left : GameSnapshot());
+    if (gameLeft)
+        return;
+
+    // The first game of the file is kept, and the file says so at once.
+    link.setChatText(QStringLiteral("ESP from Al: \u00AEegister<wave> plz\u00AF"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(!start->isVisible());
+    QTest::mouseClick(console.findChild<QPushButton *>("REGSbutton"), Qt::LeftButton);
+    QCOMPARE(console.game().roster().plyrlist(), QStringList{"Al"});
+    QVERIFY(program.journal()->hasGame());
+    QVERIFY(SqliteJournal::mayHoldUnendedGame(path));
 }
 
 void TestHostProgram::runsFromLoadToClose()

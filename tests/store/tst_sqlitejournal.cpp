@@ -2,6 +2,7 @@
 #include "store/sqlitejournal.h"
 #include "storefixture.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void playerRecordsFollowTheRoster();
     void fileIsCurrentSchemaInWalMode();
     void actionsBeforeAGameAreNotKept();
+    void saysWithoutOpeningWhetherAGameMayBeOpen_data();
+    void saysWithoutOpeningWhetherAGameMayBeOpen();
 
 private:
     std::unique_ptr<SqliteJournal> openJournal();
@@ -396,6 +399,47 @@ void TestSqliteJournal::actionsBeforeAGameAreNotKept()
     QVERIFY(!journal->hasGame());
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), 0);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM games"_s).toInt(), 0);
+}
+
+void TestSqliteJournal::saysWithoutOpeningWhetherAGameMayBeOpen_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("mayBeOpen");
+    QTest::newRow("no file") << QStringList{} << false;
+    // Made by a journal that has not looked, or by one from before the mark.
+    QTest::newRow("never looked into") << QStringList{"open"} << true;
+    QTest::newRow("found none open") << QStringList{"open", "look"} << false;
+    QTest::newRow("found none, closed") << QStringList{"open", "look", "close"} << false;
+    QTest::newRow("a game begun") << QStringList{"open", "look", "begin"} << true;
+    QTest::newRow("begun, then closed") << QStringList{"open", "look", "begin", "close"} << true;
+    QTest::newRow("begun and ended") << QStringList{"open", "look", "begin", "end"} << false;
+    QTest::newRow("ended, then a new one") << QStringList{"open", "look", "begin", "end", "begin"} << true;
+    QTest::newRow("a new one ends the last") << QStringList{"open", "begin", "begin", "end"} << false;
+}
+
+void TestSqliteJournal::saysWithoutOpeningWhetherAGameMayBeOpen()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, mayBeOpen);
+    std::unique_ptr<SqliteJournal> journal;
+    for (const QString &step : steps) {
+        if (step == "open")
+            journal = openJournal();
+        else if (step == "look")
+            QVERIFY(!journal->unendedGame());
+        else if (step == "begin")
+            QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+        else if (step == "end")
+            QVERIFY(journal->endGame(journal->gameId()));
+        else if (step == "close")
+            journal.reset();
+    }
+    journal.reset();
+    const QString path = m_fx->file();
+    QCOMPARE(SqliteJournal::mayHoldUnendedGame(path), mayBeOpen);
+    // A no is never wrong about a file only journals have written.
+    if (!mayBeOpen && QFile::exists(path))
+        QCOMPARE(StoreFixture::scalar(path, u"SELECT COUNT(*) FROM games WHERE ended_at IS NULL"_s).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteJournal)
