@@ -100,15 +100,6 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
     return choice;
 }
 
-// Where the IRC link may come from: its installed folder, found from the
-// program's own, and beside the program, as in a build folder. Never a search
-// path, so no other library of that name can stand in for it.
-QStringList moduleDirs()
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    return {QDir::cleanPath(programDir + u'/' + QStringLiteral(HOG_IRC_MODULE_FROM_PROGRAM)), programDir};
-}
-
 Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &dirs)
 {
     QLibrary module;
@@ -200,7 +191,7 @@ Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
     if (name == kRoom)
         return makeRoom(parser);
     if (name == kIrc)
-        return makeIrc(parser, moduleDir.isNull() ? moduleDirs() : QStringList{moduleDir});
+        return makeIrc(parser, moduleDir.isNull() ? Backends::moduleDirs() : QStringList{moduleDir});
     if (name == kNone) {
         Choice choice;
         choice.link = std::make_unique<NullWadapi>();
@@ -213,3 +204,12 @@ Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
 }
 
 } // namespace Backends
+
+// Where the program's modules may come from: their installed folder, found
+// from the program's own, and beside the program, as in a build folder. Never
+// a search path, so no other library of that name can stand in for one.
+QStringList Backends::moduleDirs()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    return {QDir::cleanPath(programDir + u'/' + QStringLiteral(HOG_IRC_MODULE_FROM_PROGRAM)), programDir};
+}

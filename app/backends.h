@@ -35,6 +35,8 @@ struct Choice
 };
 
 void addOptions(QCommandLineParser &parser);
+// The folders the program loads its modules from, in order.
+QStringList moduleDirs();
 // The IRC link is loaded from moduleDir, by default from its installed folder
 // or from beside the program.
 Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString());

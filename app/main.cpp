@@ -145,6 +145,7 @@ int main(int argc, char **argv)
     // as soon as the console is on the screen.
     if (backend.companion)
         program.openBeside(backend.companion);
+    ChartKit::setLoader(ScoreboardCompanion::chartsModule(Backends::moduleDirs()));
     ScoreboardCompanion companion(program, scoreboard, store.path, ScoreboardCompanion::shownAtStart(parser));
     return app.exec();
 }

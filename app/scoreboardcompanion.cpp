@@ -2,11 +2,13 @@
 
 #include "console/consolewindow.h"
 #include "hostprogram.h"
+#include "scoreboard/chartmodule.h"
 #include "scoreboard/gamerecords.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QCommandLineParser>
+#include <QLibrary>
 #include <QScreen>
 #include <QShortcut>
 
@@ -21,6 +23,22 @@ void ScoreboardCompanion::addOptions(QCommandLineParser &parser)
 bool ScoreboardCompanion::shownAtStart(const QCommandLineParser &parser)
 {
     return !parser.isSet(kNoScoreboard);
+}
+
+ChartKit::Loader ScoreboardCompanion::chartsModule(const QStringList &dirs)
+{
+    return [dirs](QString *error) -> ChartKit * {
+        QStringList errors;
+        for (const QString &dir : dirs) {
+            // Never unloaded: the charts it made live as long as the program.
+            QLibrary module(dir + u'/' + QLatin1StringView(kChartsModuleName));
+            if (auto entry = reinterpret_cast<ChartKitEntry>(module.resolve(kChartKitSymbol)))
+                return entry();
+            errors.append(module.errorString());
+        }
+        *error = u"cannot load the charts: " % errors.join(QStringLiteral("; "));
+        return nullptr;
+    };
 }
 
 ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoreboard/chartkit.h"
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QObject>
@@ -24,6 +25,9 @@ public:
 
     static void addOptions(QCommandLineParser &parser);
     static bool shownAtStart(const QCommandLineParser &parser);
+    // The charts as the program draws them: from the charts module, found
+    // in the first of dirs that has it, loaded with the first chart.
+    static ChartKit::Loader chartsModule(const QStringList &dirs);
 
     ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show);
 

@@ -4,6 +4,7 @@
 // point); then with the paint Qt makes of what changed, as the event loop
 // would make it next; then with the whole window painted anew.
 //   scoreboardbench [ROUNDS]
+#include "scoreboard/builtincharts.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 
@@ -89,6 +90,7 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ChartKit::setLoader(builtInChartsLoader());
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
     constexpr int players = 12;
     constexpr int samples = 300;

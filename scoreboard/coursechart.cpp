@@ -1,9 +1,11 @@
 #include "coursechart.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPen>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -43,11 +45,15 @@ constexpr qint64 kDottedTurns = 40;
 } // namespace
 
 CourseChart::CourseChart(QWidget *parent)
-    : QChartView(new QChart, parent)
+    : CourseView(parent)
+    , m_view(new QChartView(new QChart))
 {
     setObjectName(u"courseChart"_s);
-    setRenderHint(QPainter::Antialiasing);
-    QChart *c = chart();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    QChart *c = m_view->chart();
     c->setTitle(u"The game's course"_s);
     c->legend()->setAlignment(Qt::AlignRight);
     m_x = new QValueAxis;
@@ -73,7 +79,34 @@ CourseChart::CourseChart(QWidget *parent)
     m_alert->attachAxis(m_y);
     setMinimumSize(360, 240);
     // The lines change at every bank; a scene index would be rebuilt each time.
-    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+}
+
+std::optional<QList<QPointF>> CourseChart::line(const QString &player) const
+{
+    if (const QLineSeries *series = m_lines.value(player))
+        return series->points();
+    return std::nullopt;
+}
+
+QList<QPointF> CourseChart::alertRule() const
+{
+    return m_alert->points();
+}
+
+void CourseChart::setTitle(const QString &title)
+{
+    m_view->chart()->setTitle(title);
+}
+
+QString CourseChart::title() const
+{
+    return m_view->chart()->title();
+}
+
+void CourseChart::paintChart(QPainter &painter, const QRectF &target)
+{
+    m_view->render(&painter, target, m_view->viewport()->rect());
 }
 
 QLineSeries *CourseChart::lineFor(const QString &player)
@@ -82,7 +115,7 @@ QLineSeries *CourseChart::lineFor(const QString &player)
     if (!line) {
         line = new QLineSeries;
         line->setName(player);
-        chart()->addSeries(line);
+        m_view->chart()->addSeries(line);
         line->attachAxis(m_x);
         line->attachAxis(m_y);
     }
@@ -94,7 +127,7 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
     // Players that are gone from the course (a new game) take their lines.
     for (auto it = m_lines.begin(); it != m_lines.end();) {
         if (!course.player(it.key())) {
-            chart()->removeSeries(*it);
+            m_view->chart()->removeSeries(*it);
             delete *it;
             it = m_lines.erase(it);
         } else {

@@ -1,19 +1,14 @@
 #include "fairdicepanel.h"
 
+#include "chartkit.h"
 #include "throwodds.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -47,30 +42,12 @@ FairDicePanel::FairDicePanel(QWidget *parent)
     choices->addStretch();
     layout->addLayout(choices);
 
-    m_landed = new QBarSet(u"Landed"_s);
-    m_expected = new QBarSet(u"Expected by the odds"_s);
-    auto *series = new QBarSeries;
-    series->append(m_landed);
-    series->append(m_expected);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    series->setLabelsFormat(u"@value"_s);
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    chart->setTitle(u"How the pigs landed"_s);
-    auto *positions = new QBarCategoryAxis;
+    QStringList positions;
     for (int code : kShownOrder)
-        positions->append(positionName(code));
-    m_counts = new QValueAxis;
-    m_counts->setLabelFormat(u"%d"_s);
-    chart->addAxis(positions, Qt::AlignBottom);
-    chart->addAxis(m_counts, Qt::AlignLeft);
-    series->attachAxis(positions);
-    series->attachAxis(m_counts);
-    m_view = new QChartView(chart);
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setMinimumHeight(220);
-    layout->addWidget(m_view, 3);
+        positions.append(positionName(code));
+    m_bars = ChartKit::diceBars(positions);
+    m_bars->setMinimumHeight(220);
+    layout->addWidget(m_bars, 3);
 
     m_table = new QTableWidget(6, 5);
     m_table->setObjectName(u"diceTable"_s);
@@ -163,10 +140,6 @@ void FairDicePanel::refresh()
         m_table->item(row, 3)->setText(QString::number(100.0 * chances[code], 'f', 2) + u" %"_s);
         m_table->item(row, 4)->setText(QString::number(expected, 'f', 1));
     }
-    m_landed->remove(0, m_landed->count());
-    m_landed->append(landedBars);
-    m_expected->remove(0, m_expected->count());
-    m_expected->append(expectedBars);
-    m_counts->setRange(0, top * 1.15);
+    m_bars->showBars(landedBars, expectedBars, top * 1.15);
     m_verdict->setText(m_result.words);
 }

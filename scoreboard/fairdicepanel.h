@@ -8,13 +8,10 @@
 #include <array>
 #include <functional>
 
-class QBarSet;
-class QBarCategoryAxis;
-class QChartView;
+class DiceBars;
 class QComboBox;
 class QLabel;
 class QTableWidget;
-class QValueAxis;
 
 // How the pigs landed against the chances the throws are built to give:
 // bars side by side with the counts, and the verdict in words. This game or
@@ -48,10 +45,7 @@ private:
 
     QComboBox *m_scope = nullptr;
     QComboBox *m_odds = nullptr;
-    QChartView *m_view = nullptr;
-    QBarSet *m_landed = nullptr;
-    QBarSet *m_expected = nullptr;
-    QValueAxis *m_counts = nullptr;
+    DiceBars *m_bars = nullptr;
     QTableWidget *m_table = nullptr;
     QLabel *m_verdict = nullptr;
     QLabel *m_note = nullptr;

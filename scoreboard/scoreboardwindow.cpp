@@ -1,6 +1,6 @@
 #include "scoreboardwindow.h"
 
-#include "coursechart.h"
+#include "chartkit.h"
 #include "gamerecords.h"
 
 #include <QEvent>
@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -320,7 +322,7 @@ void ScoreboardWindow::refreshChart()
         return;
     }
     if (!m_chart) {
-        m_chart = new CourseChart;
+        m_chart = ChartKit::courseView();
         m_chartPlace->addWidget(m_chart);
     }
     m_chartPlace->setCurrentWidget(m_chart);
@@ -355,7 +357,7 @@ bool ScoreboardWindow::exportPng(const QString &path)
     const bool wasStale = m_chartStale;
     m_chartStale = true;
     if (!m_chart && !m_model.course().players().isEmpty()) {
-        m_chart = new CourseChart;
+        m_chart = ChartKit::courseView();
         m_chartPlace->addWidget(m_chart);
     }
     if (!m_chart)
@@ -368,7 +370,7 @@ bool ScoreboardWindow::exportPng(const QString &path)
     QPixmap image(size);
     image.fill(Qt::white);
     QPainter painter(&image);
-    m_chart->render(&painter, QRectF(QPointF(0, 0), size), m_chart->viewport()->rect());
+    m_chart->paintChart(painter, QRectF(QPointF(0, 0), size));
     painter.end();
     return image.save(path, "PNG");
 }
@@ -386,7 +388,7 @@ void ScoreboardWindow::loadHistory()
     split->addWidget(m_games);
     auto *past = new QSplitter(Qt::Horizontal);
     m_pastStandings = makeTable(u"pastStandings"_s, kStandingsHeader);
-    m_historyChart = new CourseChart;
+    m_historyChart = ChartKit::courseView();
     m_historyChart->setObjectName(u"historyChart"_s);
     past->addWidget(m_pastStandings);
     past->addWidget(m_historyChart);
@@ -446,8 +448,8 @@ void ScoreboardWindow::showPastGame(int row)
         return;
     }
     m_historyChart->follow(*course, std::nullopt);
-    m_historyChart->chart()->setTitle(u"Game of "_s + shortTime(game->started)
-                                      + (game->winner.isEmpty() ? QString() : u", won by "_s + game->winner));
+    m_historyChart->setTitle(u"Game of "_s + shortTime(game->started)
+                             + (game->winner.isEmpty() ? QString() : u", won by "_s + game->winner));
     // The final scores, highest first, as the file keeps them.
     m_pastStandings->setRowCount(int(game->scores.size()));
     for (int r = 0; r < int(game->scores.size()); ++r) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class CourseChart;
+class CourseView;
 class GameRecords;
 class QLabel;
 class QPushButton;
@@ -48,8 +48,8 @@ public:
 
     QTabWidget *tabs() const { return m_tabs; }
     // Made when first needed; null before.
-    CourseChart *courseChart() const { return m_chart; }
-    CourseChart *historyChart() const { return m_historyChart; }
+    CourseView *courseChart() const { return m_chart; }
+    CourseView *historyChart() const { return m_historyChart; }
     FairDicePanel *fairDice() const { return m_fairDice; }
     bool isTabLoaded(int index) const;
 
@@ -91,7 +91,7 @@ private:
     QWidget *m_statusBox = nullptr;
     QLabel *m_status = nullptr;
     QStackedWidget *m_chartPlace = nullptr;
-    CourseChart *m_chart = nullptr;
+    CourseView *m_chart = nullptr;
     QPushButton *m_exportPng = nullptr;
     QPushButton *m_exportCsv = nullptr;
 
@@ -99,7 +99,7 @@ private:
     QList<GameHistory::GameRow> m_gameRows; // by row of m_games
     QLabel *m_historyMessage = nullptr;
     QTableWidget *m_pastStandings = nullptr;
-    CourseChart *m_historyChart = nullptr;
+    CourseView *m_historyChart = nullptr;
     QTableWidget *m_statistics = nullptr;
     QLabel *m_statisticsMessage = nullptr;
     FairDicePanel *m_fairDice = nullptr;

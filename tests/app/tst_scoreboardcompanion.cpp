@@ -6,7 +6,7 @@
 
 #include "console/consolewindow.h"
 #include "game/gametexts.h"
-#include "scoreboard/coursechart.h"
+#include "scoreboard/chartkit.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "store/storeoptions.h"
 #include "support/chatworld.h"
@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
@@ -39,6 +39,7 @@ private Q_SLOTS:
     void newGameTakesTheConsoleBackToStart();
     void aResumedGameIsShownAtOnce();
     void closesWithTheConsole();
+    void chartsComeFromTheirModule();
 
 private:
     QTemporaryDir m_dir;
@@ -50,6 +51,8 @@ void TestScoreboardCompanion::initTestCase()
     qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
     QDir::setCurrent(m_dir.path());
+    // The charts as the program draws them: from the module it loads.
+    ChartKit::setLoader(ScoreboardCompanion::chartsModule({QStringLiteral(HOG_CHARTS_MODULE_DIR)}));
 }
 
 void TestScoreboardCompanion::option_data()
@@ -185,8 +188,8 @@ QHash<QString, QList<QPointF>> linesOf(const ScoreboardWindow &board, const QStr
 {
     QHash<QString, QList<QPointF>> lines;
     for (const QString &name : players) {
-        const QLineSeries *line = board.courseChart() ? board.courseChart()->line(name) : nullptr;
-        lines.insert(name, line ? line->points() : QList<QPointF>());
+        const std::optional<QList<QPointF>> line = board.courseChart() ? board.courseChart()->line(name) : std::nullopt;
+        lines.insert(name, line.value_or(QList<QPointF>()));
     }
     return lines;
 }
@@ -299,6 +302,33 @@ void TestScoreboardCompanion::closesWithTheConsole()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(guard.isActive());
     QVERIFY(!companion.window()->isVisible());
+}
+
+void TestScoreboardCompanion::chartsComeFromTheirModule()
+{
+    GameCourse course;
+    course.start({u"Ann"_s});
+    course.addPass(u"Ann"_s, 12, 12);
+    course.addPass(u"Ann"_s, 18, 30);
+    const std::unique_ptr<CourseView> drawn(ChartKit::courseView());
+    drawn->follow(course, 50);
+    QCOMPARE(drawn->line(u"Ann"_s), std::optional(QList<QPointF>{{0, 0}, {1, 12}, {2, 30}}));
+    QCOMPARE(drawn->alertRule().value(0).y(), 50.0);
+
+    // Without the module the scoreboard works on and says why there is no
+    // chart.
+    QTemporaryDir empty;
+    ChartKit::setLoader(ScoreboardCompanion::chartsModule({empty.path()}));
+    const std::unique_ptr<CourseView> missing(ChartKit::courseView());
+    const std::unique_ptr<DiceBars> noBars(ChartKit::diceBars({u"Side"_s}));
+    ChartKit::setLoader(ScoreboardCompanion::chartsModule({QStringLiteral(HOG_CHARTS_MODULE_DIR)}));
+    missing->follow(course, 50);
+    QCOMPARE(missing->line(u"Ann"_s), std::nullopt);
+    for (QWidget *place : {static_cast<QWidget *>(missing.get()), static_cast<QWidget *>(noBars.get())}) {
+        const QLabel *why = place->findChild<QLabel *>();
+        QVERIFY(why);
+        QVERIFY2(why->text().contains(u"cannot be drawn: cannot load the charts: "_s), qPrintable(why->text()));
+    }
 }
 
 QTEST_MAIN(TestScoreboardCompanion)

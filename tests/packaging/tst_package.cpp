@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void nothingPointsIntoTheBuildTree();
     void consoleLoadsItsModule_data();
     void consoleLoadsItsModule();
+    void chartsModuleIsInstalled();
     void desktopEntries_data();
     void desktopEntries();
     void debianToolsAccept_data();
@@ -256,6 +258,13 @@ void TestPackage::consoleLoadsItsModule()
     const QString expected = QFileInfo(module).canonicalFilePath();
     QVERIFY(!expected.isEmpty());
     QCOMPARE(mapped, QSet<QString>{expected});
+}
+
+void TestPackage::chartsModuleIsInstalled()
+{
+    // The scoreboard draws its charts with it; without it they say why not.
+    QLibrary charts(installed(HOG_INSTALL_MODULEDIR "/hogtumble-charts.so"));
+    QVERIFY2(charts.resolve("hogChartKit"), qPrintable(charts.errorString()));
 }
 
 void TestPackage::desktopEntries_data()

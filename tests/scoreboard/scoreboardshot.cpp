@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/randomsource.h"
 #include "gamescript.h"
+#include "scoreboard/builtincharts.h"
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(new ConsoleStyle);
+    ChartKit::setLoader(builtInChartsLoader());
     if (argc != 2 && argc != 3) {
         std::fputs("usage: scoreboardshot OUTPUT.png [TAB]\n", stderr);
         return 2;

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/randomsource.h"
 #include "gamescript.h"
+#include "scoreboard/builtincharts.h"
 #include "scoreboard/fairdicepanel.h"
 #include "scoreboard/fairnesstest.h"
 #include "scoreboard/scoreboardmodel.h"
@@ -66,6 +67,7 @@ class TestFairDice : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { ChartKit::setLoader(builtInChartsLoader()); }
     void normalChancesAreThoseOfTheShuffle();
     void normalChancesMatchTheThrowItself();
     void easyChancesAreOneInSix();

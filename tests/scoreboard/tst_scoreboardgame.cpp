@@ -6,7 +6,7 @@
 #include "scoreboardcompanion.h"
 
 #include "game/gametexts.h"
-#include "scoreboard/coursechart.h"
+#include "scoreboard/builtincharts.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -167,6 +166,7 @@ private:
 
 void TestScoreboardGame::initTestCase()
 {
+    ChartKit::setLoader(builtInChartsLoader());
     QVERIFY(m_dir.isValid());
     qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
@@ -232,15 +232,15 @@ void TestScoreboardGame::aWholeGameNight()
 
     QHash<QString, QList<qint64>> totals;
     auto chartHolds = [&n, &order, &totals]() -> QString {
-        CourseChart *chart = n.board.courseChart();
+        CourseView *chart = n.board.courseChart();
         if (!chart)
             return u"no chart"_s;
         for (const QString &name : order) {
-            const QLineSeries *line = chart->line(name);
+            const std::optional<QList<QPointF>> line = chart->line(name);
             if (!line)
                 return u"no line for "_s + name;
-            if (line->points() != pointsOf(totals.value(name)))
-                return name + u": the line holds "_s + QString::number(line->count()) + u" points, not the totals"_s;
+            if (*line != pointsOf(totals.value(name)))
+                return name + u": the line holds "_s + QString::number(line->size()) + u" points, not the totals"_s;
         }
         return {};
     };
@@ -292,7 +292,7 @@ void TestScoreboardGame::aWholeGameNight()
     QCOMPARE(banner->text(), u"Winner: "_s + a + u" — first to 60 points"_s);
     QCOMPARE(n.model.winner(), a);
     QTRY_COMPARE(chartHolds(), QString());
-    QCOMPARE(n.board.courseChart()->alertRule()->points().constFirst().y(), 60.0);
+    QCOMPARE(n.board.courseChart()->alertRule().constFirst().y(), 60.0);
 
     // The game goes on if the host wants it to; the winner stays the first.
     QCOMPARE(n.current(), b);

@@ -2,7 +2,7 @@
 // exports, the New game button, and the tabs that read the games file when
 // first shown.
 #include "gamescript.h"
-#include "scoreboard/coursechart.h"
+#include "scoreboard/builtincharts.h"
 #include "scoreboard/fairdicepanel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -58,16 +57,16 @@ private:
 const QString kGame = u"alert 30; regs Ann Cy Bo; close; odds normal; roll 10 2 2; pass; pigout 0 5;"
                       " roll 5 0 0; roll 7 1 0; pass; roll 25 3 3; pass; roll 6 0 0; pass"_s;
 
-QList<qint64> drawnTotals(const CourseChart *chart, const QString &player)
+QList<qint64> drawnTotals(const CourseView *chart, const QString &player)
 {
     QList<qint64> out;
     // No chart before the first turn has ended.
     if (!chart)
         return out;
-    const QLineSeries *line = chart->line(player);
+    const std::optional<QList<QPointF>> line = chart->line(player);
     if (!line)
         return {QList<qint64>{-1}};
-    const QList<QPointF> points = line->points();
+    const QList<QPointF> &points = *line;
     for (qsizetype i = 1; i < points.size(); ++i) {
         if (points[i].x() != double(i))
             return {QList<qint64>{-2}};
@@ -102,6 +101,7 @@ class TestScoreboardWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { ChartKit::setLoader(builtInChartsLoader()); }
     void init();
     void onlyTheGameTabAtStart();
     void standingsCurrentPlayerAndWinner();
@@ -189,10 +189,10 @@ void TestScoreboardWindow::chartAndExportsHoldTheTotals()
             QCOMPARE(drawnTotals(window.courseChart(), name), totals().value(name));
     }
     QVERIFY(totals().value(u"Ann"_s).size() >= 2);
-    const QLineSeries *rule = window.courseChart()->alertRule();
-    QCOMPARE(rule->count(), 2);
-    QCOMPARE(rule->at(0).y(), 30.0);
-    QCOMPARE(rule->at(1).y(), 30.0);
+    const QList<QPointF> rule = window.courseChart()->alertRule();
+    QCOMPARE(rule.size(), 2);
+    QCOMPARE(rule.at(0).y(), 30.0);
+    QCOMPARE(rule.at(1).y(), 30.0);
 
     // The CSV button, as the host clicks it.
     const QString csv = m_dir.filePath(u"course.csv"_s);
