@@ -184,6 +184,7 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan_data()
     QTest::addColumn<bool>("askedOverConsole");
     QTest::newRow("no file yet") << "none" << false << false;
     QTest::newRow("no game open in it") << "idle" << false << false;
+    QTest::newRow("held by another console") << "idle, held" << false << false;
     QTest::newRow("a game left open") << "open" << true << false;
     // A file put back from a copy, with the mark of the one it replaced.
     QTest::newRow("a game open behind the mark") << "open, marked" << false << true;
@@ -198,12 +199,16 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     const QString path = fx.file();
     const GameSnapshot left = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
     const bool gameLeft = file.startsWith("open");
+    const bool held = file.endsWith("held");
+    std::unique_ptr<SqliteJournal> other;
     if (file != "none") {
-        SqliteJournal journal;
-        QVERIFY(journal.open(path));
-        QVERIFY(!journal.unendedGame());
+        auto journal = std::make_unique<SqliteJournal>();
+        QVERIFY(journal->open(path));
+        QVERIFY(!journal->unendedGame());
         if (gameLeft)
-            QVERIFY(journal.beginGame(left));
+            QVERIFY(journal->beginGame(left));
+        if (held)
+            other = std::move(journal);
     }
     if (file == "open, marked") {
         QFile mark(SqliteJournal::noGameOpenMark(path));
@@ -239,9 +244,16 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
         QVERIFY(start->isVisible());
     }
     QTRY_VERIFY(besideSawTheFile.has_value());
-    QVERIFY(*besideSawTheFile);
-    QVERIFY(console.recorder().journal().isPersistent());
-    QCOMPARE(problems, QStringList());
+    QCOMPARE(*besideSawTheFile, !held);
+    QCOMPARE(console.recorder().journal().isPersistent(), !held);
+    if (held) {
+        // Said once the file is met, and the game plays on in memory.
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains("is in use by another console"), qPrintable(problems.first()));
+        QCOMPARE(console.windowTitle(), ConsoleTexts::kCaption % u" - " % problems.first());
+    } else {
+        QCOMPARE(problems, QStringList());
+    }
     QCOMPARE(asks, gameLeft ? 1 : 0);
     QCOMPARE(shownWhenAsked, askedOverConsole);
     QCOMPARE(console.snapshot(), gameLeft ? left : GameSnapshot());
@@ -255,7 +267,8 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     QTest::mouseClick(console.findChild<QPushButton *>("REGSbutton"), Qt::LeftButton);
     QCOMPARE(console.game().roster().plyrlist(), QStringList{"Al"});
     QVERIFY(program.journal()->hasGame());
-    QVERIFY(SqliteJournal::mayHoldUnendedGame(path));
+    // The other console's file is left as it was.
+    QCOMPARE(SqliteJournal::mayHoldUnendedGame(path), !held);
 }
 
 void TestHostProgram::runsFromLoadToClose()
