@@ -102,18 +102,11 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
 
 Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &dirs)
 {
-    QLibrary module;
-    QStringList errors;
-    MakeIrcHosting make = nullptr;
-    for (const QString &dir : dirs) {
-        module.setFileName(dir + u'/' + QLatin1StringView(kIrcModuleName));
-        make = reinterpret_cast<MakeIrcHosting>(module.resolve(kMakeIrcHosting));
-        if (make)
-            break;
-        errors.append(module.errorString());
-    }
+    QString error;
+    const auto make =
+        reinterpret_cast<MakeIrcHosting>(Backends::resolveModule(kIrcModuleName, kMakeIrcHosting, dirs, &error));
     if (!make)
-        return failed(u"cannot load the IRC link: " % errors.join(QStringLiteral("; ")));
+        return failed(u"cannot load the IRC link: " % error);
     IrcHosting hosting;
     make(parser, hosting);
     if (!hosting.link)
@@ -211,5 +204,19 @@ Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
 QStringList Backends::moduleDirs()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
-    return {QDir::cleanPath(programDir + u'/' + QStringLiteral(HOG_IRC_MODULE_FROM_PROGRAM)), programDir};
+    return {QDir::cleanPath(programDir + u'/' + QStringLiteral(HOG_MODULE_FROM_PROGRAM)), programDir};
+}
+
+QFunctionPointer Backends::resolveModule(const char *name, const char *symbol, const QStringList &dirs, QString *error)
+{
+    QStringList errors;
+    for (const QString &dir : dirs) {
+        // Never unloaded: what it made lives as long as the program.
+        QLibrary module(dir + u'/' + QLatin1StringView(name));
+        if (const QFunctionPointer entry = module.resolve(symbol))
+            return entry;
+        errors.append(module.errorString());
+    }
+    *error = errors.join(QStringLiteral("; "));
+    return nullptr;
 }

@@ -37,6 +37,9 @@ struct Choice
 void addOptions(QCommandLineParser &parser);
 // The folders the program loads its modules from, in order.
 QStringList moduleDirs();
+// The entry symbol of the module name from the first of dirs that has it;
+// null, with each folder's reason, when none has.
+QFunctionPointer resolveModule(const char *name, const char *symbol, const QStringList &dirs, QString *error);
 // The IRC link is loaded from moduleDir, by default from its installed folder
 // or from beside the program.
 Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir = QString());

@@ -1,5 +1,6 @@
 #include "scoreboardcompanion.h"
 
+#include "backends.h"
 #include "console/consolewindow.h"
 #include "hostprogram.h"
 #include "scoreboard/chartmodule.h"
@@ -8,7 +9,6 @@
 #include "scoreboard/scoreboardwindow.h"
 
 #include <QCommandLineParser>
-#include <QLibrary>
 #include <QScreen>
 #include <QShortcut>
 
@@ -28,16 +28,13 @@ bool ScoreboardCompanion::shownAtStart(const QCommandLineParser &parser)
 ChartKit::Loader ScoreboardCompanion::chartsModule(const QStringList &dirs)
 {
     return [dirs](QString *error) -> ChartKit * {
-        QStringList errors;
-        for (const QString &dir : dirs) {
-            // Never unloaded: the charts it made live as long as the program.
-            QLibrary module(dir + u'/' + QLatin1StringView(kChartsModuleName));
-            if (auto entry = reinterpret_cast<ChartKitEntry>(module.resolve(kChartKitSymbol)))
-                return entry();
-            errors.append(module.errorString());
+        const auto entry =
+            reinterpret_cast<ChartKitEntry>(Backends::resolveModule(kChartsModuleName, kChartKitSymbol, dirs, error));
+        if (!entry) {
+            *error = u"cannot load the charts: " % *error;
+            return nullptr;
         }
-        *error = u"cannot load the charts: " % errors.join(QStringLiteral("; "));
-        return nullptr;
+        return entry();
     };
 }
 

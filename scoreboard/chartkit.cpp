@@ -46,16 +46,12 @@ public:
     void follow(const GameCourse &, std::optional<qint64>) override {}
     std::optional<QList<QPointF>> line(const QString &) const override { return std::nullopt; }
     QList<QPointF> alertRule() const override { return {}; }
-    void setTitle(const QString &title) override { m_title = title; }
-    QString title() const override { return m_title; }
+    void setTitle(const QString &) override {}
     void paintChart(QPainter &painter, const QRectF &target) override
     {
         const QPixmap shown = grab();
         painter.drawPixmap(target, shown, QRectF(shown.rect()));
     }
-
-private:
-    QString m_title;
 };
 
 class MissingDiceBars : public DiceBars

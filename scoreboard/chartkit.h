@@ -27,7 +27,6 @@ public:
     virtual std::optional<QList<QPointF>> line(const QString &player) const = 0;
     virtual QList<QPointF> alertRule() const = 0;
     virtual void setTitle(const QString &title) = 0;
-    virtual QString title() const = 0;
     // The chart alone, without the frame around it, scaled into target.
     virtual void paintChart(QPainter &painter, const QRectF &target) = 0;
 };

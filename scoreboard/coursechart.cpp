@@ -99,11 +99,6 @@ void CourseChart::setTitle(const QString &title)
     m_view->chart()->setTitle(title);
 }
 
-QString CourseChart::title() const
-{
-    return m_view->chart()->title();
-}
-
 void CourseChart::paintChart(QPainter &painter, const QRectF &target)
 {
     m_view->render(&painter, target, m_view->viewport()->rect());

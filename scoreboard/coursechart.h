@@ -18,7 +18,6 @@ public:
     std::optional<QList<QPointF>> line(const QString &player) const override;
     QList<QPointF> alertRule() const override;
     void setTitle(const QString &title) override;
-    QString title() const override;
     void paintChart(QPainter &painter, const QRectF &target) override;
 
 private:
