@@ -126,18 +126,6 @@ QString decimalText(double value)
     return QString::number(value, 'g', 15);
 }
 
-qint64 floorOf(QStringView text)
-{
-    const double v = std::floor(leadingNumber(text));
-    constexpr double lo = double(std::numeric_limits<qint64>::min());
-    constexpr double hi = double(std::numeric_limits<qint64>::max());
-    if (v <= lo)
-        return std::numeric_limits<qint64>::min();
-    if (v >= hi)
-        return std::numeric_limits<qint64>::max();
-    return qint64(v);
-}
-
 std::optional<double> parseAmount(QStringView text)
 {
     const QStringView t = text.trimmed();

@@ -20,9 +20,6 @@ double leadingNumber(QStringView text);
 // beyond any double.
 QString decimalText(double value);
 
-// leadingNumber() rounded down.
-qint64 floorOf(QStringView text);
-
 // The alert amount as the host typed it: decimal digits with an optional sign
 // and fraction, surrounded by blanks. Anything else is no number, and so is
 // an amount too large for a double.

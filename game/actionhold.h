@@ -23,7 +23,6 @@ public:
     // Says and shows everything held, in order; the sends wait their lag
     // delays as ever.
     void release();
-    bool isHolding() const { return m_holding; }
     // The lines and window changes held since hold().
     qsizetype heldCount() const { return qsizetype(m_waiting.size()); }
 

@@ -42,7 +42,6 @@ public:
     // is answered in words instead of the card message.
     void setPlainWords(bool on) { m_plainWords = on; }
     bool plainWords() const { return m_plainWords; }
-    const PlainWords &words() const { return m_words; }
 
     // The public prompt that opens each step of a turn, and the ESP that
     // reports each step to the player's card, from their pieces as text.

@@ -51,6 +51,9 @@ struct GameSnapshot
     int delay = 1;                               // slider value, 1 to 25
     QStringList doorPrizeWinners;                // in the order drawn
 
+    // The score of the player at index; 0 for no such player.
+    qint64 scoreAt(qsizetype index) const { return index >= 0 && index < scores.size() ? scores.at(index) : 0; }
+
     bool operator==(const GameSnapshot &) const = default;
 };
 
@@ -94,7 +97,6 @@ struct JournalGame
 {
     qint64 id = 0;
     QDateTime started;
-    QDateTime lastActivity;
     QString winner;        // first player who raised the alert; empty before any alert
     GameSnapshot snapshot; // as of the last committed action
     // The last action was committed but its last line was never said: the

@@ -24,11 +24,6 @@ public:
     bool saveView(const GameSnapshot &) override { return true; }
 };
 
-qint64 scoreOf(const GameSnapshot &s, qint64 index)
-{
-    return index >= 0 && index < s.scores.size() ? s.scores.at(index) : 0;
-}
-
 bool isSetting(GameRecorder::Action action)
 {
     return action == GameRecorder::Action::AlertAmount || action == GameRecorder::Action::Delay;
@@ -46,28 +41,12 @@ PlayState fromSnapshot(GameSnapshot::PlayState state)
 
 GameSnapshot::Choice toSnapshot(Choice choice)
 {
-    switch (choice) {
-    case Choice::Roll:
-        return GameSnapshot::Choice::Roll;
-    case Choice::Pass:
-        return GameSnapshot::Choice::Pass;
-    case Choice::None:
-        break;
-    }
-    return GameSnapshot::Choice::None;
+    return GameSnapshot::Choice(int(choice));
 }
 
 Choice fromSnapshot(GameSnapshot::Choice choice)
 {
-    switch (choice) {
-    case GameSnapshot::Choice::Roll:
-        return Choice::Roll;
-    case GameSnapshot::Choice::Pass:
-        return Choice::Pass;
-    case GameSnapshot::Choice::None:
-        break;
-    }
-    return Choice::None;
+    return Choice(int(choice));
 }
 
 } // namespace
@@ -91,11 +70,6 @@ void GameRecorder::addListener(GameListener *listener)
 {
     if (listener && !m_listeners.contains(listener))
         m_listeners.append(listener);
-}
-
-void GameRecorder::removeListener(GameListener *listener)
-{
-    m_listeners.removeAll(listener);
 }
 
 GameSnapshot GameRecorder::snapshot() const
@@ -186,9 +160,7 @@ void GameRecorder::run(Action action, const std::function<void()> &decide, const
         for (GameListener *listener : std::as_const(m_listeners))
             listener->actionCommitted(after, *event);
     } else if (after != before) {
-        report(m_journal->saveView(after));
-        for (GameListener *listener : std::as_const(m_listeners))
-            listener->viewChanged(after);
+        keepView(after);
     }
     m_last = after;
     m_hold.release();
@@ -219,8 +191,13 @@ void GameRecorder::viewChanged()
     const GameSnapshot after = snapshot();
     if (after == m_last)
         return;
-    report(m_journal->saveView(after));
     m_last = after;
+    keepView(after);
+}
+
+void GameRecorder::keepView(const GameSnapshot &after)
+{
+    report(m_journal->saveView(after));
     for (GameListener *listener : std::as_const(m_listeners))
         listener->viewChanged(after);
 }
@@ -233,7 +210,7 @@ std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnap
     // Whose turn the action was taken in, and that player's total after it.
     auto turnOf = [&] {
         e.player = before.currentName;
-        e.total = scoreOf(after, before.currentPlayer);
+        e.total = after.scoreAt(before.currentPlayer);
     };
     switch (action) {
     case Action::Registration:
@@ -246,7 +223,7 @@ std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnap
     case Action::StartGame:
         e.kind = JournalEvent::Kind::OddsChosen;
         e.player = after.currentName;
-        e.total = scoreOf(after, after.currentPlayer);
+        e.total = after.scoreAt(after.currentPlayer);
         e.detail = after.odds == GameSnapshot::Odds::Easy ? QStringLiteral("Easy")
             : after.odds == GameSnapshot::Odds::Normal    ? QStringLiteral("Normal")
                                                           : QString();

@@ -51,7 +51,6 @@ public:
     GameJournal &journal() const { return *m_journal; }
     void setProblemHandler(ProblemHandler handler) { m_onProblem = std::move(handler); }
     void addListener(GameListener *listener);
-    void removeListener(GameListener *listener);
 
     // The game and the window as they stand now.
     GameSnapshot snapshot() const;
@@ -59,7 +58,6 @@ public:
     // Runs one action of the host. player names whom an action that changes
     // nothing of the game's own was about (the player re-registered).
     void run(Action action, const std::function<void()> &decide, const QString &player = QString());
-    bool isRunning() const { return m_running; }
     // The window alone changed: a panel, the odds option, a setting while
     // no action runs.
     void viewChanged();
@@ -79,6 +77,8 @@ private:
                                          const QString &player, bool saidAnything) const;
     void report(bool written);
     void settleSettings();
+    // Keeps a change of the window alone and tells the listeners.
+    void keepView(const GameSnapshot &after);
 
     Game &m_game;
     ActionHold &m_hold;

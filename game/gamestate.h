@@ -13,7 +13,7 @@ enum class PlayState : int { Passed = 0, PiggedOut = 1, Rolled = 2, NoChoiceYet 
 
 // The current player's choice in force: a ROLL holds for the rest of the turn
 // until the player sends another tag.
-enum class Choice { None, Roll, Pass };
+enum class Choice { None = 0, Roll = 1, Pass = 2 }; // numbered as a snapshot keeps it
 
 // The game's fields. They turn into text only where text leaves: the card,
 // the room's lines and the window's labels.

@@ -120,9 +120,9 @@ void PlainWords::noteFetch(const LineList &lines, bool registrationOpen)
     }
 }
 
-QList<PlainWords::Request> PlainWords::takeRequests(qsizetype count)
+QList<PlainWords::Request> PlainWords::takeRequests()
 {
-    const qsizetype n = std::min(count, m_waiting.size());
+    const qsizetype n = std::min(kAnswersPerPress, m_waiting.size());
     QList<Request> taken = m_waiting.first(n);
     m_waiting.remove(0, n);
     return taken;

@@ -48,7 +48,7 @@ public:
     // the scan no longer reads it.
     void noteFetch(const LineList &lines, bool registrationOpen);
     // Up to count waiting questions, oldest first; they are answered now.
-    QList<Request> takeRequests(qsizetype count = kAnswersPerPress);
+    QList<Request> takeRequests();
 
     // What the player chose with last: a word or a tag. The replies follow it.
     void noteChoice(const QString &player, bool inWords) { m_inWords.insert(player, inWords); }

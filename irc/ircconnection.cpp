@@ -192,7 +192,6 @@ void IrcConnection::connectNow()
     }
     m_state = State::Connecting;
     m_reader.clear();
-    m_reader.setTagsAllowed(false);
     m_aliveToken.clear();
     m_tcpConnected = false;
     m_heardAnything = false;

@@ -24,6 +24,7 @@ void IrcLineReader::clear()
 {
     m_partial.clear();
     m_cut = false;
+    m_tagsAllowed = false;
 }
 
 void IrcLineReader::feed(QByteArrayView bytes, const LineHandler &onLine)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QByteArrayView>
 
 #include <functional>
@@ -18,7 +17,6 @@ public:
     static constexpr qsizetype kMaxTags = 8191;
 
     void setTagsAllowed(bool allowed) { m_tagsAllowed = allowed; }
-    bool tagsAllowed() const { return m_tagsAllowed; }
 
     // Hands each line that the bytes complete to onLine, without CR LF and
     // cut to the bound; a cut never ends inside a UTF-8 character. The bound
@@ -27,7 +25,8 @@ public:
     // the bytes is not read.
     using LineHandler = std::function<bool(const QByteArray &line)>;
     void feed(QByteArrayView bytes, const LineHandler &onLine);
-    // Back to the start of a line, as for a new connection.
+    // Back to the start of a line, as for a new connection: without tags
+    // until the server grants them again.
     void clear();
 
     // The start of a line still without its end.

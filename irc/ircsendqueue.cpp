@@ -6,8 +6,8 @@ const QByteArray kAckPrefix = QByteArrayLiteral("hgt-ack-");
 
 } // namespace
 
-IrcSendQueue::IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qsizetype maxBytes, qint64 nowMs)
-    : m_bucket(burst, linesPerSecond, nowMs)
+IrcSendQueue::IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qsizetype maxBytes)
+    : m_bucket(burst, linesPerSecond)
     , m_limit(limit)
     , m_maxBytes(maxBytes)
 {}

@@ -51,7 +51,7 @@ public:
     // time.
     static constexpr int kMaxSends = 2;
 
-    IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qsizetype maxBytes, qint64 nowMs = 0);
+    IrcSendQueue(int burst, double linesPerSecond, qsizetype limit, qsizetype maxBytes);
 
     // A caller's line; false, and nothing queued, when the queue holds
     // `limit` of them already or their text would pass maxBytes.
@@ -75,8 +75,6 @@ public:
     // Pieces not written yet.
     qsizetype unwritten() const { return qsizetype(m_pending.size()); }
     bool awaitingAck() const { return !m_ackToken.isEmpty(); }
-    // The text the queue holds, written or not, in bytes of UTF-16.
-    qsizetype bytes() const { return m_bytes; }
 
 private:
     IrcTokenBucket m_bucket;

@@ -118,7 +118,7 @@ void SimulatedRoom::KillDDE()
 
 QByteArray SimulatedRoom::ownAvatar() const
 {
-    return Cp1252::encode(Transcript::cleanName(m_options.hostName));
+    return Cp1252::encode(m_transcript.ownName());
 }
 
 void SimulatedRoom::hostSendsEsp(const QString &avatar, const QString &text)

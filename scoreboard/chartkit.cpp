@@ -24,14 +24,13 @@ KitState &state()
 
 // In the chart's place: the host sees why there is no chart, and the rest of
 // the scoreboard works on.
-QLabel *sayWhy(QWidget &place, const QString &what, const QString &why)
+void sayWhy(QWidget &place, const QString &what, const QString &why)
 {
     auto *layout = new QVBoxLayout(&place);
     auto *label = new QLabel(what % u" cannot be drawn: "_s % why);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
-    return label;
 }
 
 class MissingCourseView : public CourseView

@@ -29,8 +29,6 @@ public:
     GameRecords(const GameRecords &) = delete;
     GameRecords &operator=(const GameRecords &) = delete;
 
-    QString path() const { return m_path; }
-
     // Newest first, at most limit (all when negative).
     std::optional<QList<GameHistory::GameRow>> games(int limit, QString *error);
     // As --stats lists them.

@@ -181,7 +181,7 @@ std::optional<qint64> ScoreboardModel::alertAmount() const
 {
     // Read as the game reads it when it tests a bank.
     const std::optional<double> amount = NumberText::parseAmount(m_snapshot.alertAmount);
-    if (!amount || !std::isfinite(*amount) || std::fabs(*amount) > 1e15)
+    if (!amount || std::fabs(*amount) > 1e15)
         return std::nullopt;
     return qint64(std::floor(*amount));
 }

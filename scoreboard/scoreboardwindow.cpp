@@ -130,12 +130,6 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
 
 ScoreboardWindow::~ScoreboardWindow() = default;
 
-void ScoreboardWindow::setGamesFile(const QString &path)
-{
-    m_gamesFile = path;
-    m_records.reset();
-}
-
 GameRecords &ScoreboardWindow::records()
 {
     if (!m_records)

@@ -36,11 +36,9 @@ public:
     ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QWidget *parent = nullptr);
     ~ScoreboardWindow() override;
 
-    ScoreboardModel &model() { return m_model; }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setConfirmer(Confirmer confirm) { m_confirm = std::move(confirm); }
     QString gamesFile() const { return m_gamesFile; }
-    void setGamesFile(const QString &path);
 
     // What the export buttons write, once they know where.
     bool exportPng(const QString &path);

@@ -76,7 +76,6 @@ bool MemoryJournal::beginGame(const GameSnapshot &start)
     Game game;
     game.record.id = m_games.isEmpty() ? 1 : m_games.constLast().record.id + 1;
     game.record.started = now();
-    game.record.lastActivity = game.record.started;
     game.record.snapshot = start;
     m_games.append(game);
     m_current = m_games.size() - 1;
@@ -130,7 +129,6 @@ bool MemoryJournal::commitOutcome(const GameSnapshot &after, const JournalEvent 
     game.events.append(stamped);
     game.eventEnded.append(false);
     game.record.snapshot = after;
-    game.record.lastActivity = stamped.time;
     if (event.raisedAlert && game.record.winner.isEmpty())
         game.record.winner = event.player;
     m_openEvent = game.events.size() - 1;

@@ -353,7 +353,7 @@ std::optional<JournalGame> SqliteJournal::unendedGame()
         return std::nullopt;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(u"SELECT id, started_at, updated_at, winner, snapshot, last_event FROM games"
+    if (!q.exec(u"SELECT id, started_at, winner, snapshot, last_event FROM games"
                 " WHERE ended_at IS NULL ORDER BY id DESC LIMIT 1"_s)) {
         failSql(q.lastError(), QString());
         return std::nullopt;
@@ -365,10 +365,9 @@ std::optional<JournalGame> SqliteJournal::unendedGame()
     JournalGame game;
     game.id = q.value(0).toLongLong();
     game.started = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
-    game.lastActivity = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), Qt::UTC);
-    game.winner = q.value(3).toString();
-    const std::optional<GameSnapshot> snapshot = SnapshotCodec::decode(q.value(4).toByteArray());
-    const QVariant lastEvent = q.value(5);
+    game.winner = q.value(2).toString();
+    const std::optional<GameSnapshot> snapshot = SnapshotCodec::decode(q.value(3).toByteArray());
+    const QVariant lastEvent = q.value(4);
     if (!snapshot) {
         fail(Fault::Damaged, u"the last game in "_s % QDir::toNativeSeparators(m_path) % u" cannot be read"_s);
         return std::nullopt;
@@ -453,7 +452,6 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
     }
     if (!ok)
         error = q.lastError();
-    const GameSnapshot previousState = m_committed;
     if (ok) {
         m_gameId = q.lastInsertId().toLongLong();
         m_committed = GameSnapshot();
@@ -466,7 +464,6 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
     if (!ok) {
         st.rollback.exec();
         m_gameId = 0;
-        m_committed = previousState;
         m_startPending = true;
         return failSql(error, u"the new game is not kept yet"_s);
     }
@@ -609,7 +606,6 @@ bool SqliteJournal::syncPlayers(const GameSnapshot &after, QSqlError *error)
 {
     Statements &st = *m_statements;
     const GameSnapshot &before = m_committed;
-    auto scoreOf = [](const GameSnapshot &s, qsizetype i) { return i < s.scores.size() ? s.scores.at(i) : 0; };
     if (after.players != before.players) {
         for (const QString &name : before.players) {
             if (after.players.contains(name))
@@ -629,7 +625,7 @@ bool SqliteJournal::syncPlayers(const GameSnapshot &after, QSqlError *error)
             q.bindValue(0, m_gameId);
             q.bindValue(1, asName(after.players.at(i)));
             q.bindValue(2, i);
-            q.bindValue(3, scoreOf(after, i));
+            q.bindValue(3, after.scoreAt(i));
             if (!q.exec()) {
                 *error = q.lastError();
                 return false;
@@ -639,8 +635,8 @@ bool SqliteJournal::syncPlayers(const GameSnapshot &after, QSqlError *error)
     }
     QSqlQuery &q = st.updateScore;
     for (qsizetype i = 0; i < after.players.size(); ++i) {
-        const qint64 score = scoreOf(after, i);
-        if (score == scoreOf(before, i))
+        const qint64 score = after.scoreAt(i);
+        if (score == before.scoreAt(i))
             continue;
         q.bindValue(0, score);
         q.bindValue(1, m_gameId);

@@ -52,7 +52,6 @@ public:
     // schema. On false, fault() and lastError() say why.
     bool open(const QString &path);
     bool isOpen() const { return m_statements != nullptr; }
-    QString path() const { return m_path; }
     Fault fault() const { return m_fault; }
     // The connection, for tests and benchmarks that look inside.
     QSqlDatabase database() const { return m_db; }
