@@ -1,6 +1,7 @@
 #include "fairdicepanel.h"
 
 #include "chartkit.h"
+#include "game/plainwords.h"
 #include "throwodds.h"
 
 #include <QComboBox>
@@ -15,13 +16,6 @@
 using namespace Qt::StringLiterals;
 
 const std::array<int, 6> FairDicePanel::kShownOrder{0, 5, 1, 2, 3, 4};
-
-QString FairDicePanel::positionName(int code)
-{
-    static const std::array<QString, 6> names{u"Side"_s,    u"Razorback"_s, u"Trotter"_s,
-                                              u"Snouter"_s, u"Leaner"_s,    u"Other Side"_s};
-    return code >= 0 && code < 6 ? names[std::size_t(code)] : QString();
-}
 
 FairDicePanel::FairDicePanel(QWidget *parent)
     : QWidget(parent)
@@ -44,7 +38,7 @@ FairDicePanel::FairDicePanel(QWidget *parent)
 
     QStringList positions;
     for (int code : kShownOrder)
-        positions.append(positionName(code));
+        positions.append(PlainWords::positionName(code));
     m_bars = ChartKit::diceBars(positions);
     m_bars->setMinimumHeight(220);
     layout->addWidget(m_bars, 3);
@@ -61,7 +55,7 @@ FairDicePanel::FairDicePanel(QWidget *parent)
             item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(row, column, item);
         }
-        m_table->item(row, 0)->setText(positionName(kShownOrder[std::size_t(row)]));
+        m_table->item(row, 0)->setText(PlainWords::positionName(kShownOrder[std::size_t(row)]));
     }
     layout->addWidget(m_table, 2);
 
@@ -121,7 +115,7 @@ void FairDicePanel::refresh()
     const ThrowOdds::Chances &chances = ThrowOdds::of(odds());
     FairnessTest::Names names;
     for (int code = 0; code < 6; ++code)
-        names[std::size_t(code)] = positionName(code);
+        names[std::size_t(code)] = PlainWords::positionName(code);
     m_result = FairnessTest::judge(landed, chances, names);
     const double pigs = double(m_result.pigs);
     QList<qreal> landedBars;

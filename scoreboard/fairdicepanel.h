@@ -37,7 +37,6 @@ public:
 
     // Position codes in the order the console shows the pigs.
     static const std::array<int, 6> kShownOrder;
-    static QString positionName(int code);
 
 private:
     void refresh();

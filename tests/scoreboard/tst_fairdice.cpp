@@ -2,6 +2,7 @@
 // from the throw's own pieces; the counts are the pigs thrown; the verdict
 // tells fair pigs from a source that is not.
 #include "game/game.h"
+#include "game/plainwords.h"
 #include "game/randomsource.h"
 #include "gamescript.h"
 #include "scoreboard/builtincharts.h"
@@ -211,7 +212,7 @@ void TestFairDice::rarePositionsCountedTogether()
     counts[0] = pigs - placed;
     FairnessTest::Names names;
     for (int code = 0; code < 6; ++code)
-        names[std::size_t(code)] = FairDicePanel::positionName(code);
+        names[std::size_t(code)] = PlainWords::positionName(code);
     const FairnessTest::Result r = FairnessTest::judge(counts, c, names);
     QCOMPARE(r.degrees, degrees);
     QCOMPARE(r.verdict, FairnessTest::Verdict::Fair);
@@ -257,7 +258,7 @@ void TestFairDice::countsAreThePigsThrown()
     QVERIFY(table);
     for (int row = 0; row < 6; ++row) {
         const int code = FairDicePanel::kShownOrder[std::size_t(row)];
-        QCOMPARE(table->item(row, 0)->text(), FairDicePanel::positionName(code));
+        QCOMPARE(table->item(row, 0)->text(), PlainWords::positionName(code));
         QCOMPARE(table->item(row, 1)->text(), QString::number(thrown[std::size_t(code)]));
     }
 }
