@@ -45,36 +45,6 @@ private:
     bool m_painted = false;
 };
 
-// Sees the console's close go through and then runs its task. A close can be
-// put off (an action still has sends to make), so what counts is that the
-// window is gone once the close event has been handled.
-class CloseWatch : public QObject
-{
-public:
-    CloseWatch(QWidget &window, std::function<void()> then)
-        : QObject(&window)
-        , m_window(window)
-        , m_then(std::move(then))
-    {
-        window.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close) {
-            QTimer::singleShot(0, this, [this] {
-                if (!m_window.isVisible())
-                    m_then();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget &m_window;
-    std::function<void()> m_then;
-};
-
 } // namespace
 
 HostProgram::HostProgram(Wadapi &link, bool plainWords)
@@ -158,11 +128,14 @@ bool HostProgram::start(QString *error)
     });
     // The console is the program: once it has closed its link, nothing the
     // program opened stays behind, and the event loop ends with status 0.
-    new CloseWatch(*m_window, [this] {
-        for (const std::unique_ptr<QWidget> &companion : m_companions)
-            companion->close();
-        QCoreApplication::quit();
-    });
+    QObject::connect(
+        m_window.get(), &ConsoleWindow::closed, m_window.get(),
+        [this] {
+            for (const std::unique_ptr<QWidget> &companion : m_companions)
+                companion->close();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     // A press before the games file is open would play a step that is not
     // kept.
     if (m_openGamesLater)

@@ -20,6 +20,12 @@ namespace {
 
 using enum Kind;
 
+// Where the panels stand: two slots for each stage's pair, and the
+// information area below.
+constexpr QPoint kLeftSlot{120, 120};
+constexpr QPoint kRightSlot{2040, 120};
+constexpr QPoint kInformationArea{120, 3600};
+
 constexpr Control kControls[] = {
     // The top: the start button over both slots. The anchor of the right
     // slot lies under everything.

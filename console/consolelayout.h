@@ -56,9 +56,6 @@ struct Control
 };
 
 inline constexpr QSize kClientArea{4425, 5760};
-inline constexpr QPoint kLeftSlot{120, 120};
-inline constexpr QPoint kRightSlot{2040, 120};
-inline constexpr QPoint kInformationArea{120, 3600};
 
 // In creation order, which is stacking order: a control lies above those
 // listed before it.

@@ -3,6 +3,7 @@
 #include "chatlink/pigshost.h"
 #include "consolelayout.h"
 #include "consoletexts.h"
+#include "twipscale.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -26,13 +27,15 @@ ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource
     , m_rosterTools(m_game)
     , m_doorPrizes(host, m_game.roster(), random)
     , m_recorder(m_game, m_hold, [this](GameSnapshot &snapshot) { fillView(snapshot); })
-    , m_scale(*this)
 {
     setObjectName(QStringLiteral("Pigs"));
     setLinkStatus(QString());
     setFont(ConsoleLayout::dialogFont());
-    setFixedSize(m_scale.size(ConsoleLayout::kClientArea.width(), ConsoleLayout::kClientArea.height()));
-    ConsoleLayout::build(*this, m_scale);
+    const TwipScale scale(*this);
+    setFixedSize(scale.size(ConsoleLayout::kClientArea.width(), ConsoleLayout::kClientArea.height()));
+    // Every panel stands in its slot from the start; a stage only shows and
+    // hides them.
+    ConsoleLayout::build(*this, scale);
     findControls();
 
     m_delaySlider->setRange(1, 25);
@@ -133,11 +136,6 @@ void ConsoleWindow::findControls()
     m_delaySlider = control<QScrollBar>("HScroll1");
 }
 
-void ConsoleWindow::moveTo(QWidget *panel, QPoint twips)
-{
-    panel->move(m_scale.point(twips.x(), twips.y()));
-}
-
 void ConsoleWindow::onClick(QAbstractButton *control, std::function<void()> action)
 {
     connect(control, &QAbstractButton::clicked, this, [this, action = std::move(action)] { runAction(action); });
@@ -205,10 +203,10 @@ void ConsoleWindow::connectActions()
     onRecorded(m_skipButton, Action::Skip, [this] { m_rosterTools.skipTurn(); });
     onRecorded(
         m_removeButton, Action::Removal, [this] { m_rosterTools.removeSelected(); },
-        [this] { return selectedFixName(); });
+        [this] { return m_rosterTools.selectedName(); });
     onRecorded(
         m_reregisterButton, Action::ReRegister, [this] { m_rosterTools.reregisterSelected(); },
-        [this] { return selectedFixName(); });
+        [this] { return m_rosterTools.selectedName(); });
     connect(&m_rosterTools, &RosterTools::fixesChanged, this, &ConsoleWindow::showFixes);
 
     // Not an action of its own: the label and the delay must follow the
@@ -226,12 +224,6 @@ void ConsoleWindow::connectActions()
         if (!m_restoring)
             m_recorder.run(Action::AlertAmount, {});
     });
-}
-
-QString ConsoleWindow::selectedFixName() const
-{
-    const qsizetype k = m_rosterTools.fixSelection();
-    return k >= 0 && k < m_rosterTools.fixList().size() ? m_rosterTools.fixList().at(k) : QString();
 }
 
 void ConsoleWindow::fillView(GameSnapshot &s) const
@@ -282,7 +274,7 @@ void ConsoleWindow::restore(const GameSnapshot &s)
         showGameplayStage();
 
     const GameState &g = m_game.state();
-    showRoll(g.playername, QString::number(g.RollTotal), decimalOrEmpty(g.Saved));
+    m_game.showRoll();
     showRoster(m_game.roster().plyrlist());
     if (s.fixShown) {
         selectPigs(g.pone, g.ptwo);
@@ -333,6 +325,7 @@ void ConsoleWindow::closeEvent(QCloseEvent *event)
     m_host.closeLink();
     m_recorder.closeConsole();
     event->accept();
+    Q_EMIT closed();
 }
 
 bool ConsoleWindow::normalSelected() const
@@ -404,21 +397,15 @@ void ConsoleWindow::showFixes()
         m_fixList->clear();
         m_fixList->addItems(names);
     }
-    const qsizetype selected = m_rosterTools.fixSelection();
-    if (selected < 0)
-        m_fixList->setCurrentRow(-1);
-    else
-        m_fixList->setCurrentRow(int(selected));
+    m_fixList->setCurrentRow(int(m_rosterTools.fixSelection()));
     m_removeButton->setEnabled(m_rosterTools.fixActionsEnabled());
     m_reregisterButton->setEnabled(m_rosterTools.fixActionsEnabled());
 }
 
 void ConsoleWindow::startHosting()
 {
-    moveTo(m_registrationPanel, ConsoleLayout::kLeftSlot);
     m_registrationPanel->show();
     m_startButton->hide();
-    moveTo(m_registrationDonePanel, ConsoleLayout::kRightSlot);
     m_registrationDonePanel->show();
     m_continueToOddsButton->setEnabled(false);
 }
@@ -431,10 +418,8 @@ void ConsoleWindow::continueToOdds()
 
 void ConsoleWindow::showOddsStage()
 {
-    m_oddsPanel->move(m_registrationPanel->pos());
     m_oddsPanel->show();
     m_registrationPanel->hide();
-    moveTo(m_confirmOddsPanel, ConsoleLayout::kRightSlot);
     m_registrationDonePanel->hide();
     m_confirmOddsPanel->show();
     m_continueToGameButton->setEnabled(false);
@@ -453,17 +438,14 @@ void ConsoleWindow::continueToGame()
 
 void ConsoleWindow::showGameplayStage()
 {
-    m_gameplayPanel->move(m_oddsPanel->pos());
     m_gameplayPanel->show();
     m_oddsPanel->hide();
-    moveTo(m_currentRollPanel, ConsoleLayout::kRightSlot);
     m_confirmOddsPanel->hide();
     m_currentRollPanel->show();
 }
 
 void ConsoleWindow::showHelpTabs()
 {
-    moveTo(m_helpTabsPanel, ConsoleLayout::kInformationArea);
     m_helpTabsPanel->show();
     m_helpButton->hide();
     m_playersButton->hide();
@@ -498,7 +480,6 @@ void ConsoleWindow::hideHelpTabs()
 void ConsoleWindow::showPlayers()
 {
     m_playersPanel->show();
-    moveTo(m_playersPanel, ConsoleLayout::kInformationArea);
     m_helpButton->hide();
     m_playersButton->hide();
     m_hidePlayersButton->show();
@@ -539,36 +520,24 @@ void ConsoleWindow::startNewGame()
 void ConsoleWindow::returnToStart()
 {
     m_recorder.endGame();
-    // The roster goes before the turn: with no turn under way, taking a
-    // player out hands no turn on and says nothing.
-    const qint64 rounds = m_game.state().roundcounter;
-    m_game.state() = GameState();
-    while (m_game.roster().size() > 0)
-        m_game.removePlayer(m_game.roster().size() - 1);
-    m_game.state() = GameState();
-    m_game.state().roundcounter = rounds;
+    // An empty roster and no turn, the round numbers going on.
+    GameState fresh;
+    fresh.roundcounter = m_game.state().roundcounter;
+    m_game.restore(fresh, Roster());
+    showRoster({});
 
-    for (QWidget *panel : {static_cast<QWidget *>(m_registrationPanel), static_cast<QWidget *>(m_registrationDonePanel),
-                           static_cast<QWidget *>(m_oddsPanel), static_cast<QWidget *>(m_confirmOddsPanel),
-                           static_cast<QWidget *>(m_gameplayPanel), static_cast<QWidget *>(m_currentRollPanel)})
+    for (QGroupBox *panel : {m_registrationPanel, m_registrationDonePanel, m_oddsPanel, m_confirmOddsPanel,
+                             m_gameplayPanel, m_currentRollPanel})
         panel->hide();
     m_startButton->show();
     // No option chosen and no pig shown, as when the window first opened.
-    for (QButtonGroup *group : {m_pigOnePositions, m_pigTwoPositions}) {
+    for (QButtonGroup *group : {m_pigOnePositions, m_pigTwoPositions, m_normalOdds->group()}) {
         group->setExclusive(false);
         for (QAbstractButton *b : group->buttons())
             b->setChecked(false);
         group->setExclusive(true);
     }
-    for (QRadioButton *odds : {m_normalOdds, m_easyOdds}) {
-        QButtonGroup *group = odds->group();
-        const bool exclusive = group ? group->exclusive() : odds->autoExclusive();
-        group ? group->setExclusive(false) : odds->setAutoExclusive(false);
-        odds->setChecked(false);
-        group ? group->setExclusive(exclusive) : odds->setAutoExclusive(exclusive);
-    }
-    showRoll(m_game.state().playername, QString::number(m_game.state().RollTotal),
-             decimalOrEmpty(m_game.state().Saved));
+    m_game.showRoll();
     // "Fix" waits for the first press of PIGS again.
     closeFixes();
     m_fixButton->hide();

@@ -7,7 +7,6 @@
 #include "game/gamerecorder.h"
 #include "game/gamewindow.h"
 #include "rostertools.h"
-#include "twipscale.h"
 
 #include <QWidget>
 
@@ -71,6 +70,11 @@ public:
     void showRoll(const QString &playername, const QString &rollTotal, const QString &saved) override;
     void showRoster(const QStringList &plyrlist) override;
 
+Q_SIGNALS:
+    // The window has closed, and its link with it; a close put off while an
+    // action ends comes when it does.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -78,7 +82,6 @@ private:
     template<typename T>
     T *control(const char *name) const;
     void findControls();
-    void moveTo(QWidget *panel, QPoint twips);
     void connectActions();
     void onClick(QAbstractButton *control, std::function<void()> action);
     // An action the journal keeps; player names whom it concerns when the
@@ -89,7 +92,6 @@ private:
     void onView(QAbstractButton *control, std::function<void()> action);
     void fillView(GameSnapshot &snapshot) const;
     void updateTitle();
-    QString selectedFixName() const;
     void showOddsStage();
     void showGameplayStage();
     void runAction(const std::function<void()> &action);
@@ -118,7 +120,6 @@ private:
     DoorPrizes m_doorPrizes;
     GameRecorder m_recorder;
     ActionGuard m_guard;
-    TwipScale m_scale;
     bool m_closePending = false;
     bool m_newGamePending = false;
     bool m_showingFixes = false;

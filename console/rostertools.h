@@ -33,6 +33,8 @@ public:
     const QStringList &fixList() const { return m_fixList; }
     // -1 when nothing is selected.
     qsizetype fixSelection() const { return m_selected; }
+    // The name selected in the fixes list; empty when none is.
+    QString selectedName() const { return hasSelection() ? m_fixList.at(m_selected) : QString(); }
     // The one enabled state of "Remove Player" and "Re-register Player".
     bool fixActionsEnabled() const { return m_fixActionsEnabled; }
 

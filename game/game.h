@@ -108,9 +108,11 @@ public:
     // still stands under.
     void followRename(const QString &oldName, const QString &newName);
 
+    // The current roll as the window shows it.
+    void showRoll();
+
 private:
     void finishThrow(int pigOne, int pigTwo);
-    void showRoll();
     // The host's name for the plain texts, empty when the backend cannot tell.
     QString hostNick() const;
     // The questions that came since the last fetch, as many as one press
