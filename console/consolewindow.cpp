@@ -45,12 +45,8 @@ ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource
     setDelay(m_delaySlider->value());
     connectActions();
     m_recorder.setProblemHandler([this](const QString &problem) { setStoreStatus(problem); });
-    // The game follows the room's renames; the journal and the listeners
-    // hear of them too.
-    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
-        m_game.followRename(oldName, newName);
-        m_recorder.viewChanged();
-    });
+    // The journal and the listeners hear of the renames the game follows.
+    m_game.setAfterRename([this] { m_recorder.viewChanged(); });
 }
 
 ConsoleWindow::~ConsoleWindow() = default;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class ChatLogReader;
@@ -99,19 +100,20 @@ public:
     // nothing.
     void removePlayer(qsizetype k);
 
-    // A registered player now goes by newName: they keep their place on the
-    // roster, their total and their turn, and whoever takes oldName next
-    // gets none of it. A rename of anybody else changes nothing.
-    void renamePlayer(const QString &oldName, const QString &newName);
-    // Everything the game makes of a rename the room reports: the player's
-    // as above, and the host's own, whose old name the current marker line
-    // still stands under.
+    // Everything the game makes of a rename the room reports: a registered
+    // player keeps their place on the roster, their total and their turn
+    // under the new name, and whoever takes the old name next gets none of
+    // it; the host's own rename is noted, as the current marker line still
+    // stands under the old name.
     void followRename(const QString &oldName, const QString &newName);
+    // Runs after each rename the room reports has been followed.
+    void setAfterRename(std::function<void()> then) { m_afterRename = std::move(then); }
 
     // The current roll as the window shows it.
     void showRoll();
 
 private:
+    void renamePlayer(const QString &oldName, const QString &newName);
     void finishThrow(int pigOne, int pigTwo);
     // The host's name for the plain texts, empty when the backend cannot tell.
     QString hostNick() const;
@@ -148,4 +150,5 @@ private:
     // renamed away from it since.
     QByteArray m_markerSaidAs;
     bool m_markerNameLeft = false;
+    std::function<void()> m_afterRename;
 };

@@ -22,22 +22,6 @@ constexpr Spelling kWords[] = {
     {"help", PlainWords::Word::Help},         {"status", PlainWords::Word::Status},
 };
 
-// Letter case is ASCII's alone: the words are ASCII, and no other byte of
-// the code page may stand in for one of their letters.
-bool sameIgnoringAsciiCase(QByteArrayView a, QByteArrayView lower)
-{
-    if (a.size() != lower.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lower[i])
-            return false;
-    }
-    return true;
-}
-
 // How many of now's first lines are the last lines of before: the longest
 // tail of before that now opens with. Knuth-Morris-Pratt over line hashes,
 // so a long chat text costs one pass over each list.
@@ -90,8 +74,10 @@ std::optional<PlainWords::Word> PlainWords::wordOf(const EspBytes &esp)
     // The message is what follows the sender's colon.
     const QByteArrayView rest = esp.trimmed.sliced(EspBytes::kPrefix.size());
     const QByteArrayView message = trimBlanks(rest.sliced(rest.indexOf(':') + 1));
+    // The words are ASCII, and Qt's folding of case takes no other byte of
+    // the code page to one of their letters.
     for (const Spelling &s : kWords) {
-        if (sameIgnoringAsciiCase(message, s.text))
+        if (message.compare(s.text, Qt::CaseInsensitive) == 0)
             return s.word;
     }
     return std::nullopt;

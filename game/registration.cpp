@@ -21,8 +21,7 @@ void Game::collectRegistrations()
 
     static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
-    // Whether each registration, in the order of the chat text, was a word.
-    QList<bool> inWords;
+    QStringList names;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender)
@@ -30,15 +29,12 @@ void Game::collectRegistrations()
         const bool tagged = esp->trimmed.contains(tag);
         const bool word = !tagged && m_plainWords && PlainWords::wordOf(*esp) == PlainWords::Word::Register;
         if (tagged || word) {
-            m_avylist.append(Cp1252::decode(*esp->sender));
-            inWords.append(word);
+            const QString sender = Cp1252::decode(*esp->sender);
+            m_avylist.append(sender);
+            names.append(m_renamedFrom.value(sender, sender));
+            if (m_plainWords)
+                m_words.noteChoice(names.constLast(), word);
         }
-    }
-    QStringList names = m_avylist;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        names[i] = m_renamedFrom.value(names[i], names[i]);
-        if (m_plainWords)
-            m_words.noteChoice(names[i], inWords[i]);
     }
     m_roster.rebuild(std::move(names));
     m_window.showRoster(m_roster.plyrlist());

@@ -111,16 +111,23 @@ void Game::readPlayerChoice()
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender || *esp->sender != *name)
             continue;
-        if (esp->trimmed.contains(passTag) || esp->trimmed.contains(rollTag)) {
-            m_state.playerchoice = esp->trimmed.contains(passTag) ? Choice::Pass : Choice::Roll;
-            if (m_plainWords)
-                m_words.noteChoice(m_state.playername, false);
+        std::optional<Choice> choice;
+        bool inWords = false;
+        if (esp->trimmed.contains(passTag)) {
+            choice = Choice::Pass;
+        } else if (esp->trimmed.contains(rollTag)) {
+            choice = Choice::Roll;
         } else if (m_plainWords) {
             const std::optional<PlainWords::Word> word = PlainWords::wordOf(*esp);
             if (word == PlainWords::Word::Roll || word == PlainWords::Word::Pass) {
-                m_state.playerchoice = word == PlainWords::Word::Pass ? Choice::Pass : Choice::Roll;
-                m_words.noteChoice(m_state.playername, true);
+                choice = word == PlainWords::Word::Pass ? Choice::Pass : Choice::Roll;
+                inWords = true;
             }
         }
+        if (!choice)
+            continue;
+        m_state.playerchoice = *choice;
+        if (m_plainWords)
+            m_words.noteChoice(m_state.playername, inWords);
     }
 }

@@ -15,7 +15,11 @@ Game::Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWind
     , m_random(random)
     , m_window(window)
 {
-    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) { followRename(oldName, newName); });
+    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
+        followRename(oldName, newName);
+        if (m_afterRename)
+            m_afterRename();
+    });
 }
 
 void Game::followRename(const QString &oldName, const QString &newName)
