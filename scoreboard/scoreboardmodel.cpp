@@ -247,13 +247,17 @@ QString ScoreboardModel::statusLine() const
     case GameSnapshot::Stage::Odds:
         parts.append(QString::number(m_snapshot.players.size()) + u" players; choosing the odds"_s);
         break;
-    case GameSnapshot::Stage::Gameplay: {
-        QString text = currentPlayer() + u" to play, roll "_s + QString::number(runningRoll());
-        if (const auto age = secondsSincePrompt())
-            text += u", prompted "_s + ageText(*age) + u" ago"_s;
-        parts.append(text);
+    case GameSnapshot::Stage::Gameplay:
+        parts.append(currentPlayer() + u' ' + turnText());
         break;
     }
-    }
     return parts.join(u"   ·   "_s);
+}
+
+QString ScoreboardModel::turnText() const
+{
+    QString text = u"to play, roll "_s + QString::number(runningRoll());
+    if (const auto age = secondsSincePrompt())
+        text += u", prompted "_s + ageText(*age) + u" ago"_s;
+    return text;
 }

@@ -83,6 +83,8 @@ public:
 
     // One line: the link, the registrations, who is to play.
     QString statusLine() const;
+    // "to play, roll N, prompted … ago" of the current player.
+    QString turnText() const;
     static QString ageText(qint64 seconds);
 
 Q_SIGNALS:

@@ -118,7 +118,7 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
     });
     connect(&m_model, &ScoreboardModel::gameStarted, this, [this] {
         // The game before may have ended into the file meanwhile.
-        m_keptDiceLoaded = false;
+        m_keptDice.reset();
         m_diceStale = true;
         m_chartStale = true;
         refreshDice();
@@ -241,6 +241,7 @@ void ScoreboardWindow::showEvent(QShowEvent *event)
     m_clock->start();
     refreshGame();
     refreshChart();
+    refreshDice();
 }
 
 void ScoreboardWindow::hideEvent(QHideEvent *event)
@@ -272,6 +273,9 @@ void ScoreboardWindow::askForNewGame()
 
 void ScoreboardWindow::refreshGame()
 {
+    // Shown again, it catches up.
+    if (!isVisible())
+        return;
     m_status->setText(m_model.statusLine());
     const QString winner = m_model.winner();
     if (!winner.isEmpty()) {
@@ -285,7 +289,6 @@ void ScoreboardWindow::refreshGame()
     const QList<ScoreboardModel::Standing> rows = m_model.standings();
     if (m_standings->rowCount() != rows.size())
         m_standings->setRowCount(int(rows.size()));
-    const std::optional<qint64> age = m_model.secondsSincePrompt();
     for (int r = 0; r < int(rows.size()); ++r) {
         const ScoreboardModel::Standing &s = rows[r];
         setCell(m_standings, r, 0, QString::number(s.place), true);
@@ -296,9 +299,7 @@ void ScoreboardWindow::refreshGame()
         setCell(m_standings, r, 5, QString::number(s.bestTurn), true);
         QString note = s.mark;
         if (s.current) {
-            QString playing = u"to play, roll "_s + QString::number(m_model.runningRoll());
-            if (age)
-                playing += u", prompted "_s + ScoreboardModel::ageText(*age) + u" ago"_s;
+            const QString playing = m_model.turnText();
             note = note.isEmpty() ? playing : playing + u"; "_s + note;
         }
         setCell(m_standings, r, 6, note);
@@ -315,13 +316,28 @@ void ScoreboardWindow::refreshChart()
         m_chartStale = false;
         return;
     }
+    makeChart();
+    m_chartPlace->setCurrentWidget(m_chart);
+    m_chart->follow(m_model.course(), m_model.alertAmount());
+    m_chartStale = false;
+}
+
+void ScoreboardWindow::makeChart()
+{
     if (!m_chart) {
         m_chart = ChartKit::courseView();
         m_chartPlace->addWidget(m_chart);
     }
-    m_chartPlace->setCurrentWidget(m_chart);
-    m_chart->follow(m_model.course(), m_model.alertAmount());
-    m_chartStale = false;
+}
+
+void ScoreboardWindow::replaceTab(int index, QWidget *tab)
+{
+    // The placeholder goes without the tab's change being heard twice.
+    const QSignalBlocker blocker(m_tabs);
+    const QString title = m_tabs->tabText(index);
+    delete m_tabs->widget(index);
+    m_tabs->insertTab(index, tab, title);
+    m_tabs->setCurrentIndex(index);
 }
 
 void ScoreboardWindow::saveWith(const QString &title, const QString &suggested, const QString &filter,
@@ -350,12 +366,9 @@ bool ScoreboardWindow::exportPng(const QString &path)
     // The chart as it stands, even when its tab is not on show.
     const bool wasStale = m_chartStale;
     m_chartStale = true;
-    if (!m_chart && !m_model.course().players().isEmpty()) {
-        m_chart = ChartKit::courseView();
-        m_chartPlace->addWidget(m_chart);
-    }
-    if (!m_chart)
+    if (m_model.course().players().isEmpty() && !m_chart)
         return false;
+    makeChart();
     m_chart->follow(m_model.course(), m_model.alertAmount());
     m_chartStale = wasStale && !isVisible();
     QSize size = m_chart->size();
@@ -423,10 +436,7 @@ void ScoreboardWindow::loadHistory()
     });
     connect(reload, &QPushButton::clicked, this, fill);
 
-    const QSignalBlocker blocker(m_tabs);
-    delete m_tabs->widget(kHistoryTab);
-    m_tabs->insertTab(kHistoryTab, tab, u"History"_s);
-    m_tabs->setCurrentIndex(kHistoryTab);
+    replaceTab(kHistoryTab, tab);
     fill();
 }
 
@@ -446,10 +456,12 @@ void ScoreboardWindow::showPastGame(int row)
                              + (game->winner.isEmpty() ? QString() : u", won by "_s + game->winner));
     // The final scores, highest first, as the file keeps them.
     m_pastStandings->setRowCount(int(game->scores.size()));
+    int place = 0;
     for (int r = 0; r < int(game->scores.size()); ++r) {
         const GameHistory::PlayerScore &s = game->scores[r];
-        const int place =
-            r > 0 && s.score == game->scores[r - 1].score ? m_pastStandings->item(r - 1, 0)->text().toInt() : r + 1;
+        // Equal totals share a place.
+        if (r == 0 || s.score != game->scores[r - 1].score)
+            place = r + 1;
         setCell(m_pastStandings, r, 0, QString::number(place), true);
         setCell(m_pastStandings, r, 1, s.name);
         setCell(m_pastStandings, r, 2, QString::number(s.score), true);
@@ -497,10 +509,7 @@ void ScoreboardWindow::loadStatistics()
         }
     };
     connect(reload, &QPushButton::clicked, this, fill);
-    const QSignalBlocker blocker(m_tabs);
-    delete m_tabs->widget(kStatisticsTab);
-    m_tabs->insertTab(kStatisticsTab, tab, u"Statistics"_s);
-    m_tabs->setCurrentIndex(kStatisticsTab);
+    replaceTab(kStatisticsTab, tab);
     fill();
 }
 
@@ -508,33 +517,29 @@ void ScoreboardWindow::loadFairDice()
 {
     m_fairDice = new FairDicePanel;
     m_fairDice->choose(FairDicePanel::Scope::ThisGame, m_model.odds());
-    const QSignalBlocker blocker(m_tabs);
-    delete m_tabs->widget(kFairDiceTab);
-    m_tabs->insertTab(kFairDiceTab, m_fairDice, u"Fair dice"_s);
-    m_tabs->setCurrentIndex(kFairDiceTab);
+    replaceTab(kFairDiceTab, m_fairDice);
     m_diceStale = true;
 }
 
 void ScoreboardWindow::refreshDice()
 {
-    if (!m_fairDice || !m_diceStale)
+    if (!m_fairDice || !m_diceStale || !isVisible() || m_tabs->currentIndex() != kFairDiceTab)
         return;
-    if (!m_keptDiceLoaded) {
-        m_keptDiceLoaded = true;
+    if (!m_keptDice) {
         QString error;
-        if (const auto tally = records().endedGamesDice(&error)) {
-            m_keptDice = {tally->normal, tally->easy};
-            m_fairDice->setNote(u"All games: the "_s + QString::number(tally->games)
+        m_keptDice = records().endedGamesDice(&error);
+        if (m_keptDice) {
+            m_fairDice->setNote(u"All games: the "_s + QString::number(m_keptDice->games)
                                 + u" ended games of the games file and this one. Each pig counts once; the chances"
                                   " are worked out from the throws themselves."_s);
         } else {
-            m_keptDice = {};
+            m_keptDice = GameRecords::DiceTally();
             m_fairDice->setNote(u"All games: this one only ("_s + error + u")."_s);
         }
     }
     for (const GameSnapshot::Odds odds : {GameSnapshot::Odds::Normal, GameSnapshot::Odds::Easy}) {
         const auto game = m_model.landings(odds);
-        auto all = m_keptDice[odds == GameSnapshot::Odds::Easy ? 1 : 0];
+        auto all = odds == GameSnapshot::Odds::Easy ? m_keptDice->easy : m_keptDice->normal;
         for (std::size_t k = 0; k < all.size(); ++k)
             all[k] += game[k];
         m_fairDice->setLandings(FairDicePanel::Scope::ThisGame, odds, game);

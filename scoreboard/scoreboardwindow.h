@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fairdicepanel.h"
+#include "gamerecords.h"
 #include "scoreboardmodel.h"
 #include "store/gamehistory.h"
 
@@ -8,9 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CourseView;
-class GameRecords;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -69,6 +70,8 @@ private:
     void showPastGame(int row);
     void refreshGame();
     void refreshChart();
+    void makeChart();
+    void replaceTab(int index, QWidget *tab);
     void refreshDice();
     void tick();
     void askForNewGame();
@@ -101,8 +104,7 @@ private:
     QTableWidget *m_statistics = nullptr;
     QLabel *m_statisticsMessage = nullptr;
     FairDicePanel *m_fairDice = nullptr;
-    std::array<std::array<qint64, 6>, 2> m_keptDice{}; // ended games: normal, easy
-    bool m_keptDiceLoaded = false;
+    std::optional<GameRecords::DiceTally> m_keptDice; // of the ended games, once read
     bool m_chartStale = true;
     bool m_diceStale = true;
 };
