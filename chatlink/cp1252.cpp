@@ -88,8 +88,16 @@ void decode(QByteArrayView bytes, QString &text)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *d = out.data();
+    QByteArray out;
+    encode(text, out);
+    return out;
+}
+
+void encode(QStringView text, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *d = out.data() + start;
     const char16_t *s = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -110,7 +118,6 @@ QByteArray encode(QStringView text)
         ++i;
     }
     out.truncate(d - out.constData());
-    return out;
 }
 
 std::optional<QByteArray> encodeExactly(QStringView text)

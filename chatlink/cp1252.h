@@ -21,6 +21,9 @@ void decode(QByteArrayView bytes, QString &text);
 
 // A character the code page cannot hold becomes '?'.
 QByteArray encode(QStringView text);
+// The same, appended to out: a text made of many lines is encoded into one
+// buffer, with no array of its own for each line.
+void encode(QStringView text, QByteArray &out);
 // The bytes of text, or none when the code page cannot hold all of it: then
 // no chat text that crossed the link can contain it.
 std::optional<QByteArray> encodeExactly(QStringView text);

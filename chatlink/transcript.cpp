@@ -1,6 +1,7 @@
 #include "transcript.h"
 
 #include "cp1252.h"
+#include "roomtexts.h"
 #include "textline.h"
 
 Transcript::Transcript(qsizetype maxLines, QObject *parent)
@@ -10,26 +11,26 @@ Transcript::Transcript(qsizetype maxLines, QObject *parent)
 
 const QString &Transcript::rollTag()
 {
-    static const QString tag = QStringLiteral("ŒROLLthepigsœ");
+    static const QString tag = RoomTexts::kRollTag.toString();
     return tag;
 }
 
 const QString &Transcript::passTag()
 {
-    static const QString tag = QStringLiteral("ŒHogtumbleœ");
+    static const QString tag = RoomTexts::kPassTag.toString();
     return tag;
 }
 
 const QString &Transcript::registrationTag()
 {
-    static const QString tag = QStringLiteral("®egister<wave> plz¯");
+    static const QString tag = RoomTexts::kRegistrationTag.toString();
     return tag;
 }
 
 bool Transcript::holdsRoundMarker(QStringView text)
 {
-    static constexpr QStringView open = u"«Rnd¦»";
-    static constexpr QStringView close = u"«¦Rnd»";
+    constexpr QStringView open = RoomTexts::kMarkerOpen;
+    constexpr QStringView close = RoomTexts::kMarkerClose;
     // Found by its rarest character, which a single-character search finds
     // fast: a flood passes through here line by line.
     const qsizetype inOpen = open.indexOf(u'¦');
@@ -267,7 +268,7 @@ QByteArray Transcript::bytes() const
     QByteArray out;
     out.reserve(textSize());
     const auto append = [&out](const QString &line) {
-        out += Cp1252::encode(line);
+        Cp1252::encode(line, out);
         out += "\r\n";
     };
     for (const auto &[seq, kept] : m_kept)

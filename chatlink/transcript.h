@@ -81,8 +81,7 @@ public:
     static QString cleanText(QString text);
     static QString cleanName(QString name);
 
-    // The texts the game reads, as they stand in a line; the game keeps the
-    // same texts of its own.
+    // The texts the game reads, as they stand in a line.
     static const QString &rollTag();
     static const QString &passTag();
     static const QString &registrationTag();

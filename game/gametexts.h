@@ -1,20 +1,23 @@
 #pragma once
 
+#include "chatlink/roomtexts.h"
+
 #include <QStringView>
 
 // The fixed texts that players, cards and the room rely on, byte for byte.
 namespace GameTexts {
 
-inline constexpr QStringView kMarkerOpen = u"«Rnd¦»";
+inline constexpr QStringView kMarkerOpen = RoomTexts::kMarkerOpen;
+// Opens with RoomTexts::kMarkerClose, the marker's closing frame.
 inline constexpr QStringView kMarkerPrompt = u"«¦Rnd»Please choose to ROLL or PASS now, ";
 inline constexpr QStringView kCardOpen = u"HogtumbleøPIG1ø";
 inline constexpr QStringView kCardPig2 = u"PIG2ø";
 inline constexpr QStringView kCardState = u"PIG3ø";
 inline constexpr QStringView kCardScore = u"PIG4ø";
 
-inline constexpr QStringView kRollTag = u"ŒROLLthepigsœ";
-inline constexpr QStringView kPassTag = u"ŒHogtumbleœ";
-inline constexpr QStringView kRegistrationTag = u"®egister<wave> plz¯";
+inline constexpr QStringView kRollTag = RoomTexts::kRollTag;
+inline constexpr QStringView kPassTag = RoomTexts::kPassTag;
+inline constexpr QStringView kRegistrationTag = RoomTexts::kRegistrationTag;
 
 inline constexpr QStringView kCallForRegistrations = u"Register now for ×Hogtumble×";
 inline constexpr QStringView kConfirmation = u"^º¤º^¤^¤º¤º^ You're Registered. ^º¤º^¤^¤º¤º^ ÝÔÙ÷";
