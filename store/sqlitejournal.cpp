@@ -260,10 +260,10 @@ bool SqliteJournal::configure()
 {
     // Whose file it is, before anything is written to it: even switching to
     // WAL would change another program's database.
-    QSqlError readError;
-    const int version = JournalSchema::version(m_db, &readError);
-    if (readError.isValid())
-        return failSql(readError, QString());
+    QSqlError error;
+    const int version = JournalSchema::version(m_db, &error);
+    if (error.isValid())
+        return failSql(error, QString());
     if (version < 0)
         return fail(Fault::Damaged,
                     u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is damaged or is not a games file"_s);
@@ -278,35 +278,22 @@ bool SqliteJournal::configure()
         return failSql(q.lastError(), QString());
     if (!q.exec(u"BEGIN IMMEDIATE"_s))
         return failSql(q.lastError(), QString());
-    int found = 0;
-    QSqlError error;
-    const JournalSchema::Result result = JournalSchema::migrate(m_db, &found, &error);
-    bool ok = false;
-    switch (result) {
-    case JournalSchema::Result::Ready: {
+    // The version read before WAL still holds: WAL waits for it and cannot
+    // be switched on inside this transaction, and no other console writes
+    // while the lock file is ours.
+    bool ok = JournalSchema::migrate(m_db, version, &error) || failSql(error, QString());
+    if (ok) {
         q.prepare(u"INSERT INTO console (id, pid, host, opened_at) VALUES (1, ?, ?, ?) ON CONFLICT (id)"
                   " DO UPDATE SET pid = excluded.pid, host = excluded.host, opened_at = excluded.opened_at"_s);
         q.addBindValue(QCoreApplication::applicationPid());
         q.addBindValue(QSysInfo::machineHostName());
         q.addBindValue(now());
         ok = q.exec() || failSql(q.lastError(), QString());
-        ok = ok && (q.exec(u"COMMIT"_s) || failSql(q.lastError(), QString()));
-        ok = ok
-            && (q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s)
-                || failSql(q.lastError(), QString()));
-        break;
     }
-    case JournalSchema::Result::NotOurs:
-        fail(Fault::Damaged,
-             u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is damaged or is not a games file"_s);
-        break;
-    case JournalSchema::Result::Newer:
-        failNewer(found);
-        break;
-    case JournalSchema::Result::Failed:
-        failSql(error, QString());
-        break;
-    }
+    ok = ok && (q.exec(u"COMMIT"_s) || failSql(q.lastError(), QString()));
+    ok = ok
+        && (q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s)
+            || failSql(q.lastError(), QString()));
     if (!ok)
         q.exec(u"ROLLBACK"_s);
     return ok;
