@@ -2,6 +2,7 @@
 
 #include "store/journalschema.h"
 #include "store/snapshotcodec.h"
+#include "store/sqlitejournal.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -61,7 +62,7 @@ bool GameRecords::open(bool *empty, QString *error)
     QSqlError sqlError;
     const int version = JournalSchema::version(m_db, &sqlError);
     if (sqlError.isValid() || version < 0) {
-        *error = u"the games file "_s + m_path + u" is damaged or is not a games file"_s;
+        *error = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, m_path, QString());
         return false;
     }
     if (version > JournalSchema::kVersion) {

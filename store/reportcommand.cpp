@@ -26,17 +26,19 @@ QString connectionName()
     return u"hogstore-report-"_s + QString::number(++next);
 }
 
-// What a failed read means to the host.
+QString cannotRead(const QString &file, const QString &why)
+{
+    return u"cannot read the games file "_s % file % u": "_s % why;
+}
+
+// What a failed read means to the host: of the journal's faults, a reader
+// meets only these two.
 QString describe(const QSqlError &error, const QString &file)
 {
-    switch (SqliteJournal::classify(error)) {
-    case SqliteJournal::Fault::Damaged:
-        return u"the games file "_s % file % u" is damaged or is not a games file"_s;
-    case SqliteJournal::Fault::Locked:
-        return u"the games file "_s % file % u" is locked by another program"_s;
-    default:
-        return u"cannot read the games file "_s % file % u": "_s % error.databaseText();
-    }
+    const SqliteJournal::Fault fault = SqliteJournal::classify(error);
+    if (fault == SqliteJournal::Fault::Damaged || fault == SqliteJournal::Fault::Locked)
+        return SqliteJournal::faultText(fault, file, QString());
+    return cannotRead(file, error.databaseText());
 }
 
 int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDatabase &db, const QString &file,
@@ -49,12 +51,11 @@ int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDataba
         return 1;
     }
     if (version < 0) {
-        err << u"the games file "_s << file << u" is damaged or is not a games file"_s << Qt::endl;
+        err << SqliteJournal::faultText(SqliteJournal::Fault::Damaged, file, QString()) << Qt::endl;
         return 1;
     }
     if (version > JournalSchema::kVersion) {
-        err << u"the games file "_s << file << u" was written by a newer Hogtumble (schema version "_s << version
-            << u", this one knows up to "_s << JournalSchema::kVersion << u')' << Qt::endl;
+        err << SqliteJournal::newerText(file, version) << Qt::endl;
         return 1;
     }
     const bool csv = format == ReportCommand::Format::Csv;
@@ -66,7 +67,7 @@ int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDataba
         if (!empty) {
             rows = GameHistory::latestGames(db, csv ? -1 : ReportCommand::kHistoryGames, &why);
             if (!rows) {
-                err << u"cannot read the games file "_s << file << u": "_s << why << Qt::endl;
+                err << cannotRead(file, why) << Qt::endl;
                 return 1;
             }
             empty = rows->isEmpty();
@@ -78,7 +79,7 @@ int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDataba
         if (!empty) {
             rows = GameHistory::players(db, &why);
             if (!rows) {
-                err << u"cannot read the games file "_s << file << u": "_s << why << Qt::endl;
+                err << cannotRead(file, why) << Qt::endl;
                 return 1;
             }
             empty = rows->isEmpty();
@@ -117,7 +118,7 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
         return 0;
     }
     if (QFileInfo(path).isDir()) {
-        err << u"cannot read the games file "_s << file << u": it is a folder"_s << Qt::endl;
+        err << cannotRead(file, u"it is a folder"_s) << Qt::endl;
         return 1;
     }
     const QString name = connectionName();

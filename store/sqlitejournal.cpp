@@ -144,31 +144,34 @@ bool SqliteJournal::fail(Fault fault, const QString &message)
     return false;
 }
 
+QString SqliteJournal::faultText(Fault fault, const QString &file, const QString &why)
+{
+    switch (fault) {
+    case Fault::Locked:
+        return u"the games file "_s % file % u" is locked by another program"_s;
+    case Fault::ReadOnly:
+        return u"the games file "_s % file % u" is read-only"_s;
+    case Fault::Damaged:
+        return u"the games file "_s % file % u" is damaged or is not a games file"_s;
+    case Fault::DiskFull:
+        return u"the disk of the games file "_s % file % u" is full"_s;
+    case Fault::CannotOpen:
+        return u"cannot open the games file "_s % file % u": "_s % why;
+    default:
+        return u"cannot write the games file "_s % file % u": "_s % why;
+    }
+}
+
+QString SqliteJournal::newerText(const QString &file, int version)
+{
+    return u"the games file "_s % file % u" was written by a newer Hogtumble (schema version "_s
+        % QString::number(version) % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')';
+}
+
 bool SqliteJournal::failSql(const QSqlError &error, const QString &doing)
 {
     const Fault fault = classify(error);
-    const QString file = QDir::toNativeSeparators(m_path);
-    QString message;
-    switch (fault) {
-    case Fault::Locked:
-        message = u"the games file "_s % file % u" is locked by another program"_s;
-        break;
-    case Fault::ReadOnly:
-        message = u"the games file "_s % file % u" is read-only"_s;
-        break;
-    case Fault::Damaged:
-        message = u"the games file "_s % file % u" is damaged or is not a games file"_s;
-        break;
-    case Fault::DiskFull:
-        message = u"the disk of the games file "_s % file % u" is full"_s;
-        break;
-    case Fault::CannotOpen:
-        message = u"cannot open the games file "_s % file % u": "_s % error.databaseText();
-        break;
-    default:
-        message = u"cannot write the games file "_s % file % u": "_s % error.databaseText();
-        break;
-    }
+    QString message = faultText(fault, QDir::toNativeSeparators(m_path), error.databaseText());
     if (!doing.isEmpty())
         message += u"; "_s % doing;
     return fail(fault, message);
@@ -265,10 +268,9 @@ bool SqliteJournal::configure()
     if (error.isValid())
         return failSql(error, QString());
     if (version < 0)
-        return fail(Fault::Damaged,
-                    u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is damaged or is not a games file"_s);
+        return fail(Fault::Damaged, faultText(Fault::Damaged, QDir::toNativeSeparators(m_path), QString()));
     if (version > JournalSchema::kVersion)
-        return failNewer(version);
+        return fail(Fault::Newer, newerText(QDir::toNativeSeparators(m_path), version));
     QSqlQuery q(m_db);
     if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
         return failSql(q.lastError(), QString());
@@ -297,14 +299,6 @@ bool SqliteJournal::configure()
     if (!ok)
         q.exec(u"ROLLBACK"_s);
     return ok;
-}
-
-bool SqliteJournal::failNewer(int version)
-{
-    return fail(Fault::Newer,
-                u"the games file "_s % QDir::toNativeSeparators(m_path)
-                    % u" was written by a newer Hogtumble (schema version "_s % QString::number(version)
-                    % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')');
 }
 
 bool SqliteJournal::prepareStatements()
