@@ -41,6 +41,22 @@ QString describe(const QSqlError &error, const QString &file)
     return cannotRead(file, error.databaseText());
 }
 
+// CSV keeps its header for the program that reads it; the person at the
+// terminal hears of the empty file on err.
+int printEmpty(ReportCommand::Report report, ReportCommand::Format format, QTextStream &out, QTextStream &err,
+               const QTimeZone &zone)
+{
+    if (format == ReportCommand::Format::Table) {
+        out << kNoGames << Qt::endl;
+        return 0;
+    }
+    err << kNoGames << Qt::endl;
+    out << (report == ReportCommand::Report::History ? ReportPrinter::historyCsv({}, zone)
+                                                     : ReportPrinter::playersCsv({}));
+    out.flush();
+    return 0;
+}
+
 int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDatabase &db, const QString &file,
           QTextStream &out, QTextStream &err, const QTimeZone &zone)
 {
@@ -58,44 +74,28 @@ int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDataba
         err << SqliteJournal::newerText(file, version) << Qt::endl;
         return 1;
     }
+    if (version == 0)
+        return printEmpty(report, format, out, err, zone);
     const bool csv = format == ReportCommand::Format::Csv;
     QString why;
-    QString text;
-    bool empty = version == 0;
+    std::optional<QString> text;
+    bool empty = false;
     if (report == ReportCommand::Report::History) {
-        std::optional<QList<GameHistory::GameRow>> rows;
-        if (!empty) {
-            rows = GameHistory::latestGames(db, csv ? -1 : ReportCommand::kHistoryGames, &why);
-            if (!rows) {
-                err << cannotRead(file, why) << Qt::endl;
-                return 1;
-            }
+        if (const auto rows = GameHistory::latestGames(db, csv ? -1 : ReportCommand::kHistoryGames, &why)) {
             empty = rows->isEmpty();
+            text = csv ? ReportPrinter::historyCsv(*rows, zone) : ReportPrinter::historyTable(*rows, zone);
         }
-        text = csv ? ReportPrinter::historyCsv(rows.value_or(QList<GameHistory::GameRow>()), zone)
-                   : ReportPrinter::historyTable(rows.value_or(QList<GameHistory::GameRow>()), zone);
-    } else {
-        std::optional<QList<GameHistory::PlayerRow>> rows;
-        if (!empty) {
-            rows = GameHistory::players(db, &why);
-            if (!rows) {
-                err << cannotRead(file, why) << Qt::endl;
-                return 1;
-            }
-            empty = rows->isEmpty();
-        }
-        text = csv ? ReportPrinter::playersCsv(rows.value_or(QList<GameHistory::PlayerRow>()))
-                   : ReportPrinter::playersTable(rows.value_or(QList<GameHistory::PlayerRow>()));
+    } else if (const auto rows = GameHistory::players(db, &why)) {
+        empty = rows->isEmpty();
+        text = csv ? ReportPrinter::playersCsv(*rows) : ReportPrinter::playersTable(*rows);
     }
-    if (empty && !csv) {
-        out << kNoGames << Qt::endl;
-        return 0;
+    if (!text) {
+        err << cannotRead(file, why) << Qt::endl;
+        return 1;
     }
-    // CSV keeps its header for the program that reads it; the person at the
-    // terminal hears of the empty file on err.
     if (empty)
-        err << kNoGames << Qt::endl;
-    out << text;
+        return printEmpty(report, format, out, err, zone);
+    out << *text;
     out.flush();
     return 0;
 }
@@ -106,17 +106,8 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
                        const QTimeZone &zone)
 {
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0) {
-        if (format == Format::Csv) {
-            // The same header as for a file with games in it.
-            err << kNoGames << Qt::endl;
-            out << (report == Report::History ? ReportPrinter::historyCsv({}, zone) : ReportPrinter::playersCsv({}));
-            out.flush();
-        } else {
-            out << kNoGames << Qt::endl;
-        }
-        return 0;
-    }
+    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
+        return printEmpty(report, format, out, err, zone);
     if (QFileInfo(path).isDir()) {
         err << cannotRead(file, u"it is a folder"_s) << Qt::endl;
         return 1;
