@@ -1,7 +1,7 @@
 #include "reportcommand.h"
 
 #include "gamehistory.h"
-#include "journalschema.h"
+#include "gamesfilereader.h"
 #include "reportprinter.h"
 #include "sqlitejournal.h"
 
@@ -9,22 +9,13 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTextStream>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kNoGames = u"no games yet"_s;
-
-QString connectionName()
-{
-    static std::atomic<int> next{0};
-    return u"hogstore-report-"_s + QString::number(++next);
-}
 
 QString cannotRead(const QString &file, const QString &why)
 {
@@ -57,25 +48,9 @@ int printEmpty(ReportCommand::Report report, ReportCommand::Format format, QText
     return 0;
 }
 
-int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDatabase &db, const QString &file,
+int print(ReportCommand::Report report, ReportCommand::Format format, const QSqlDatabase &db, const QString &file,
           QTextStream &out, QTextStream &err, const QTimeZone &zone)
 {
-    QSqlError error;
-    const int version = JournalSchema::version(db, &error);
-    if (error.isValid()) {
-        err << describe(error, file) << Qt::endl;
-        return 1;
-    }
-    if (version < 0) {
-        err << SqliteJournal::faultText(SqliteJournal::Fault::Damaged, file, QString()) << Qt::endl;
-        return 1;
-    }
-    if (version > JournalSchema::kVersion) {
-        err << SqliteJournal::newerText(file, version) << Qt::endl;
-        return 1;
-    }
-    if (version == 0)
-        return printEmpty(report, format, out, err, zone);
     const bool csv = format == ReportCommand::Format::Csv;
     QString why;
     std::optional<QString> text;
@@ -106,24 +81,27 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
                        const QTimeZone &zone)
 {
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
+    GamesFileReader reader(path, "hogstore-report"_L1);
+    QString problem;
+    switch (reader.open()) {
+    case GamesFileReader::State::Ready:
+        return print(report, format, reader.database(), file, out, err, zone);
+    case GamesFileReader::State::NoGames:
         return printEmpty(report, format, out, err, zone);
-    if (QFileInfo(path).isDir()) {
-        err << cannotRead(file, u"it is a folder"_s) << Qt::endl;
-        return 1;
+    case GamesFileReader::State::Folder:
+        problem = cannotRead(file, u"it is a folder"_s);
+        break;
+    case GamesFileReader::State::CannotOpen:
+    case GamesFileReader::State::ReadFailed:
+        problem = describe(reader.error(), file);
+        break;
+    case GamesFileReader::State::Damaged:
+        problem = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, file, QString());
+        break;
+    case GamesFileReader::State::Newer:
+        problem = SqliteJournal::newerText(file, reader.version());
+        break;
     }
-    const QString name = connectionName();
-    int code = 1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"_s);
-        if (!db.open())
-            err << describe(db.lastError(), file) << Qt::endl;
-        else
-            code = print(report, format, db, file, out, err, zone);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return code;
+    err << problem << Qt::endl;
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "sqlitejournal.h"
 
+#include "gamesfilereader.h"
 #include "journalschema.h"
 #include "snapshotcodec.h"
 
@@ -10,8 +11,6 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QVariant>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +27,6 @@ enum : int {
     kSqliteCantOpen = 14,
     kSqliteNotADb = 26,
 };
-
-QString connectionName()
-{
-    static std::atomic<int> next{0};
-    return u"hogstore-journal-"_s + QString::number(++next);
-}
 
 QVariant textOrNull(const QString &text)
 {
@@ -242,7 +235,7 @@ bool SqliteJournal::open(const QString &path)
                     u"cannot open the games file "_s % QDir::toNativeSeparators(m_path) % u": it is a folder"_s);
     if (!takeLock())
         return false;
-    m_connection = connectionName();
+    m_connection = GamesFileReader::connectionName("hogstore-journal"_L1);
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     m_db.setDatabaseName(m_path);
     m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(m_options.busyTimeoutMs));
