@@ -1,75 +1,44 @@
 #include "gamerecords.h"
 
-#include "store/journalschema.h"
 #include "store/snapshotcodec.h"
+#include "store/sqlitejournal.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <atomic>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString connectionName()
-{
-    static std::atomic<int> next{0};
-    return u"hogscoreboard-records-"_s + QString::number(++next);
-}
-
-} // namespace
 
 GameRecords::GameRecords(QString path)
     : m_path(std::move(path))
-    , m_connection(connectionName())
+    , m_file(m_path, "hogscoreboard-records"_L1)
 {}
-
-GameRecords::~GameRecords()
-{
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-}
 
 bool GameRecords::open(bool *empty, QString *error)
 {
     *empty = false;
-    const QFileInfo file(m_path);
-    if (!file.exists() || (file.isFile() && file.size() == 0)) {
+    switch (m_file.open()) {
+    case GamesFileReader::State::Ready:
+        return true;
+    case GamesFileReader::State::NoGames:
         *empty = true;
         return true;
-    }
-    if (file.isDir()) {
+    case GamesFileReader::State::Folder:
         *error = u"the games file "_s + m_path + u" is a folder"_s;
         return false;
-    }
-    if (!m_db.isValid()) {
-        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-        m_db.setDatabaseName(m_path);
-        m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"_s);
-    }
-    if (!m_db.isOpen() && !m_db.open()) {
-        *error = u"cannot read the games file "_s + m_path + u": "_s + m_db.lastError().databaseText();
+    case GamesFileReader::State::CannotOpen:
+        *error = u"cannot read the games file "_s + m_path + u": "_s + m_file.error().databaseText();
         return false;
-    }
-    QSqlError sqlError;
-    const int version = JournalSchema::version(m_db, &sqlError);
-    if (sqlError.isValid() || version < 0) {
-        *error = u"the games file "_s + m_path + u" is damaged or is not a games file"_s;
+    case GamesFileReader::State::ReadFailed:
+    case GamesFileReader::State::Damaged:
+        *error = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, m_path, QString());
         return false;
-    }
-    if (version > JournalSchema::kVersion) {
+    case GamesFileReader::State::Newer:
         *error = u"the games file "_s + m_path + u" was written by a newer Hogtumble"_s;
         return false;
     }
-    *empty = version == 0;
-    return true;
+    return false;
 }
 
 std::optional<QList<GameHistory::GameRow>> GameRecords::games(int limit, QString *error)
@@ -79,7 +48,7 @@ std::optional<QList<GameHistory::GameRow>> GameRecords::games(int limit, QString
         return std::nullopt;
     if (empty)
         return QList<GameHistory::GameRow>();
-    return GameHistory::latestGames(m_db, limit, error);
+    return GameHistory::latestGames(m_file.database(), limit, error);
 }
 
 std::optional<QList<GameHistory::PlayerRow>> GameRecords::players(QString *error)
@@ -89,7 +58,7 @@ std::optional<QList<GameHistory::PlayerRow>> GameRecords::players(QString *error
         return std::nullopt;
     if (empty)
         return QList<GameHistory::PlayerRow>();
-    return GameHistory::players(m_db, error);
+    return GameHistory::players(m_file.database(), error);
 }
 
 std::optional<GameCourse> GameRecords::course(qint64 gameId, QString *error)
@@ -100,7 +69,7 @@ std::optional<GameCourse> GameRecords::course(qint64 gameId, QString *error)
     GameCourse course;
     if (empty)
         return course;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_file.database());
     q.setForwardOnly(true);
     // The seats as registration closed them, so every player starts at 0.
     q.prepare(u"SELECT name FROM game_players WHERE game_id = ? ORDER BY seat, name"_s);
@@ -140,7 +109,7 @@ std::optional<GameRecords::Landings> GameRecords::gameDice(qint64 gameId, QStrin
     Landings counts{};
     if (empty)
         return counts;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_file.database());
     q.setForwardOnly(true);
     q.prepare(u"SELECT pig_one, pig_two, COUNT(*) FROM events WHERE game_id = ? AND pig_one IS NOT NULL"
               " AND pig_two IS NOT NULL GROUP BY pig_one, pig_two"_s);
@@ -169,7 +138,7 @@ std::optional<GameRecords::DiceTally> GameRecords::endedGamesDice(QString *error
     DiceTally tally;
     if (empty)
         return tally;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_file.database());
     q.setForwardOnly(true);
     // The odds a game was played with stand in its state.
     if (!q.exec(u"SELECT id, snapshot FROM games WHERE ended_at IS NOT NULL"_s)) {

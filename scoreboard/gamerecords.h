@@ -2,8 +2,8 @@
 
 #include "gamecourse.h"
 #include "store/gamehistory.h"
+#include "store/gamesfilereader.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 #include <array>
@@ -25,9 +25,6 @@ public:
     };
 
     explicit GameRecords(QString path);
-    ~GameRecords();
-    GameRecords(const GameRecords &) = delete;
-    GameRecords &operator=(const GameRecords &) = delete;
 
     // Newest first, at most limit (all when negative).
     std::optional<QList<GameHistory::GameRow>> games(int limit, QString *error);
@@ -46,6 +43,5 @@ private:
     bool open(bool *empty, QString *error);
 
     QString m_path;
-    QString m_connection;
-    QSqlDatabase m_db;
+    GamesFileReader m_file;
 };

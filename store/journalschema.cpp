@@ -75,27 +75,20 @@ int JournalSchema::version(QSqlDatabase &db, QSqlError *error)
     return ok && v >= 1 ? v : -1;
 }
 
-JournalSchema::Result JournalSchema::migrate(QSqlDatabase &db, int *found, QSqlError *error)
+bool JournalSchema::migrate(QSqlDatabase &db, int fromVersion, QSqlError *error)
 {
-    *error = QSqlError();
-    const int v = version(db, error);
-    *found = v;
-    if (v < 0)
-        return error->isValid() ? Result::Failed : Result::NotOurs;
-    if (v > kVersion)
-        return Result::Newer;
     QSqlQuery q(db);
-    for (int step = v; step < kVersion; ++step) {
+    for (int step = fromVersion; step < kVersion; ++step) {
         for (QLatin1StringView sql : kSteps[size_t(step)]) {
             if (!run(q, sql, error))
-                return Result::Failed;
+                return false;
         }
         q.prepare(u"UPDATE schema_version SET version = ?"_s);
         q.addBindValue(step + 1);
         if (!q.exec()) {
             *error = q.lastError();
-            return Result::Failed;
+            return false;
         }
     }
-    return Result::Ready;
+    return true;
 }

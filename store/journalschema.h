@@ -11,12 +11,10 @@ class JournalSchema
 public:
     static constexpr int kVersion = 1;
 
-    enum class Result { Ready, NotOurs, Newer, Failed };
-
     // The version of the file: 0 for an empty file, -1 when it holds tables
     // of something else or the version cannot be read.
     static int version(QSqlDatabase &db, QSqlError *error);
-    // Runs every step from the file's version to kVersion. found receives
-    // the version the file had.
-    static Result migrate(QSqlDatabase &db, int *found, QSqlError *error);
+    // Runs every step from fromVersion, the file's version as version()
+    // read it, to kVersion.
+    static bool migrate(QSqlDatabase &db, int fromVersion, QSqlError *error);
 };

@@ -1,7 +1,7 @@
 #include "reportcommand.h"
 
 #include "gamehistory.h"
-#include "journalschema.h"
+#include "gamesfilereader.h"
 #include "reportprinter.h"
 #include "sqlitejournal.h"
 
@@ -9,10 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTextStream>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -20,81 +17,60 @@ namespace {
 
 const QString kNoGames = u"no games yet"_s;
 
-QString connectionName()
+QString cannotRead(const QString &file, const QString &why)
 {
-    static std::atomic<int> next{0};
-    return u"hogstore-report-"_s + QString::number(++next);
+    return u"cannot read the games file "_s % file % u": "_s % why;
 }
 
-// What a failed read means to the host.
+// What a failed read means to the host: of the journal's faults, a reader
+// meets only these two.
 QString describe(const QSqlError &error, const QString &file)
 {
-    switch (SqliteJournal::classify(error)) {
-    case SqliteJournal::Fault::Damaged:
-        return u"the games file "_s % file % u" is damaged or is not a games file"_s;
-    case SqliteJournal::Fault::Locked:
-        return u"the games file "_s % file % u" is locked by another program"_s;
-    default:
-        return u"cannot read the games file "_s % file % u": "_s % error.databaseText();
-    }
+    const SqliteJournal::Fault fault = SqliteJournal::classify(error);
+    if (fault == SqliteJournal::Fault::Damaged || fault == SqliteJournal::Fault::Locked)
+        return SqliteJournal::faultText(fault, file, QString());
+    return cannotRead(file, error.databaseText());
 }
 
-int print(ReportCommand::Report report, ReportCommand::Format format, QSqlDatabase &db, const QString &file,
-          QTextStream &out, QTextStream &err, const QTimeZone &zone)
+// CSV keeps its header for the program that reads it; the person at the
+// terminal hears of the empty file on err.
+int printEmpty(ReportCommand::Report report, ReportCommand::Format format, QTextStream &out, QTextStream &err,
+               const QTimeZone &zone)
 {
-    QSqlError error;
-    const int version = JournalSchema::version(db, &error);
-    if (error.isValid()) {
-        err << describe(error, file) << Qt::endl;
-        return 1;
-    }
-    if (version < 0) {
-        err << u"the games file "_s << file << u" is damaged or is not a games file"_s << Qt::endl;
-        return 1;
-    }
-    if (version > JournalSchema::kVersion) {
-        err << u"the games file "_s << file << u" was written by a newer Hogtumble (schema version "_s << version
-            << u", this one knows up to "_s << JournalSchema::kVersion << u')' << Qt::endl;
-        return 1;
-    }
-    const bool csv = format == ReportCommand::Format::Csv;
-    QString why;
-    QString text;
-    bool empty = version == 0;
-    if (report == ReportCommand::Report::History) {
-        std::optional<QList<GameHistory::GameRow>> rows;
-        if (!empty) {
-            rows = GameHistory::latestGames(db, csv ? -1 : ReportCommand::kHistoryGames, &why);
-            if (!rows) {
-                err << u"cannot read the games file "_s << file << u": "_s << why << Qt::endl;
-                return 1;
-            }
-            empty = rows->isEmpty();
-        }
-        text = csv ? ReportPrinter::historyCsv(rows.value_or(QList<GameHistory::GameRow>()), zone)
-                   : ReportPrinter::historyTable(rows.value_or(QList<GameHistory::GameRow>()), zone);
-    } else {
-        std::optional<QList<GameHistory::PlayerRow>> rows;
-        if (!empty) {
-            rows = GameHistory::players(db, &why);
-            if (!rows) {
-                err << u"cannot read the games file "_s << file << u": "_s << why << Qt::endl;
-                return 1;
-            }
-            empty = rows->isEmpty();
-        }
-        text = csv ? ReportPrinter::playersCsv(rows.value_or(QList<GameHistory::PlayerRow>()))
-                   : ReportPrinter::playersTable(rows.value_or(QList<GameHistory::PlayerRow>()));
-    }
-    if (empty && !csv) {
+    if (format == ReportCommand::Format::Table) {
         out << kNoGames << Qt::endl;
         return 0;
     }
-    // CSV keeps its header for the program that reads it; the person at the
-    // terminal hears of the empty file on err.
+    err << kNoGames << Qt::endl;
+    out << (report == ReportCommand::Report::History ? ReportPrinter::historyCsv({}, zone)
+                                                     : ReportPrinter::playersCsv({}));
+    out.flush();
+    return 0;
+}
+
+int print(ReportCommand::Report report, ReportCommand::Format format, const QSqlDatabase &db, const QString &file,
+          QTextStream &out, QTextStream &err, const QTimeZone &zone)
+{
+    const bool csv = format == ReportCommand::Format::Csv;
+    QString why;
+    std::optional<QString> text;
+    bool empty = false;
+    if (report == ReportCommand::Report::History) {
+        if (const auto rows = GameHistory::latestGames(db, csv ? -1 : ReportCommand::kHistoryGames, &why)) {
+            empty = rows->isEmpty();
+            text = csv ? ReportPrinter::historyCsv(*rows, zone) : ReportPrinter::historyTable(*rows, zone);
+        }
+    } else if (const auto rows = GameHistory::players(db, &why)) {
+        empty = rows->isEmpty();
+        text = csv ? ReportPrinter::playersCsv(*rows) : ReportPrinter::playersTable(*rows);
+    }
+    if (!text) {
+        err << cannotRead(file, why) << Qt::endl;
+        return 1;
+    }
     if (empty)
-        err << kNoGames << Qt::endl;
-    out << text;
+        return printEmpty(report, format, out, err, zone);
+    out << *text;
     out.flush();
     return 0;
 }
@@ -105,33 +81,27 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
                        const QTimeZone &zone)
 {
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0) {
-        if (format == Format::Csv) {
-            // The same header as for a file with games in it.
-            err << kNoGames << Qt::endl;
-            out << (report == Report::History ? ReportPrinter::historyCsv({}, zone) : ReportPrinter::playersCsv({}));
-            out.flush();
-        } else {
-            out << kNoGames << Qt::endl;
-        }
-        return 0;
+    GamesFileReader reader(path, "hogstore-report"_L1);
+    QString problem;
+    switch (reader.open()) {
+    case GamesFileReader::State::Ready:
+        return print(report, format, reader.database(), file, out, err, zone);
+    case GamesFileReader::State::NoGames:
+        return printEmpty(report, format, out, err, zone);
+    case GamesFileReader::State::Folder:
+        problem = cannotRead(file, u"it is a folder"_s);
+        break;
+    case GamesFileReader::State::CannotOpen:
+    case GamesFileReader::State::ReadFailed:
+        problem = describe(reader.error(), file);
+        break;
+    case GamesFileReader::State::Damaged:
+        problem = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, file, QString());
+        break;
+    case GamesFileReader::State::Newer:
+        problem = SqliteJournal::newerText(file, reader.version());
+        break;
     }
-    if (QFileInfo(path).isDir()) {
-        err << u"cannot read the games file "_s << file << u": it is a folder"_s << Qt::endl;
-        return 1;
-    }
-    const QString name = connectionName();
-    int code = 1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"_s);
-        if (!db.open())
-            err << describe(db.lastError(), file) << Qt::endl;
-        else
-            code = print(report, format, db, file, out, err, zone);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return code;
+    err << problem << Qt::endl;
+    return 1;
 }

@@ -63,10 +63,17 @@ QString isoTime(const QDateTime &time, const QTimeZone &zone)
     return time.isValid() ? time.toTimeZone(zone).toString(Qt::ISODate) : QString();
 }
 
-QString average(const GameHistory::PlayerRow &row, const QString &none)
+// noAverage stands for the average of a player who never banked.
+QList<QStringList> playerCells(const QList<GameHistory::PlayerRow> &rows, const QString &noAverage)
 {
-    const std::optional<double> a = row.averageBank();
-    return a ? QString::number(*a, 'f', 1) : none;
+    QList<QStringList> cells;
+    for (const GameHistory::PlayerRow &row : rows) {
+        const std::optional<double> average = row.averageBank();
+        cells.append({row.player, QString::number(row.games), QString::number(row.wins),
+                      QString::number(row.pointsBanked), average ? QString::number(*average, 'f', 1) : noAverage,
+                      QString::number(row.pigOuts), QString::number(row.bestTurn)});
+    }
+    return cells;
 }
 
 const QStringList kHistoryHeader = {u"Started"_s, u"Ended"_s,  u"Players"_s,
@@ -116,22 +123,10 @@ QString ReportPrinter::historyCsv(const QList<GameHistory::GameRow> &rows, const
 
 QString ReportPrinter::playersTable(const QList<GameHistory::PlayerRow> &rows)
 {
-    QList<QStringList> cells;
-    for (const GameHistory::PlayerRow &row : rows) {
-        cells.append({row.player, QString::number(row.games), QString::number(row.wins),
-                      QString::number(row.pointsBanked), average(row, u"-"_s), QString::number(row.pigOuts),
-                      QString::number(row.bestTurn)});
-    }
-    return table(kPlayersHeader, cells, {false, true, true, true, true, true, true});
+    return table(kPlayersHeader, playerCells(rows, u"-"_s), {false, true, true, true, true, true, true});
 }
 
 QString ReportPrinter::playersCsv(const QList<GameHistory::PlayerRow> &rows)
 {
-    QList<QStringList> cells;
-    for (const GameHistory::PlayerRow &row : rows) {
-        cells.append({row.player, QString::number(row.games), QString::number(row.wins),
-                      QString::number(row.pointsBanked), average(row, QString()), QString::number(row.pigOuts),
-                      QString::number(row.bestTurn)});
-    }
-    return csv(kPlayersHeader, cells);
+    return csv(kPlayersHeader, playerCells(rows, QString()));
 }

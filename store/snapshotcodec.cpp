@@ -21,16 +21,24 @@ bool readEnum(const QJsonObject &o, QLatin1StringView key, E last, E *out)
     return true;
 }
 
+std::optional<qint64> wholeNumber(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    // Doubles hold integers exactly up to 2^53, far beyond any score; one
+    // beyond qint64 is not converted at all.
+    const double d = v.toDouble();
+    if (!(d >= -0x1p63 && d < 0x1p63) || d != double(qint64(d)))
+        return std::nullopt;
+    return qint64(d);
+}
+
 bool readInteger(const QJsonObject &o, QLatin1StringView key, qint64 *out)
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isDouble())
+    const std::optional<qint64> n = wholeNumber(o.value(key));
+    if (!n)
         return false;
-    // Doubles hold integers exactly up to 2^53, far beyond any score.
-    const double d = v.toDouble();
-    if (d != double(qint64(d)))
-        return false;
-    *out = qint64(d);
+    *out = *n;
     return true;
 }
 
@@ -100,10 +108,10 @@ std::optional<GameSnapshot> SnapshotCodec::decode(const QByteArray &data)
     if (!ok)
         return std::nullopt;
     for (const QJsonValue v : scores.toArray()) {
-        const double d = v.toDouble(0.5);
-        if (!v.isDouble() || d != double(qint64(d)))
+        const std::optional<qint64> score = wholeNumber(v);
+        if (!score)
             return std::nullopt;
-        s.scores.append(qint64(d));
+        s.scores.append(*score);
     }
     if (s.scores.size() > s.players.size())
         return std::nullopt;

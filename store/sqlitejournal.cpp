@@ -1,5 +1,6 @@
 #include "sqlitejournal.h"
 
+#include "gamesfilereader.h"
 #include "journalschema.h"
 #include "snapshotcodec.h"
 
@@ -10,8 +11,6 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QVariant>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +27,6 @@ enum : int {
     kSqliteCantOpen = 14,
     kSqliteNotADb = 26,
 };
-
-QString connectionName()
-{
-    static std::atomic<int> next{0};
-    return u"hogstore-journal-"_s + QString::number(++next);
-}
 
 QVariant textOrNull(const QString &text)
 {
@@ -144,31 +137,34 @@ bool SqliteJournal::fail(Fault fault, const QString &message)
     return false;
 }
 
+QString SqliteJournal::faultText(Fault fault, const QString &file, const QString &why)
+{
+    switch (fault) {
+    case Fault::Locked:
+        return u"the games file "_s % file % u" is locked by another program"_s;
+    case Fault::ReadOnly:
+        return u"the games file "_s % file % u" is read-only"_s;
+    case Fault::Damaged:
+        return u"the games file "_s % file % u" is damaged or is not a games file"_s;
+    case Fault::DiskFull:
+        return u"the disk of the games file "_s % file % u" is full"_s;
+    case Fault::CannotOpen:
+        return u"cannot open the games file "_s % file % u": "_s % why;
+    default:
+        return u"cannot write the games file "_s % file % u": "_s % why;
+    }
+}
+
+QString SqliteJournal::newerText(const QString &file, int version)
+{
+    return u"the games file "_s % file % u" was written by a newer Hogtumble (schema version "_s
+        % QString::number(version) % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')';
+}
+
 bool SqliteJournal::failSql(const QSqlError &error, const QString &doing)
 {
     const Fault fault = classify(error);
-    const QString file = QDir::toNativeSeparators(m_path);
-    QString message;
-    switch (fault) {
-    case Fault::Locked:
-        message = u"the games file "_s % file % u" is locked by another program"_s;
-        break;
-    case Fault::ReadOnly:
-        message = u"the games file "_s % file % u" is read-only"_s;
-        break;
-    case Fault::Damaged:
-        message = u"the games file "_s % file % u" is damaged or is not a games file"_s;
-        break;
-    case Fault::DiskFull:
-        message = u"the disk of the games file "_s % file % u" is full"_s;
-        break;
-    case Fault::CannotOpen:
-        message = u"cannot open the games file "_s % file % u": "_s % error.databaseText();
-        break;
-    default:
-        message = u"cannot write the games file "_s % file % u": "_s % error.databaseText();
-        break;
-    }
+    QString message = faultText(fault, QDir::toNativeSeparators(m_path), error.databaseText());
     if (!doing.isEmpty())
         message += u"; "_s % doing;
     return fail(fault, message);
@@ -239,7 +235,7 @@ bool SqliteJournal::open(const QString &path)
                     u"cannot open the games file "_s % QDir::toNativeSeparators(m_path) % u": it is a folder"_s);
     if (!takeLock())
         return false;
-    m_connection = connectionName();
+    m_connection = GamesFileReader::connectionName("hogstore-journal"_L1);
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     m_db.setDatabaseName(m_path);
     m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(m_options.busyTimeoutMs));
@@ -260,15 +256,14 @@ bool SqliteJournal::configure()
 {
     // Whose file it is, before anything is written to it: even switching to
     // WAL would change another program's database.
-    QSqlError readError;
-    const int version = JournalSchema::version(m_db, &readError);
-    if (readError.isValid())
-        return failSql(readError, QString());
+    QSqlError error;
+    const int version = JournalSchema::version(m_db, &error);
+    if (error.isValid())
+        return failSql(error, QString());
     if (version < 0)
-        return fail(Fault::Damaged,
-                    u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is damaged or is not a games file"_s);
+        return fail(Fault::Damaged, faultText(Fault::Damaged, QDir::toNativeSeparators(m_path), QString()));
     if (version > JournalSchema::kVersion)
-        return failNewer(version);
+        return fail(Fault::Newer, newerText(QDir::toNativeSeparators(m_path), version));
     QSqlQuery q(m_db);
     if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
         return failSql(q.lastError(), QString());
@@ -278,46 +273,25 @@ bool SqliteJournal::configure()
         return failSql(q.lastError(), QString());
     if (!q.exec(u"BEGIN IMMEDIATE"_s))
         return failSql(q.lastError(), QString());
-    int found = 0;
-    QSqlError error;
-    const JournalSchema::Result result = JournalSchema::migrate(m_db, &found, &error);
-    bool ok = false;
-    switch (result) {
-    case JournalSchema::Result::Ready: {
+    // The version read before WAL still holds: WAL waits for it and cannot
+    // be switched on inside this transaction, and no other console writes
+    // while the lock file is ours.
+    bool ok = JournalSchema::migrate(m_db, version, &error) || failSql(error, QString());
+    if (ok) {
         q.prepare(u"INSERT INTO console (id, pid, host, opened_at) VALUES (1, ?, ?, ?) ON CONFLICT (id)"
                   " DO UPDATE SET pid = excluded.pid, host = excluded.host, opened_at = excluded.opened_at"_s);
         q.addBindValue(QCoreApplication::applicationPid());
         q.addBindValue(QSysInfo::machineHostName());
         q.addBindValue(now());
         ok = q.exec() || failSql(q.lastError(), QString());
-        ok = ok && (q.exec(u"COMMIT"_s) || failSql(q.lastError(), QString()));
-        ok = ok
-            && (q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s)
-                || failSql(q.lastError(), QString()));
-        break;
     }
-    case JournalSchema::Result::NotOurs:
-        fail(Fault::Damaged,
-             u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is damaged or is not a games file"_s);
-        break;
-    case JournalSchema::Result::Newer:
-        failNewer(found);
-        break;
-    case JournalSchema::Result::Failed:
-        failSql(error, QString());
-        break;
-    }
+    ok = ok && (q.exec(u"COMMIT"_s) || failSql(q.lastError(), QString()));
+    ok = ok
+        && (q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s)
+            || failSql(q.lastError(), QString()));
     if (!ok)
         q.exec(u"ROLLBACK"_s);
     return ok;
-}
-
-bool SqliteJournal::failNewer(int version)
-{
-    return fail(Fault::Newer,
-                u"the games file "_s % QDir::toNativeSeparators(m_path)
-                    % u" was written by a newer Hogtumble (schema version "_s % QString::number(version)
-                    % u", this one knows up to "_s % QString::number(JournalSchema::kVersion) % u')');
 }
 
 bool SqliteJournal::prepareStatements()

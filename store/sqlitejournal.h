@@ -70,6 +70,11 @@ public:
     bool saveView(const GameSnapshot &after) override;
 
     static Fault classify(const QSqlError &error);
+    // The line that tells the host what fault stops the games file, named
+    // file; why is the driver's own reason, for the faults that have no
+    // words of their own.
+    static QString faultText(Fault fault, const QString &file, const QString &why);
+    static QString newerText(const QString &file, int version);
 
     // Whether the file may hold a game that was never ended, told without
     // opening it, so a console can put its window up first when there is
@@ -86,7 +91,6 @@ private:
     qint64 now() const;
     bool fail(Fault fault, const QString &message);
     bool failSql(const QSqlError &error, const QString &doing);
-    bool failNewer(int version);
     bool takeLock();
     bool configure();
     bool prepareStatements();
