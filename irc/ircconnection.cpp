@@ -373,7 +373,7 @@ void IrcConnection::onPing(const IrcMessage &m)
 
 void IrcConnection::onPong(const IrcMessage &m)
 {
-    const QByteArray token = m.params.isEmpty() ? QByteArray() : m.params.last();
+    const QByteArray token = m.trailing();
     const bool confirms = m_queue.acknowledge(token);
     const bool alive = !m_aliveToken.isEmpty() && token == m_aliveToken;
     if (!confirms && !alive)
@@ -484,7 +484,7 @@ void IrcConnection::onCap(const IrcMessage &m)
     const QByteArray sub = m.param(1).toUpper();
     if (sub != "LS" && sub != "ACK" && sub != "NEW" && sub != "DEL")
         return;
-    for (const QByteArray &word : m.params.isEmpty() ? QByteArrayList() : m.params.last().split(' ')) {
+    for (const QByteArray &word : m.trailing().split(' ')) {
         const bool off = word.startsWith('-');
         if (word.mid(off ? 1 : 0).split('=').first() == "message-tags")
             m_reader.setTagsAllowed(!off && sub != "DEL");
@@ -598,7 +598,7 @@ void IrcConnection::onUserHost(const IrcMessage &m)
     // "nick=+user@host", with a "*" after an operator's nick and "-" for one
     // who is away.
     const QByteArray own = m_selfPrefix.mid(m_selfPrefix.indexOf('!') + 1);
-    for (const QByteArray &entry : (m.params.isEmpty() ? QByteArray() : m.params.last()).split(' ')) {
+    for (const QByteArray &entry : m.trailing().split(' ')) {
         const qsizetype equals = entry.indexOf('=');
         if (equals < 1)
             continue;

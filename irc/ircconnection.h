@@ -136,7 +136,7 @@ private:
     // TCP is connected and TLS is not, yet: a port without TLS stops here.
     bool inTlsHandshake() const;
     QString noTlsHint() const;
-    QString lastParam(const IrcMessage &m) const { return text(m.params.isEmpty() ? QByteArray() : m.params.last()); }
+    QString lastParam(const IrcMessage &m) const { return text(m.trailing()); }
 
     IrcSettings m_settings;
     State m_state = State::Idle;
