@@ -66,6 +66,8 @@ public:
     IrcText::CaseMapping caseMapping() const { return m_caseMapping; }
     bool isChannel(const QString &name) const;
     bool isMe(const QString &name) const;
+    // The server as the settings name it, "host:port", in words for people.
+    QString where() const;
 
 Q_SIGNALS:
     // Logged in and in the channel.
@@ -132,7 +134,6 @@ private:
     void answerCtcp(const QString &nick, const IrcText::Ctcp &request);
     QString text(const QByteArray &bytes) const { return IrcText::decode(bytes); }
     QByteArray wire(const QString &s) const { return IrcText::encode(s, m_settings.encoding); }
-    QString where() const;
     // TCP is connected and TLS is not, yet: a port without TLS stops here.
     bool inTlsHandshake() const;
     QString noTlsHint() const;
