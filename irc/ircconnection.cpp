@@ -345,6 +345,8 @@ void IrcConnection::handle(const IrcMessage &m)
         {Welcome, &IrcConnection::onWelcome},
         {ISupport, &IrcConnection::onISupport},
         {UserHost, &IrcConnection::onUserHost},
+        {NamReply, &IrcConnection::onNamReply},
+        {EndOfNames, &IrcConnection::onEndOfNames},
         {ErroneousNickname, &IrcConnection::onErroneousNick},
         {NicknameInUse, &IrcConnection::onNickUnavailable},
         {NickCollision, &IrcConnection::onNickUnavailable},
@@ -612,6 +614,33 @@ void IrcConnection::onUserHost(const IrcMessage &m)
         Q_EMIT noteChanged();
         return;
     }
+}
+
+void IrcConnection::onNamReply(const IrcMessage &m)
+{
+    // Me, the channel's kind, the channel, the members.
+    if (m.params.size() < 3 || !isChannel(text(m.params.at(m.params.size() - 2))))
+        return;
+    QStringList nicks;
+    for (const QByteArray &entry : m.trailing().split(' ')) {
+        // A member's standing in the channel goes before the nick, and some
+        // servers give the whole "nick!user@host".
+        QByteArray nick = entry;
+        while (!nick.isEmpty() && QByteArrayView("~&@%+!").contains(nick.front()))
+            nick.remove(0, 1);
+        if (const qsizetype bang = nick.indexOf('!'); bang >= 0)
+            nick.truncate(bang);
+        if (!nick.isEmpty())
+            nicks.append(text(nick));
+    }
+    Q_EMIT membersListed(nicks);
+}
+
+void IrcConnection::onEndOfNames(const IrcMessage &m)
+{
+    // Me, the channel, the end.
+    if (isChannel(text(m.param(1))))
+        Q_EMIT memberListEnded();
 }
 
 void IrcConnection::onPasswordRefused(const IrcMessage &)

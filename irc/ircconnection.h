@@ -87,6 +87,10 @@ Q_SIGNALS:
     void memberQuit(const QString &nick, const QString &reason);
     void memberKicked(const QString &nick, const QString &by, const QString &reason);
     void memberRenamed(const QString &from, const QString &to);
+    // Some of the channel's members, as the server lists them after a join;
+    // more may follow until memberListEnded.
+    void membersListed(const QStringList &nicks);
+    void memberListEnded();
 
     // Every line as it came, without its line end, cut to the longest a
     // server may send.
@@ -121,6 +125,8 @@ private:
     void onBanned(const IrcMessage &m);
     void onJoinRefused(const IrcMessage &m);
     void onUserHost(const IrcMessage &m);
+    void onNamReply(const IrcMessage &m);
+    void onEndOfNames(const IrcMessage &m);
 
     void handleMessage(const IrcMessage &m, bool notice);
     void becomeUp();
