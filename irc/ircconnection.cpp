@@ -425,14 +425,17 @@ void IrcConnection::onJoin(const IrcMessage &m)
 void IrcConnection::onPart(const IrcMessage &m)
 {
     const QString source = text(m.sourceNick());
-    if (isChannel(text(m.param(0))) && !isMe(source))
+    if (isChannel(text(m.param(0))) && !isMe(source)) {
         Q_EMIT memberParted(source, text(m.param(1)));
+        Q_EMIT memberLeft(source);
+    }
 }
 
 void IrcConnection::onQuit(const IrcMessage &m)
 {
     const QString source = text(m.sourceNick());
     Q_EMIT memberQuit(source, text(m.param(0)));
+    Q_EMIT memberLeft(source);
     // The wanted nick may be free now.
     if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
         askForWantedNick();
@@ -467,6 +470,7 @@ void IrcConnection::onKick(const IrcMessage &m)
     const QString source = text(m.sourceNick());
     const QString who = text(m.param(1));
     Q_EMIT memberKicked(who, source, text(m.param(2)));
+    Q_EMIT memberLeft(who);
     if (isMe(who) && m_state == State::Up) {
         // Lines sent after the kick did not reach the channel.
         m_queue.requeue();

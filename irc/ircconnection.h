@@ -87,6 +87,9 @@ Q_SIGNALS:
     void memberQuit(const QString &nick, const QString &reason);
     void memberKicked(const QString &nick, const QString &by, const QString &reason);
     void memberRenamed(const QString &from, const QString &to);
+    // After memberParted, memberQuit or memberKicked, for whom it makes no
+    // difference how the member went.
+    void memberLeft(const QString &nick);
     // Some of the channel's members, as the server lists them after a join;
     // more may follow until memberListEnded.
     void membersListed(const QStringList &nicks);

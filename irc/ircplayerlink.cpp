@@ -35,13 +35,10 @@ IrcPlayerLink::IrcPlayerLink(IrcSettings settings, QObject *parent)
         if (isHost(nick))
             Q_EMIT hostArrived();
     });
-    auto left = [this](const QString &nick) {
+    connect(&m_link, &IrcConnection::memberLeft, this, [this](const QString &nick) {
         if (isHost(nick))
             Q_EMIT hostLeft();
-    };
-    connect(&m_link, &IrcConnection::memberParted, this, left);
-    connect(&m_link, &IrcConnection::memberQuit, this, left);
-    connect(&m_link, &IrcConnection::memberKicked, this, left);
+    });
     connect(&m_link, &IrcConnection::memberRenamed, this, [this](const QString &from, const QString &to) {
         if (isHost(from) && !isHost(to))
             Q_EMIT hostLeft();
