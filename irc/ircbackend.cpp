@@ -158,7 +158,10 @@ void IrcBackend::DapiCommunicate(const char *, int mode, const char *avatar, con
         queued = m_link.sendMessage(m_link.settings().channel, message);
         if (queued) {
             // The nick the server gave may not be the one asked for.
-            m_transcript.setOwnName(m_link.nick());
+            if (m_link.nick() != m_ownName) {
+                m_ownName = m_link.nick();
+                m_transcript.setOwnName(m_ownName);
+            }
             m_transcript.addPublic(m_link.nick(), message);
         }
     } else if (mode == 2 && isNick(to)) {
