@@ -23,8 +23,6 @@ const QString kBackendOption = QStringLiteral("backend");
 const QString kRoom = QStringLiteral("room");
 const QString kIrc = QStringLiteral("irc");
 const QString kNone = QStringLiteral("none");
-// The simulated room's option for playing along, which on IRC the card does.
-const QString kPlayAs = QStringLiteral("play-as");
 
 // Why the program will not run on this command line, or empty: an option the
 // chosen link makes no use of, or a word that is no option. Taken quietly,
@@ -59,7 +57,8 @@ QString refusal(const QCommandLineParser &parser)
             if (chosen == kNone)
                 return option % u" belongs to an IRC room and does nothing with --backend none";
         } else if (roomOptions.contains(name)) {
-            if (chosen == kIrc && name == kPlayAs)
+            // On IRC the card plays along instead.
+            if (chosen == kIrc && name == RoomOptions::kPlayAs)
                 return option
                     % u" belongs to the simulated room and does nothing on IRC: "
                       u"to play along, join the room with hogtumble-card";
