@@ -26,8 +26,9 @@ const QString kNone = QStringLiteral("none");
 
 // Why the program will not run on this command line, or empty: an option the
 // chosen link makes no use of, or a word that is no option. Taken quietly,
-// either would leave the host believing it had done something.
-QString refusal(const QCommandLineParser &parser)
+// either would leave the host believing it had done something. chosen is the
+// link the command line picks.
+QString refusal(const QCommandLineParser &parser, const QString &chosen)
 {
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option; every setting is given as one, such as --seed 7 (see --help)";
@@ -39,7 +40,6 @@ QString refusal(const QCommandLineParser &parser)
         if (backend != kIrc && onIrc)
             return u"--irc hosts on an IRC room and --backend " % backend % u" does not: give only one of them";
     }
-    const QString chosen = onIrc ? kIrc : backend;
     if (chosen != kRoom && chosen != kIrc && chosen != kNone)
         return {}; // the backend's own name is what is wrong, and makeBackend says so
 
@@ -177,9 +177,9 @@ void addOptions(QCommandLineParser &parser)
 
 Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
 {
-    if (QString why = refusal(parser); !why.isEmpty())
-        return failed(why);
     const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
+    if (QString why = refusal(parser, name); !why.isEmpty())
+        return failed(why);
     if (name == kRoom)
         return makeRoom(parser);
     if (name == kIrc)
