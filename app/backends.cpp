@@ -139,18 +139,16 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
     choice.listen = [watchers, members = hosting.members](RoomListener &listener) {
         watchers->listener = &listener;
         listener.linkStateChanged(QStringLiteral("connecting"));
-        if (!members)
-            return;
-        *members = [&listener](IrcHosting::MemberChange change, const QString &name, const QString &newName) {
+        *members = [watchers](IrcHosting::MemberChange change, const QString &name, const QString &newName) {
             switch (change) {
             case IrcHosting::MemberChange::Joined:
-                listener.memberJoined(name);
+                watchers->listener->memberJoined(name);
                 break;
             case IrcHosting::MemberChange::Left:
-                listener.memberLeft(name);
+                watchers->listener->memberLeft(name);
                 break;
             case IrcHosting::MemberChange::Renamed:
-                listener.memberRenamed(name, newName);
+                watchers->listener->memberRenamed(name, newName);
                 break;
             }
         };
