@@ -23,13 +23,12 @@ const QString kBackendOption = QStringLiteral("backend");
 const QString kRoom = QStringLiteral("room");
 const QString kIrc = QStringLiteral("irc");
 const QString kNone = QStringLiteral("none");
-// The simulated room's option for playing along, which on IRC the card does.
-const QString kPlayAs = QStringLiteral("play-as");
 
 // Why the program will not run on this command line, or empty: an option the
 // chosen link makes no use of, or a word that is no option. Taken quietly,
-// either would leave the host believing it had done something.
-QString refusal(const QCommandLineParser &parser)
+// either would leave the host believing it had done something. chosen is the
+// link the command line picks.
+QString refusal(const QCommandLineParser &parser, const QString &chosen)
 {
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option; every setting is given as one, such as --seed 7 (see --help)";
@@ -41,7 +40,6 @@ QString refusal(const QCommandLineParser &parser)
         if (backend != kIrc && onIrc)
             return u"--irc hosts on an IRC room and --backend " % backend % u" does not: give only one of them";
     }
-    const QString chosen = onIrc ? kIrc : backend;
     if (chosen != kRoom && chosen != kIrc && chosen != kNone)
         return {}; // the backend's own name is what is wrong, and makeBackend says so
 
@@ -59,7 +57,8 @@ QString refusal(const QCommandLineParser &parser)
             if (chosen == kNone)
                 return option % u" belongs to an IRC room and does nothing with --backend none";
         } else if (roomOptions.contains(name)) {
-            if (chosen == kIrc && name == kPlayAs)
+            // On IRC the card plays along instead.
+            if (chosen == kIrc && name == RoomOptions::kPlayAs)
                 return option
                     % u" belongs to the simulated room and does nothing on IRC: "
                       u"to play along, join the room with hogtumble-card";
@@ -140,18 +139,16 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
     choice.listen = [watchers, members = hosting.members](RoomListener &listener) {
         watchers->listener = &listener;
         listener.linkStateChanged(QStringLiteral("connecting"));
-        if (!members)
-            return;
-        *members = [&listener](IrcHosting::MemberChange change, const QString &name, const QString &newName) {
+        *members = [watchers](IrcHosting::MemberChange change, const QString &name, const QString &newName) {
             switch (change) {
             case IrcHosting::MemberChange::Joined:
-                listener.memberJoined(name);
+                watchers->listener->memberJoined(name);
                 break;
             case IrcHosting::MemberChange::Left:
-                listener.memberLeft(name);
+                watchers->listener->memberLeft(name);
                 break;
             case IrcHosting::MemberChange::Renamed:
-                listener.memberRenamed(name, newName);
+                watchers->listener->memberRenamed(name, newName);
                 break;
             }
         };
@@ -178,9 +175,9 @@ void addOptions(QCommandLineParser &parser)
 
 Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
 {
-    if (QString why = refusal(parser); !why.isEmpty())
-        return failed(why);
     const QString name = IrcOptions::requested(parser) ? kIrc : parser.value(kBackendOption);
+    if (QString why = refusal(parser, name); !why.isEmpty())
+        return failed(why);
     if (name == kRoom)
         return makeRoom(parser);
     if (name == kIrc)

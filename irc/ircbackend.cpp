@@ -103,7 +103,7 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
     guard.start(m_link.settings().loginTimeoutMs + 5000);
     // A host at a terminal sees at once that something is under way, and
     // what holds it up when it takes long.
-    tell(u"connecting to " % m_link.settings().host % u':' % QString::number(m_link.settings().port) % u" \u2026");
+    tell(u"connecting to " % m_link.where() % u" \u2026");
     QTimer patience;
     connect(&patience, &QTimer::timeout, this, [this] {
         if (const QString what = m_link.waitingFor(); !what.isEmpty())
@@ -158,7 +158,10 @@ void IrcBackend::DapiCommunicate(const char *, int mode, const char *avatar, con
         queued = m_link.sendMessage(m_link.settings().channel, message);
         if (queued) {
             // The nick the server gave may not be the one asked for.
-            m_transcript.setOwnName(m_link.nick());
+            if (m_link.nick() != m_ownName) {
+                m_ownName = m_link.nick();
+                m_transcript.setOwnName(m_ownName);
+            }
             m_transcript.addPublic(m_link.nick(), message);
         }
     } else if (mode == 2 && isNick(to)) {

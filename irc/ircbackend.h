@@ -71,4 +71,5 @@ private:
     StatusOutput m_status;
     QString m_told;        // the last line told, so that none is told twice running
     bool m_opened = false; // InitDDE has succeeded
+    QString m_ownName;     // the nick the transcript knows the host's lines by; empty before the first
 };

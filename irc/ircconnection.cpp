@@ -345,6 +345,8 @@ void IrcConnection::handle(const IrcMessage &m)
         {Welcome, &IrcConnection::onWelcome},
         {ISupport, &IrcConnection::onISupport},
         {UserHost, &IrcConnection::onUserHost},
+        {NamReply, &IrcConnection::onNamReply},
+        {EndOfNames, &IrcConnection::onEndOfNames},
         {ErroneousNickname, &IrcConnection::onErroneousNick},
         {NicknameInUse, &IrcConnection::onNickUnavailable},
         {NickCollision, &IrcConnection::onNickUnavailable},
@@ -373,7 +375,7 @@ void IrcConnection::onPing(const IrcMessage &m)
 
 void IrcConnection::onPong(const IrcMessage &m)
 {
-    const QByteArray token = m.params.isEmpty() ? QByteArray() : m.params.last();
+    const QByteArray token = m.trailing();
     const bool confirms = m_queue.acknowledge(token);
     const bool alive = !m_aliveToken.isEmpty() && token == m_aliveToken;
     if (!confirms && !alive)
@@ -423,14 +425,17 @@ void IrcConnection::onJoin(const IrcMessage &m)
 void IrcConnection::onPart(const IrcMessage &m)
 {
     const QString source = text(m.sourceNick());
-    if (isChannel(text(m.param(0))) && !isMe(source))
+    if (isChannel(text(m.param(0))) && !isMe(source)) {
         Q_EMIT memberParted(source, text(m.param(1)));
+        Q_EMIT memberLeft(source);
+    }
 }
 
 void IrcConnection::onQuit(const IrcMessage &m)
 {
     const QString source = text(m.sourceNick());
     Q_EMIT memberQuit(source, text(m.param(0)));
+    Q_EMIT memberLeft(source);
     // The wanted nick may be free now.
     if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
         askForWantedNick();
@@ -465,6 +470,7 @@ void IrcConnection::onKick(const IrcMessage &m)
     const QString source = text(m.sourceNick());
     const QString who = text(m.param(1));
     Q_EMIT memberKicked(who, source, text(m.param(2)));
+    Q_EMIT memberLeft(who);
     if (isMe(who) && m_state == State::Up) {
         // Lines sent after the kick did not reach the channel.
         m_queue.requeue();
@@ -484,7 +490,7 @@ void IrcConnection::onCap(const IrcMessage &m)
     const QByteArray sub = m.param(1).toUpper();
     if (sub != "LS" && sub != "ACK" && sub != "NEW" && sub != "DEL")
         return;
-    for (const QByteArray &word : m.params.isEmpty() ? QByteArrayList() : m.params.last().split(' ')) {
+    for (const QByteArray &word : m.trailing().split(' ')) {
         const bool off = word.startsWith('-');
         if (word.mid(off ? 1 : 0).split('=').first() == "message-tags")
             m_reader.setTagsAllowed(!off && sub != "DEL");
@@ -598,7 +604,7 @@ void IrcConnection::onUserHost(const IrcMessage &m)
     // "nick=+user@host", with a "*" after an operator's nick and "-" for one
     // who is away.
     const QByteArray own = m_selfPrefix.mid(m_selfPrefix.indexOf('!') + 1);
-    for (const QByteArray &entry : (m.params.isEmpty() ? QByteArray() : m.params.last()).split(' ')) {
+    for (const QByteArray &entry : m.trailing().split(' ')) {
         const qsizetype equals = entry.indexOf('=');
         if (equals < 1)
             continue;
@@ -612,6 +618,33 @@ void IrcConnection::onUserHost(const IrcMessage &m)
         Q_EMIT noteChanged();
         return;
     }
+}
+
+void IrcConnection::onNamReply(const IrcMessage &m)
+{
+    // Me, the channel's kind, the channel, the members.
+    if (m.params.size() < 3 || !isChannel(text(m.params.at(m.params.size() - 2))))
+        return;
+    QStringList nicks;
+    for (const QByteArray &entry : m.trailing().split(' ')) {
+        // A member's standing in the channel goes before the nick, and some
+        // servers give the whole "nick!user@host".
+        QByteArray nick = entry;
+        while (!nick.isEmpty() && QByteArrayView("~&@%+!").contains(nick.front()))
+            nick.remove(0, 1);
+        if (const qsizetype bang = nick.indexOf('!'); bang >= 0)
+            nick.truncate(bang);
+        if (!nick.isEmpty())
+            nicks.append(text(nick));
+    }
+    Q_EMIT membersListed(nicks);
+}
+
+void IrcConnection::onEndOfNames(const IrcMessage &m)
+{
+    // Me, the channel, the end.
+    if (isChannel(text(m.param(1))))
+        Q_EMIT memberListEnded();
 }
 
 void IrcConnection::onPasswordRefused(const IrcMessage &)

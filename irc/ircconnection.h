@@ -66,6 +66,8 @@ public:
     IrcText::CaseMapping caseMapping() const { return m_caseMapping; }
     bool isChannel(const QString &name) const;
     bool isMe(const QString &name) const;
+    // The server as the settings name it, "host:port", in words for people.
+    QString where() const;
 
 Q_SIGNALS:
     // Logged in and in the channel.
@@ -85,6 +87,13 @@ Q_SIGNALS:
     void memberQuit(const QString &nick, const QString &reason);
     void memberKicked(const QString &nick, const QString &by, const QString &reason);
     void memberRenamed(const QString &from, const QString &to);
+    // After memberParted, memberQuit or memberKicked, for whom it makes no
+    // difference how the member went.
+    void memberLeft(const QString &nick);
+    // Some of the channel's members, as the server lists them after a join;
+    // more may follow until memberListEnded.
+    void membersListed(const QStringList &nicks);
+    void memberListEnded();
 
     // Every line as it came, without its line end, cut to the longest a
     // server may send.
@@ -119,6 +128,8 @@ private:
     void onBanned(const IrcMessage &m);
     void onJoinRefused(const IrcMessage &m);
     void onUserHost(const IrcMessage &m);
+    void onNamReply(const IrcMessage &m);
+    void onEndOfNames(const IrcMessage &m);
 
     void handleMessage(const IrcMessage &m, bool notice);
     void becomeUp();
@@ -132,11 +143,10 @@ private:
     void answerCtcp(const QString &nick, const IrcText::Ctcp &request);
     QString text(const QByteArray &bytes) const { return IrcText::decode(bytes); }
     QByteArray wire(const QString &s) const { return IrcText::encode(s, m_settings.encoding); }
-    QString where() const;
     // TCP is connected and TLS is not, yet: a port without TLS stops here.
     bool inTlsHandshake() const;
     QString noTlsHint() const;
-    QString lastParam(const IrcMessage &m) const { return text(m.params.isEmpty() ? QByteArray() : m.params.last()); }
+    QString lastParam(const IrcMessage &m) const { return text(m.trailing()); }
 
     IrcSettings m_settings;
     State m_state = State::Idle;

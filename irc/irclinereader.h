@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ircmessage.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -13,7 +15,7 @@
 class IrcLineReader
 {
 public:
-    static constexpr qsizetype kMaxBody = 510;
+    static constexpr qsizetype kMaxBody = IrcMessage::kMaxLine - 2; // without CR LF
     static constexpr qsizetype kMaxTags = 8191;
 
     void setTagsAllowed(bool allowed) { m_tagsAllowed = allowed; }

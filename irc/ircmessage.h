@@ -35,4 +35,7 @@ struct IrcMessage
     // The numeric as a number; 0 for a word.
     int numeric() const;
     QByteArray param(qsizetype i) const { return i < params.size() ? params.at(i) : QByteArray(); }
+    // The last parameter, where a line has its text for people or its list;
+    // empty when there is none.
+    QByteArray trailing() const { return params.isEmpty() ? QByteArray() : params.last(); }
 };

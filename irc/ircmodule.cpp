@@ -35,13 +35,8 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
     IrcConnection &room = backend->connection();
     QObject::connect(&room, &IrcConnection::memberJoined, backend.get(),
                      [tell](const QString &nick) { tell(Change::Joined, nick, QString()); });
-    QObject::connect(&room, &IrcConnection::memberParted, backend.get(),
-                     [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
-    QObject::connect(&room, &IrcConnection::memberQuit, backend.get(),
-                     [tell](const QString &nick, const QString &) { tell(Change::Left, nick, QString()); });
-    QObject::connect(
-        &room, &IrcConnection::memberKicked, backend.get(),
-        [tell](const QString &nick, const QString &, const QString &) { tell(Change::Left, nick, QString()); });
+    QObject::connect(&room, &IrcConnection::memberLeft, backend.get(),
+                     [tell](const QString &nick) { tell(Change::Left, nick, QString()); });
     QObject::connect(&room, &IrcConnection::memberRenamed, backend.get(),
                      [tell](const QString &from, const QString &to) { tell(Change::Renamed, from, to); });
     hosting.members = std::move(members);

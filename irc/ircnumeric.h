@@ -8,6 +8,8 @@ enum Code : int {
     Welcome = 1,               // RPL_WELCOME: logged in, under the nick it names
     ISupport = 5,              // RPL_ISUPPORT: what the server supports
     UserHost = 302,            // RPL_USERHOST: nick=+user@host for the nicks asked about
+    NamReply = 353,            // RPL_NAMREPLY: some of a channel's members
+    EndOfNames = 366,          // RPL_ENDOFNAMES: the end of a channel's members
     NoSuchChannel = 403,       // ERR_NOSUCHCHANNEL
     TooManyChannels = 405,     // ERR_TOOMANYCHANNELS
     ErroneousNickname = 432,   // ERR_ERRONEUSNICKNAME: refused as a name, often too long

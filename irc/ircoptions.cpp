@@ -4,20 +4,28 @@
 
 namespace IrcOptions {
 
+QList<QCommandLineOption> options(Role role)
+{
+    QList<QCommandLineOption> all = {
+        {kIrc, QStringLiteral("Play in an IRC room on this server (default port 6667, 6697 with --tls)."),
+         QStringLiteral("HOST[:PORT]")},
+        {kChannel, QStringLiteral("The IRC channel of the game."), QStringLiteral("CHANNEL")},
+        {kNick, QStringLiteral("Your nick in the room."), QStringLiteral("NICK")},
+        {kTls, QStringLiteral("Connect with TLS; the server's certificate is always verified.")},
+        {kEncoding, QStringLiteral("Text encoding of the room: utf-8 (default) or cp1252."), QStringLiteral("ENCODING"),
+         QStringLiteral("utf-8")},
+    };
+    if (role == Role::Host)
+        all.append({kScrollback, QStringLiteral("Lines of chat text kept (default 10000)."), QStringLiteral("N"),
+                    QStringLiteral("10000")});
+    else
+        all.append({kHostNick, QStringLiteral("The nick of the game's host."), QStringLiteral("HOSTNICK")});
+    return all;
+}
+
 void addTo(QCommandLineParser &parser, Role role)
 {
-    parser.addOption({kIrc, QStringLiteral("Play in an IRC room on this server (default port 6667, 6697 with --tls)."),
-                      QStringLiteral("HOST[:PORT]")});
-    parser.addOption({kChannel, QStringLiteral("The IRC channel of the game."), QStringLiteral("CHANNEL")});
-    parser.addOption({kNick, QStringLiteral("Your nick in the room."), QStringLiteral("NICK")});
-    parser.addOption({kTls, QStringLiteral("Connect with TLS; the server's certificate is always verified.")});
-    parser.addOption({kEncoding, QStringLiteral("Text encoding of the room: utf-8 (default) or cp1252."),
-                      QStringLiteral("ENCODING"), QStringLiteral("utf-8")});
-    if (role == Role::Host)
-        parser.addOption({kScrollback, QStringLiteral("Lines of chat text kept (default 10000)."), QStringLiteral("N"),
-                          QStringLiteral("10000")});
-    else
-        parser.addOption({kHostNick, QStringLiteral("The nick of the game's host."), QStringLiteral("HOSTNICK")});
+    parser.addOptions(options(role));
 }
 
 bool requested(const QCommandLineParser &parser)
@@ -27,7 +35,10 @@ bool requested(const QCommandLineParser &parser)
 
 QStringList names(Role role)
 {
-    return {kIrc, kChannel, kNick, kTls, kEncoding, role == Role::Host ? kScrollback : kHostNick};
+    QStringList all;
+    for (const QCommandLineOption &option : options(role))
+        all.append(option.names().first());
+    return all;
 }
 
 } // namespace IrcOptions

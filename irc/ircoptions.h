@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,7 @@ inline const QString kHostNick = QStringLiteral("host");
 // Options of both programs: --irc HOST[:PORT] --channel CHANNEL --nick NICK
 // --tls --encoding utf-8|cp1252; the host adds --scrollback N, the player
 // --host HOSTNICK.
+QList<QCommandLineOption> options(Role role);
 void addTo(QCommandLineParser &parser, Role role);
 // Whether --irc was given, so the caller picks this link.
 bool requested(const QCommandLineParser &parser);

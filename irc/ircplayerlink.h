@@ -38,11 +38,8 @@ Q_SIGNALS:
 
 private:
     bool isHost(const QString &nick) const;
-    bool isOurChannel(const QByteArray &name) const;
-    void readMemberList(const QByteArray &line);
 
     IrcConnection m_link;
-    // Between the first line of a member list and its end.
-    bool m_listing = false;
+    // The member list the server is giving has named the host so far.
     bool m_hostInList = false;
 };

@@ -7,15 +7,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-namespace {
-
-const QString kPlayers = QStringLiteral("players");
-const QString kSeed = QStringLiteral("seed");
-const QString kPlayAs = QStringLiteral("play-as");
-const QString kHostName = QStringLiteral("host-name");
-
-} // namespace
-
 QStringList RoomOptions::defaultPlayers()
 {
     return {QStringLiteral("Truffle"), QStringLiteral("Bacon"), QStringLiteral("Hamlet"), QStringLiteral("Porkchop")};

@@ -10,6 +10,12 @@ class QCommandLineParser;
 // Who is in the simulated room and how its players behave.
 struct RoomOptions
 {
+    // The options' names on the command line.
+    static inline const QString kPlayers = QStringLiteral("players");
+    static inline const QString kSeed = QStringLiteral("seed");
+    static inline const QString kPlayAs = QStringLiteral("play-as");
+    static inline const QString kHostName = QStringLiteral("host-name");
+
     static QStringList defaultPlayers();
 
     QStringList players = defaultPlayers(); // the simulated players

@@ -584,12 +584,16 @@ void TestIrcConnection::rejoinsAfterAKick()
     QSignalSpy up(&link, &IrcConnection::linkUp);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     QSignalSpy kicked(&link, &IrcConnection::memberKicked);
+    QSignalSpy left(&link, &IrcConnection::memberLeft);
     link.start();
     QVERIFY(up.wait(kWaitMs));
     server.send(0, ":op!o@h KICK #pigs hoster :go away");
     QVERIFY(down.wait(kWaitMs));
     QCOMPARE(down.at(0).at(0).toString(), u"kicked from #pigs by op: go away"_qs);
     QCOMPARE(kicked.size(), 1);
+    // The one kicked has left, not the one who kicked.
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.at(0).at(0).toString(), u"hoster"_qs);
     QVERIFY(link.sendMessage(u"#pigs"_qs, u"back"_qs));
     QTRY_COMPARE_WITH_TIMEOUT(up.size(), 2, kWaitMs);
     QCOMPARE(server.received(0, "JOIN").size(), 2);
