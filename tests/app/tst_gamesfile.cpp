@@ -3,6 +3,7 @@
 // second console never takes over the game the first is running.
 #include "game/gamejournal.h"
 #include "store/sqlitejournal.h"
+#include "support/scratchhome.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -72,12 +72,10 @@ QVariant scalar(const QString &path, const QString &sql)
 class Console
 {
 public:
-    Console(const QTemporaryDir &home, const QStringList &args, bool unprivileged = false)
+    Console(const ScratchHome &home, const QStringList &args, bool unprivileged = false)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
+        // The home is open to everyone, as a runtime folder must not be.
         env.insert("XDG_RUNTIME_DIR", home.filePath(unprivileged ? "runtime-nobody" : "runtime"));
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home.path());
@@ -146,12 +144,12 @@ private Q_SLOTS:
     void aSecondConsoleDoesNotTakeOverTheGame();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ScratchHome> m_home;
 };
 
 void TestGamesFile::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<ScratchHome>();
     QVERIFY(m_home->isValid());
     QVERIFY(QDir(m_home->path()).mkpath("runtime"));
     QVERIFY(QDir(m_home->path()).mkpath("runtime-nobody"));

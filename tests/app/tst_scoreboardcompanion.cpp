@@ -11,6 +11,7 @@
 #include "store/storeoptions.h"
 #include "support/chatworld.h"
 #include "support/recordingwadapi.h"
+#include "support/scratchhome.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,15 +43,12 @@ private Q_SLOTS:
     void chartsComeFromTheirModule();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
 };
 
 void TestScoreboardCompanion::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
-    QDir::setCurrent(m_dir.path());
     // The charts as the program draws them: from the module it loads.
     ChartKit::setLoader(ScoreboardCompanion::chartsModule({QStringLiteral(HOG_CHARTS_MODULE_DIR)}));
 }

@@ -6,6 +6,7 @@
 #include "game/gametexts.h"
 #include "store/memoryjournal.h"
 #include "store/sqlitejournal.h"
+#include "support/scratchhome.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -181,13 +182,7 @@ class TestGameRecording : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void keepsEachOutcomeBeforeItsFirstLine();
     void eventsTellWhatHappened_data();
     void eventsTellWhatHappened();
@@ -203,7 +198,7 @@ private Q_SLOTS:
     void anUnfinishedActionStands();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
 };
 
 void TestGameRecording::keepsEachOutcomeBeforeItsFirstLine()

@@ -10,12 +10,11 @@
 #include "console/consolewindow.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
+#include "support/scratchhome.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -107,17 +106,14 @@ private Q_SLOTS:
     void choiceOutlastsAFlood();
 
 private:
-    QTemporaryDir m_home;
+    ScratchHome m_home;
     std::unique_ptr<NgircdServer> m_server;
 };
 
 void TestFlood::initTestCase()
 {
+    // The console's scratch file lands in the working directory, the home.
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(u"data"_qs).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_qs).toUtf8());
-    // The console's scratch file lands in the working directory.
-    QVERIFY(QDir::setCurrent(m_home.path()));
 }
 
 void TestFlood::init()

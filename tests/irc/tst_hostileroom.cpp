@@ -15,10 +15,10 @@
 #include "ircroom.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
+#include "support/scratchhome.h"
 #include "support/scriptedrandom.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -131,20 +131,14 @@ private:
     // easy odds; the first player's marker is the last line said.
     void startGame(Console &c, const QList<std::pair<RawIrcClient *, QString>> &players);
 
-    QTemporaryDir m_home;
+    ScratchHome m_home;
     std::unique_ptr<NgircdServer> m_server;
 };
 
 void TestHostileRoom::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString dir = m_home.filePath(QString::fromLatin1(name));
-        QVERIFY(QDir().mkpath(dir));
-        qputenv(name, QFile::encodeName(dir));
-    }
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.path()));
-    QVERIFY(QDir::setCurrent(m_home.path()));
 }
 
 void TestHostileRoom::init()

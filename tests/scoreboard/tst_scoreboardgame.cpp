@@ -10,6 +10,7 @@
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
+#include "support/scratchhome.h"
 
 #include <QFile>
 #include <QLabel>
@@ -161,16 +162,13 @@ private Q_SLOTS:
     void aWholeGameNight();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
 };
 
 void TestScoreboardGame::initTestCase()
 {
     ChartKit::setLoader(builtInChartsLoader());
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
-    QDir::setCurrent(m_dir.path());
 }
 
 void TestScoreboardGame::aWholeGameNight()

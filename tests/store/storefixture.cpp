@@ -1,23 +1,15 @@
 #include "storefixture.h"
 
-#include <QDir>
 #include <QSqlQuery>
 #include <QVariant>
 
 StoreFixture::StoreFixture()
     : clock(QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC))
-{
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
-    QDir::setCurrent(dir.path());
-}
+{}
 
 QString StoreFixture::file(const QString &name) const
 {
-    return dir.filePath(name);
+    return filePath(name);
 }
 
 QDateTime StoreFixture::tick()

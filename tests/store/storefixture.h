@@ -1,16 +1,15 @@
 #pragma once
 
 #include "game/gamejournal.h"
+#include "support/scratchhome.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
-#include <QTemporaryDir>
 
-// What the store's tests share: the data folders and the working directory
-// in a temporary folder, a clock the test moves, and snapshots and events of
-// a game in progress.
-struct StoreFixture
+// What the store's tests share: a scratch home, a clock the test moves, and
+// snapshots and events of a game in progress.
+struct StoreFixture : ScratchHome
 {
     StoreFixture();
 
@@ -26,6 +25,5 @@ struct StoreFixture
     // One value from a query on a connection of its own.
     static QVariant scalar(const QString &path, const QString &sql);
 
-    QTemporaryDir dir;
     QDateTime clock;
 };

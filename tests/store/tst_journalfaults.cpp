@@ -90,7 +90,7 @@ void TestJournalFaults::init()
 {
     m_fx = std::make_unique<StoreFixture>();
     // The unprivileged opener must reach the test's folder.
-    QFile::setPermissions(m_fx->dir.path(),
+    QFile::setPermissions(m_fx->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                               | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
