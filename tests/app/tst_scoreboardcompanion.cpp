@@ -8,7 +8,7 @@
 #include "game/gametexts.h"
 #include "scoreboard/chartkit.h"
 #include "scoreboard/scoreboardmodel.h"
-#include "store/storeoptions.h"
+#include "store/storefixture.h"
 #include "support/chatworld.h"
 #include "support/recordingwadapi.h"
 #include "support/scratchhome.h"
@@ -162,14 +162,6 @@ void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
 
 namespace {
 
-StoreOptions gamesFileOptions(const QString &path, StoreOptions::OpenGame openGame)
-{
-    StoreOptions options;
-    options.path = path;
-    options.openGame = openGame;
-    return options;
-}
-
 QStringList tableText(const QTableWidget *table)
 {
     QStringList rows;
@@ -208,7 +200,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
         ScoreboardModel model;
         RecordingWadapi link;
         HostProgram program(link);
-        QVERIFY(program.openGames(gamesFileOptions(path, StoreOptions::OpenGame::NewGame), {}).isEmpty());
+        QVERIFY(program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::NewGame), {}).isEmpty());
         QString why;
         QVERIFY(program.start(&why));
         ScoreboardCompanion companion(program, model, path, true);
@@ -262,7 +254,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     ScoreboardModel model;
     RecordingWadapi link;
     HostProgram program(link);
-    QVERIFY(program.openGames(gamesFileOptions(path, StoreOptions::OpenGame::Resume), {}).isEmpty());
+    QVERIFY(program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::Resume), {}).isEmpty());
     QString why;
     QVERIFY(program.start(&why));
     ScoreboardCompanion companion(program, model, path, true);

@@ -77,18 +77,6 @@ private Q_SLOTS:
     void opensTheGamesFileAsSoonAsItCan();
 };
 
-namespace {
-
-StoreOptions storeOn(const QString &path, StoreOptions::OpenGame openGame)
-{
-    StoreOptions options;
-    options.path = path;
-    options.openGame = openGame;
-    return options;
-}
-
-} // namespace
-
 void TestHostProgram::settlesTheGameLeftOpen_data()
 {
     QTest::addColumn<int>("openGame");
@@ -122,7 +110,7 @@ void TestHostProgram::settlesTheGameLeftOpen()
     int asks = 0;
     bool shownWhenAsked = false;
     const QStringList problems =
-        program.openGames(storeOn(path, StoreOptions::OpenGame(openGame)), [&](const JournalGame &game) {
+        program.openGames(StoreFixture::options(path, StoreOptions::OpenGame(openGame)), [&](const JournalGame &game) {
             ++asks;
             shownWhenAsked = anyWindowShown();
             return game.snapshot == left && answer;
@@ -157,8 +145,8 @@ void TestHostProgram::aFileThatCannotBeUsedIsSaidInTheTitle()
     }
     RecordingWadapi link;
     HostProgram program(link);
-    const QStringList problems =
-        program.openGames(storeOn(path, StoreOptions::OpenGame::Ask), [](const JournalGame &) { return true; });
+    const QStringList problems = program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::Ask),
+                                                   [](const JournalGame &) { return true; });
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().endsWith("; this game is kept in memory only"), qPrintable(problems.first()));
     QString why;
@@ -221,7 +209,7 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     bool shownWhenAsked = false;
     QStringList problems;
     program.openGamesSoon(
-        storeOn(path, StoreOptions::OpenGame::Ask),
+        StoreFixture::options(path, StoreOptions::OpenGame::Ask),
         [&](const JournalGame &game) {
             ++asks;
             shownWhenAsked = anyWindowShown();

@@ -10,6 +10,7 @@
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
+#include "store/storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -132,23 +131,6 @@ QString csvOf(const QStringList &order, const QHash<QString, QList<qint64>> &tot
             csv += name + u',' + QString::number(i + 1) + u',' + QString::number(list[i]) + u"\r\n"_s;
     }
     return csv;
-}
-
-QVariant scalar(const QString &path, const QString &sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-    }
-    QSqlDatabase::removeDatabase(u"peek"_s);
-    return value;
 }
 
 } // namespace
@@ -333,8 +315,8 @@ void TestScoreboardGame::aWholeGameNight()
     // The kept game has ended in the games file; none is open.
     QVERIFY(!n.journal.hasGame());
     QVERIFY(!n.journal.unendedGame());
-    QVERIFY(!scalar(gamesFile, u"SELECT ended_at FROM games WHERE id = %1"_s.arg(firstGame)).isNull());
-    QCOMPARE(scalar(gamesFile, u"SELECT winner FROM games WHERE id = %1"_s.arg(firstGame)).toString(), a);
+    QVERIFY(!StoreFixture::scalar(gamesFile, u"SELECT ended_at FROM games WHERE id = %1"_s.arg(firstGame)).isNull());
+    QCOMPARE(StoreFixture::scalar(gamesFile, u"SELECT winner FROM games WHERE id = %1"_s.arg(firstGame)).toString(), a);
     // The door prize's winner stays a winner.
     w.forgetSends();
     QVERIFY(w.click(u"DPlist"_s));
