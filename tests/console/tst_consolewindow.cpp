@@ -409,7 +409,7 @@ void TestConsoleWindow::pigButtonsShowTheThrow()
     QCOMPARE(two->checkedId(), -1);
 
     w.chat("Truffle", GameTexts::kRollTag);
-    w.random.append({3.5 / 6, 1.5 / 6}); // Snout and Back
+    w.random.appendEasyThrow(3, 1); // Snout and Back
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(one->checkedId(), 3);
     QCOMPARE(two->checkedId(), 1);
@@ -417,7 +417,7 @@ void TestConsoleWindow::pigButtonsShowTheThrow()
     QCOMPARE(w.find<QLabel>("RollTotal")->text(), "15");
     QCOMPARE(w.find<QLabel>("Saved")->text(), "0");
 
-    w.random.append({5.5 / 6, 0.5 / 6}); // Other Side and Side: a Pig Out
+    w.random.appendEasyThrow(5, 0); // Other Side and Side: a Pig Out
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(one->checkedId(), 5);
     QCOMPARE(two->checkedId(), 0);
@@ -645,7 +645,7 @@ void TestConsoleWindow::alertAmountComesFromTheTextBox()
     QTest::keyClicks(amount, "15");
 
     w.chat("Truffle", GameTexts::kRollTag);
-    w.random.append({3.5 / 6, 1.5 / 6}); // 15 points
+    w.random.appendEasyThrow(3, 1); // 15 points
     QVERIFY(w.click("PIGSbutton"));
     w.chat("Truffle", GameTexts::kPassTag);
     w.forgetSends();

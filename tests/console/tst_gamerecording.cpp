@@ -89,7 +89,6 @@ struct RecordedConsole : ConsoleWorld
         window.recorder().addListener(&listener);
     }
 
-    void throwEasy(int pigOne, int pigTwo) { random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0}); }
     void choose(const QString &player, QStringView tag) { chat(player, tag); }
     bool press() { return click(QStringLiteral("PIGSbutton")); }
     void setAlert(const QString &amount)
@@ -112,17 +111,17 @@ bool playEveryAction(RecordedConsole &w)
     bool ok = w.toOdds() && w.click("easy") && w.click("Command8");
     ok = ok && w.press(); // no choice yet: Al is prompted again
     w.choose("Al", GameTexts::kRollTag);
-    w.throwEasy(1, 1); // Double Razorback, 20
+    w.random.appendEasyThrow(1, 1); // Double Razorback, 20
     ok = ok && w.press();
     w.choose("Al", GameTexts::kPassTag);
     ok = ok && w.press();
     w.choose("Bo", GameTexts::kRollTag);
-    w.throwEasy(0, 5);
+    w.random.appendEasyThrow(0, 5);
     ok = ok && w.press(); // Pig Out
     w.setAlert("50");
     ok = ok && w.stepSliderRight();
     w.choose("Al", GameTexts::kRollTag);
-    w.throwEasy(3, 3); // A Double Snouter, 40
+    w.random.appendEasyThrow(3, 3); // A Double Snouter, 40
     ok = ok && w.press();
     w.choose("Al", GameTexts::kPassTag);
     ok = ok && w.press(); // 60: the alert
@@ -584,7 +583,7 @@ void TestGameRecording::anUnfinishedActionStands()
         w.registerPlayers({"Al", "Bo"});
         QVERIFY(w.toGameplay());
         w.chat("Al", GameTexts::kRollTag);
-        w.random.append({2.5 / 6, 2.5 / 6});
+        w.random.appendEasyThrow(2, 2);
         journal.cut = true;
         w.forgetSends();
         QVERIFY(w.click("PIGSbutton"));
@@ -607,7 +606,7 @@ void TestGameRecording::anUnfinishedActionStands()
     QVERIFY(w.sends().isEmpty());
     // The next press makes the next throw: the one the room heard stands.
     w.link.setChatText(chat);
-    w.random.append({4.5 / 6, 4.5 / 6});
+    w.random.appendEasyThrow(4, 4);
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(w.random.left(), 0);
     QCOMPARE(w.window.game().state().roundcounter, after.roundCounter + 1);

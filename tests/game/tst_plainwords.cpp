@@ -178,7 +178,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
 
     // Al plays with the card and gets the cards.
     w.link.appendChatLine(esp("Al", kRoll));
-    w.scriptEasyThrow(Back, Trotter);
+    w.random.appendEasyThrow(Back, Trotter);
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
@@ -194,7 +194,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
     QCOMPARE(w.echoSaid(),
              (QStringList{"ESP Bo: Your turn; total 0. Send roll or pass.", TestWorld::markerSaid(4, "Bo")}));
     w.link.appendChatLine(esp("Bo", "roll"));
-    w.scriptEasyThrow(Trotter, Side);
+    w.random.appendEasyThrow(Trotter, Side);
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo rolls 5 Points", "SAY Bo can save 5 Points by Passing the pigs.",
@@ -202,7 +202,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
                           "Send roll or pass.",
                           TestWorld::markerSaid(5, "Bo")}));
     // The roll holds: the next press throws again.
-    w.scriptEasyThrow(Snout, Snout);
+    w.random.appendEasyThrow(Snout, Snout);
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo rolls A Double Snouter! 40 Points", "SAY Bo can save 45 Points by Passing the pigs.",
@@ -217,14 +217,14 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
 
     // Al turns to words: from then on Al's replies are words too.
     w.link.appendChatLine(esp("Al", "roll"));
-    w.scriptEasyThrow(Side, Side);
+    w.random.appendEasyThrow(Side, Side);
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls A Sider! 1 Points", "SAY Al can save 1 Points by Passing the pigs.",
                           "ESP Al: Your pigs: Side and Side — A Sider! 1 point; this turn 1; total 10. "
                           "Send roll or pass.",
                           TestWorld::markerSaid(8, "Al")}));
-    w.scriptEasyThrow(OtherSide, Side);
+    w.random.appendEasyThrow(OtherSide, Side);
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls Pig Out. 0 Points",
@@ -234,7 +234,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
 
     // Bo takes up the card: the card's messages come back, byte for byte.
     w.link.appendChatLine(esp("Bo", kRoll));
-    w.scriptEasyThrow(Leaning, Back);
+    w.random.appendEasyThrow(Leaning, Back);
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo rolls 20 Points", "SAY Bo can save 20 Points by Passing the pigs.",
@@ -366,14 +366,14 @@ void TestPlainWords::statusAndLateRegistration()
     w.link.appendChatLine(esp("Al", kPass));
     w.game.playStep();
     w.link.appendChatLine(esp("Bo", kRoll));
-    w.scriptEasyThrow(Snout, Back);
+    w.random.appendEasyThrow(Snout, Back);
     w.game.playStep();
     w.echoSaid();
     w.link.appendChatLine(esp("Bo", kPass));
     w.game.playStep();
     w.echoSaid();
     w.link.appendChatLine(esp("Cy", kRoll));
-    w.scriptEasyThrow(Trotter, Side);
+    w.random.appendEasyThrow(Trotter, Side);
     w.game.playStep();
     w.echoSaid();
 
@@ -382,7 +382,7 @@ void TestPlainWords::statusAndLateRegistration()
     w.link.appendChatLine(esp("Zed", "status"));
     w.link.appendChatLine(esp("Zed", "register"));
     w.link.appendChatLine(esp("Al", "Register"));
-    w.scriptEasyThrow(Trotter, Side);
+    w.random.appendEasyThrow(Trotter, Side);
     w.game.playStep();
     QCOMPARE(w.link.sends().mid(w.link.sends().size() - 3),
              (QStringList{"ESP Zed: It is Cy's turn (this turn 10). Standings: Bo 15, Al 0, Cy 0.",

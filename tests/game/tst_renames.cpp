@@ -36,7 +36,7 @@ void TestRenames::impostorTakingTheOldNameGetsNothing()
     w.game.bankRoll(); // Al banks 10; Bob's turn
     w.echoSaid();
     w.link.appendChatLine(esp("Bob", kRoll));
-    w.scriptEasyThrow(1, 2);
+    w.random.appendEasyThrow(1, 2);
     w.game.playStep();
     QCOMPARE(w.game.state().RollTotal, 10);
     w.echoSaid();
@@ -48,7 +48,7 @@ void TestRenames::impostorTakingTheOldNameGetsNothing()
     // Mal, now "Bob", passes: it is not his turn to bank. Bob2's ROLL is
     // still the choice in force, so the press throws again for him.
     w.link.appendChatLine(esp("Bob", kPass));
-    w.scriptEasyThrow(3, 1);
+    w.random.appendEasyThrow(3, 1);
     w.game.playStep();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Bob2 rolls 15 Points"));
     QCOMPARE(w.link.sends().at(2), QStringLiteral("ESP Bob2: HogtumbleøPIG1ø3PIG2ø1PIG3ø2PIG4ø25"));

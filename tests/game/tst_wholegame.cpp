@@ -44,7 +44,7 @@ void TestWholeGame::registrationToAlert()
     QCOMPARE(w.echoSaid(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", TestWorld::markerSaid(2, "Al")}));
 
     w.link.appendChatLine(TestWorld::esp("Al", kRoll));
-    w.scriptEasyThrow(1, 2);
+    w.random.appendEasyThrow(1, 2);
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
@@ -57,7 +57,7 @@ void TestWholeGame::registrationToAlert()
                           TestWorld::markerSaid(4, "Bo")}));
 
     w.link.appendChatLine(TestWorld::esp("Bo", kRoll));
-    w.scriptEasyThrow(5, 0);
+    w.random.appendEasyThrow(5, 0);
     w.game.playStep();
     // A Pig Out's card carries Bo's own total, not Al's pass just before.
     QCOMPARE(w.echoSaid(),
@@ -66,7 +66,7 @@ void TestWholeGame::registrationToAlert()
 
     w.window.alert = QStringLiteral("40");
     w.link.appendChatLine(TestWorld::esp("Cy", kRoll));
-    w.scriptEasyThrow(3, 3);
+    w.random.appendEasyThrow(3, 3);
     w.game.playStep();
     w.echoSaid();
     w.link.appendChatLine(TestWorld::esp("Cy", kPass));

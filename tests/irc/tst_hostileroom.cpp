@@ -67,8 +67,6 @@ struct Console
         return QTest::qWaitFor([&] { return transcript.lines().indexOf(line, from) >= 0; }, kWaitMs);
     }
 
-    void scriptEasyThrow(int one, int two) { random.append({(one + 0.5) / 6.0, (two + 0.5) / 6.0}); }
-
     Game &game() { return window->game(); }
 
     QTemporaryDir dir;
@@ -253,7 +251,7 @@ void TestHostileRoom::repeatedMarkerCancelsNoChoice()
     added.removeAll(u"ESP from Mal: sentinel"_qs);
     QCOMPARE(added, chatLines);
 
-    c.scriptEasyThrow(Back, Back);
+    c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
     const GameState &s = c.game().state();
     QCOMPARE(s.playername, u"Bob"_qs);
@@ -299,7 +297,7 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     // Bob rolls 40 and banks it; the turn goes to Cat.
     bob.send(roll);
     QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRollTag));
-    c.scriptEasyThrow(Snout, Snout);
+    c.random.appendEasyThrow(Snout, Snout);
     QVERIFY(c.click("PIGSbutton"));
     bob.send(pass);
     QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag));
@@ -351,7 +349,7 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     mal.send(pass);
     QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag, before));
 
-    c.scriptEasyThrow(Back, Back);
+    c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
     QCOMPARE(c.game().state().playstate, PlayState::Rolled);
     QCOMPARE(c.game().state().RollTotal, 20);
@@ -489,7 +487,7 @@ void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
         QVERIFY(c.saw(QString::fromLatin1(left) % u": " % marker, from));
     }
     const qsizetype before = c.transcript.size();
-    c.scriptEasyThrow(Back, Back);
+    c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
 
     // Bob's PASS of the turn before is not read again; his ROLL after the

@@ -51,7 +51,7 @@ struct ScoreboardNight
     bool roll(int pigOne, int pigTwo)
     {
         world.chat(current(), GameTexts::kRollTag);
-        world.random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0});
+        world.random.appendEasyThrow(pigOne, pigTwo);
         return world.click(u"PIGSbutton"_s);
     }
     bool bank()

@@ -21,11 +21,6 @@ void TestWorld::startWith(const QStringList &players, bool easyOdds)
     waits.clear();
 }
 
-void TestWorld::scriptEasyThrow(int pigOne, int pigTwo)
-{
-    random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0});
-}
-
 QStringList TestWorld::echoSaid()
 {
     const QStringList sends = link.sends();

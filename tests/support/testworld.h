@@ -15,8 +15,6 @@ struct TestWorld : ChatWorld
     // Registers these players from one chat text, closes registration and
     // starts the game in the given odds, then forgets the calls so far.
     void startWith(const QStringList &players, bool easy = true);
-    // Draws that make the easy throw land on these two codes.
-    void scriptEasyThrow(int pigOne, int pigTwo);
 
     // The room shows the host's public lines as the host's client would,
     // under the name Hoster. What the host sent so far is returned and
