@@ -8,6 +8,7 @@
 
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
+#include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "support/scratchhome.h"
@@ -169,7 +170,7 @@ void TestFlood::choiceOutlastsAFlood()
     QVERIFY(press(program, "Command7"));
     QVERIFY(press(program, "easy"));
     QVERIFY(press(program, "Command8"));
-    const QString marker = GameTexts::kMarkerOpen % u'1' % GameTexts::kMarkerPrompt % u"amy";
+    const QString marker = Game::markerLine(1, u"amy"_qs);
     QVERIFY(transcriptHas(transcript, u"hoster: " % marker));
     amy.send("PRIVMSG hoster :" + GameTexts::kRollTag.toString().toUtf8());
     QVERIFY(transcriptHas(transcript, u"ESP from amy: " % GameTexts::kRollTag));
