@@ -1,6 +1,7 @@
 // The scoreboard beside the console as the program opens it: shown at start
 // or kept closed, F2 and the close box, and the console that ends it.
 #include "backends.h"
+#include "consoleworld.h"
 #include "hostprogram.h"
 #include "scoreboardcompanion.h"
 
@@ -13,7 +14,6 @@
 #include "support/recordingwadapi.h"
 #include "support/scratchhome.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -284,13 +283,9 @@ void TestScoreboardCompanion::closesWithTheConsole()
     ScoreboardModel model;
     ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), true);
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
-    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(guard.isActive());
+    const LoopEnd end = closeAndRunLoop(program.window());
+    QCOMPARE(end.status, 0);
+    QVERIFY(end.inTime);
     QVERIFY(!companion.window()->isVisible());
 }
 

@@ -146,10 +146,8 @@ const QStringList kToggled = {
 QStringList seenOn(const ConsoleWorld &w)
 {
     QStringList seen;
-    for (const QString &name : kToggled) {
-        if (QWidget *c = w.find(name); c && c->isVisible())
-            seen.append(name + (c->isEnabled() ? "" : " (disabled)"));
-    }
+    for (const QString &name : w.shown(kToggled))
+        seen.append(name + (w.find(name)->isEnabled() ? "" : " (disabled)"));
     for (const char *name : {"playername", "RollTotal", "Saved", "HelpCaption"})
         seen.append(QString::fromLatin1(name) + "=" + w.find<QLabel>(QString::fromLatin1(name))->text());
     for (const char *name : {"plyrlist", "fixlist"}) {

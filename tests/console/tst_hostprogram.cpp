@@ -3,6 +3,8 @@
 #include "backends.h"
 #include "hostprogram.h"
 
+#include "consoleworld.h"
+
 #include "console/consoletexts.h"
 #include "console/consolewindow.h"
 #include "store/sqlitejournal.h"
@@ -15,7 +17,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <optional>
 
@@ -272,13 +273,9 @@ void TestHostProgram::runsFromLoadToClose()
     QCOMPARE(link.calls().first().title, "Hogtumble");
 
     // The close box ends the event loop with status 0, as it ends the program.
-    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(guard.isActive());
+    const LoopEnd end = closeAndRunLoop(program.window());
+    QCOMPARE(end.status, 0);
+    QVERIFY(end.inTime);
     QCOMPARE(link.shownAt,
              QStringList({"InitDDE hidden", "DapiRegister hidden", "DapiUnregister hidden", "KillDDE hidden"}));
     QCOMPARE(link.callNames(), QStringList({"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
@@ -370,13 +367,9 @@ void TestHostProgram::closingTheConsoleEndsTheProgram()
     closeSeen.program = &program;
     program.companion()->installEventFilter(&closeSeen);
 
-    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY2(guard.isActive(), "the program lived on after its console had closed");
+    const LoopEnd end = closeAndRunLoop(program.window());
+    QCOMPARE(end.status, 0);
+    QVERIFY2(end.inTime, "the program lived on after its console had closed");
     QVERIFY(!program.host().isOpen());
     QCOMPARE(closeSeen.seen, QStringList({"after the console"}));
     QVERIFY(!anyWindowShown());

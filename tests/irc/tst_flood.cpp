@@ -8,12 +8,12 @@
 
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
+#include "consoleworld.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "support/scratchhome.h"
 
-#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -65,15 +65,6 @@ qint64 maxRssKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-bool press(HostProgram &program, const char *button)
-{
-    auto *b = program.window()->findChild<QAbstractButton *>(QString::fromLatin1(button));
-    if (!b || !b->isVisible() || !b->isEnabled())
-        return false;
-    b->click();
-    return true;
 }
 
 bool transcriptHas(const Transcript &t, const QString &line)
@@ -163,13 +154,13 @@ void TestFlood::choiceOutlastsAFlood()
         QVERIFY(mals.back()->connectAndJoin(m_server->port(), "mal" + QByteArray::number(i + 1)));
     }
 
-    QVERIFY(press(program, "START"));
+    QVERIFY(clickButton(program.window(), "START"));
     amy.send("PRIVMSG hoster :" + GameTexts::kRegistrationTag.toString().toUtf8());
     QVERIFY(transcriptHas(transcript, u"ESP from amy: " % GameTexts::kRegistrationTag));
-    QVERIFY(press(program, "REGSbutton"));
-    QVERIFY(press(program, "Command7"));
-    QVERIFY(press(program, "easy"));
-    QVERIFY(press(program, "Command8"));
+    QVERIFY(clickButton(program.window(), "REGSbutton"));
+    QVERIFY(clickButton(program.window(), "Command7"));
+    QVERIFY(clickButton(program.window(), "easy"));
+    QVERIFY(clickButton(program.window(), "Command8"));
     const QString marker = Game::markerLine(1, u"amy"_qs);
     QVERIFY(transcriptHas(transcript, u"hoster: " % marker));
     amy.send("PRIVMSG hoster :" + GameTexts::kRollTag.toString().toUtf8());
@@ -224,7 +215,7 @@ void TestFlood::choiceOutlastsAFlood()
     // (1), not another prompt (3).
     QElapsedTimer pressTime;
     pressTime.start();
-    QVERIFY(press(program, "PIGSbutton"));
+    QVERIFY(clickButton(program.window(), "PIGSbutton"));
     const qint64 pressMs = pressTime.elapsed();
     QVERIFY(QTest::qWaitFor([&] { return cardStates(amy, "amy").size() > cardsBefore.size(); }, kWaitMs));
     const QByteArray state = cardStates(amy, "amy").at(cardsBefore.size());

@@ -7,6 +7,7 @@
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
 #include "console/lagwaiter.h"
+#include "consoleworld.h"
 #include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
@@ -18,7 +19,6 @@
 #include "support/scratchhome.h"
 #include "support/scriptedrandom.h"
 
-#include <QAbstractButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,14 +51,7 @@ struct Console
         return true;
     }
 
-    bool click(const char *name)
-    {
-        auto *b = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
-        if (!b || !b->isVisible() || !b->isEnabled())
-            return false;
-        QTest::mouseClick(b, Qt::LeftButton);
-        return true;
-    }
+    bool click(const char *name) { return clickButton(window.get(), QString::fromLatin1(name)); }
 
     // Waits until the host has this line in its chat text, at index from or
     // later.

@@ -8,11 +8,11 @@
 
 #include "chatlink/cp1252.h"
 #include "console/consolewindow.h"
+#include "consoleworld.h"
 #include "game/game.h"
 #include "game/plainwords.h"
 #include "support/scratchhome.h"
 
-#include <QAbstractButton>
 #include <QCommandLineParser>
 #include <QTest>
 
@@ -63,11 +63,7 @@ void TestPlainWordsOnIrc::initTestCase()
 
 bool TestPlainWordsOnIrc::click(const char *name)
 {
-    auto *b = m_program->window()->findChild<QAbstractButton *>(QString::fromLatin1(name));
-    if (!b || !b->isVisible() || !b->isEnabled())
-        return false;
-    QTest::mouseClick(b, Qt::LeftButton);
-    return true;
+    return clickButton(m_program->window(), QString::fromLatin1(name));
 }
 
 bool TestPlainWordsOnIrc::tell(const QByteArray &text)
