@@ -9,6 +9,7 @@
 #include "game/gametexts.h"
 #include "scoreboard/chartkit.h"
 #include "scoreboard/scoreboardmodel.h"
+#include "scoreboard/tabletext.h"
 #include "store/storefixture.h"
 #include "support/chatworld.h"
 #include "support/recordingwadapi.h"
@@ -160,18 +161,6 @@ void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
 }
 
 namespace {
-
-QStringList tableText(const QTableWidget *table)
-{
-    QStringList rows;
-    for (int r = 0; table && r < table->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < table->columnCount(); ++c)
-            cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
-        rows.append(cells.join(u'|'));
-    }
-    return rows;
-}
 
 QHash<QString, QList<QPointF>> linesOf(const ScoreboardWindow &board, const QStringList &players)
 {

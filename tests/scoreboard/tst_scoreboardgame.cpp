@@ -4,6 +4,7 @@
 // winner, the chart and its CSV, New game and the games file behind it.
 #include "consoleworld.h"
 #include "scoreboardcompanion.h"
+#include "tabletext.h"
 
 #include "game/gametexts.h"
 #include "scoreboard/builtincharts.h"
@@ -71,18 +72,7 @@ struct ScoreboardNight
     }
 
     // The standings table as the host reads it, a row a line.
-    QStringList standingsShown() const
-    {
-        auto *table = board.findChild<QTableWidget *>(u"standings"_s);
-        QStringList rows;
-        for (int r = 0; table && r < table->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < table->columnCount(); ++c)
-                cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
-            rows.append(cells.join(u'|'));
-        }
-        return rows;
-    }
+    QStringList standingsShown() const { return tableText(board.findChild<QTableWidget *>(u"standings"_s)); }
 
     QDateTime clock = QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC);
     ScoreboardModel model;
