@@ -3,6 +3,7 @@
 #include "backends.h"
 #include "hostprogram.h"
 
+#include "hogversion.h"
 #include "support/scratchhome.h"
 
 #include <QCommandLineParser>
@@ -45,7 +46,7 @@ void TestCommandLine::answersWithoutADisplay_data()
 
     const QString console = QStringLiteral(HOG_PROGRAM);
     const QString card = QStringLiteral(HOG_CARD_PROGRAM);
-    const QString version = QStringLiteral(HOG_VERSION);
+    const QString version = QString::fromLatin1(kHogVersion);
     const QStringList consoleHelp{"Usage: " + console + " [options]",
                                   "The host console of Hogtumble, a pig-dice game for a chat room.",
                                   "",
