@@ -22,7 +22,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
