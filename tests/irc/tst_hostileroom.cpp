@@ -12,7 +12,6 @@
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
-#include "irc/ircmessage.h"
 #include "ircroom.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
@@ -92,11 +91,8 @@ QStringList heardFrom(const RawIrcClient &client, const QString &first)
 QStringList espsTo(const RawIrcClient &client, const QByteArrayList &nicks)
 {
     QStringList out;
-    for (const QByteArray &line : client.lines()) {
-        const auto m = IrcMessage::parse(line);
-        if (m && m->command == "PRIVMSG" && m->sourceNick() == kHostNick.toUtf8() && nicks.contains(m->param(0)))
-            out.append(QString::fromUtf8(m->param(1)));
-    }
+    for (const QByteArray &text : client.privmsgs(kHostNick.toUtf8(), nicks))
+        out.append(QString::fromUtf8(text));
     return out;
 }
 
