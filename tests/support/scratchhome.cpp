@@ -12,12 +12,13 @@ constexpr const char *kFolders[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CAC
 
 ScratchHome::ScratchHome()
 {
+    m_valid = m_dir.isValid();
     for (const char *name : kFolders) {
         const QString folder = filePath(QString::fromLatin1(name));
-        QDir().mkpath(folder);
+        m_valid = QDir().mkpath(folder) && m_valid;
         qputenv(name, QFile::encodeName(folder));
     }
-    QDir::setCurrent(path());
+    m_valid = QDir::setCurrent(path()) && m_valid;
 }
 
 QProcessEnvironment ScratchHome::environment(Display display) const

@@ -16,7 +16,9 @@ class ScratchHome
 public:
     ScratchHome();
 
-    bool isValid() const { return m_dir.isValid(); }
+    // The folder, its data, configuration and cache folders and the working
+    // directory are in place.
+    bool isValid() const { return m_valid; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
@@ -56,4 +58,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    bool m_valid = false;
 };
