@@ -9,10 +9,14 @@
 //   floodbench [FLOOD_LINES [LINE_BYTES]]   (default 1,000,000 lines of 510)
 // Longer lines than a server may send show what the console makes of a
 // server that breaks the rule.
-#include "benchworld.h"
+#include "quietwindow.h"
 
+#include "chatlink/chatlogreader.h"
+#include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
+#include "game/game.h"
 #include "game/gametexts.h"
+#include "game/randomsource.h"
 #include "irc/ircbackend.h"
 
 #include <QCoreApplication>
@@ -149,7 +153,7 @@ int main(int argc, char **argv)
     }
 
     // The host asks amy; amy rolls; then the flood.
-    const QString marker = GameTexts::kMarkerOpen % u'1' % GameTexts::kMarkerPrompt % u"amy";
+    const QString marker = Game::markerLine(1, QStringLiteral("amy"));
     game.state().playername = QStringLiteral("amy");
     game.state().marker = marker;
     host.sayPublic(marker);

@@ -3,65 +3,16 @@
 #include "backends.h"
 #include "hostprogram.h"
 
+#include "hogversion.h"
+#include "support/scratchhome.h"
+
 #include <QCommandLineParser>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-struct Outcome
-{
-    bool finished = false;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// No window system at all, as over ssh or in a script: nothing tells Qt where
-// a display is or which platform to use instead.
-QProcessEnvironment withoutDisplay(const QTemporaryDir &home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.path());
-    return env;
-}
-
-// A window system that needs no display, as the other tests have.
-QProcessEnvironment offscreen(const QTemporaryDir &home)
-{
-    QProcessEnvironment env = withoutDisplay(home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    return env;
-}
-
-Outcome run(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QString &dir)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir);
-    process.start(program, args);
-    Outcome outcome;
-    if (!process.waitForStarted(kWaitMs))
-        return outcome;
-    outcome.finished = process.waitForFinished(kWaitMs);
-    if (!outcome.finished) {
-        process.kill();
-        process.waitForFinished(kWaitMs);
-    }
-    outcome.status = process.exitStatus();
-    outcome.code = process.exitCode();
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return outcome;
-}
 
 } // namespace
 
@@ -79,7 +30,7 @@ private Q_SLOTS:
     void takesWhatItUses();
 
 private:
-    QTemporaryDir m_home;
+    ScratchHome m_home;
 };
 
 void TestCommandLine::initTestCase()
@@ -95,7 +46,7 @@ void TestCommandLine::answersWithoutADisplay_data()
 
     const QString console = QStringLiteral(HOG_PROGRAM);
     const QString card = QStringLiteral(HOG_CARD_PROGRAM);
-    const QString version = QStringLiteral(HOG_VERSION);
+    const QString version = QString::fromLatin1(kHogVersion);
     const QStringList consoleHelp{"Usage: " + console + " [options]",
                                   "The host console of Hogtumble, a pig-dice game for a chat room.",
                                   "",
@@ -143,19 +94,21 @@ void TestCommandLine::answersWithoutADisplay()
     QFETCH(QStringList, args);
     QFETCH(QStringList, said);
 
-    const Outcome outcome = run(program, args, withoutDisplay(m_home), m_home.path());
+    // No window system at all, as over ssh or in a script.
+    const ScratchHome::Run outcome = m_home.run(program, args, m_home.environment(ScratchHome::Display::None), kWaitMs);
+    const QString out = QString::fromLocal8Bit(outcome.out), err = QString::fromLocal8Bit(outcome.err);
     QVERIFY2(outcome.finished, "it waited for something");
     QCOMPARE(outcome.status, QProcess::NormalExit);
-    QVERIFY2(outcome.code == 0, qPrintable(QString::number(outcome.code) + ": " + outcome.err));
-    QCOMPARE(outcome.err, QString());
+    QVERIFY2(outcome.exitCode == 0, qPrintable(QString::number(outcome.exitCode) + ": " + err));
+    QCOMPARE(err, QString());
 
-    const QStringList lines = outcome.out.split(u'\n');
+    const QStringList lines = out.split(u'\n');
     // The head exactly, then options found by their start, each on a line of its own.
     const qsizetype exact = std::min<qsizetype>(said.size(), 4);
     QCOMPARE(lines.mid(0, exact), said.mid(0, exact));
     for (const QString &option : said.mid(exact))
         QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(option); }),
-                 qPrintable(option + " is not in:\n" + outcome.out));
+                 qPrintable(option + " is not in:\n" + out));
 }
 
 void TestCommandLine::refusesWhatDoesNothing_data()
@@ -211,12 +164,15 @@ void TestCommandLine::refusesWhatDoesNothing()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
 
-    const Outcome outcome = run(QStringLiteral(HOG_PROGRAM), args, offscreen(m_home), m_home.path());
+    // A window system that needs no display, as the other tests have.
+    const ScratchHome::Run outcome = m_home.run(
+        QStringLiteral(HOG_PROGRAM), args, m_home.environment(ScratchHome::Display::OffscreenWithoutDisplay), kWaitMs);
+    const QString err = QString::fromLocal8Bit(outcome.err);
     QVERIFY2(outcome.finished, "the program went on with an option it makes no use of");
     QCOMPARE(outcome.status, QProcess::NormalExit);
-    QVERIFY2(outcome.code == 2, qPrintable(QString::number(outcome.code) + ": " + outcome.err));
+    QVERIFY2(outcome.exitCode == 2, qPrintable(QString::number(outcome.exitCode) + ": " + err));
     // Qt may have a word of its own on the way.
-    QVERIFY2(outcome.err.split(u'\n').contains("hogtumble: " + message), qPrintable(outcome.err));
+    QVERIFY2(err.split(u'\n').contains("hogtumble: " + message), qPrintable(err));
 }
 
 void TestCommandLine::takesWhatItUses_data()

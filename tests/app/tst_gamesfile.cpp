@@ -2,15 +2,14 @@
 // cannot use is said in one line and the console plays on without it, and a
 // second console never takes over the game the first is running.
 #include "game/gamejournal.h"
-#include "store/sqlitejournal.h"
+#include "store/storefixture.h"
+#include "support/scratchhome.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -20,14 +19,6 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr uid_t kNobody = 65534;
-
-QByteArray hashOf(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 GameSnapshot openGame()
 {
@@ -44,40 +35,14 @@ GameSnapshot openGame()
     return s;
 }
 
-bool makeGamesFile(const QString &path)
-{
-    SqliteJournal journal;
-    return journal.open(path) && journal.beginGame(openGame());
-}
-
-// The file's one-row answer, on a connection of its own.
-QVariant scalar(const QString &path, const QString &sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "gamesfile-reader");
-        db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_OPEN_READONLY");
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-    }
-    QSqlDatabase::removeDatabase("gamesfile-reader");
-    return value;
-}
-
 // A console started as the host starts it, on a link to nowhere.
 class Console
 {
 public:
-    Console(const QTemporaryDir &home, const QStringList &args, bool unprivileged = false)
+    Console(const ScratchHome &home, const QStringList &args, bool unprivileged = false)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
+        // The home is open to everyone, as a runtime folder must not be.
         env.insert("XDG_RUNTIME_DIR", home.filePath(unprivileged ? "runtime-nobody" : "runtime"));
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home.path());
@@ -146,12 +111,12 @@ private Q_SLOTS:
     void aSecondConsoleDoesNotTakeOverTheGame();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ScratchHome> m_home;
 };
 
 void TestGamesFile::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<ScratchHome>();
     QVERIFY(m_home->isValid());
     QVERIFY(QDir(m_home->path()).mkpath("runtime"));
     QVERIFY(QDir(m_home->path()).mkpath("runtime-nobody"));
@@ -186,24 +151,12 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
     const QString path = m_home->filePath("files/games.sqlite");
     bool unprivileged = false;
     QSqlDatabase holder;
-    if (setup == "random bytes") {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QByteArray noise(16384, '\0');
-        for (qsizetype i = 0; i < noise.size(); ++i)
-            noise[i] = char((i * 2654435761u) >> 13);
-        f.write(noise);
-    } else {
-        QVERIFY(makeGamesFile(path));
-    }
+    if (setup == "random bytes")
+        QVERIFY(StoreFixture::writeNoise(path));
+    else
+        QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
     if (setup == "newer") {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "gamesfile-setup");
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec("UPDATE schema_version SET version = 99"));
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("gamesfile-setup");
+        QVERIFY(StoreFixture::runSql(path, {"UPDATE schema_version SET version = 99"}));
     } else if (setup == "read-only") {
         // Root writes whatever the permissions say: the console runs as
         // nobody then.
@@ -220,7 +173,7 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
         QVERIFY(holder.open());
         QVERIFY(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
     }
-    const QByteArray before = hashOf(path);
+    const QByteArray before = StoreFixture::hashOf(path);
 
     {
         Console console(*m_home, {"--data", path}, unprivileged);
@@ -237,19 +190,21 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
         QSqlDatabase::removeDatabase("gamesfile-holder");
     }
     // The file is as it was.
-    QCOMPARE(hashOf(path), before);
+    QCOMPARE(StoreFixture::hashOf(path), before);
 }
 
 void TestGamesFile::aSecondConsoleDoesNotTakeOverTheGame()
 {
     const QString path = m_home->filePath("files/games.sqlite");
-    QVERIFY(makeGamesFile(path));
-    const QByteArray kept = scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray();
+    QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
+    const QByteArray kept =
+        StoreFixture::scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray();
     QVERIFY(!kept.isEmpty());
 
     auto first = std::make_unique<Console>(*m_home, QStringList{"--data", path, "--resume"});
     // The first console holds the file once it has written its name in it.
-    QTRY_COMPARE_WITH_TIMEOUT(scalar(path, "SELECT pid FROM console").toLongLong(), first->pid(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), first->pid(),
+                              kWaitMs);
 
     {
         Console second(*m_home, {"--data", path, "--resume"});
@@ -260,17 +215,17 @@ void TestGamesFile::aSecondConsoleDoesNotTakeOverTheGame()
         QVERIFY(second.running());
         QCOMPARE(second.complaintsWhenKilled(), QStringList{line});
     }
-    QCOMPARE(scalar(path, "SELECT pid FROM console").toLongLong(), first->pid());
+    QCOMPARE(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), first->pid());
     QVERIFY(first->running());
 
     // The first console is killed: its game is still open, as it left it,
     // and the next console takes it up.
     QCOMPARE(first->complaintsWhenKilled(), QStringList());
     first.reset();
-    QCOMPARE(scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray(), kept);
+    QCOMPARE(StoreFixture::scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray(), kept);
     Console third(*m_home, {"--data", path, "--resume"});
-    QTRY_COMPARE_WITH_TIMEOUT(scalar(path, "SELECT pid FROM console").toLongLong(), third.pid(), kWaitMs);
-    QCOMPARE(scalar(path, "SELECT COUNT(*) FROM games WHERE ended_at IS NULL").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), third.pid(), kWaitMs);
+    QCOMPARE(StoreFixture::scalar(path, "SELECT COUNT(*) FROM games WHERE ended_at IS NULL").toInt(), 1);
     QCOMPARE(third.complaintsWhenKilled(), QStringList());
 }
 

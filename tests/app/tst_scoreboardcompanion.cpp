@@ -1,6 +1,7 @@
 // The scoreboard beside the console as the program opens it: shown at start
 // or kept closed, F2 and the close box, and the console that ends it.
 #include "backends.h"
+#include "consoleworld.h"
 #include "hostprogram.h"
 #include "scoreboardcompanion.h"
 
@@ -8,11 +9,12 @@
 #include "game/gametexts.h"
 #include "scoreboard/chartkit.h"
 #include "scoreboard/scoreboardmodel.h"
-#include "store/storeoptions.h"
+#include "scoreboard/tabletext.h"
+#include "store/storefixture.h"
 #include "support/chatworld.h"
 #include "support/recordingwadapi.h"
+#include "support/scratchhome.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +23,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +43,12 @@ private Q_SLOTS:
     void chartsComeFromTheirModule();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
 };
 
 void TestScoreboardCompanion::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
-    QDir::setCurrent(m_dir.path());
     // The charts as the program draws them: from the module it loads.
     ChartKit::setLoader(ScoreboardCompanion::chartsModule({QStringLiteral(HOG_CHARTS_MODULE_DIR)}));
 }
@@ -164,26 +162,6 @@ void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
 
 namespace {
 
-StoreOptions gamesFileOptions(const QString &path, StoreOptions::OpenGame openGame)
-{
-    StoreOptions options;
-    options.path = path;
-    options.openGame = openGame;
-    return options;
-}
-
-QStringList tableText(const QTableWidget *table)
-{
-    QStringList rows;
-    for (int r = 0; table && r < table->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < table->columnCount(); ++c)
-            cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
-        rows.append(cells.join(u'|'));
-    }
-    return rows;
-}
-
 QHash<QString, QList<QPointF>> linesOf(const ScoreboardWindow &board, const QStringList &players)
 {
     QHash<QString, QList<QPointF>> lines;
@@ -210,7 +188,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
         ScoreboardModel model;
         RecordingWadapi link;
         HostProgram program(link);
-        QVERIFY(program.openGames(gamesFileOptions(path, StoreOptions::OpenGame::NewGame), {}).isEmpty());
+        QVERIFY(program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::NewGame), {}).isEmpty());
         QString why;
         QVERIFY(program.start(&why));
         ScoreboardCompanion companion(program, model, path, true);
@@ -264,7 +242,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     ScoreboardModel model;
     RecordingWadapi link;
     HostProgram program(link);
-    QVERIFY(program.openGames(gamesFileOptions(path, StoreOptions::OpenGame::Resume), {}).isEmpty());
+    QVERIFY(program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::Resume), {}).isEmpty());
     QString why;
     QVERIFY(program.start(&why));
     ScoreboardCompanion companion(program, model, path, true);
@@ -294,13 +272,9 @@ void TestScoreboardCompanion::closesWithTheConsole()
     ScoreboardModel model;
     ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), true);
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
-    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(guard.isActive());
+    const LoopEnd end = closeAndRunLoop(program.window());
+    QCOMPARE(end.status, 0);
+    QVERIFY(end.inTime);
     QVERIFY(!companion.window()->isVisible());
 }
 

@@ -1,3 +1,5 @@
+#include "cardmessage.h"
+
 #include "card/cardwidget.h"
 #include "card/pigpicture.h"
 #include "card/playercard.h"
@@ -21,11 +23,6 @@ QString labelText(const CardWidget &w, const char *name)
 {
     const auto *label = w.findChild<QLabel *>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<no label %1>").arg(QString::fromLatin1(name));
-}
-
-QString card(int one, int two, int state, const QString &score)
-{
-    return Game::cardMessage(QString::number(one), QString::number(two), QString::number(state), score);
 }
 
 // How many pixels of the picture as shown differ from its background.

@@ -49,7 +49,6 @@ struct Host
     {
         return transcript.lines().count(u"ESP from " % from % u": " % text);
     }
-    void scriptEasyThrow(int one, int two) { random.append({(one + 0.5) / 6.0, (two + 0.5) / 6.0}); }
 
     Transcript transcript;
     IrcBackend backend;
@@ -186,7 +185,7 @@ void TestCardWindow::playsThroughTheHost()
         ++rolls;
         QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), rolls, kWaitMs);
         QCOMPARE(c.text("prompt"), u"ROLL sent — waiting for the host"_qs);
-        h.scriptEasyThrow(t.one, t.two);
+        h.random.appendEasyThrow(t.one, t.two);
         h.game.playStep();
         QCOMPARE(h.game.state().playername, u"amy"_qs);
         QCOMPARE(h.game.state().playstate, PlayState::Rolled);

@@ -1,3 +1,5 @@
+#include "cardmessage.h"
+
 #include "card/playercard.h"
 #include "game/game.h"
 #include "game/gametexts.h"
@@ -38,11 +40,6 @@ Line hostEsps(const QString &text)
 Heard feed(PlayerCard &card, const Line &line)
 {
     return line.esp ? card.hearEsp(line.from, line.text) : card.hearPublic(line.from, line.text);
-}
-
-QString card(int one, int two, int state, const QString &score)
-{
-    return Game::cardMessage(QString::number(one), QString::number(two), QString::number(state), score);
 }
 
 QString markerFor(const QString &name, qint64 round = 1)

@@ -1,5 +1,6 @@
 #include "chatlink/transcript.h"
 
+#include "game/game.h"
 #include "game/gametexts.h"
 #include "support/testworld.h"
 
@@ -11,11 +12,6 @@ namespace {
 const QString roll = GameTexts::kRollTag.toString();
 const QString pass = GameTexts::kPassTag.toString();
 const QString reg = GameTexts::kRegistrationTag.toString();
-
-QString marker(int round, const QString &player)
-{
-    return GameTexts::kMarkerOpen % QString::number(round) % GameTexts::kMarkerPrompt % player;
-}
 
 // One line of a script: "p NAME TEXT" public, "e NAME TEXT" an ESP received,
 // "s NAME TEXT" an ESP sent, "v TEXT" an event.
@@ -220,8 +216,8 @@ void TestTranscript::knowsTheGamesTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("marker");
-    QTest::newRow("the game's marker") << marker(7, u"amy"_qs) << true;
-    QTest::newRow("marker inside a line") << u"said " % marker(123, u"amy"_qs) << true;
+    QTest::newRow("the game's marker") << Game::markerLine(7, u"amy"_qs) << true;
+    QTest::newRow("marker inside a line") << u"said " % Game::markerLine(123, u"amy"_qs) << true;
     QTest::newRow("brackets alone") << "«Rnd¦»«¦Rnd»" << false;
     QTest::newRow("no digits") << "«Rnd¦»x«¦Rnd»" << false;
     QTest::newRow("blank after the digits") << "«Rnd¦»1 «¦Rnd»" << false;
@@ -249,7 +245,8 @@ void TestTranscript::readsAsIfNothingLeft_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QStringList>("roster");
 
-    const QString m1 = marker(1, u"amy"_qs), m2 = marker(2, u"amy"_qs), m3 = marker(3, u"bob"_qs);
+    const QString m1 = Game::markerLine(1, u"amy"_qs), m2 = Game::markerLine(2, u"amy"_qs),
+                  m3 = Game::markerLine(3, u"bob"_qs);
     QTest::newRow("roll after the marker")
         << QStringList{"p Host " + m1, "e amy " + roll} << "amy" << m1 << "ROLL" << QStringList{};
     QTest::newRow("roll, then pass") << QStringList{"p Host " + m1, "e amy " + roll, "e bob " + roll, "e amy " + pass}
@@ -262,8 +259,8 @@ void TestTranscript::readsAsIfNothingLeft_data()
         << QStringList{"p Host " + m1, "e amy " + roll, "p Host " + m2, "e bob " + roll} << "amy" << m2 << "NONE"
         << QStringList{};
     QTest::newRow("choice of an earlier turn, marker not in the text")
-        << QStringList{"p Host " + m1, "e amy " + pass, "p Host " + m2} << "amy" << marker(9, u"amy"_qs) << "PASS"
-        << QStringList{};
+        << QStringList{"p Host " + m1, "e amy " + pass, "p Host " + m2} << "amy" << Game::markerLine(9, u"amy"_qs)
+        << "PASS" << QStringList{};
     QTest::newRow("another player's turn")
         << QStringList{"p Host " + m2, "e amy " + roll, "s amy card", "p Host " + m3, "e amy " + pass, "e bob " + roll}
         << "bob" << m3 << "ROLL" << QStringList{};
@@ -320,12 +317,13 @@ void TestTranscript::keptLinesStandAheadInOrder()
 {
     Transcript t(2);
     t.setOwnName(u"Host"_qs);
-    for (const QString &step : QStringList{"e bob " + reg, "p Host " + marker(1, u"amy"_qs), "e amy hello",
-                                           "e amy " + roll, "e cat " + roll, "p mal hi", "e cat " + pass,
-                                           "p Host " + marker(2, u"amy"_qs), "e amy " + pass, "p mal a", "p mal b"})
+    for (const QString &step :
+         QStringList{"e bob " + reg, "p Host " + Game::markerLine(1, u"amy"_qs), "e amy hello", "e amy " + roll,
+                     "e cat " + roll, "p mal hi", "e cat " + pass, "p Host " + Game::markerLine(2, u"amy"_qs),
+                     "e amy " + pass, "p mal a", "p mal b"})
         play(t, step);
     QCOMPARE(t.lines(),
-             (QStringList{"ESP from bob: " + reg, "ESP from cat: " + pass, "Host: " + marker(2, u"amy"_qs),
+             (QStringList{"ESP from bob: " + reg, "ESP from cat: " + pass, "Host: " + Game::markerLine(2, u"amy"_qs),
                           "ESP from amy: " + pass, "mal: a", "mal: b"}));
     QCOMPARE(t.keptCount(), 4);
     QCOMPARE(t.textSize(), t.text().size());
@@ -334,11 +332,11 @@ void TestTranscript::keptLinesStandAheadInOrder()
 void TestTranscript::onlyTheHostsMarkerIsKept_data()
 {
     QTest::addColumn<QString>("forgery"); // a script line after amy's ROLL
-    QTest::newRow("marker repeated publicly") << "p mal " + marker(1, u"amy"_qs);
-    QTest::newRow("marker by ESP") << "e mal " + marker(1, u"amy"_qs);
-    QTest::newRow("later round publicly") << "p mal " + marker(2, u"amy"_qs);
-    QTest::newRow("in an event") << "v mal says " + marker(2, u"amy"_qs);
-    QTest::newRow("host's name as text") << "p mal Host: " + marker(2, u"amy"_qs);
+    QTest::newRow("marker repeated publicly") << "p mal " + Game::markerLine(1, u"amy"_qs);
+    QTest::newRow("marker by ESP") << "e mal " + Game::markerLine(1, u"amy"_qs);
+    QTest::newRow("later round publicly") << "p mal " + Game::markerLine(2, u"amy"_qs);
+    QTest::newRow("in an event") << "v mal says " + Game::markerLine(2, u"amy"_qs);
+    QTest::newRow("host's name as text") << "p mal Host: " + Game::markerLine(2, u"amy"_qs);
 }
 
 void TestTranscript::onlyTheHostsMarkerIsKept()
@@ -346,9 +344,10 @@ void TestTranscript::onlyTheHostsMarkerIsKept()
     QFETCH(QString, forgery);
     Transcript t(1);
     t.setOwnName(u"Host"_qs);
-    for (const QString &step : QStringList{"p Host " + marker(1, u"amy"_qs), "e amy " + roll, forgery, "p mal hi"})
+    for (const QString &step :
+         QStringList{"p Host " + Game::markerLine(1, u"amy"_qs), "e amy " + roll, forgery, "p mal hi"})
         play(t, step);
-    QCOMPARE(t.lines(), (QStringList{"Host: " + marker(1, u"amy"_qs), "ESP from amy: " + roll, "mal: hi"}));
+    QCOMPARE(t.lines(), (QStringList{"Host: " + Game::markerLine(1, u"amy"_qs), "ESP from amy: " + roll, "mal: hi"}));
 }
 
 void TestTranscript::manySendersKeepTheCurrentPlayersChoice_data()
@@ -366,7 +365,7 @@ void TestTranscript::manySendersKeepTheCurrentPlayersChoice()
     Transcript t(10);
     t.setMaxBytes(maxBytes);
     t.setOwnName(u"Host"_qs);
-    play(t, "p Host " + marker(1, u"amy"_qs));
+    play(t, "p Host " + Game::markerLine(1, u"amy"_qs));
     play(t, "e amy " + roll);
     const qsizetype senders = Transcript::kMaxKeptSenders + 500;
     for (qsizetype i = 0; i < senders; ++i)
@@ -380,7 +379,7 @@ void TestTranscript::manySendersKeepTheCurrentPlayersChoice()
     QVERIFY(
         t.lines().contains(u"ESP from p" % QString::number(senders - 1) % u": " % roll % QString(textLength, u'x')));
     QVERIFY(!t.lines().contains(u"ESP from p0: " % roll % QString(textLength, u'x')));
-    QCOMPARE(readAsTheGame(t, u"amy"_qs, marker(1, u"amy"_qs)).choice, u"ROLL"_qs);
+    QCOMPARE(readAsTheGame(t, u"amy"_qs, Game::markerLine(1, u"amy"_qs)).choice, u"ROLL"_qs);
 }
 
 QTEST_MAIN(TestTranscript)

@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     bool ok = world.toGameplay();
     // Hamlet, first on the roster, rolls a Snouter and a Razorback.
     world.chat(QStringLiteral("Hamlet"), GameTexts::kRollTag);
-    world.random.append({3.5 / 6.0, 1.5 / 6.0});
+    world.random.appendEasyThrow(3, 1);
     ok = ok && world.click(QStringLiteral("PIGSbutton")) && world.click(QStringLiteral("showextra"));
     if (!ok) {
         std::fputs("consoleshot: could not click through to the game\n", stderr);

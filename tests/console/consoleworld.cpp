@@ -3,6 +3,7 @@
 #include "game/gametexts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 
 ConsoleWorld::ConsoleWorld(PigsHost::Waiter waiter)
     : ChatWorld(std::move(waiter))
@@ -34,6 +36,17 @@ bool ConsoleWorld::click(const QString &name)
         at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
     }
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
+bool ConsoleWorld::clickAll(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (!click(name)) {
+            qWarning("could not click %s", qPrintable(name));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -92,8 +105,40 @@ bool ConsoleWorld::toGameplay(bool easy)
         && click(QStringLiteral("Command8"));
 }
 
+QStringList ConsoleWorld::shown(const QStringList &names) const
+{
+    QStringList on;
+    for (const QString &name : names) {
+        if (QWidget *c = find(name); c && c->isVisible())
+            on.append(name);
+    }
+    return on;
+}
+
 void ConsoleWorld::forgetSends()
 {
     link.clearCalls();
     waits.clear();
+}
+
+bool clickButton(const QWidget *window, const QString &name)
+{
+    auto *b = window->findChild<QAbstractButton *>(name);
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+LoopEnd closeAndRunLoop(QWidget *window)
+{
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    LoopEnd end;
+    end.status = QApplication::exec();
+    end.inTime = guard.isActive();
+    return end;
 }

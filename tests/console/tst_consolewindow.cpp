@@ -29,17 +29,7 @@ const QStringList kToggled = {
 
 const QStringList kAlwaysShown = {"frame2anchor", "PigOne", "PigTwo", "infotag", "Frame1"};
 
-QStringList shownOf(const ConsoleWorld &w)
-{
-    QStringList shown;
-    for (const QString &name : kToggled) {
-        if (QWidget *c = w.find(name); c && c->isVisible())
-            shown.append(name);
-    }
-    return shown;
-}
-
-// The names in the order of kToggled, as shownOf() gives them.
+// The names in the order of kToggled, as ConsoleWorld::shown() gives them.
 QStringList toggledOrder(const QStringList &names)
 {
     QStringList ordered;
@@ -48,17 +38,6 @@ QStringList toggledOrder(const QStringList &names)
             ordered.append(name);
     }
     return ordered;
-}
-
-bool clickAll(ConsoleWorld &w, const QStringList &names)
-{
-    for (const QString &name : names) {
-        if (!w.click(name)) {
-            qWarning("could not click %s", qPrintable(name));
-            return false;
-        }
-    }
-    return true;
 }
 
 const QStringList kToGameplay = {"START", "REGSbutton", "Command7", "easy", "Command8"};
@@ -190,8 +169,8 @@ void TestConsoleWindow::stages()
 
     ConsoleWorld w;
     w.registerPlayers({"Truffle"});
-    QVERIFY(clickAll(w, clicks));
-    QCOMPARE(shownOf(w), toggledOrder(shown));
+    QVERIFY(w.clickAll(clicks));
+    QCOMPARE(w.shown(kToggled), toggledOrder(shown));
     if (!said.isEmpty())
         QVERIFY(w.sends().contains("SAY " + said));
     // The players tools work at every stage.
@@ -328,7 +307,7 @@ void TestConsoleWindow::geometry()
     QFETCH(QRect, twips);
 
     ConsoleWorld w;
-    QVERIFY(clickAll(w, clicks));
+    QVERIFY(w.clickAll(clicks));
     QWidget *control = w.find(name);
     QVERIFY(control);
     const TwipScale scale(w.window);
@@ -409,7 +388,7 @@ void TestConsoleWindow::pigButtonsShowTheThrow()
     QCOMPARE(two->checkedId(), -1);
 
     w.chat("Truffle", GameTexts::kRollTag);
-    w.random.append({3.5 / 6, 1.5 / 6}); // Snout and Back
+    w.random.appendEasyThrow(3, 1); // Snout and Back
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(one->checkedId(), 3);
     QCOMPARE(two->checkedId(), 1);
@@ -417,7 +396,7 @@ void TestConsoleWindow::pigButtonsShowTheThrow()
     QCOMPARE(w.find<QLabel>("RollTotal")->text(), "15");
     QCOMPARE(w.find<QLabel>("Saved")->text(), "0");
 
-    w.random.append({5.5 / 6, 0.5 / 6}); // Other Side and Side: a Pig Out
+    w.random.appendEasyThrow(5, 0); // Other Side and Side: a Pig Out
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(one->checkedId(), 5);
     QCOMPARE(two->checkedId(), 0);
@@ -452,7 +431,7 @@ void TestConsoleWindow::odds()
     QVERIFY(w.toOdds());
     QCOMPARE(w.find<QAbstractButton>("normal")->text(), "Normal Odds ");
     QCOMPARE(w.find<QAbstractButton>("easy")->text(), "Easy Odds");
-    QVERIFY(clickAll(w, options));
+    QVERIFY(w.clickAll(options));
     QVERIFY(w.find<QAbstractButton>(selected)->isChecked());
     QCOMPARE(int(w.window.normalSelected()) + int(w.window.easySelected()), 1);
     w.forgetSends();
@@ -499,11 +478,11 @@ void TestConsoleWindow::helpTabs()
     QCOMPARE(w.find<QAbstractButton>(tabName)->text(), caption);
     QVERIFY(w.click(tabName));
     QCOMPARE(help->text(), text);
-    QCOMPARE(shownOf(w), toggledOrder(kAlwaysShown + QStringList{"START", "hidehelp", "HelpCaption"}));
+    QCOMPARE(w.shown(kToggled), toggledOrder(kAlwaysShown + QStringList{"START", "hidehelp", "HelpCaption"}));
     QVERIFY(w.sends().isEmpty());
 
     QVERIFY(w.click("hidehelp"));
-    QCOMPARE(shownOf(w), toggledOrder(kAlwaysShown + QStringList{"START", "showextra", "showhelp"}));
+    QCOMPARE(w.shown(kToggled), toggledOrder(kAlwaysShown + QStringList{"START", "showextra", "showhelp"}));
 }
 
 void TestConsoleWindow::informationArea_data()
@@ -530,8 +509,8 @@ void TestConsoleWindow::informationArea()
     QFETCH(QStringList, shown);
 
     ConsoleWorld w;
-    QVERIFY(clickAll(w, clicks));
-    QCOMPARE(shownOf(w), toggledOrder(kAlwaysShown + QStringList{"START"} + shown));
+    QVERIFY(w.clickAll(clicks));
+    QCOMPARE(w.shown(kToggled), toggledOrder(kAlwaysShown + QStringList{"START"} + shown));
     // "Help?" and "Players / DPs" come and go together.
     QCOMPARE(w.find("showhelp")->isVisible(), w.find("showextra")->isVisible());
 }
@@ -645,7 +624,7 @@ void TestConsoleWindow::alertAmountComesFromTheTextBox()
     QTest::keyClicks(amount, "15");
 
     w.chat("Truffle", GameTexts::kRollTag);
-    w.random.append({3.5 / 6, 1.5 / 6}); // 15 points
+    w.random.appendEasyThrow(3, 1); // 15 points
     QVERIFY(w.click("PIGSbutton"));
     w.chat("Truffle", GameTexts::kPassTag);
     w.forgetSends();

@@ -264,7 +264,7 @@ void TestFixesWindow::fixesActOnTheShownSelection()
     QVERIFY(w.toGameplay());
     // Bacon banks 15 and the turn goes to Hamlet.
     w.chat("Bacon", GameTexts::kRollTag);
-    w.random.append({3.5 / 6, 1.5 / 6});
+    w.random.appendEasyThrow(3, 1);
     QVERIFY(w.click("PIGSbutton"));
     w.chat("Bacon", GameTexts::kPassTag);
     QVERIFY(w.click("PIGSbutton"));
@@ -297,7 +297,9 @@ void TestFixesWindow::doorPrizesDrawFromTheThrowsSource()
     QVERIFY(w.toGameplay());
     QVERIFY(w.click("showextra"));
     // One list of numbers: a draw, a throw, a draw.
-    w.random.append({0.5, 3.5 / 6, 3.5 / 6, 0.0});
+    w.random.append({0.5});
+    w.random.appendEasyThrow(3, 3);
+    w.random.append({0.0});
     w.forgetSends();
     QVERIFY(w.click("DPdraw"));
     QCOMPARE(w.sends(), QStringList({"SAY Drawing a player at random...", "SAY And the winner is Truffle"}));

@@ -6,6 +6,7 @@
 #include "game/gametexts.h"
 #include "store/memoryjournal.h"
 #include "store/sqlitejournal.h"
+#include "support/scratchhome.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +89,6 @@ struct RecordedConsole : ConsoleWorld
         window.recorder().addListener(&listener);
     }
 
-    void throwEasy(int pigOne, int pigTwo) { random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0}); }
     void choose(const QString &player, QStringView tag) { chat(player, tag); }
     bool press() { return click(QStringLiteral("PIGSbutton")); }
     void setAlert(const QString &amount)
@@ -111,17 +111,17 @@ bool playEveryAction(RecordedConsole &w)
     bool ok = w.toOdds() && w.click("easy") && w.click("Command8");
     ok = ok && w.press(); // no choice yet: Al is prompted again
     w.choose("Al", GameTexts::kRollTag);
-    w.throwEasy(1, 1); // Double Razorback, 20
+    w.random.appendEasyThrow(1, 1); // Double Razorback, 20
     ok = ok && w.press();
     w.choose("Al", GameTexts::kPassTag);
     ok = ok && w.press();
     w.choose("Bo", GameTexts::kRollTag);
-    w.throwEasy(0, 5);
+    w.random.appendEasyThrow(0, 5);
     ok = ok && w.press(); // Pig Out
     w.setAlert("50");
     ok = ok && w.stepSliderRight();
     w.choose("Al", GameTexts::kRollTag);
-    w.throwEasy(3, 3); // A Double Snouter, 40
+    w.random.appendEasyThrow(3, 3); // A Double Snouter, 40
     ok = ok && w.press();
     w.choose("Al", GameTexts::kPassTag);
     ok = ok && w.press(); // 60: the alert
@@ -146,10 +146,8 @@ const QStringList kToggled = {
 QStringList seenOn(const ConsoleWorld &w)
 {
     QStringList seen;
-    for (const QString &name : kToggled) {
-        if (QWidget *c = w.find(name); c && c->isVisible())
-            seen.append(name + (c->isEnabled() ? "" : " (disabled)"));
-    }
+    for (const QString &name : w.shown(kToggled))
+        seen.append(name + (w.find(name)->isEnabled() ? "" : " (disabled)"));
     for (const char *name : {"playername", "RollTotal", "Saved", "HelpCaption"})
         seen.append(QString::fromLatin1(name) + "=" + w.find<QLabel>(QString::fromLatin1(name))->text());
     for (const char *name : {"plyrlist", "fixlist"}) {
@@ -181,13 +179,7 @@ class TestGameRecording : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void keepsEachOutcomeBeforeItsFirstLine();
     void eventsTellWhatHappened_data();
     void eventsTellWhatHappened();
@@ -203,7 +195,7 @@ private Q_SLOTS:
     void anUnfinishedActionStands();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
 };
 
 void TestGameRecording::keepsEachOutcomeBeforeItsFirstLine()
@@ -589,7 +581,7 @@ void TestGameRecording::anUnfinishedActionStands()
         w.registerPlayers({"Al", "Bo"});
         QVERIFY(w.toGameplay());
         w.chat("Al", GameTexts::kRollTag);
-        w.random.append({2.5 / 6, 2.5 / 6});
+        w.random.appendEasyThrow(2, 2);
         journal.cut = true;
         w.forgetSends();
         QVERIFY(w.click("PIGSbutton"));
@@ -612,7 +604,7 @@ void TestGameRecording::anUnfinishedActionStands()
     QVERIFY(w.sends().isEmpty());
     // The next press makes the next throw: the one the room heard stands.
     w.link.setChatText(chat);
-    w.random.append({4.5 / 6, 4.5 / 6});
+    w.random.appendEasyThrow(4, 4);
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(w.random.left(), 0);
     QCOMPARE(w.window.game().state().roundcounter, after.roundCounter + 1);

@@ -3,6 +3,8 @@
 #include "backends.h"
 #include "hostprogram.h"
 
+#include "consoleworld.h"
+
 #include "console/consoletexts.h"
 #include "console/consolewindow.h"
 #include "store/sqlitejournal.h"
@@ -15,7 +17,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <optional>
 
@@ -77,18 +78,6 @@ private Q_SLOTS:
     void opensTheGamesFileAsSoonAsItCan();
 };
 
-namespace {
-
-StoreOptions storeOn(const QString &path, StoreOptions::OpenGame openGame)
-{
-    StoreOptions options;
-    options.path = path;
-    options.openGame = openGame;
-    return options;
-}
-
-} // namespace
-
 void TestHostProgram::settlesTheGameLeftOpen_data()
 {
     QTest::addColumn<int>("openGame");
@@ -122,7 +111,7 @@ void TestHostProgram::settlesTheGameLeftOpen()
     int asks = 0;
     bool shownWhenAsked = false;
     const QStringList problems =
-        program.openGames(storeOn(path, StoreOptions::OpenGame(openGame)), [&](const JournalGame &game) {
+        program.openGames(StoreFixture::options(path, StoreOptions::OpenGame(openGame)), [&](const JournalGame &game) {
             ++asks;
             shownWhenAsked = anyWindowShown();
             return game.snapshot == left && answer;
@@ -157,8 +146,8 @@ void TestHostProgram::aFileThatCannotBeUsedIsSaidInTheTitle()
     }
     RecordingWadapi link;
     HostProgram program(link);
-    const QStringList problems =
-        program.openGames(storeOn(path, StoreOptions::OpenGame::Ask), [](const JournalGame &) { return true; });
+    const QStringList problems = program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::Ask),
+                                                   [](const JournalGame &) { return true; });
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().endsWith("; this game is kept in memory only"), qPrintable(problems.first()));
     QString why;
@@ -221,7 +210,7 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     bool shownWhenAsked = false;
     QStringList problems;
     program.openGamesSoon(
-        storeOn(path, StoreOptions::OpenGame::Ask),
+        StoreFixture::options(path, StoreOptions::OpenGame::Ask),
         [&](const JournalGame &game) {
             ++asks;
             shownWhenAsked = anyWindowShown();
@@ -284,13 +273,9 @@ void TestHostProgram::runsFromLoadToClose()
     QCOMPARE(link.calls().first().title, "Hogtumble");
 
     // The close box ends the event loop with status 0, as it ends the program.
-    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(guard.isActive());
+    const LoopEnd end = closeAndRunLoop(program.window());
+    QCOMPARE(end.status, 0);
+    QVERIFY(end.inTime);
     QCOMPARE(link.shownAt,
              QStringList({"InitDDE hidden", "DapiRegister hidden", "DapiUnregister hidden", "KillDDE hidden"}));
     QCOMPARE(link.callNames(), QStringList({"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
@@ -382,13 +367,9 @@ void TestHostProgram::closingTheConsoleEndsTheProgram()
     closeSeen.program = &program;
     program.companion()->installEventFilter(&closeSeen);
 
-    QTimer::singleShot(0, program.window(), [&program] { program.window()->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY2(guard.isActive(), "the program lived on after its console had closed");
+    const LoopEnd end = closeAndRunLoop(program.window());
+    QCOMPARE(end.status, 0);
+    QVERIFY2(end.inTime, "the program lived on after its console had closed");
     QVERIFY(!program.host().isOpen());
     QCOMPARE(closeSeen.seen, QStringList({"after the console"}));
     QVERIFY(!anyWindowShown());

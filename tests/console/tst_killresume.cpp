@@ -20,20 +20,18 @@
 #include "store/snapshotcodec.h"
 #include "store/storeoptions.h"
 #include "support/recordingwadapi.h"
+#include "support/scratchhome.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -303,13 +301,7 @@ Kept readKept(const QString &path)
     return kept;
 }
 
-struct Run
-{
-    bool finished = false;
-    bool killed = false;
-    int code = -1;
-    QString err;
-};
+using Run = ScratchHome::Run;
 
 } // namespace
 
@@ -324,50 +316,27 @@ private Q_SLOTS:
 private:
     Run playOnce(const QString &file, qint64 killAt, const QString &transcript);
 
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
     quint64 m_seed = 20261224;
 };
 
 void TestKillResume::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QDir::setCurrent(m_dir.path());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
 }
 
 Run TestKillResume::playOnce(const QString &file, qint64 killAt, const QString &transcript)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", m_dir.path());
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QCoreApplication::applicationFilePath(),
-                  {"--play", file, QString::number(m_seed), QString::number(killAt), transcript});
-    Run run;
-    if (!process.waitForStarted(20000))
-        return run;
-    run.finished = process.waitForFinished(30000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.killed = process.exitStatus() == QProcess::CrashExit;
-    run.code = process.exitCode();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return m_dir.run(QCoreApplication::applicationFilePath(),
+                     {"--play", file, QString::number(m_seed), QString::number(killAt), transcript},
+                     m_dir.environment(ScratchHome::Display::Offscreen), 30000);
 }
 
 void TestKillResume::killedGameEndsAsTheUninterruptedOne()
 {
     const QString straight = m_dir.filePath("straight.sqlite");
     const Run reference = playOnce(straight, -1, m_dir.filePath("straight.txt"));
-    QVERIFY2(reference.finished && !reference.killed && reference.code == 0, qPrintable(reference.err));
+    QVERIFY2(reference.ok(), qPrintable(reference.report()));
     const Kept expected = readKept(straight);
     QCOMPARE(expected.games, 1);
     QVERIFY(expected.ended);
@@ -387,11 +356,11 @@ void TestKillResume::killedGameEndsAsTheUninterruptedOne()
         QVERIFY2(runs < 1000 && clock.elapsed() < 120000, "the killed game does not come to its end");
         const Run run = playOnce(killedFile, killPoints.bounded(1, 30), transcript);
         QVERIFY2(run.finished, "a console hung");
-        if (run.killed) {
+        if (run.status == QProcess::CrashExit) {
             ++kills;
             continue;
         }
-        QVERIFY2(run.code == 0, qPrintable(QString::number(run.code) + ": " + run.err));
+        QVERIFY2(run.exitCode == 0, qPrintable(QString::number(run.exitCode) + ": " + QString::fromLocal8Bit(run.err)));
         break;
     }
     qInfo("%d kills over %d runs in %lld ms", kills, runs + 1, clock.elapsed());

@@ -17,16 +17,6 @@ namespace {
 const QStringList kStageControls = {"START",      "regfrm",    "regfrm2", "OddsSet", "OddsSet2",
                                     "hgtmainfrm", "RollStats", "showfix", "fixfrm",  "hidefix"};
 
-QStringList shownOf(const ConsoleWorld &w)
-{
-    QStringList shown;
-    for (const QString &name : kStageControls) {
-        if (QWidget *c = w.find(name); c && c->isVisible())
-            shown.append(name);
-    }
-    return shown;
-}
-
 } // namespace
 
 class TestNewGame : public QObject
@@ -55,8 +45,7 @@ void TestNewGame::backToStart()
     ConsoleWorld w;
     w.registerPlayers({"Truffle", "Bacon"});
     w.random.append({0.9}); // one door prize
-    for (const QString &name : clicks)
-        QVERIFY2(w.click(name), qPrintable(name));
+    QVERIFY(w.clickAll(clicks));
     QVERIFY(w.click("showextra"));
     QVERIFY(w.click("DPdraw"));
     w.find<QLineEdit>("ALERTset")->setText("50");
@@ -68,7 +57,7 @@ void TestNewGame::backToStart()
 
     w.window.startNewGame();
     QVERIFY(w.sends().isEmpty());
-    QCOMPARE(shownOf(w), QStringList{"START"});
+    QCOMPARE(w.shown(kStageControls), QStringList{"START"});
     QCOMPARE(w.window.game().roster().size(), 0);
     QCOMPARE(w.find<QListWidget>("plyrlist")->count(), 0);
     QCOMPARE(w.window.game().state().playernumber, -1);

@@ -22,7 +22,7 @@ QStringList said(const QStringList &lines)
 void rollForty(TestWorld &w)
 {
     w.link.appendChatLine(TestWorld::esp(w.game.state().playername, GameTexts::kRollTag.toString()));
-    w.scriptEasyThrow(3, 3);
+    w.random.appendEasyThrow(3, 3);
     w.game.playStep();
 }
 

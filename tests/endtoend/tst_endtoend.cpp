@@ -2,11 +2,11 @@
 #include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
+#include "consoleworld.h"
 #include "game/randomsource.h"
 #include "room/roomwindow.h"
 #include "room/simulatedroom.h"
 
-#include <QAbstractButton>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -37,14 +37,7 @@ struct Party
         roomWindow->show();
     }
 
-    bool click(const char *name)
-    {
-        auto *b = pigs->findChild<QAbstractButton *>(QString::fromLatin1(name));
-        if (!b || !b->isVisible() || !b->isEnabled())
-            return false;
-        QTest::mouseClick(b, Qt::LeftButton);
-        return true;
-    }
+    bool click(const char *name) { return clickButton(pigs.get(), QString::fromLatin1(name)); }
 
     QStringList hostLines() const
     {

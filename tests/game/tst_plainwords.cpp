@@ -22,24 +22,6 @@ QString esp(const QString &sender, const QString &message)
     return TestWorld::esp(sender, message);
 }
 
-// The room shows what the host said publicly, as the host's client would,
-// and the calls are taken for the next step's check.
-QStringList step(TestWorld &w)
-{
-    const QStringList sends = w.link.sends();
-    for (const QString &s : sends) {
-        if (s.startsWith(u"SAY "))
-            w.link.appendChatLine("Hoster: " + s.mid(4));
-    }
-    w.link.clearCalls();
-    return sends;
-}
-
-QString marker(int round, const QString &name)
-{
-    return "SAY " + Game::markerLine(round, name);
-}
-
 } // namespace
 
 class TestPlainWords : public QObject
@@ -184,77 +166,79 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
     w.link.appendChatLine(esp("Al", kTag));
     w.link.appendChatLine(esp("Bo", " Register "));
     w.game.takeRegistrations();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al",
                           "ESP Bo: You're registered for Hogtumble, Bo. On your turn send roll or pass "
                           "to Hoster."}));
     w.game.closeRegistration();
     w.game.startGame();
-    QCOMPARE(step(w),
-             (QStringList{"SAY Registrations are closed!", "SAY Easy Odds Mode has been chosen.", marker(1, "Al")}));
+    QCOMPARE(w.echoSaid(),
+             (QStringList{"SAY Registrations are closed!", "SAY Easy Odds Mode has been chosen.",
+                          TestWorld::markerSaid(1, "Al")}));
 
     // Al plays with the card and gets the cards.
     w.link.appendChatLine(esp("Al", kRoll));
-    w.scriptEasyThrow(Back, Trotter);
+    w.random.appendEasyThrow(Back, Trotter);
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
-                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(2, "Al")}));
+                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", TestWorld::markerSaid(2, "Al")}));
     w.link.appendChatLine(esp("Al", kPass));
     w.game.playStep();
-    QCOMPARE(step(w),
-             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10", marker(3, "Bo"),
-                          "ESP Bo: Your turn; total 0. Send roll or pass."}));
+    QCOMPARE(w.echoSaid(),
+             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
+                          TestWorld::markerSaid(3, "Bo"), "ESP Bo: Your turn; total 0. Send roll or pass."}));
 
     // Bo plays with words and gets words, the room hearing the same lines.
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"ESP Bo: Your turn; total 0. Send roll or pass.", marker(4, "Bo")}));
+    QCOMPARE(w.echoSaid(),
+             (QStringList{"ESP Bo: Your turn; total 0. Send roll or pass.", TestWorld::markerSaid(4, "Bo")}));
     w.link.appendChatLine(esp("Bo", "roll"));
-    w.scriptEasyThrow(Trotter, Side);
+    w.random.appendEasyThrow(Trotter, Side);
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo rolls 5 Points", "SAY Bo can save 5 Points by Passing the pigs.",
                           "ESP Bo: Your pigs: Trotter and Side — 5 points; this turn 5; total 0. "
                           "Send roll or pass.",
-                          marker(5, "Bo")}));
+                          TestWorld::markerSaid(5, "Bo")}));
     // The roll holds: the next press throws again.
-    w.scriptEasyThrow(Snout, Snout);
+    w.random.appendEasyThrow(Snout, Snout);
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo rolls A Double Snouter! 40 Points", "SAY Bo can save 45 Points by Passing the pigs.",
                           "ESP Bo: Your pigs: Snouter and Snouter — A Double Snouter! 40 points; "
                           "this turn 45; total 0. Send roll or pass.",
-                          marker(6, "Bo")}));
+                          TestWorld::markerSaid(6, "Bo")}));
     w.link.appendChatLine(esp("Bo", "PASS"));
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo Saves 45 points.", "ESP Bo: You bank 45 points; total 45. Your turn is over.",
-                          marker(7, "Al")}));
+                          TestWorld::markerSaid(7, "Al")}));
 
     // Al turns to words: from then on Al's replies are words too.
     w.link.appendChatLine(esp("Al", "roll"));
-    w.scriptEasyThrow(Side, Side);
+    w.random.appendEasyThrow(Side, Side);
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls A Sider! 1 Points", "SAY Al can save 1 Points by Passing the pigs.",
                           "ESP Al: Your pigs: Side and Side — A Sider! 1 point; this turn 1; total 10. "
                           "Send roll or pass.",
-                          marker(8, "Al")}));
-    w.scriptEasyThrow(OtherSide, Side);
+                          TestWorld::markerSaid(8, "Al")}));
+    w.random.appendEasyThrow(OtherSide, Side);
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls Pig Out. 0 Points",
                           "ESP Al: Your pigs: Other Side and Side — Pig Out! You lose this turn's 1 point; "
                           "total 10. Your turn is over.",
-                          marker(9, "Bo"), "ESP Bo: Your turn; total 45. Send roll or pass."}));
+                          TestWorld::markerSaid(9, "Bo"), "ESP Bo: Your turn; total 45. Send roll or pass."}));
 
     // Bo takes up the card: the card's messages come back, byte for byte.
     w.link.appendChatLine(esp("Bo", kRoll));
-    w.scriptEasyThrow(Leaning, Back);
+    w.random.appendEasyThrow(Leaning, Back);
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo rolls 20 Points", "SAY Bo can save 20 Points by Passing the pigs.",
-                          "ESP Bo: HogtumbleøPIG1ø4PIG2ø1PIG3ø2PIG4ø20", marker(10, "Bo")}));
+                          "ESP Bo: HogtumbleøPIG1ø4PIG2ø1PIG3ø2PIG4ø20", TestWorld::markerSaid(10, "Bo")}));
     QCOMPARE(w.random.left(), 0);
 }
 
@@ -269,13 +253,13 @@ void TestPlainWords::renamedPlayerKeepsTheWords()
     w.game.takeRegistrations();
     w.game.closeRegistration();
     w.game.startGame();
-    step(w);
+    w.echoSaid();
     w.link.fireRename("Bo", "Bob");
     w.link.appendChatLine(esp("Al", kPass));
     w.game.playStep();
-    QCOMPARE(step(w),
-             (QStringList{"SAY Al Saves 0 points.", "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø0", marker(2, "Bob"),
-                          "ESP Bob: Your turn; total 0. Send roll or pass."}));
+    QCOMPARE(w.echoSaid(),
+             (QStringList{"SAY Al Saves 0 points.", "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø0",
+                          TestWorld::markerSaid(2, "Bob"), "ESP Bob: Your turn; total 0. Send roll or pass."}));
 }
 
 void TestPlainWords::questionsAnsweredOnce()
@@ -320,10 +304,12 @@ void TestPlainWords::questionsAnsweredOnce()
     w.link.appendChatLine(esp("Bo", "help"));
     w.game.playStep();
     QCOMPARE(w.link.sends(),
-             (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(2, "Al"), "ESP Bo: " + kHelp}));
+             (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", TestWorld::markerSaid(2, "Al"),
+                          "ESP Bo: " + kHelp}));
     w.link.clearCalls();
     w.game.playStep();
-    QCOMPARE(w.link.sends(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(3, "Al")}));
+    QCOMPARE(w.link.sends(),
+             (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", TestWorld::markerSaid(3, "Al")}));
 
     // Without the option nobody is answered.
     TestWorld off;
@@ -375,28 +361,28 @@ void TestPlainWords::statusAndLateRegistration()
     QCOMPARE(w.link.sends().last(), "ESP Zed: Registration is open; registered so far: Al, Bo and Cy.");
     w.game.closeRegistration();
     w.game.startGame();
-    step(w);
+    w.echoSaid();
 
     w.link.appendChatLine(esp("Al", kPass));
     w.game.playStep();
     w.link.appendChatLine(esp("Bo", kRoll));
-    w.scriptEasyThrow(Snout, Back);
+    w.random.appendEasyThrow(Snout, Back);
     w.game.playStep();
-    step(w);
+    w.echoSaid();
     w.link.appendChatLine(esp("Bo", kPass));
     w.game.playStep();
-    step(w);
+    w.echoSaid();
     w.link.appendChatLine(esp("Cy", kRoll));
-    w.scriptEasyThrow(Trotter, Side);
+    w.random.appendEasyThrow(Trotter, Side);
     w.game.playStep();
-    step(w);
+    w.echoSaid();
 
     // Whose turn, with the roll so far, and the highest total first; a
     // register now is too late, or needless.
     w.link.appendChatLine(esp("Zed", "status"));
     w.link.appendChatLine(esp("Zed", "register"));
     w.link.appendChatLine(esp("Al", "Register"));
-    w.scriptEasyThrow(Trotter, Side);
+    w.random.appendEasyThrow(Trotter, Side);
     w.game.playStep();
     QCOMPARE(w.link.sends().mid(w.link.sends().size() - 3),
              (QStringList{"ESP Zed: It is Cy's turn (this turn 10). Standings: Bo 15, Al 0, Cy 0.",

@@ -14,16 +14,6 @@ QString esp(const QString &sender, const QString &message)
     return TestWorld::esp(sender, message);
 }
 
-// The room shows the host's public lines as a chat client would.
-void echoSaid(TestWorld &w)
-{
-    for (const QString &s : w.link.sends()) {
-        if (s.startsWith(u"SAY "))
-            w.link.appendChatLine("Hoster: " + s.mid(4));
-    }
-    w.link.clearCalls();
-}
-
 } // namespace
 
 class TestRenames : public QObject
@@ -44,12 +34,12 @@ void TestRenames::impostorTakingTheOldNameGetsNothing()
     w.startWith({"Al", "Bob", "Cy"});
     w.game.state().RollTotal = 10;
     w.game.bankRoll(); // Al banks 10; Bob's turn
-    echoSaid(w);
+    w.echoSaid();
     w.link.appendChatLine(esp("Bob", kRoll));
-    w.scriptEasyThrow(1, 2);
+    w.random.appendEasyThrow(1, 2);
     w.game.playStep();
     QCOMPARE(w.game.state().RollTotal, 10);
-    echoSaid(w);
+    w.echoSaid();
 
     w.link.fireRename("Bob", "Bob2");
     w.link.fireRename("Mal", "Bob");
@@ -58,11 +48,11 @@ void TestRenames::impostorTakingTheOldNameGetsNothing()
     // Mal, now "Bob", passes: it is not his turn to bank. Bob2's ROLL is
     // still the choice in force, so the press throws again for him.
     w.link.appendChatLine(esp("Bob", kPass));
-    w.scriptEasyThrow(3, 1);
+    w.random.appendEasyThrow(3, 1);
     w.game.playStep();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Bob2 rolls 15 Points"));
     QCOMPARE(w.link.sends().at(2), QStringLiteral("ESP Bob2: HogtumbleøPIG1ø3PIG2ø1PIG3ø2PIG4ø25"));
-    echoSaid(w);
+    w.echoSaid();
 
     w.link.appendChatLine(esp("Bob2", kPass));
     w.game.playStep();

@@ -171,7 +171,7 @@ void TestTurnDriver::repeatedMarkerCancelsNoChoice()
     w.link.appendChatLine(esp("Al", kRoll));
     w.link.appendChatLine("Mal: " + w.game.state().marker);
     w.link.appendChatLine(esp("Mal", w.game.state().marker));
-    w.scriptEasyThrow(1, 2);
+    w.random.appendEasyThrow(1, 2);
     w.game.playStep();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls 10 Points"));
     QCOMPARE(w.game.state().playerchoice, Choice::Roll);
@@ -204,12 +204,12 @@ void TestTurnDriver::scoredThrowThrowsAgainWithoutNewEsp()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     w.link.appendChatLine(esp("Al", kRoll));
-    w.scriptEasyThrow(1, 2);
+    w.random.appendEasyThrow(1, 2);
     w.game.playStep();
     QCOMPARE(w.game.state().RollTotal, 10);
     // The marker moved on, the ROLL stands before it, the choice stays.
     w.link.appendChatLine("Host: " + w.game.state().marker);
-    w.scriptEasyThrow(3, 3);
+    w.random.appendEasyThrow(3, 3);
     w.link.clearCalls();
     w.game.playStep();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls A Double Snouter! 40 Points"));

@@ -9,24 +9,6 @@ const QString kConfirm = QStringLiteral("^º¤º^¤^¤º¤º^ You're Registered.
 const QString kRoll = QStringLiteral("ŒROLLthepigsœ");
 const QString kPass = QStringLiteral("ŒHogtumbleœ");
 
-// The room shows what the host said, as a chat client would, and the
-// calls are taken for the next step's check.
-QStringList step(TestWorld &w)
-{
-    const QStringList sends = w.link.sends();
-    for (const QString &s : sends) {
-        if (s.startsWith(u"SAY "))
-            w.link.appendChatLine("Host: " + s.mid(4));
-    }
-    w.link.clearCalls();
-    return sends;
-}
-
-QString marker(int round, const QString &name)
-{
-    return "SAY " + Game::markerLine(round, name);
-}
-
 } // namespace
 
 class TestWholeGame : public QObject
@@ -45,52 +27,53 @@ void TestWholeGame::registrationToAlert()
     w.link.appendChatLine("Dee: " + kTag);
     w.link.appendChatLine(TestWorld::esp("Bo", "me too " + kTag));
     w.link.appendChatLine(TestWorld::esp("Al", kTag));
-    step(w);
+    w.echoSaid();
 
     w.game.takeRegistrations();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Register now for ×Hogtumble×", "ESP Al: " + kConfirm + "Al",
                           "ESP Bo: " + kConfirm + "Bo", "ESP Cy: " + kConfirm + "Cy"}));
     w.game.closeRegistration();
-    QCOMPARE(step(w), QStringList{"SAY Registrations are closed!"});
+    QCOMPARE(w.echoSaid(), QStringList{"SAY Registrations are closed!"});
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{0, 0, 0}));
 
     w.game.startGame();
-    QCOMPARE(step(w), (QStringList{"SAY Easy Odds Mode has been chosen.", marker(1, "Al")}));
+    QCOMPARE(w.echoSaid(), (QStringList{"SAY Easy Odds Mode has been chosen.", TestWorld::markerSaid(1, "Al")}));
 
     w.game.playStep();
-    QCOMPARE(step(w), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", marker(2, "Al")}));
+    QCOMPARE(w.echoSaid(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", TestWorld::markerSaid(2, "Al")}));
 
     w.link.appendChatLine(TestWorld::esp("Al", kRoll));
-    w.scriptEasyThrow(1, 2);
+    w.random.appendEasyThrow(1, 2);
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
-                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", marker(3, "Al")}));
+                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", TestWorld::markerSaid(3, "Al")}));
 
     w.link.appendChatLine(TestWorld::esp("Al", kPass));
     w.game.playStep();
-    QCOMPARE(step(w),
-             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10", marker(4, "Bo")}));
+    QCOMPARE(w.echoSaid(),
+             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
+                          TestWorld::markerSaid(4, "Bo")}));
 
     w.link.appendChatLine(TestWorld::esp("Bo", kRoll));
-    w.scriptEasyThrow(5, 0);
+    w.random.appendEasyThrow(5, 0);
     w.game.playStep();
     // A Pig Out's card carries Bo's own total, not Al's pass just before.
-    QCOMPARE(
-        step(w),
-        (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0", marker(5, "Cy")}));
+    QCOMPARE(w.echoSaid(),
+             (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0",
+                          TestWorld::markerSaid(5, "Cy")}));
 
     w.window.alert = QStringLiteral("40");
     w.link.appendChatLine(TestWorld::esp("Cy", kRoll));
-    w.scriptEasyThrow(3, 3);
+    w.random.appendEasyThrow(3, 3);
     w.game.playStep();
-    step(w);
+    w.echoSaid();
     w.link.appendChatLine(TestWorld::esp("Cy", kPass));
     w.game.playStep();
-    QCOMPARE(step(w),
+    QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Cy Saves 40 points.", "SAY ALERT: Cy has saved the required ammount: 40",
-                          "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø0PIG4ø40", marker(7, "Al")}));
+                          "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø0PIG4ø40", TestWorld::markerSaid(7, "Al")}));
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{10, 0, 40}));
     QCOMPARE(w.window.rollName, QStringLiteral("Al"));
     QCOMPARE(w.window.rollSaved, QStringLiteral("10"));

@@ -68,10 +68,15 @@ qsizetype RawIrcClient::waitFor(const std::function<bool(const QByteArray &)> &t
 
 QByteArrayList RawIrcClient::privmsgs(const QByteArray &fromNick, const QByteArray &target) const
 {
+    return privmsgs(fromNick, QByteArrayList{target});
+}
+
+QByteArrayList RawIrcClient::privmsgs(const QByteArray &fromNick, const QByteArrayList &targets) const
+{
     QByteArrayList out;
     for (const QByteArray &line : m_lines) {
         const auto m = IrcMessage::parse(line);
-        if (m && m->command == "PRIVMSG" && m->sourceNick() == fromNick && m->param(0) == target)
+        if (m && m->command == "PRIVMSG" && m->sourceNick() == fromNick && targets.contains(m->param(0)))
             out.append(m->param(1));
     }
     return out;

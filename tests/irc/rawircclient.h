@@ -26,6 +26,8 @@ public:
     qsizetype waitFor(const std::function<bool(const QByteArray &)> &test, int timeoutMs = 20000, qsizetype from = 0);
     // The texts of the PRIVMSGs from nick to target, in order.
     QByteArrayList privmsgs(const QByteArray &fromNick, const QByteArray &target) const;
+    // The same to any of these targets.
+    QByteArrayList privmsgs(const QByteArray &fromNick, const QByteArrayList &targets) const;
 
     const QByteArrayList &lines() const { return m_lines; }
     QTcpSocket &socket() { return m_socket; }

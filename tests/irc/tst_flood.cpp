@@ -8,14 +8,14 @@
 
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
+#include "consoleworld.h"
+#include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
+#include "support/scratchhome.h"
 
-#include <QAbstractButton>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -67,15 +67,6 @@ qint64 maxRssKb()
     return usage.ru_maxrss;
 }
 
-bool press(HostProgram &program, const char *button)
-{
-    auto *b = program.window()->findChild<QAbstractButton *>(QString::fromLatin1(button));
-    if (!b || !b->isVisible() || !b->isEnabled())
-        return false;
-    b->click();
-    return true;
-}
-
 bool transcriptHas(const Transcript &t, const QString &line)
 {
     return QTest::qWaitFor([&] { return t.lines().contains(line); }, kWaitMs);
@@ -107,17 +98,14 @@ private Q_SLOTS:
     void choiceOutlastsAFlood();
 
 private:
-    QTemporaryDir m_home;
+    ScratchHome m_home;
     std::unique_ptr<NgircdServer> m_server;
 };
 
 void TestFlood::initTestCase()
 {
+    // The console's scratch file lands in the working directory, the home.
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(u"data"_qs).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_qs).toUtf8());
-    // The console's scratch file lands in the working directory.
-    QVERIFY(QDir::setCurrent(m_home.path()));
 }
 
 void TestFlood::init()
@@ -166,14 +154,14 @@ void TestFlood::choiceOutlastsAFlood()
         QVERIFY(mals.back()->connectAndJoin(m_server->port(), "mal" + QByteArray::number(i + 1)));
     }
 
-    QVERIFY(press(program, "START"));
+    QVERIFY(clickButton(program.window(), "START"));
     amy.send("PRIVMSG hoster :" + GameTexts::kRegistrationTag.toString().toUtf8());
     QVERIFY(transcriptHas(transcript, u"ESP from amy: " % GameTexts::kRegistrationTag));
-    QVERIFY(press(program, "REGSbutton"));
-    QVERIFY(press(program, "Command7"));
-    QVERIFY(press(program, "easy"));
-    QVERIFY(press(program, "Command8"));
-    const QString marker = GameTexts::kMarkerOpen % u'1' % GameTexts::kMarkerPrompt % u"amy";
+    QVERIFY(clickButton(program.window(), "REGSbutton"));
+    QVERIFY(clickButton(program.window(), "Command7"));
+    QVERIFY(clickButton(program.window(), "easy"));
+    QVERIFY(clickButton(program.window(), "Command8"));
+    const QString marker = Game::markerLine(1, u"amy"_qs);
     QVERIFY(transcriptHas(transcript, u"hoster: " % marker));
     amy.send("PRIVMSG hoster :" + GameTexts::kRollTag.toString().toUtf8());
     QVERIFY(transcriptHas(transcript, u"ESP from amy: " % GameTexts::kRollTag));
@@ -227,7 +215,7 @@ void TestFlood::choiceOutlastsAFlood()
     // (1), not another prompt (3).
     QElapsedTimer pressTime;
     pressTime.start();
-    QVERIFY(press(program, "PIGSbutton"));
+    QVERIFY(clickButton(program.window(), "PIGSbutton"));
     const qint64 pressMs = pressTime.elapsed();
     QVERIFY(QTest::qWaitFor([&] { return cardStates(amy, "amy").size() > cardsBefore.size(); }, kWaitMs));
     const QByteArray state = cardStates(amy, "amy").at(cardsBefore.size());

@@ -7,18 +7,17 @@
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
 #include "console/lagwaiter.h"
+#include "consoleworld.h"
 #include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
-#include "irc/ircmessage.h"
 #include "ircroom.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
+#include "support/scratchhome.h"
 #include "support/scriptedrandom.h"
 
-#include <QAbstractButton>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,14 +50,7 @@ struct Console
         return true;
     }
 
-    bool click(const char *name)
-    {
-        auto *b = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
-        if (!b || !b->isVisible() || !b->isEnabled())
-            return false;
-        QTest::mouseClick(b, Qt::LeftButton);
-        return true;
-    }
+    bool click(const char *name) { return clickButton(window.get(), QString::fromLatin1(name)); }
 
     // Waits until the host has this line in its chat text, at index from or
     // later.
@@ -66,8 +58,6 @@ struct Console
     {
         return QTest::qWaitFor([&] { return transcript.lines().indexOf(line, from) >= 0; }, kWaitMs);
     }
-
-    void scriptEasyThrow(int one, int two) { random.append({(one + 0.5) / 6.0, (two + 0.5) / 6.0}); }
 
     Game &game() { return window->game(); }
 
@@ -101,11 +91,8 @@ QStringList heardFrom(const RawIrcClient &client, const QString &first)
 QStringList espsTo(const RawIrcClient &client, const QByteArrayList &nicks)
 {
     QStringList out;
-    for (const QByteArray &line : client.lines()) {
-        const auto m = IrcMessage::parse(line);
-        if (m && m->command == "PRIVMSG" && m->sourceNick() == kHostNick.toUtf8() && nicks.contains(m->param(0)))
-            out.append(QString::fromUtf8(m->param(1)));
-    }
+    for (const QByteArray &text : client.privmsgs(kHostNick.toUtf8(), nicks))
+        out.append(QString::fromUtf8(text));
     return out;
 }
 
@@ -131,20 +118,14 @@ private:
     // easy odds; the first player's marker is the last line said.
     void startGame(Console &c, const QList<std::pair<RawIrcClient *, QString>> &players);
 
-    QTemporaryDir m_home;
+    ScratchHome m_home;
     std::unique_ptr<NgircdServer> m_server;
 };
 
 void TestHostileRoom::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString dir = m_home.filePath(QString::fromLatin1(name));
-        QVERIFY(QDir().mkpath(dir));
-        qputenv(name, QFile::encodeName(dir));
-    }
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.path()));
-    QVERIFY(QDir::setCurrent(m_home.path()));
 }
 
 void TestHostileRoom::init()
@@ -259,7 +240,7 @@ void TestHostileRoom::repeatedMarkerCancelsNoChoice()
     added.removeAll(u"ESP from Mal: sentinel"_qs);
     QCOMPARE(added, chatLines);
 
-    c.scriptEasyThrow(Back, Back);
+    c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
     const GameState &s = c.game().state();
     QCOMPARE(s.playername, u"Bob"_qs);
@@ -305,7 +286,7 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     // Bob rolls 40 and banks it; the turn goes to Cat.
     bob.send(roll);
     QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kRollTag));
-    c.scriptEasyThrow(Snout, Snout);
+    c.random.appendEasyThrow(Snout, Snout);
     QVERIFY(c.click("PIGSbutton"));
     bob.send(pass);
     QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag));
@@ -357,7 +338,7 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     mal.send(pass);
     QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag, before));
 
-    c.scriptEasyThrow(Back, Back);
+    c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
     QCOMPARE(c.game().state().playstate, PlayState::Rolled);
     QCOMPARE(c.game().state().RollTotal, 20);
@@ -495,7 +476,7 @@ void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
         QVERIFY(c.saw(QString::fromLatin1(left) % u": " % marker, from));
     }
     const qsizetype before = c.transcript.size();
-    c.scriptEasyThrow(Back, Back);
+    c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
 
     // Bob's PASS of the turn before is not read again; his ROLL after the

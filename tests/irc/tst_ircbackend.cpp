@@ -157,11 +157,6 @@ private:
     quint16 m_port;
 };
 
-void scriptEasyThrow(ScriptedRandom &random, int one, int two)
-{
-    random.append({(one + 0.5) / 6.0, (two + 0.5) / 6.0});
-}
-
 } // namespace
 
 class TestIrcBackend : public QObject
@@ -261,7 +256,7 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     // amy rolls, then passes; bob says nothing and is asked again.
     QVERIFY(amy.link.sendEsp(GameTexts::kRollTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
-    scriptEasyThrow(t.random, Back, Back);
+    t.random.appendEasyThrow(Back, Back);
     t.game.playStep();
     const QString rolled = Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo),
                                              u"2"_qs, QString::number(t.game.state().RollTotal));
@@ -330,7 +325,7 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
 
     QVERIFY(amy.link.sendEsp(GameTexts::kRollTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
-    scriptEasyThrow(t.random, Back, Trotter);
+    t.random.appendEasyThrow(Back, Trotter);
     t.game.playStep();
     QVERIFY(amy.link.sendEsp(GameTexts::kPassTag.toString()));
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
@@ -376,7 +371,7 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     // And on: bob rolls.
     QVERIFY(bob.link.sendEsp(GameTexts::kRollTag.toString()));
     QVERIFY(t.sawEsp(u"bob"_qs, GameTexts::kRollTag));
-    scriptEasyThrow(t.random, Snout, Snout);
+    t.random.appendEasyThrow(Snout, Snout);
     t.game.playStep();
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(5, u"bob"_qs)), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, kWaitMs);

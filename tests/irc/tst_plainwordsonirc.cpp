@@ -8,13 +8,12 @@
 
 #include "chatlink/cp1252.h"
 #include "console/consolewindow.h"
+#include "consoleworld.h"
 #include "game/game.h"
 #include "game/plainwords.h"
+#include "support/scratchhome.h"
 
-#include <QAbstractButton>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -49,7 +48,7 @@ private:
     // The next private line from the host after the ones seen so far.
     QByteArray nextReply(int timeoutMs = kWaitMs);
 
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
     std::unique_ptr<HostProgram> m_program;
     RawIrcClient m_amy;
     qsizetype m_seen = 0;
@@ -57,20 +56,14 @@ private:
 
 void TestPlainWordsOnIrc::initTestCase()
 {
+    // The scratch file goes where the console starts: the home, a folder of
+    // the test's own.
     QVERIFY(m_dir.isValid());
-    // The scratch file goes where the console starts: a folder of the test's own.
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
 }
 
 bool TestPlainWordsOnIrc::click(const char *name)
 {
-    auto *b = m_program->window()->findChild<QAbstractButton *>(QString::fromLatin1(name));
-    if (!b || !b->isVisible() || !b->isEnabled())
-        return false;
-    QTest::mouseClick(b, Qt::LeftButton);
-    return true;
+    return clickButton(m_program->window(), QString::fromLatin1(name));
 }
 
 bool TestPlainWordsOnIrc::tell(const QByteArray &text)

@@ -7,6 +7,7 @@
 
 #include "hogversion.h"
 #include "irc/ircsettings.h"
+#include "support/scratchhome.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,20 +23,7 @@
 
 namespace {
 
-struct Run
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-
-    bool ok() const { return finished && exitCode == 0; }
-    QString report() const
-    {
-        return u"exit " % QString::number(exitCode) % (finished ? u"" : u" (did not finish)") % u"\n"
-            % QString::fromUtf8(out) % QString::fromUtf8(err);
-    }
-};
+using Run = ScratchHome::Run;
 
 constexpr int kToolMs = 240000;
 
@@ -71,7 +59,7 @@ private:
 
     QTemporaryDir m_out;
     QTemporaryDir m_root;
-    QTemporaryDir m_home;
+    ScratchHome m_home;
     QString m_deb;
 };
 
@@ -81,35 +69,15 @@ private:
 // prints and exits on must need no window system at all, as over ssh.
 QProcessEnvironment TestPackage::environment(bool windows) const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    if (windows)
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", m_home.path() + "/data");
-    env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
-    env.insert("XDG_RUNTIME_DIR", m_home.path());
+    QProcessEnvironment env =
+        m_home.environment(windows ? ScratchHome::Display::OffscreenWithoutDisplay : ScratchHome::Display::None);
     env.remove(QString::fromLatin1(IrcSettings::kPasswordVariable));
     return env;
 }
 
 Run TestPackage::run(const QString &program, const QStringList &arguments, int timeoutMs) const
 {
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.setWorkingDirectory(m_home.path());
-    process.start(program, arguments);
-    Run r;
-    r.finished = process.waitForFinished(timeoutMs);
-    if (!r.finished)
-        process.kill();
-    process.waitForFinished(5000);
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    if (process.error() == QProcess::FailedToStart)
-        r.err += (program + " did not start: " + process.errorString()).toUtf8();
-    return r;
+    return m_home.run(program, arguments, environment(), timeoutMs);
 }
 
 QByteArray TestPackage::gunzip(const QString &path) const

@@ -80,7 +80,7 @@ void TestRoomWindow::personPlaysWithTheCard()
     QVERIFY(card->pigOnePicture()->resource().isEmpty());
     QTest::mouseClick(card->rollButton(), Qt::LeftButton);
     QCOMPARE(labelText(card, "prompt"), u"ROLL sent — waiting for the host"_qs);
-    random.append({2.5 / 6, 3.5 / 6});
+    random.appendEasyThrow(2, 3);
     w.game.playStep();
     QCOMPARE(labelText(card, "prompt"), u"Round 2: choose ROLL or PASS"_qs);
     QCOMPARE(labelText(card, "pigOne"), QStringLiteral("Trotter"));

@@ -301,7 +301,7 @@ void TestSimulatedRoom::lineBreaksCannotForgeAnEsp()
                          || line.startsWith(u"ESP from Bacon: "),
                      qPrintable(line));
     }
-    static_cast<ScriptedRandom &>(*w.random).append({2.5 / 6, 3.5 / 6});
+    static_cast<ScriptedRandom &>(*w.random).appendEasyThrow(2, 3);
     w.game.playStep();
     QCOMPARE(w.game.state().playerchoice, Choice::Roll);
     QVERIFY(w.hostSaid().contains(QStringLiteral("Truffle rolls 15 Points")));

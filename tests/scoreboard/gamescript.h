@@ -2,7 +2,8 @@
 
 #include "game/gamelistener.h"
 
-#include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 
 // A game as the console reports it, told in short steps, for the scoreboard

@@ -4,24 +4,24 @@
 // winner, the chart and its CSV, New game and the games file behind it.
 #include "consoleworld.h"
 #include "scoreboardcompanion.h"
+#include "tabletext.h"
 
 #include "game/gametexts.h"
 #include "scoreboard/builtincharts.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
+#include "store/storefixture.h"
+#include "support/scratchhome.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +51,7 @@ struct ScoreboardNight
     bool roll(int pigOne, int pigTwo)
     {
         world.chat(current(), GameTexts::kRollTag);
-        world.random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0});
+        world.random.appendEasyThrow(pigOne, pigTwo);
         return world.click(u"PIGSbutton"_s);
     }
     bool bank()
@@ -71,18 +71,7 @@ struct ScoreboardNight
     }
 
     // The standings table as the host reads it, a row a line.
-    QStringList standingsShown() const
-    {
-        auto *table = board.findChild<QTableWidget *>(u"standings"_s);
-        QStringList rows;
-        for (int r = 0; table && r < table->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < table->columnCount(); ++c)
-                cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
-            rows.append(cells.join(u'|'));
-        }
-        return rows;
-    }
+    QStringList standingsShown() const { return tableText(board.findChild<QTableWidget *>(u"standings"_s)); }
 
     QDateTime clock = QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC);
     ScoreboardModel model;
@@ -133,23 +122,6 @@ QString csvOf(const QStringList &order, const QHash<QString, QList<qint64>> &tot
     return csv;
 }
 
-QVariant scalar(const QString &path, const QString &sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-    }
-    QSqlDatabase::removeDatabase(u"peek"_s);
-    return value;
-}
-
 } // namespace
 
 class TestScoreboardGame : public QObject
@@ -161,16 +133,13 @@ private Q_SLOTS:
     void aWholeGameNight();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
 };
 
 void TestScoreboardGame::initTestCase()
 {
     ChartKit::setLoader(builtInChartsLoader());
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
-    QDir::setCurrent(m_dir.path());
 }
 
 void TestScoreboardGame::aWholeGameNight()
@@ -335,8 +304,8 @@ void TestScoreboardGame::aWholeGameNight()
     // The kept game has ended in the games file; none is open.
     QVERIFY(!n.journal.hasGame());
     QVERIFY(!n.journal.unendedGame());
-    QVERIFY(!scalar(gamesFile, u"SELECT ended_at FROM games WHERE id = %1"_s.arg(firstGame)).isNull());
-    QCOMPARE(scalar(gamesFile, u"SELECT winner FROM games WHERE id = %1"_s.arg(firstGame)).toString(), a);
+    QVERIFY(!StoreFixture::scalar(gamesFile, u"SELECT ended_at FROM games WHERE id = %1"_s.arg(firstGame)).isNull());
+    QCOMPARE(StoreFixture::scalar(gamesFile, u"SELECT winner FROM games WHERE id = %1"_s.arg(firstGame)).toString(), a);
     // The door prize's winner stays a winner.
     w.forgetSends();
     QVERIFY(w.click(u"DPlist"_s));

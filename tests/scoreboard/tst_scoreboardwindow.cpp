@@ -6,6 +6,7 @@
 #include "scoreboard/fairdicepanel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
+#include "support/scratchhome.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -111,15 +111,12 @@ private Q_SLOTS:
     void allGamesCountEachGameOnce();
 
 private:
-    QTemporaryDir m_dir;
+    ScratchHome m_dir;
 };
 
 void TestScoreboardWindow::init()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_DATA_HOME", m_dir.filePath(u"data"_s).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(u"config"_s).toUtf8());
-    QDir::setCurrent(m_dir.path());
 }
 
 void TestScoreboardWindow::onlyTheGameTabAtStart()

@@ -1,23 +1,19 @@
 #include "storefixture.h"
 
-#include <QDir>
+#include "store/sqlitejournal.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QVariant>
 
 StoreFixture::StoreFixture()
     : clock(QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC))
-{
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
-    QDir::setCurrent(dir.path());
-}
+{}
 
 QString StoreFixture::file(const QString &name) const
 {
-    return dir.filePath(name);
+    return filePath(name);
 }
 
 QDateTime StoreFixture::tick()
@@ -86,6 +82,7 @@ QVariant StoreFixture::scalar(const QString &path, const QString &sql)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture-scalar"));
         db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(sql) && q.next())
@@ -94,4 +91,53 @@ QVariant StoreFixture::scalar(const QString &path, const QString &sql)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture-scalar"));
     return value;
+}
+
+bool StoreFixture::runSql(const QString &path, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture-sql"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &sql : statements)
+            ok = ok && q.exec(sql);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture-sql"));
+    return ok;
+}
+
+QByteArray StoreFixture::hashOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+bool StoreFixture::writeNoise(const QString &path)
+{
+    QByteArray noise(16384, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(noise) == noise.size();
+}
+
+bool StoreFixture::makeGamesFile(const QString &path, const GameSnapshot &game)
+{
+    SqliteJournal journal;
+    if (journal.open(path) && journal.beginGame(game))
+        return true;
+    qWarning("cannot make %s: %s", qPrintable(path), qPrintable(journal.lastError()));
+    return false;
+}
+
+StoreOptions StoreFixture::options(const QString &path, StoreOptions::OpenGame openGame)
+{
+    StoreOptions options;
+    options.path = path;
+    options.openGame = openGame;
+    return options;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "game/gamejournal.h"
+#include "store/storeoptions.h"
+#include "support/scratchhome.h"
 
+#include <QByteArray>
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
-#include <QTemporaryDir>
+#include <QStringList>
+#include <QVariant>
 
-// What the store's tests share: the data folders and the working directory
-// in a temporary folder, a clock the test moves, and snapshots and events of
-// a game in progress.
-struct StoreFixture
+// What the store's tests share: a scratch home, a clock the test moves, and
+// snapshots and events of a game in progress.
+struct StoreFixture : ScratchHome
 {
     StoreFixture();
 
@@ -23,9 +25,20 @@ struct StoreFixture
     static JournalEvent throwEvent(const QString &player, int pigOne, int pigTwo, qint64 points, qint64 rollTotal);
     static JournalEvent passEvent(const QString &player, qint64 points, qint64 total, bool alert = false);
 
-    // One value from a query on a connection of its own.
+    // What a test does to a games file, or to any file, beside the store.
+    // One value from a query on a read-only connection of its own.
     static QVariant scalar(const QString &path, const QString &sql);
+    // The statements in order on a connection of its own; false from the
+    // first that fails.
+    static bool runSql(const QString &path, const QStringList &statements);
+    // The SHA-256 of the file's bytes; empty when it cannot be read.
+    static QByteArray hashOf(const QString &path);
+    // 16 KiB of bytes no database wrote, the same every time.
+    static bool writeNoise(const QString &path);
+    // A games file with this game open in it.
+    static bool makeGamesFile(const QString &path, const GameSnapshot &game = snapshot());
+    // The games file at path, and what becomes of a game left open in it.
+    static StoreOptions options(const QString &path, StoreOptions::OpenGame openGame);
 
-    QTemporaryDir dir;
     QDateTime clock;
 };

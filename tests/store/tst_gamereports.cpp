@@ -4,10 +4,8 @@
 #include "store/sqlitejournal.h"
 #include "storefixture.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 
@@ -334,28 +332,18 @@ void TestGameReports::unreadableFileSaysWhy()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     const QString path = m_fx->file();
-    if (content == "newer" || content == "other") {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"make"_s);
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            if (content == "newer")
-                QVERIFY(q.exec(u"CREATE TABLE schema_version (version INTEGER)"_s)
-                        && q.exec(u"INSERT INTO schema_version VALUES (7)"_s));
-            else
-                QVERIFY(q.exec(u"CREATE TABLE recipes (name TEXT)"_s));
-        }
-        QSqlDatabase::removeDatabase(u"make"_s);
+    if (content == "newer") {
+        QVERIFY(StoreFixture::runSql(
+            path, {u"CREATE TABLE schema_version (version INTEGER)"_s, u"INSERT INTO schema_version VALUES (7)"_s}));
+    } else if (content == "other") {
+        QVERIFY(StoreFixture::runSql(path, {u"CREATE TABLE recipes (name TEXT)"_s}));
     } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    QFile before(path);
-    QVERIFY(before.open(QIODevice::ReadOnly));
-    const QByteArray hash = QCryptographicHash::hash(before.readAll(), QCryptographicHash::Sha256);
-    before.close();
+    const QByteArray hash = StoreFixture::hashOf(path);
+    QVERIFY(!hash.isEmpty());
     for (Report report : {Report::History, Report::Players}) {
         QString out, err;
         QCOMPARE(run(report, Format::Table, path, &out, &err), 1);
@@ -363,8 +351,7 @@ void TestGameReports::unreadableFileSaysWhy()
         QVERIFY2(err.contains(message), qPrintable(err));
         QCOMPARE(err.count(u'\n'), 1);
     }
-    QVERIFY(before.open(QIODevice::ReadOnly));
-    QCOMPARE(QCryptographicHash::hash(before.readAll(), QCryptographicHash::Sha256), hash);
+    QCOMPARE(StoreFixture::hashOf(path), hash);
 }
 
 void TestGameReports::runsAsAProcessWithoutADisplay()

@@ -3,7 +3,6 @@
 #include "store/sqlitejournal.h"
 #include "storefixture.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,29 +40,6 @@ private:
     bool m_switched = false;
 };
 
-QByteArray hashOf(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-bool runSql(const QString &path, const QStringList &statements)
-{
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"faults-setup"_s);
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &sql : statements)
-            ok = ok && q.exec(sql);
-    }
-    QSqlDatabase::removeDatabase(u"faults-setup"_s);
-    return ok;
-}
-
 } // namespace
 
 class TestJournalFaults : public QObject
@@ -80,9 +56,6 @@ private Q_SLOTS:
     void fullDiskAtTheStartBeginsWithTheNextAction();
 
 private:
-    // A games file with one game in it.
-    QString makeGamesFile(const QString &path);
-
     std::unique_ptr<StoreFixture> m_fx;
 };
 
@@ -90,7 +63,7 @@ void TestJournalFaults::init()
 {
     m_fx = std::make_unique<StoreFixture>();
     // The unprivileged opener must reach the test's folder.
-    QFile::setPermissions(m_fx->dir.path(),
+    QFile::setPermissions(m_fx->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                               | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
@@ -98,14 +71,6 @@ void TestJournalFaults::init()
 void TestJournalFaults::cleanup()
 {
     m_fx.reset();
-}
-
-QString TestJournalFaults::makeGamesFile(const QString &path)
-{
-    SqliteJournal journal;
-    if (!journal.open(path) || !journal.beginGame(StoreFixture::snapshot()))
-        qWarning("cannot make %s: %s", qPrintable(path), qPrintable(journal.lastError()));
-    return path;
 }
 
 void TestJournalFaults::faultFallsBackToMemory_data()
@@ -151,33 +116,29 @@ void TestJournalFaults::faultFallsBackToMemory()
     } else if (setup == "folder") {
         path = m_fx->file(u"data"_s);
     } else if (setup == "read-only file") {
-        makeGamesFile(path);
+        QVERIFY(StoreFixture::makeGamesFile(path));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QFile::setPermissions(m_fx->file(u"data"_s), readOnly | QFileDevice::WriteOwner | QFileDevice::WriteOther);
     } else if (setup == "read-only folder") {
         QVERIFY(QFile::setPermissions(m_fx->file(u"data"_s), readOnly));
     } else if (setup == "read-only folder with file") {
-        makeGamesFile(path);
+        QVERIFY(StoreFixture::makeGamesFile(path));
         QVERIFY(QFile::setPermissions(m_fx->file(u"data"_s), readOnly));
     } else if (setup == "random bytes") {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QByteArray noise(16384, '\0');
-        for (qsizetype i = 0; i < noise.size(); ++i)
-            noise[i] = char((i * 2654435761u) >> 13);
-        f.write(noise);
+        QVERIFY(StoreFixture::writeNoise(path));
     } else if (setup == "other database") {
-        QVERIFY(runSql(path, {u"CREATE TABLE recipes (name TEXT)"_s, u"INSERT INTO recipes VALUES ('stew')"_s}));
+        QVERIFY(StoreFixture::runSql(
+            path, {u"CREATE TABLE recipes (name TEXT)"_s, u"INSERT INTO recipes VALUES ('stew')"_s}));
     } else if (setup == "newer schema") {
-        makeGamesFile(path);
-        QVERIFY(runSql(path, {u"UPDATE schema_version SET version = 2"_s}));
+        QVERIFY(StoreFixture::makeGamesFile(path));
+        QVERIFY(StoreFixture::runSql(path, {u"UPDATE schema_version SET version = 2"_s}));
     } else if (setup == "other console") {
         holder = std::make_unique<SqliteJournal>();
         QVERIFY(holder->open(path));
     }
     if (QFileInfo(path).isFile() && setup != "read-only file")
         QVERIFY(QFile::setPermissions(path, all));
-    const QByteArray before = hashOf(path);
+    const QByteArray before = StoreFixture::hashOf(path);
 
     JournalOpener::Opened opened;
     {
@@ -193,7 +154,7 @@ void TestJournalFaults::faultFallsBackToMemory()
     QVERIFY(!opened.journal->isPersistent());
     QVERIFY(opened.journal->beginGame(StoreFixture::snapshot(GameSnapshot::Stage::Registration)));
     QVERIFY(opened.journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Ada"_s, 1, 1)));
-    QCOMPARE(hashOf(path), before);
+    QCOMPARE(StoreFixture::hashOf(path), before);
     QFile::setPermissions(m_fx->file(u"data"_s), readOnly | QFileDevice::WriteOwner);
 }
 
@@ -211,7 +172,7 @@ void TestJournalFaults::fileHeldByAnotherConnection()
     QFETCH(bool, ours);
     const QString path = m_fx->file();
     if (ours)
-        makeGamesFile(path);
+        QVERIFY(StoreFixture::makeGamesFile(path));
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
         other.setDatabaseName(path);

@@ -13,6 +13,9 @@ public:
     {}
 
     void append(const QList<double> &draws) { m_draws.append(draws); }
+    // The draws that make a throw in easy odds land on these two positions
+    // (0 Side to 5 Other Side): there each position takes a sixth of them.
+    void appendEasyThrow(int pigOne, int pigTwo);
     double next() override;
     void reseedFromTimeOfDay() override { ++m_reseeds; }
 

@@ -21,7 +21,18 @@ void TestWorld::startWith(const QStringList &players, bool easyOdds)
     waits.clear();
 }
 
-void TestWorld::scriptEasyThrow(int pigOne, int pigTwo)
+QStringList TestWorld::echoSaid()
 {
-    random.append({(pigOne + 0.5) / 6.0, (pigTwo + 0.5) / 6.0});
+    const QStringList sends = link.sends();
+    for (const QString &s : sends) {
+        if (s.startsWith(u"SAY "))
+            link.appendChatLine(u"Hoster: " % QStringView(s).mid(4));
+    }
+    link.clearCalls();
+    return sends;
+}
+
+QString TestWorld::markerSaid(qint64 round, const QString &name)
+{
+    return u"SAY " % Game::markerLine(round, name);
 }
