@@ -48,8 +48,8 @@ private:
 } // namespace
 
 HostProgram::HostProgram(Wadapi &link, bool plainWords)
-    : m_host(link, [this](int milliseconds) { m_waiter.wait(milliseconds); })
-    , m_reader(m_host)
+    : m_chat(link, [this](int milliseconds) { m_waiter.wait(milliseconds); })
+    , m_reader(m_chat)
     , m_plainWords(plainWords)
 {
     // Door prizes can be drawn before the first throw seeds the generator; a
@@ -111,13 +111,13 @@ void HostProgram::openGamesSoon(const StoreOptions &options, std::function<bool(
 bool HostProgram::start(QString *error)
 {
     try {
-        m_host.openLink();
+        m_chat.openLink();
     } catch (const Wadapi::InitError &e) {
         if (error)
             *error = QString::fromLocal8Bit(e.what());
         return false;
     }
-    m_window = std::make_unique<ConsoleWindow>(m_host, m_reader, m_random);
+    m_window = std::make_unique<ConsoleWindow>(m_chat, m_reader, m_random);
     m_window->game().setPlainWords(m_plainWords);
     attachGames();
     m_window->recorder().setProblemHandler([this](const QString &problem) {

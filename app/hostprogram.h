@@ -1,7 +1,7 @@
 #pragma once
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "console/lagwaiter.h"
 #include "game/gamejournal.h"
 #include "game/randomsource.h"
@@ -68,7 +68,7 @@ public:
     QWidget *companion() const { return m_companions.empty() ? nullptr : m_companions.front().get(); }
     // Every window beside the console that is open, in the order opened.
     const std::vector<std::unique_ptr<QWidget>> &companions() const { return m_companions; }
-    PigsHost &host() { return m_host; }
+    ChatLink &chat() { return m_chat; }
     RandomSource &random() { return m_random; }
 
 private:
@@ -76,7 +76,7 @@ private:
     void openWaiting();
 
     LagWaiter m_waiter;
-    PigsHost m_host;
+    ChatLink m_chat;
     ChatLogReader m_reader;
     TimeSeededRandom m_random;
     bool m_plainWords;

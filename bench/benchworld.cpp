@@ -1,12 +1,12 @@
 #include "benchworld.h"
 
 BenchWorld::BenchWorld(const ChatGenerator::Chat &chat)
-    : host(link, {})
-    , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+    : chat(link, {})
+    , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
     , random([] { return 0.0; })
-    , game(host, reader, random, window)
+    , game(chat, reader, random, window)
 {
-    host.openLink();
+    chat.openLink();
     link.setChatText(chat.bytes);
     game.state().playername = chat.playername;
     game.state().marker = chat.marker;

@@ -3,8 +3,8 @@
 #include "chatgenerator.h"
 #include "quietwindow.h"
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "game/game.h"
 #include "game/randomsource.h"
 #include "support/recordingwadapi.h"
@@ -23,7 +23,7 @@ struct BenchWorld
 
     QTemporaryDir dir;
     RecordingWadapi link;
-    PigsHost host;
+    ChatLink chat;
     ChatLogReader reader;
     TimeSeededRandom random;
     QuietWindow window;

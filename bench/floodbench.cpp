@@ -11,8 +11,8 @@
 // server that breaks the rule.
 #include "quietwindow.h"
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
 #include "game/game.h"
 #include "game/gametexts.h"
@@ -134,19 +134,19 @@ int main(int argc, char **argv)
 
     FloodServer server(floodLines, lineBytes);
     IrcSettings settings;
-    settings.host = QStringLiteral("127.0.0.1");
+    settings.chat = QStringLiteral("127.0.0.1");
     settings.port = server.port();
     settings.nick = QStringLiteral("hoster");
     settings.channel = QStringLiteral("#pigs");
     Transcript transcript(settings.scrollback);
     IrcBackend backend(settings, transcript);
-    PigsHost host(backend, [](int) {});
-    ChatLogReader reader(host, dir.filePath(QStringLiteral("temp.tmp")));
+    ChatLink chat(backend, [](int) {});
+    ChatLogReader reader(chat, dir.filePath(QStringLiteral("temp.tmp")));
     TimeSeededRandom random([] { return 0.0; });
     QuietWindow window;
-    Game game(host, reader, random, window);
+    Game game(chat, reader, random, window);
     try {
-        host.openLink();
+        chat.openLink();
     } catch (const Wadapi::InitError &e) {
         std::fprintf(stderr, "floodbench: the link did not open: %s\n", e.what());
         return 2;
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     const QString marker = Game::markerLine(1, QStringLiteral("amy"));
     game.state().playername = QStringLiteral("amy");
     game.state().marker = marker;
-    host.sayPublic(marker);
+    chat.sayPublic(marker);
     server.say(":amy!a@127.0.0.1 PRIVMSG hoster :" + GameTexts::kRollTag.toString().toUtf8());
     qint64 received = 0;
     bool rolled = false;

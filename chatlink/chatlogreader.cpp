@@ -1,6 +1,6 @@
 #include "chatlogreader.h"
 
-#include "pigshost.h"
+#include "chatlink.h"
 
 #include <QFile>
 
@@ -28,8 +28,8 @@ bool createFresh(QFile &file)
 
 } // namespace
 
-ChatLogReader::ChatLogReader(PigsHost &host, QString scratchPath)
-    : m_host(host)
+ChatLogReader::ChatLogReader(ChatLink &chat, QString scratchPath)
+    : m_chat(chat)
     , m_scratchPath(std::move(scratchPath))
 {}
 
@@ -131,8 +131,8 @@ void ChatLogReader::readChatLog()
     // The old lines share the old chat text; letting go of them first means
     // a long text is not held beside the next one.
     m_lines.clear();
-    m_host.fetchAllText();
-    const QByteArray &bytes = m_host.chatTextBytes();
+    m_chat.fetchAllText();
+    const QByteArray &bytes = m_chat.chatTextBytes();
     QByteArray fromFile;
     switch (roundTrip(bytes, fromFile)) {
     case Trip::Same:

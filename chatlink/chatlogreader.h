@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class PigsHost;
+class ChatLink;
 class QFile;
 
 // Fetches the client's whole chat text and splits it into its non-blank lines
@@ -17,7 +17,7 @@ public:
     // The scratch file is written and read back in pieces of this many bytes.
     static constexpr qsizetype kScratchPiece = 128 * 1024;
 
-    explicit ChatLogReader(PigsHost &host, QString scratchPath = QStringLiteral("temp.tmp"));
+    explicit ChatLogReader(ChatLink &chat, QString scratchPath = QStringLiteral("temp.tmp"));
     ~ChatLogReader();
 
     void readChatLog();
@@ -38,7 +38,7 @@ private:
     bool stillOurs() const;
     bool makeFresh();
 
-    PigsHost &m_host;
+    ChatLink &m_chat;
     QString m_scratchPath;
     // The last fetch's file, kept open so that the next fetch can replace its
     // content in place: unlinking a long text and writing it anew costs the

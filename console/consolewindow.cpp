@@ -1,6 +1,6 @@
 #include "consolewindow.h"
 
-#include "chatlink/pigshost.h"
+#include "chatlink/chatlink.h"
 #include "consolelayout.h"
 #include "consoletexts.h"
 #include "twipscale.h"
@@ -17,15 +17,15 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
-ConsoleWindow::ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent)
+ConsoleWindow::ConsoleWindow(ChatLink &chat, ChatLogReader &reader, RandomSource &random, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint)
-    , m_host(host)
-    , m_hold(host, *this)
-    , m_game(host, reader, random, m_hold)
+    , m_chat(chat)
+    , m_hold(chat, *this)
+    , m_game(chat, reader, random, m_hold)
     , m_rosterTools(m_game)
-    , m_doorPrizes(host, m_game.roster(), random)
+    , m_doorPrizes(chat, m_game.roster(), random)
     , m_recorder(m_game, m_hold, [this](GameSnapshot &snapshot) { fillView(snapshot); })
 {
     setObjectName(QStringLiteral("Pigs"));
@@ -318,7 +318,7 @@ void ConsoleWindow::closeEvent(QCloseEvent *event)
         return;
     }
     hide();
-    m_host.closeLink();
+    m_chat.closeLink();
     m_recorder.closeConsole();
     event->accept();
     Q_EMIT closed();
@@ -543,6 +543,6 @@ void ConsoleWindow::returnToStart()
 
 void ConsoleWindow::setDelay(int value)
 {
-    m_host.setDelaySetting(value);
+    m_chat.setDelaySetting(value);
     m_delaySeconds->setText(QLocale().toString(value * 0.2, 'g', 15));
 }

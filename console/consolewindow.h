@@ -13,7 +13,7 @@
 #include <functional>
 
 class ChatLogReader;
-class PigsHost;
+class ChatLink;
 class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
@@ -33,7 +33,7 @@ class ConsoleWindow : public QWidget, public GameWindow
 {
     Q_OBJECT
 public:
-    ConsoleWindow(PigsHost &host, ChatLogReader &reader, RandomSource &random, QWidget *parent = nullptr);
+    ConsoleWindow(ChatLink &chat, ChatLogReader &reader, RandomSource &random, QWidget *parent = nullptr);
     ~ConsoleWindow() override;
 
     Game &game() { return m_game; }
@@ -113,7 +113,7 @@ private:
     void setDelay(int value);
     void returnToStart();
 
-    PigsHost &m_host;
+    ChatLink &m_chat;
     ActionHold m_hold;
     Game m_game;
     RosterTools m_rosterTools;

@@ -1,6 +1,6 @@
 #include "doorprizes.h"
 
-#include "chatlink/pigshost.h"
+#include "chatlink/chatlink.h"
 #include "consoletexts.h"
 #include "game/randomsource.h"
 #include "game/roster.h"
@@ -8,23 +8,23 @@
 #include <algorithm>
 #include <cmath>
 
-DoorPrizes::DoorPrizes(PigsHost &host, const Roster &roster, RandomSource &random)
-    : m_host(host)
+DoorPrizes::DoorPrizes(ChatLink &chat, const Roster &roster, RandomSource &random)
+    : m_chat(chat)
     , m_roster(roster)
     , m_random(random)
 {}
 
 void DoorPrizes::draw()
 {
-    m_host.sayPublic(ConsoleTexts::kDrawing.toString());
+    m_chat.sayPublic(ConsoleTexts::kDrawing.toString());
     QStringList pool;
     if (m_roster.size() == 0)
-        m_host.sayPublic(ConsoleTexts::kNoPlayers.toString());
+        m_chat.sayPublic(ConsoleTexts::kNoPlayers.toString());
     else
         pool = m_roster.plyrlist();
     pool.removeIf([this](const QString &name) { return m_winners.contains(name, Qt::CaseSensitive); });
     if (pool.isEmpty()) {
-        m_host.sayPublic(ConsoleTexts::kNoNamesLeft.toString());
+        m_chat.sayPublic(ConsoleTexts::kNoNamesLeft.toString());
         return;
     }
     const qsizetype n = pool.size();
@@ -32,17 +32,17 @@ void DoorPrizes::draw()
     const qsizetype pick = std::min(n - 1, qsizetype(std::floor(m_random.next() * double(n))));
     const QString winner = pool.at(pick);
     m_winners.append(winner);
-    m_host.sayPublic(ConsoleTexts::kWinnerIs % winner);
+    m_chat.sayPublic(ConsoleTexts::kWinnerIs % winner);
 }
 
 void DoorPrizes::listWinners()
 {
     if (m_winners.isEmpty()) {
-        m_host.sayPublic(ConsoleTexts::kNobodyDrawn.toString());
+        m_chat.sayPublic(ConsoleTexts::kNobodyDrawn.toString());
         return;
     }
-    m_host.sayPublic(ConsoleTexts::kWinnersHead.toString());
+    m_chat.sayPublic(ConsoleTexts::kWinnersHead.toString());
     for (const QString &name : m_winners)
-        m_host.sayPublic(name);
-    m_host.sayPublic(ConsoleTexts::kWinnersEnd.toString());
+        m_chat.sayPublic(name);
+    m_chat.sayPublic(ConsoleTexts::kWinnersEnd.toString());
 }

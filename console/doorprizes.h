@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-class PigsHost;
+class ChatLink;
 class RandomSource;
 class Roster;
 
@@ -11,7 +11,7 @@ class Roster;
 class DoorPrizes
 {
 public:
-    DoorPrizes(PigsHost &host, const Roster &roster, RandomSource &random);
+    DoorPrizes(ChatLink &chat, const Roster &roster, RandomSource &random);
 
     // Draws one player who has not won yet and says who.
     void draw();
@@ -24,7 +24,7 @@ public:
     void restoreWinners(const QStringList &winners) { m_winners = winners; }
 
 private:
-    PigsHost &m_host;
+    ChatLink &m_chat;
     const Roster &m_roster;
     RandomSource &m_random;
     QStringList m_winners;

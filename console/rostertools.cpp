@@ -1,6 +1,6 @@
 #include "rostertools.h"
 
-#include "chatlink/pigshost.h"
+#include "chatlink/chatlink.h"
 #include "consoletexts.h"
 #include "game/game.h"
 #include "game/gametexts.h"
@@ -12,22 +12,22 @@ RosterTools::RosterTools(Game &game, QObject *parent)
 
 void RosterTools::listPlayers()
 {
-    PigsHost &host = m_game.host();
-    host.sayPublic(ConsoleTexts::kPlayersHeadOpen % QString::number(m_game.state().totalplayers)
+    ChatLink &chat = m_game.chat();
+    chat.sayPublic(ConsoleTexts::kPlayersHeadOpen % QString::number(m_game.state().totalplayers)
                    % ConsoleTexts::kPlayersHeadClose);
     for (const QString &name : m_game.roster().plyrlist())
-        host.sayPublic(name);
-    host.sayPublic(ConsoleTexts::kPlayersEnd.toString());
+        chat.sayPublic(name);
+    chat.sayPublic(ConsoleTexts::kPlayersEnd.toString());
 }
 
 void RosterTools::listScores()
 {
-    PigsHost &host = m_game.host();
-    host.sayPublic(ConsoleTexts::kScoresHead.toString());
+    ChatLink &chat = m_game.chat();
+    chat.sayPublic(ConsoleTexts::kScoresHead.toString());
     const Roster &roster = m_game.roster();
     for (qsizetype i = 0; i < roster.size(); ++i)
-        host.sayPublic(roster.plyrlist().at(i) % ConsoleTexts::kScoreJoin % decimalOrEmpty(roster.scoreAt(i)));
-    host.sayPublic(ConsoleTexts::kScoresEnd.toString());
+        chat.sayPublic(roster.plyrlist().at(i) % ConsoleTexts::kScoreJoin % decimalOrEmpty(roster.scoreAt(i)));
+    chat.sayPublic(ConsoleTexts::kScoresEnd.toString());
 }
 
 void RosterTools::fillFixList()
@@ -56,7 +56,7 @@ void RosterTools::clearFixSelection()
 
 void RosterTools::skipTurn()
 {
-    m_game.host().sayPublic(ConsoleTexts::kSkipping.toString());
+    m_game.chat().sayPublic(ConsoleTexts::kSkipping.toString());
     m_game.startNextTurn();
 }
 
@@ -68,7 +68,7 @@ void RosterTools::removeSelected()
         return;
     const qsizetype k = m_selected;
     const QString name = m_fixList.at(k);
-    m_game.host().sayPublic(ConsoleTexts::kRemoving % name);
+    m_game.chat().sayPublic(ConsoleTexts::kRemoving % name);
     m_fixList.removeAt(k);
     m_selected = -1;
     setFixActionsEnabled(false);
@@ -79,11 +79,11 @@ void RosterTools::reregisterSelected()
 {
     if (!hasSelection())
         return;
-    PigsHost &host = m_game.host();
-    host.sayPublic(ConsoleTexts::kFixingCard.toString());
-    host.sayPublic(GameTexts::kCallForRegistrations.toString());
+    ChatLink &chat = m_game.chat();
+    chat.sayPublic(ConsoleTexts::kFixingCard.toString());
+    chat.sayPublic(GameTexts::kCallForRegistrations.toString());
     const QString name = m_fixList.at(m_selected);
-    host.sendEsp(name, GameTexts::kConfirmation % name);
+    chat.sendEsp(name, GameTexts::kConfirmation % name);
     setFixActionsEnabled(false);
 }
 

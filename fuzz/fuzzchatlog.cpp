@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     world.reader.readChatLog();
 
     const QString text = Cp1252::decode(bytes);
-    FUZZ_CHECK(world.host.chatText() == text);
+    FUZZ_CHECK(world.chat.chatText() == text);
     {
         QFile scratch(world.reader.scratchPath());
         FUZZ_CHECK(scratch.open(QIODevice::ReadOnly));

@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray status(reinterpret_cast<const char *>(data), qsizetype(size));
     FuzzWorld world;
-    world.host.onStatus(status);
-    const QString stored = world.host.lastStatus();
-    FUZZ_CHECK(stored == PigsHost::readStatusNumber(Cp1252::decode(status)));
+    world.chat.onStatus(status);
+    const QString stored = world.chat.lastStatus();
+    FUZZ_CHECK(stored == ChatLink::readStatusNumber(Cp1252::decode(status)));
     FUZZ_CHECK(!stored.isEmpty() && !stored.startsWith(u' '));
 
     const std::optional<double> number = leadingNumber(Cp1252::decode(status));
@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A client that answers every send with this status: "6" repeats the send
     // up to the bound, anything else lets it go out once.
-    world.link.queueStatuses(QList<QByteArray>(PigsHost::kMaxRepeats + 5, status));
-    world.host.sayPublic(QStringLiteral("x"));
-    FUZZ_CHECK(world.link.sends().size() == (stored == u"6" ? PigsHost::kMaxRepeats + 1 : 1));
+    world.link.queueStatuses(QList<QByteArray>(ChatLink::kMaxRepeats + 5, status));
+    world.chat.sayPublic(QStringLiteral("x"));
+    FUZZ_CHECK(world.link.sends().size() == (stored == u"6" ? ChatLink::kMaxRepeats + 1 : 1));
     return 0;
 }

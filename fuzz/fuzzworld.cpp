@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 FuzzWorld::FuzzWorld()
-    : host(link, {})
-    , reader(host, scratchPath())
+    : chat(link, {})
+    , reader(chat, scratchPath())
     , random([this] { return clock += 1.25; })
-    , game(host, reader, random, window)
+    , game(chat, reader, random, window)
 {
-    host.openLink();
+    chat.openLink();
 }
 
 QString FuzzWorld::scratchPath()

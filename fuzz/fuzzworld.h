@@ -2,8 +2,8 @@
 
 #include "fuzzwindow.h"
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "game/game.h"
 #include "game/randomsource.h"
 #include "support/recordingwadapi.h"
@@ -22,7 +22,7 @@ struct FuzzWorld
     static QString scratchPath();
 
     RecordingWadapi link;
-    PigsHost host;
+    ChatLink chat;
     ChatLogReader reader;
     double clock = 0.0;
     TimeSeededRandom random;

@@ -1,16 +1,16 @@
 #include "actionhold.h"
 
-#include "chatlink/pigshost.h"
+#include "chatlink/chatlink.h"
 
-ActionHold::ActionHold(PigsHost &host, GameWindow &window)
-    : m_host(host)
+ActionHold::ActionHold(ChatLink &chat, GameWindow &window)
+    : m_chat(chat)
     , m_window(window)
 {}
 
 ActionHold::~ActionHold()
 {
     if (m_holding)
-        m_host.setSendHold({});
+        m_chat.setSendHold({});
 }
 
 void ActionHold::hold()
@@ -18,7 +18,7 @@ void ActionHold::hold()
     if (m_holding)
         return;
     m_holding = true;
-    m_host.setSendHold([this](std::function<void()> send) { m_waiting.push_back(std::move(send)); });
+    m_chat.setSendHold([this](std::function<void()> send) { m_waiting.push_back(std::move(send)); });
 }
 
 void ActionHold::release()
@@ -26,7 +26,7 @@ void ActionHold::release()
     if (!m_holding)
         return;
     m_holding = false;
-    m_host.setSendHold({});
+    m_chat.setSendHold({});
     // Taken out first: a send waits its lag delay in an event loop, and
     // whatever happens meanwhile (a rename, say) acts at once.
     std::vector<std::function<void()>> waiting;

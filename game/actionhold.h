@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-class PigsHost;
+class ChatLink;
 
 // Holds back what an action says in the room and shows on the window while
 // the action decides its outcome, and lets it all out, in the order it was
@@ -14,7 +14,7 @@ class PigsHost;
 class ActionHold : public GameWindow
 {
 public:
-    ActionHold(PigsHost &host, GameWindow &window);
+    ActionHold(ChatLink &chat, GameWindow &window);
     ~ActionHold() override;
     ActionHold(const ActionHold &) = delete;
     ActionHold &operator=(const ActionHold &) = delete;
@@ -38,7 +38,7 @@ public:
 private:
     void effect(std::function<void()> effect);
 
-    PigsHost &m_host;
+    ChatLink &m_chat;
     GameWindow &m_window;
     bool m_holding = false;
     std::vector<std::function<void()>> m_waiting;

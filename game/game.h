@@ -12,7 +12,7 @@
 
 class ChatLogReader;
 class GameWindow;
-class PigsHost;
+class ChatLink;
 class RandomSource;
 
 // The game: its state, the roster and every step a press of a button takes,
@@ -22,7 +22,7 @@ class Game
 {
 public:
     // Hears the room's renames through the host for as long as it lives.
-    Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWindow &window);
+    Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameWindow &window);
     ~Game();
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
@@ -33,7 +33,7 @@ public:
     // The senders of the registration ESPs the last scan found, in the order
     // of the chat text, duplicates included.
     const QStringList &avylist() const { return m_avylist; }
-    PigsHost &host() { return m_host; }
+    ChatLink &chat() { return m_chat; }
     // Comes back to a state kept earlier, saying nothing.
     void restore(const GameState &state, const Roster &roster);
 
@@ -123,7 +123,7 @@ private:
     // The current player's step in words, or the card.
     void reportStep(const QString &score);
 
-    PigsHost &m_host;
+    ChatLink &m_chat;
     ChatLogReader &m_reader;
     RandomSource &m_random;
     GameWindow &m_window;

@@ -1,9 +1,9 @@
 // Taking registrations and closing them.
 #include "game.h"
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "gametexts.h"
 #include "gamewindow.h"
@@ -15,9 +15,9 @@ void Game::collectRegistrations()
     if (m_plainWords)
         m_words.noteFetch(lines, !m_registrationClosed);
     // Said after the fetch: answers to this call count at the next press.
-    m_host.sayPublic(GameTexts::kCallForRegistrations.toString());
+    m_chat.sayPublic(GameTexts::kCallForRegistrations.toString());
     if (m_plainWords)
-        m_host.sayPublic(PlainWords::callLine(hostNick()));
+        m_chat.sayPublic(PlainWords::callLine(hostNick()));
 
     static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
@@ -43,9 +43,9 @@ void Game::collectRegistrations()
     const QStringList players = m_roster.plyrlist();
     for (const QString &player : players) {
         if (m_plainWords && m_words.repliesInWords(player))
-            m_host.sendEsp(player, PlainWords::confirmation(player, hostNick()));
+            m_chat.sendEsp(player, PlainWords::confirmation(player, hostNick()));
         else
-            m_host.sendEsp(player, GameTexts::kConfirmation % player);
+            m_chat.sendEsp(player, GameTexts::kConfirmation % player);
     }
     m_state.totalplayers = m_roster.size();
     if (m_plainWords)
@@ -54,7 +54,7 @@ void Game::collectRegistrations()
 
 QString Game::hostNick() const
 {
-    return Cp1252::decode(m_host.ownAvatar());
+    return Cp1252::decode(m_chat.ownAvatar());
 }
 
 void Game::answerQuestions()
@@ -76,7 +76,7 @@ void Game::answerQuestions()
         case PlainWords::Word::Pass:
             continue;
         }
-        m_host.sendEsp(r.sender, answer);
+        m_chat.sendEsp(r.sender, answer);
     }
 }
 
@@ -88,7 +88,7 @@ void Game::takeRegistrations()
 
 void Game::closeRegistration()
 {
-    m_host.sayPublic(GameTexts::kRegistrationsClosed.toString());
+    m_chat.sayPublic(GameTexts::kRegistrationsClosed.toString());
     m_roster.resetScores();
     m_registrationClosed = true;
 }

@@ -1,7 +1,7 @@
 // Scoring one throw.
 #include "game.h"
 
-#include "chatlink/pigshost.h"
+#include "chatlink/chatlink.h"
 
 namespace {
 
@@ -79,9 +79,9 @@ void Game::scoreThrow()
     m_throwLabel = label;
     m_throwPoints = points;
     showRoll();
-    m_host.sayPublic(m_state.playername % u" rolls " % label % QString::number(points) % u" Points");
+    m_chat.sayPublic(m_state.playername % u" rolls " % label % QString::number(points) % u" Points");
     if (!piggedOut)
-        m_host.sayPublic(m_state.playername % u" can save " % QString::number(m_state.RollTotal)
+        m_chat.sayPublic(m_state.playername % u" can save " % QString::number(m_state.RollTotal)
                          % u" Points by Passing the pigs.");
     sendCardAndMoveOn();
 }

@@ -1,9 +1,9 @@
 // The PIGS button: read the current player's choice and play it.
 #include "game.h"
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "gametexts.h"
 #include "gamewindow.h"
@@ -104,7 +104,7 @@ void Game::readPlayerChoice()
     // held the host's new name before could have said the marker under it.
     // Only a marker the game did not say, or said unknown to the backend,
     // falls back to the name now.
-    const QByteArray own = m_markerSaidAs.isEmpty() ? m_host.ownAvatar() : m_markerSaidAs;
+    const QByteArray own = m_markerSaidAs.isEmpty() ? m_chat.ownAvatar() : m_markerSaidAs;
     const QByteArray hostPrefix = own.isEmpty() ? QByteArray() : own + ": ";
     const qsizetype start = findMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix, m_markerNameLeft);
     for (qsizetype i = start; i < count; ++i) {

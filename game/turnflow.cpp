@@ -1,21 +1,21 @@
 // Turn flow: who plays, the round marker, the card, the bank.
 #include "game.h"
 
+#include "chatlink/chatlink.h"
 #include "chatlink/cp1252.h"
 #include "chatlink/numbertext.h"
-#include "chatlink/pigshost.h"
 #include "gametexts.h"
 #include "gamewindow.h"
 
 #include <cmath>
 
-Game::Game(PigsHost &host, ChatLogReader &reader, RandomSource &random, GameWindow &window)
-    : m_host(host)
+Game::Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameWindow &window)
+    : m_chat(chat)
     , m_reader(reader)
     , m_random(random)
     , m_window(window)
 {
-    m_host.setRenameHandler([this](const QString &oldName, const QString &newName) {
+    m_chat.setRenameHandler([this](const QString &oldName, const QString &newName) {
         followRename(oldName, newName);
         if (m_afterRename)
             m_afterRename();
@@ -31,7 +31,7 @@ void Game::followRename(const QString &oldName, const QString &newName)
 
 Game::~Game()
 {
-    m_host.setRenameHandler({});
+    m_chat.setRenameHandler({});
 }
 
 QString Game::markerLine(qint64 round, const QString &playername)
@@ -67,15 +67,15 @@ void Game::startNextTurn()
     // A player in a chat client may not watch the room: the turn is
     // announced to them privately too.
     if (m_plainWords && m_words.repliesInWords(m_state.playername))
-        m_host.sendEsp(m_state.playername, PlainWords::yourTurn(m_state.Saved));
+        m_chat.sendEsp(m_state.playername, PlainWords::yourTurn(m_state.Saved));
 }
 
 void Game::sayRoundMarker()
 {
     m_state.roundcounter += 1;
     const QString line = markerLine(m_state.roundcounter, m_state.playername);
-    m_host.sayPublic(line);
-    m_markerSaidAs = m_host.ownAvatar();
+    m_chat.sayPublic(line);
+    m_markerSaidAs = m_chat.ownAvatar();
     m_markerNameLeft = false;
     m_state.marker = line;
 }
@@ -114,7 +114,7 @@ void Game::sendCardAndMoveOn()
 void Game::reportStep(const QString &score)
 {
     if (!m_plainWords || !m_words.repliesInWords(m_state.playername)) {
-        m_host.sendEsp(m_state.playername,
+        m_chat.sendEsp(m_state.playername,
                        cardMessage(QString::number(m_state.pone), QString::number(m_state.ptwo),
                                    QString::number(int(m_state.playstate)), score));
         return;
@@ -142,7 +142,7 @@ void Game::reportStep(const QString &score)
         step.total = m_state.Saved;
         break;
     }
-    m_host.sendEsp(m_state.playername, PlainWords::stepText(step));
+    m_chat.sendEsp(m_state.playername, PlainWords::stepText(step));
 }
 
 void Game::bankRoll()
@@ -156,12 +156,12 @@ void Game::bankRoll()
     m_state.bugfix = total;
     showRoll();
     // The room hears the points banked; the card carries the new total.
-    m_host.sayPublic(m_state.playername % u" Saves " % QString::number(roll) % u" points.");
+    m_chat.sayPublic(m_state.playername % u" Saves " % QString::number(roll) % u" points.");
     // A turn that belongs to no roster entry (an empty roster) banks nowhere.
     m_roster.setScore(index, total);
     const QString typed = m_window.alertAmount();
     if (reachesAlert(total, typed))
-        m_host.sayPublic(u"ALERT: " % m_state.playername % u" has saved the required ammount: " % typed);
+        m_chat.sayPublic(u"ALERT: " % m_state.playername % u" has saved the required ammount: " % typed);
     sendCardAndMoveOn();
 }
 
@@ -181,9 +181,9 @@ void Game::restore(const GameState &state, const Roster &roster)
 void Game::startGame()
 {
     if (m_window.easySelected())
-        m_host.sayPublic(GameTexts::kEasyChosen.toString());
+        m_chat.sayPublic(GameTexts::kEasyChosen.toString());
     if (m_window.normalSelected())
-        m_host.sayPublic(GameTexts::kNormalChosen.toString());
+        m_chat.sayPublic(GameTexts::kNormalChosen.toString());
     startNextTurn();
 }
 

@@ -114,7 +114,7 @@ void TestScoreboardCompanion::shownBesideTheConsole()
     QVERIFY(board->close());
     QVERIFY(!board->isVisible());
     QVERIFY(console->isVisible());
-    QVERIFY(program.host().isOpen());
+    QVERIFY(program.chat().isOpen());
     console->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(console));
     QTest::keyClick(console, Qt::Key_F2);

@@ -1,8 +1,8 @@
 #include "card/cardwidget.h"
 #include "card/cardwindow.h"
 #include "card/playercard.h"
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
 #include "game/game.h"
 #include "game/gamestate.h"
@@ -39,9 +39,9 @@ struct Host
     explicit Host(quint16 port)
         : backend(settingsFor(port, kHostNick), transcript)
         // The console's lag wait: the event loop runs, so the link works.
-        , host(backend, [](int) { QCoreApplication::processEvents(); })
-        , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
-        , game(host, reader, random, window)
+        , chat(backend, [](int) { QCoreApplication::processEvents(); })
+        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
+        , game(chat, reader, random, window)
     {}
 
     // How often the host's chat text holds this ESP.
@@ -52,7 +52,7 @@ struct Host
 
     Transcript transcript;
     IrcBackend backend;
-    PigsHost host;
+    ChatLink chat;
     QTemporaryDir dir;
     ChatLogReader reader;
     ScriptedRandom random;
@@ -142,7 +142,7 @@ void TestCardWindow::open(Card &c, const QString &nick)
 void TestCardWindow::playsThroughTheHost()
 {
     Host h(m_server->port());
-    h.host.openLink();
+    h.chat.openLink();
     Card c(settingsFor(m_server->port(), u"amy"_qs));
     open(c, u"amy"_qs);
     if (QTest::currentTestFailed())
@@ -361,7 +361,7 @@ void TestCardWindow::findsTheHostAlreadyInTheRoom()
 void TestCardWindow::closedWindowJoinsNothing()
 {
     Host h(m_server->port());
-    h.host.openLink();
+    h.chat.openLink();
     Card c(settingsFor(m_server->port(), u"amy"_qs));
     open(c, u"amy"_qs);
     if (QTest::currentTestFailed())
@@ -372,8 +372,8 @@ void TestCardWindow::closedWindowJoinsNothing()
     // nothing joins the two now.
     QSignalSpy esps(&c.link, &IrcPlayerLink::hostSentEsp);
     QSignalSpy publics(&c.link, &IrcPlayerLink::hostSaidPublicly);
-    h.host.sayPublic(Game::markerLine(1, u"amy"_qs));
-    h.host.sendEsp(u"amy"_qs, GameTexts::kConfirmation % u"amy");
+    h.chat.sayPublic(Game::markerLine(1, u"amy"_qs));
+    h.chat.sendEsp(u"amy"_qs, GameTexts::kConfirmation % u"amy");
     QTRY_COMPARE_WITH_TIMEOUT(esps.size(), 1, kWaitMs);
     QCOMPARE(publics.size(), 1);
     QVERIFY(!c.card.isPrompted());

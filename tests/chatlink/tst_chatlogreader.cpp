@@ -1,6 +1,6 @@
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "support/recordingwadapi.h"
 
@@ -17,9 +17,9 @@ struct Reader
 {
     QTemporaryDir dir;
     RecordingWadapi wadapi;
-    PigsHost host{wadapi, {}};
-    ChatLogReader reader{host, dir.filePath(QStringLiteral("temp.tmp"))};
-    Reader() { host.openLink(); }
+    ChatLink chat{wadapi, {}};
+    ChatLogReader reader{chat, dir.filePath(QStringLiteral("temp.tmp"))};
+    Reader() { chat.openLink(); }
 
     QStringList read(const QByteArray &chat)
     {
@@ -268,9 +268,9 @@ void TestChatLogReader::unwritableDirectoryStillReads()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     RecordingWadapi wadapi;
-    PigsHost host(wadapi, {});
-    host.openLink();
-    ChatLogReader reader(host, blocker + QStringLiteral("/temp.tmp"));
+    ChatLink chat(wadapi, {});
+    chat.openLink();
+    ChatLogReader reader(chat, blocker + QStringLiteral("/temp.tmp"));
     wadapi.setChatText(QByteArray("one\r\n  \r\ntwo\rthree"));
     reader.readChatLog();
     QCOMPARE(reader.lines().toStringList(), (QStringList{"one", "two", "three"}));

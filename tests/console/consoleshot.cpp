@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     world.registerPlayers({QStringLiteral("Truffle"), QStringLiteral("Hamlet"), QStringLiteral("Wilbur")});
     bool ok = world.toGameplay();
     // Hamlet, first on the roster, rolls a Snouter and a Razorback.
-    world.chat(QStringLiteral("Hamlet"), GameTexts::kRollTag);
+    world.espToHost(QStringLiteral("Hamlet"), GameTexts::kRollTag);
     world.random.appendEasyThrow(3, 1);
     ok = ok && world.click(QStringLiteral("PIGSbutton")) && world.click(QStringLiteral("showextra"));
     if (!ok) {

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-ConsoleWorld::ConsoleWorld(PigsHost::Waiter waiter)
+ConsoleWorld::ConsoleWorld(ChatLink::Waiter waiter)
     : ChatWorld(std::move(waiter))
-    , window(host, reader, random)
+    , window(chat, reader, random)
 {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
@@ -81,10 +81,10 @@ bool ConsoleWorld::stepSliderRight()
 void ConsoleWorld::registerPlayers(const QStringList &players)
 {
     for (const QString &p : players)
-        chat(p, GameTexts::kRegistrationTag);
+        espToHost(p, GameTexts::kRegistrationTag);
 }
 
-void ConsoleWorld::chat(const QString &sender, QStringView message)
+void ConsoleWorld::espToHost(const QString &sender, QStringView message)
 {
     link.appendChatLine(esp(sender, message.toString()));
 }

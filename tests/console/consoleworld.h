@@ -10,7 +10,7 @@
 struct ConsoleWorld : ChatWorld
 {
     // A waiter of the test's own instead of the recording one.
-    explicit ConsoleWorld(PigsHost::Waiter waiter = {});
+    explicit ConsoleWorld(ChatLink::Waiter waiter = {});
 
     ConsoleWindow window;
 
@@ -33,7 +33,7 @@ struct ConsoleWorld : ChatWorld
     // Their registration ESPs stand in the chat text from now on.
     void registerPlayers(const QStringList &players);
     // An ESP to the host in the chat text from now on.
-    void chat(const QString &sender, QStringView message);
+    void espToHost(const QString &sender, QStringView message);
 
     // Walk the stages forward with the clicks the host makes.
     bool toRegistration();

@@ -184,7 +184,7 @@ void TestBusyWindow::closeDuringAnActionWaitsForItsEnd()
     QVERIFY(callsAtClose.isEmpty());
     QVERIFY(!w.window.isVisible());
     QCOMPARE(w.link.callNames(), QStringList({"DapiCommunicate", "DapiCommunicate", "DapiUnregister", "KillDDE"}));
-    QVERIFY(!w.host.isOpen());
+    QVERIFY(!w.chat.isOpen());
 }
 
 QTEST_MAIN(TestBusyWindow)

@@ -387,7 +387,7 @@ void TestConsoleWindow::pigButtonsShowTheThrow()
     QCOMPARE(one->checkedId(), -1);
     QCOMPARE(two->checkedId(), -1);
 
-    w.chat("Truffle", GameTexts::kRollTag);
+    w.espToHost("Truffle", GameTexts::kRollTag);
     w.random.appendEasyThrow(3, 1); // Snout and Back
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(one->checkedId(), 3);
@@ -623,10 +623,10 @@ void TestConsoleWindow::alertAmountComesFromTheTextBox()
     amount->clear();
     QTest::keyClicks(amount, "15");
 
-    w.chat("Truffle", GameTexts::kRollTag);
+    w.espToHost("Truffle", GameTexts::kRollTag);
     w.random.appendEasyThrow(3, 1); // 15 points
     QVERIFY(w.click("PIGSbutton"));
-    w.chat("Truffle", GameTexts::kPassTag);
+    w.espToHost("Truffle", GameTexts::kPassTag);
     w.forgetSends();
     QVERIFY(w.click("PIGSbutton"));
     QVERIFY(w.sends().contains("SAY ALERT: Truffle has saved the required ammount: 15"));

@@ -24,7 +24,7 @@ QStringList said(const QStringList &lines)
 struct PrizeWorld
 {
     TestWorld w;
-    DoorPrizes prizes{w.host, w.game.roster(), w.random};
+    DoorPrizes prizes{w.chat, w.game.roster(), w.random};
 
     explicit PrizeWorld(const QStringList &players) { w.startWith(players); }
     // Draws once with this number and tells what the room heard.

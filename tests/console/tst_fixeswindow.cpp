@@ -263,10 +263,10 @@ void TestFixesWindow::fixesActOnTheShownSelection()
     w.registerPlayers({"Bacon", "Hamlet", "Porkchop"});
     QVERIFY(w.toGameplay());
     // Bacon banks 15 and the turn goes to Hamlet.
-    w.chat("Bacon", GameTexts::kRollTag);
+    w.espToHost("Bacon", GameTexts::kRollTag);
     w.random.appendEasyThrow(3, 1);
     QVERIFY(w.click("PIGSbutton"));
-    w.chat("Bacon", GameTexts::kPassTag);
+    w.espToHost("Bacon", GameTexts::kPassTag);
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(w.window.game().roster().scorelist(), QList<qint64>({15, 0, 0}));
 
@@ -303,7 +303,7 @@ void TestFixesWindow::doorPrizesDrawFromTheThrowsSource()
     w.forgetSends();
     QVERIFY(w.click("DPdraw"));
     QCOMPARE(w.sends(), QStringList({"SAY Drawing a player at random...", "SAY And the winner is Truffle"}));
-    w.chat("Hamlet", GameTexts::kRollTag);
+    w.espToHost("Hamlet", GameTexts::kRollTag);
     QVERIFY(w.click("PIGSbutton"));
     QVERIFY(w.sends().contains("SAY Hamlet rolls A Double Snouter! 40 Points"));
     w.forgetSends();

@@ -81,7 +81,7 @@ public:
 
 struct RecordedConsole : ConsoleWorld
 {
-    explicit RecordedConsole(PigsHost::Waiter waiter = {})
+    explicit RecordedConsole(ChatLink::Waiter waiter = {})
         : ConsoleWorld(std::move(waiter))
         , journal(link)
     {
@@ -89,7 +89,7 @@ struct RecordedConsole : ConsoleWorld
         window.recorder().addListener(&listener);
     }
 
-    void choose(const QString &player, QStringView tag) { chat(player, tag); }
+    void choose(const QString &player, QStringView tag) { espToHost(player, tag); }
     bool press() { return click(QStringLiteral("PIGSbutton")); }
     void setAlert(const QString &amount)
     {
@@ -449,13 +449,13 @@ bool playTo(ConsoleWorld &w, Stage stage)
     if (stage == Stage::Odds)
         return ok;
     ok = ok && w.click("Command8") && w.click("PIGSbutton");
-    w.chat("Al", GameTexts::kRollTag);
+    w.espToHost("Al", GameTexts::kRollTag);
     // Normal odds: two shuffles of a hundred slots each.
     w.random.append(QList<double>(200, 0.99));
     ok = ok && w.click("PIGSbutton");
-    w.chat("Al", GameTexts::kPassTag);
+    w.espToHost("Al", GameTexts::kPassTag);
     ok = ok && w.click("PIGSbutton");
-    w.chat("Bo", GameTexts::kRollTag);
+    w.espToHost("Bo", GameTexts::kRollTag);
     w.random.append(QList<double>(200, 0.3));
     return ok && w.click("PIGSbutton");
 }
@@ -551,7 +551,7 @@ void TestGameRecording::resumeRestoresStageAndEveryField()
 
     // The next press goes on from where the first console stood.
     first.forgetSends();
-    second.link.setChatText(first.host.chatTextBytes());
+    second.link.setChatText(first.chat.chatTextBytes());
     QVERIFY(nextPress(first, stage));
     QVERIFY(nextPress(second, stage));
     QCOMPARE(second.sends(), first.sends());
@@ -580,14 +580,14 @@ void TestGameRecording::anUnfinishedActionStands()
         w.window.recorder().setJournal(&journal);
         w.registerPlayers({"Al", "Bo"});
         QVERIFY(w.toGameplay());
-        w.chat("Al", GameTexts::kRollTag);
+        w.espToHost("Al", GameTexts::kRollTag);
         w.random.appendEasyThrow(2, 2);
         journal.cut = true;
         w.forgetSends();
         QVERIFY(w.click("PIGSbutton"));
         heard = w.sends();
         after = w.window.snapshot();
-        chat = w.host.chatTextBytes();
+        chat = w.chat.chatTextBytes();
         w.window.recorder().setJournal(nullptr);
     }
     SqliteJournal journal;

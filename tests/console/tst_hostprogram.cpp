@@ -292,7 +292,7 @@ void TestHostProgram::linkThatCannotOpenShowsNoWindow()
     QVERIFY(!program.window());
     QVERIFY(!anyWindowShown());
     QCOMPARE(link.callNames(), QStringList({"InitDDE"}));
-    QVERIFY(!program.host().isOpen());
+    QVERIFY(!program.chat().isOpen());
 }
 
 void TestHostProgram::drawsDifferFromAFixedStart()
@@ -359,7 +359,7 @@ void TestHostProgram::closingTheConsoleEndsTheProgram()
         bool eventFilter(QObject *, QEvent *e) override
         {
             if (e->type() == QEvent::Close)
-                seen.append(program->host().isOpen() || program->window()->isVisible() ? "before the console"
+                seen.append(program->chat().isOpen() || program->window()->isVisible() ? "before the console"
                                                                                        : "after the console");
             return false;
         }
@@ -370,7 +370,7 @@ void TestHostProgram::closingTheConsoleEndsTheProgram()
     const LoopEnd end = closeAndRunLoop(program.window());
     QCOMPARE(end.status, 0);
     QVERIFY2(end.inTime, "the program lived on after its console had closed");
-    QVERIFY(!program.host().isOpen());
+    QVERIFY(!program.chat().isOpen());
     QCOMPARE(closeSeen.seen, QStringList({"after the console"}));
     QVERIFY(!anyWindowShown());
 }

@@ -9,9 +9,9 @@
 // the chat text, the start and the end of each send, and each gap between
 // two actions. What it says goes to a transcript file with unbuffered
 // writes, as a room outside the process would have heard it.
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "chatlink/pigshost.h"
 #include "console/consoletexts.h"
 #include "console/consolewindow.h"
 #include "game/gametexts.h"
@@ -221,8 +221,8 @@ int play(const QStringList &args)
     const quint64 seed = args.value(3).toULongLong();
     const qint64 killAt = args.value(4).toLongLong();
     ScriptedRoom room(seed, killAt, args.value(5));
-    PigsHost host(room, [](int) {});
-    ChatLogReader reader(host);
+    ChatLink chat(room, [](int) {});
+    ChatLogReader reader(chat);
     const ConsoleWindow *console = nullptr;
     KeyedRandom random(seed, [&console] {
         const GameSnapshot s = console->snapshot();
@@ -239,8 +239,8 @@ int play(const QStringList &args)
         return 4;
     }
     const std::optional<JournalGame> open = options.settleOpenGame(*opened.journal, {});
-    host.openLink();
-    ConsoleWindow window(host, reader, random);
+    chat.openLink();
+    ConsoleWindow window(chat, reader, random);
     console = &window;
     room.follow(&window.game());
     window.recorder().setJournal(opened.journal.get());

@@ -1,5 +1,5 @@
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
 #include "consoleworld.h"
@@ -26,12 +26,12 @@ struct Party
             o.seed = seed;
             return o;
         }())
-        , host(room, [this](int ms) { waited += ms; })
-        , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+        , chat(room, [this](int ms) { waited += ms; })
+        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
         , random([clock = std::make_shared<double>(double(seed))] { return *clock += 0.37; })
     {
-        host.openLink();
-        pigs = std::make_unique<ConsoleWindow>(host, reader, random);
+        chat.openLink();
+        pigs = std::make_unique<ConsoleWindow>(chat, reader, random);
         pigs->show();
         roomWindow = std::make_unique<RoomWindow>(room);
         roomWindow->show();
@@ -52,7 +52,7 @@ struct Party
     QTemporaryDir dir;
     SimulatedRoom room;
     qint64 waited = 0;
-    PigsHost host;
+    ChatLink chat;
     ChatLogReader reader;
     TimeSeededRandom random;
     std::unique_ptr<ConsoleWindow> pigs;

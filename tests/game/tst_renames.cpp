@@ -123,7 +123,7 @@ void TestRenames::renamesReachTheGameOnlyWhileTheLinkIsOpen()
     // The client shows names in its code page.
     w.link.fireRename("Zo\xEB", "Zo\xEB\xEB");
     QCOMPARE(w.game.roster().plyrlist(), QStringList{QStringLiteral("Zoëë")});
-    w.host.closeLink();
+    w.chat.closeLink();
     w.link.fireRename("Zo\xEB\xEB", "Other");
     QCOMPARE(w.game.roster().plyrlist(), QStringList{QStringLiteral("Zoëë")});
 }

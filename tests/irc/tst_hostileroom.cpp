@@ -2,8 +2,8 @@
 // room works against the players: repeating the round marker to cancel a
 // choice, and taking the nick of a player who renamed to play in their place.
 // Everything the room hears is read off the wire by clients of its own.
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"
 #include "console/lagwaiter.h"
@@ -34,18 +34,18 @@ struct Console
 {
     explicit Console(quint16 port)
         : backend(IrcRoom::settingsFor(port, kHostNick), transcript)
-        , host(backend, [this](int ms) { waiter.wait(ms); })
-        , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+        , chat(backend, [this](int ms) { waiter.wait(ms); })
+        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
     {}
 
     bool open()
     {
         try {
-            host.openLink();
+            chat.openLink();
         } catch (const Wadapi::InitError &) {
             return false;
         }
-        window = std::make_unique<ConsoleWindow>(host, reader, random);
+        window = std::make_unique<ConsoleWindow>(chat, reader, random);
         window->show();
         return true;
     }
@@ -65,7 +65,7 @@ struct Console
     Transcript transcript;
     IrcBackend backend;
     LagWaiter waiter;
-    PigsHost host;
+    ChatLink chat;
     ChatLogReader reader;
     ScriptedRandom random;
     std::unique_ptr<ConsoleWindow> window;
@@ -232,7 +232,7 @@ void TestHostileRoom::repeatedMarkerCancelsNoChoice()
     for (const QByteArray &line : malSends)
         mal.send(line);
     if (hostRepeats)
-        c.host.sayPublic(marker);
+        c.chat.sayPublic(marker);
     // Mal's lines come in order: once the last is in, all are.
     mal.send("PRIVMSG hoster :sentinel");
     QVERIFY(c.saw(u"ESP from Mal: sentinel"_qs));

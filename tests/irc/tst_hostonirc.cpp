@@ -63,7 +63,7 @@ void TestHostOnIrc::hostsOnTheServer()
         // What the room says to the host reaches the chat text.
         server.send(1, ":amy!a@h PRIVMSG hoster :hello host");
         QTRY_VERIFY_WITH_TIMEOUT(
-            (program.host().fetchAllText(), program.host().chatText().contains("ESP from amy: hello host")),
+            (program.chat().fetchAllText(), program.chat().chatText().contains("ESP from amy: hello host")),
             IrcRoom::kWaitMs);
     }
 }

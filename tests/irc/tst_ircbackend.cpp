@@ -1,6 +1,6 @@
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "chatlink/pigshost.h"
 #include "chatlink/textline.h"
 #include "chatlink/transcript.h"
 #include "fakeircserver.h"
@@ -107,9 +107,9 @@ struct Table
         : backend(std::move(hostSettings), transcript)
         , tee(&backend)
         // The console's lag wait: the event loop runs, so the link works.
-        , host(tee, [](int) { QCoreApplication::processEvents(); })
-        , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
-        , game(host, reader, random, window)
+        , chat(tee, [](int) { QCoreApplication::processEvents(); })
+        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
+        , game(chat, reader, random, window)
         , m_port(port)
     {}
 
@@ -145,7 +145,7 @@ struct Table
     Transcript transcript;
     IrcBackend backend;
     TeeWadapi tee;
-    PigsHost host;
+    ChatLink chat;
     QTemporaryDir dir;
     ChatLogReader reader;
     ScriptedRandom random;
@@ -215,7 +215,7 @@ void TestIrcBackend::cleanup()
 
 void TestIrcBackend::registerThree(Table &t)
 {
-    t.host.openLink();
+    t.chat.openLink();
     QVERIFY(t.backend.isUp());
     for (const char *nick : {"cat", "amy", "bob"})
         t.addPlayer(QString::fromLatin1(nick));
@@ -301,7 +301,7 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     QVERIFY(publicBytes.contains(Game::markerLine(1, u"amy"_qs).toUtf8()));
     QVERIFY(publicBytes.last().startsWith("\xc2\xabRnd\xc2\xa6\xc2\xbb"
                                           "4\xc2\xab\xc2\xa6Rnd\xc2\xbb"));
-    QCOMPARE(t.host.lastStatus(), u"0"_qs);
+    QCOMPARE(t.chat.lastStatus(), u"0"_qs);
     // The host's own lines are in its chat text, so the turn driver finds
     // its marker there.
     QVERIFY(t.transcript.lines().contains(u"hoster: " % Game::markerLine(4, u"bob"_qs)));
@@ -353,7 +353,7 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     t.game.playStep();
     QCOMPARE(t.game.state().playstate, PlayState::NoChoiceYet);
     QCOMPARE(t.game.state().roundcounter, 4);
-    QCOMPARE(t.host.lastStatus(), u"0"_qs);
+    QCOMPARE(t.chat.lastStatus(), u"0"_qs);
     QCOMPARE(t.tee.publics.size() + t.tee.esps.size(), said + 2);
     QCOMPARE(t.backend.connection().backlog(), 2);
 
@@ -429,7 +429,7 @@ void TestIrcBackend::controlCharactersForgeNoLine()
     QFETCH(QByteArray, raw);
     QFETCH(QStringList, lines);
     Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
-    t.host.openLink();
+    t.chat.openLink();
     RawIrcClient mallory;
     QVERIFY(mallory.connectAndJoin(m_server->port(), "mallory", "#pigs"));
     QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* mallory has joined"_qs); }, kWaitMs));
@@ -489,7 +489,7 @@ void TestIrcBackend::looseServerForgesNoLine()
     QFETCH(QStringList, lines);
     FakeIrcServer server;
     Table t(server.port(), settingsFor(server.port(), kHostNick));
-    t.host.openLink();
+    t.chat.openLink();
     const qsizetype before = t.transcript.size();
     server.send(0, relayed);
     server.send(0, ":mallory!m@h PRIVMSG hoster :sentinel");
@@ -508,7 +508,7 @@ void TestIrcBackend::looseServerForgesNoLine()
 void TestIrcBackend::roomEventsInTheChatText()
 {
     Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
-    t.host.openLink();
+    t.chat.openLink();
     RawIrcClient ev;
     QVERIFY(ev.connectAndJoin(m_server->port(), "ev", "#pigs"));
     ev.send("PRIVMSG #pigs :\x01"
@@ -559,7 +559,7 @@ void TestIrcBackend::renamesAsTheChatTextShowsThem()
     Table t(server.port(), settingsFor(server.port(), kHostNick));
     QList<std::pair<QByteArray, QByteArray>> renames;
     t.backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) { renames.append({from, to}); });
-    t.host.openLink();
+    t.chat.openLink();
     QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
     server.send(0, relayed);
     server.send(0, ":mallory!m@h PRIVMSG #pigs :sentinel");
@@ -569,14 +569,14 @@ void TestIrcBackend::renamesAsTheChatTextShowsThem()
     QCOMPARE(renames.at(0).second.toHex(), newName.toHex());
     QCOMPARE(t.backend.ownAvatar(), avatar);
     // The host's next line stands in the chat text under that name.
-    t.host.sayPublic(u"after the rename"_qs);
+    t.chat.sayPublic(u"after the rename"_qs);
     QCOMPARE(t.transcript.lines().last(), Cp1252::decode(avatar) + u": after the rename"_qs);
 }
 
 void TestIrcBackend::playerLinkHearsOnlyTheHost()
 {
     Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
-    t.host.openLink();
+    t.chat.openLink();
     Player &amy = t.addPlayer(u"amy"_qs);
     Player &bob = t.addPlayer(u"bob"_qs);
     QVERIFY(t.allPlayersUp());
@@ -597,9 +597,9 @@ void TestIrcBackend::playerLinkHearsOnlyTheHost()
                                                     && (m->command == "PRIVMSG" || m->command == "NOTICE");
                                             }),
                               3, kWaitMs);
-    t.host.sendEsp(u"bob"_qs, u"for bob"_qs);
-    t.host.sayPublic(u"for all"_qs);
-    t.host.sendEsp(u"amy"_qs, u"for amy"_qs);
+    t.chat.sendEsp(u"bob"_qs, u"for bob"_qs);
+    t.chat.sayPublic(u"for all"_qs);
+    t.chat.sendEsp(u"amy"_qs, u"for amy"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"for amy"_qs}, kWaitMs);
     QCOMPARE(amy.heard, QStringList{u"for all"_qs});
     // bob's line to all comes after his ESP, on his own link.
@@ -645,7 +645,7 @@ void TestIrcBackend::ctcp()
     QFETCH(QByteArrayList, answers);
     QFETCH(QStringList, lines);
     Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
-    t.host.openLink();
+    t.chat.openLink();
     RawIrcClient asker;
     QVERIFY(asker.connectAndJoin(m_server->port(), "asker", "#pigs"));
     QVERIFY(QTest::qWaitFor([&] { return t.transcript.lines().contains(u"* asker has joined"_qs); }, kWaitMs));
@@ -656,7 +656,7 @@ void TestIrcBackend::ctcp()
     QVERIFY(t.sawEsp(u"asker"_qs, u"sentinel"));
     // The host's lines go out in order: its answer to the sentinel comes
     // after every answer to what came before.
-    t.host.sendEsp(u"asker"_qs, u"done"_qs);
+    t.chat.sendEsp(u"asker"_qs, u"done"_qs);
     QVERIFY(asker.waitFor([](const QByteArray &l) {
         const auto m = IrcMessage::parse(l);
         return m && m->command == "PRIVMSG" && m->sourceNick() == "hoster" && m->param(1) == "done";
@@ -696,7 +696,7 @@ void TestIrcBackend::encoding()
     IrcSettings s = settingsFor(m_server->port(), kHostNick);
     s.encoding = cp1252 ? IrcText::Encoding::Cp1252 : IrcText::Encoding::Utf8;
     Table t(m_server->port(), s);
-    t.host.openLink();
+    t.chat.openLink();
     RawIrcClient player;
     QVERIFY(player.connectAndJoin(m_server->port(), "enc", "#pigs"));
 
@@ -709,7 +709,7 @@ void TestIrcBackend::encoding()
                             Game::cardMessage(u"1"_qs, u"2"_qs, u"2"_qs, u"15"_qs),
                             GameTexts::kRegistrationTag % GameTexts::kRollTag % GameTexts::kPassTag};
     for (const QString &text : texts)
-        t.host.sayPublic(text);
+        t.chat.sayPublic(text);
     QByteArrayList expected;
     for (const QString &text : texts)
         expected.append(cp1252 ? Cp1252::encode(text) : text.toUtf8());
@@ -719,7 +719,7 @@ void TestIrcBackend::encoding()
 void TestIrcBackend::longLineArrivesWhole()
 {
     Table t(m_server->port(), settingsFor(m_server->port(), kHostNick));
-    t.host.openLink();
+    t.chat.openLink();
     RawIrcClient watcher;
     QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
     QString text;
@@ -728,7 +728,7 @@ void TestIrcBackend::longLineArrivesWhole()
     // The server strips blanks at the end of what is said; none inside are lost.
     text.chop(1);
     QVERIFY(text.toUtf8().size() > 2 * 512);
-    t.host.sayPublic(text);
+    t.chat.sayPublic(text);
     QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs").join(), text.toUtf8(), kWaitMs);
     for (const QByteArray &line : watcher.lines())
         QVERIFY(line.size() + 2 <= IrcMessage::kMaxLine);
@@ -744,20 +744,20 @@ void TestIrcBackend::fullQueueReportsSix()
     s.backoffInitialMs = 60000;
     Table t(m_server->port(), s);
     QSignalSpy state(&t.backend, &IrcBackend::linkStateChanged);
-    t.host.openLink();
+    t.chat.openLink();
     m_server->kill();
     QVERIFY(state.wait(kWaitMs));
 
     const QStringList said{u"one"_qs, u"two"_qs, u"three"_qs};
     for (const QString &line : said) {
-        t.host.sayPublic(line);
-        QCOMPARE(t.host.lastStatus(), u"0"_qs);
+        t.chat.sayPublic(line);
+        QCOMPARE(t.chat.lastStatus(), u"0"_qs);
     }
     const int callsBefore = t.tee.calls;
-    t.host.sayPublic(u"four"_qs);
-    QCOMPARE(t.host.lastStatus(), u"6"_qs);
+    t.chat.sayPublic(u"four"_qs);
+    QCOMPARE(t.chat.lastStatus(), u"6"_qs);
     // "6" makes the console repeat; the bound on repeats ends it.
-    QCOMPARE(t.tee.calls - callsBefore, PigsHost::kMaxRepeats + 1);
+    QCOMPARE(t.tee.calls - callsBefore, ChatLink::kMaxRepeats + 1);
     QCOMPARE(t.backend.connection().backlog(), 3);
     const QStringList lines = t.transcript.lines();
     QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"hoster: one"_qs, u"hoster: two"_qs, u"hoster: three"_qs}));
@@ -769,14 +769,14 @@ void TestIrcBackend::closingDeliversTheQueue()
     s.burst = 1;
     s.linesPerSecond = 10;
     Table t(m_server->port(), s);
-    t.host.openLink();
+    t.chat.openLink();
     RawIrcClient watcher;
     QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
     const QByteArrayList said{"one", "two", "three", "four"};
     for (const QByteArray &line : said)
-        t.host.sayPublic(QString::fromLatin1(line));
+        t.chat.sayPublic(QString::fromLatin1(line));
     QVERIFY(t.backend.connection().backlog() > 0);
-    t.host.closeLink();
+    t.chat.closeLink();
     QVERIFY(watcher.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" QUIT "); }) >= 0);
     QCOMPARE(watcher.privmsgs("hoster", "#pigs"), said);
 }
@@ -807,7 +807,7 @@ void TestIrcBackend::lookAlikeNicks()
     });
     const QString host = u"Pig[1]"_qs;
     Table t(server.port(), settingsFor(server.port(), host));
-    t.host.openLink();
+    t.chat.openLink();
     IrcSettings s = settingsFor(server.port(), u"amy"_qs);
     s.hostNick = host;
     Player amy(s);
@@ -845,7 +845,7 @@ void TestIrcBackend::lookAlikeHostOnARealServer()
     // ngircd folds nicks by ASCII only: Pig{1} is a nick of its own there.
     const QString host = u"Pig[1]"_qs;
     Table t(m_server->port(), settingsFor(m_server->port(), host));
-    t.host.openLink();
+    t.chat.openLink();
     QCOMPARE(t.backend.connection().caseMapping(), IrcText::CaseMapping::Ascii);
     IrcSettings s = settingsFor(m_server->port(), u"amy"_qs);
     s.hostNick = host;
@@ -864,7 +864,7 @@ void TestIrcBackend::lookAlikeHostOnARealServer()
                                                 return m && m->command == "PRIVMSG" && m->sourceNick() == "Pig{1}";
                                             }),
                               2, kWaitMs);
-    t.host.sendEsp(u"amy"_qs, u"from the host"_qs);
+    t.chat.sendEsp(u"amy"_qs, u"from the host"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(amy.esps, QStringList{u"from the host"_qs}, kWaitMs);
     QCOMPARE(amy.heard, QStringList{});
 }
@@ -877,7 +877,7 @@ void TestIrcBackend::takenNickAtStartIsAnError()
     QStringList told;
     t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
     try {
-        t.host.openLink();
+        t.chat.openLink();
         QFAIL("the link opened under another nick");
     } catch (const Wadapi::InitError &e) {
         QCOMPARE(QString::fromStdString(e.what()),
@@ -914,7 +914,7 @@ void TestIrcBackend::takesTheNickBackAfterAReconnect()
     QStringList told;
     t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
     QSignalSpy state(&t.backend, &IrcBackend::linkStateChanged);
-    t.host.openLink();
+    t.chat.openLink();
     QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
 
     m_server->kill();
@@ -950,7 +950,7 @@ void TestIrcBackend::tellsWhatTheStartWaitsFor()
     QStringList told;
     t.backend.setStatusOutput([&](const QString &line) { told.append(line); });
     try {
-        t.host.openLink();
+        t.chat.openLink();
         QFAIL("the link opened");
     } catch (const Wadapi::InitError &e) {
         QVERIFY2(QString::fromStdString(e.what()).contains(u"did not log this client in"), e.what());
@@ -999,7 +999,7 @@ void TestIrcBackend::openingFailsWithAClearCause()
     s.password = password;
     Table t(port, s);
     try {
-        t.host.openLink();
+        t.chat.openLink();
     } catch (const Wadapi::InitError &e) {
         const QString what = QString::fromStdString(e.what());
         QVERIFY2(!cause.isEmpty(), qPrintable(what));

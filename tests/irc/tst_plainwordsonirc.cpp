@@ -68,14 +68,14 @@ bool TestPlainWordsOnIrc::click(const char *name)
 
 bool TestPlainWordsOnIrc::tell(const QByteArray &text)
 {
-    PigsHost &host = m_program->host();
+    ChatLink &chat = m_program->chat();
     // Blanks at the end of a message may or may not survive the way there.
     const QString line = QString(u"ESP from amy: " % QString::fromUtf8(text)).trimmed();
     // The same word may have been sent before: what is waited for is one
     // more of it in the chat text, not the first.
     const auto count = [&] {
-        host.fetchAllText();
-        const QStringList lines = host.chatText().split(QStringLiteral("\r\n"));
+        chat.fetchAllText();
+        const QStringList lines = chat.chatText().split(QStringLiteral("\r\n"));
         return std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.trimmed() == line; });
     };
     const auto before = count();
@@ -116,7 +116,7 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
     QVERIFY(m_program->window()->game().plainWords());
     QVERIFY(m_amy.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" JOIN "); }, kWaitMs)
             >= 0);
-    const QString nick = Cp1252::decode(m_program->host().ownAvatar());
+    const QString nick = Cp1252::decode(m_program->chat().ownAvatar());
 
     // A newcomer asks; the call for registrations tells the room how to join.
     QVERIFY(tell("help"));

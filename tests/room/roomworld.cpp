@@ -2,13 +2,13 @@
 
 RoomWorld::RoomWorld(RoomOptions options, std::unique_ptr<RandomSource> randomSource)
     : room(std::move(options))
-    , host(room, [](int) {})
-    , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+    , chat(room, [](int) {})
+    , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
     , random(std::move(randomSource))
     , window()
-    , game(host, reader, *random, window)
+    , game(chat, reader, *random, window)
 {
-    host.openLink();
+    chat.openLink();
 }
 
 RoomOptions RoomWorld::options(const QStringList &players, quint64 seed, const QString &person)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "game/game.h"
 #include "game/randomsource.h"
 #include "room/simulatedroom.h"
@@ -25,7 +25,7 @@ struct RoomWorld
 
     QTemporaryDir dir;
     SimulatedRoom room;
-    PigsHost host;
+    ChatLink chat;
     ChatLogReader reader;
     std::unique_ptr<RandomSource> random;
     FakeGameWindow window;

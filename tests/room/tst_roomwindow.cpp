@@ -43,7 +43,7 @@ void TestRoomWindow::showsTheChatTextAsItGrows()
     window.show();
     QCOMPARE(shownLines(window), w.lines());
     w.game.takeRegistrations();
-    w.host.sayPublic(QStringLiteral("two\r\nlines"));
+    w.chat.sayPublic(QStringLiteral("two\r\nlines"));
     QCOMPARE(shownLines(window), w.lines());
     QCOMPARE(shownLines(window).last(), QStringLiteral("Host: two  lines"));
     QVERIFY(window.chatView()->isReadOnly());

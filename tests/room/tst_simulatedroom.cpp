@@ -24,10 +24,10 @@ void enter(RoomWorld &w, Via via, const QString &name, const QString &text)
         w.room.sendEspToHost(name, text);
         break;
     case Via::HostSays:
-        w.host.sayPublic(text);
+        w.chat.sayPublic(text);
         break;
     case Via::HostEsps:
-        w.host.sendEsp(name, text);
+        w.chat.sendEsp(name, text);
         break;
     }
 }
@@ -67,8 +67,8 @@ void TestSimulatedRoom::showsLinesAsAChatClient()
     QCOMPARE(w.lines(), arrivals);
 
     w.room.personCard()->sendRegistration();
-    w.host.sayPublic(QStringLiteral("Welcome!"));
-    w.host.sendEsp(QStringLiteral("Me"), QStringLiteral("hello"));
+    w.chat.sayPublic(QStringLiteral("Welcome!"));
+    w.chat.sendEsp(QStringLiteral("Me"), QStringLiteral("hello"));
     w.room.say(QStringLiteral("Me"), QStringLiteral("hi all"));
     QCOMPARE(w.lines().mid(arrivals.size()),
              (QStringList{
@@ -133,7 +133,7 @@ void TestSimulatedRoom::hostLinesStandUnderItsOwnAvatar()
     options.hostName = hostName;
     RoomWorld w(options);
     QCOMPARE(w.room.ownAvatar(), avatar);
-    w.host.sayPublic(QStringLiteral("hello"));
+    w.chat.sayPublic(QStringLiteral("hello"));
     QVERIFY(w.room.transcript().bytes().endsWith(QByteArray("\r\n" % avatar % ": hello\r\n")));
 }
 
@@ -143,8 +143,8 @@ void TestSimulatedRoom::busyRoomMakesTheHostRepeat_data()
     QTest::newRow("not busy") << 0;
     QTest::newRow("busy once") << 1;
     QTest::newRow("busy three times") << 3;
-    QTest::newRow("busy as often as the host repeats") << PigsHost::kMaxRepeats;
-    QTest::newRow("busy longer than the host repeats") << PigsHost::kMaxRepeats + 4;
+    QTest::newRow("busy as often as the host repeats") << ChatLink::kMaxRepeats;
+    QTest::newRow("busy longer than the host repeats") << ChatLink::kMaxRepeats + 4;
 }
 
 void TestSimulatedRoom::busyRoomMakesTheHostRepeat()
@@ -152,13 +152,13 @@ void TestSimulatedRoom::busyRoomMakesTheHostRepeat()
     QFETCH(int, busy);
     RoomWorld w(RoomWorld::options({}));
     w.room.reportBusy(busy);
-    w.host.sayPublic(QStringLiteral("once"));
+    w.chat.sayPublic(QStringLiteral("once"));
 
-    const int repeats = std::min(busy, PigsHost::kMaxRepeats);
+    const int repeats = std::min(busy, ChatLink::kMaxRepeats);
     QCOMPARE(w.room.communicateCalls(), repeats + 1);
-    QCOMPARE(w.hostSaid().count(QStringLiteral("once")), busy <= PigsHost::kMaxRepeats ? 1 : 0);
-    QCOMPARE(w.room.busySendsLeft(), std::max(0, busy - PigsHost::kMaxRepeats - 1));
-    QCOMPARE(w.host.lastStatus(), busy <= PigsHost::kMaxRepeats ? QStringLiteral("0") : QStringLiteral("6"));
+    QCOMPARE(w.hostSaid().count(QStringLiteral("once")), busy <= ChatLink::kMaxRepeats ? 1 : 0);
+    QCOMPARE(w.room.busySendsLeft(), std::max(0, busy - ChatLink::kMaxRepeats - 1));
+    QCOMPARE(w.chat.lastStatus(), busy <= ChatLink::kMaxRepeats ? QStringLiteral("0") : QStringLiteral("6"));
 }
 
 void TestSimulatedRoom::closedLinkCarriesNothing()
@@ -181,13 +181,13 @@ void TestSimulatedRoom::closedLinkCarriesNothing()
 void TestSimulatedRoom::hostEspsReachTheNamedCardOnly()
 {
     RoomWorld w(RoomWorld::options({QStringLiteral("Truffle"), QStringLiteral("truffle")}, 1, QStringLiteral("Me")));
-    w.host.sendEsp(QStringLiteral("Truffle"), GameTexts::kConfirmation % u"Truffle");
-    w.host.sendEsp(QStringLiteral("Me"), GameTexts::kConfirmation % u"Me");
+    w.chat.sendEsp(QStringLiteral("Truffle"), GameTexts::kConfirmation % u"Truffle");
+    w.chat.sendEsp(QStringLiteral("Me"), GameTexts::kConfirmation % u"Me");
     QVERIFY(w.room.player(QStringLiteral("Truffle"))->card().isRegistered());
     QVERIFY(!w.room.player(QStringLiteral("truffle"))->card().isRegistered());
     QVERIFY(w.room.personCard()->isRegistered());
     // An ESP to nobody in the room is shown and goes nowhere.
-    w.host.sendEsp(QStringLiteral("Ghost"), QStringLiteral("boo"));
+    w.chat.sendEsp(QStringLiteral("Ghost"), QStringLiteral("boo"));
     QCOMPARE(w.lines().last(), QStringLiteral("ESP to Ghost: boo"));
 }
 

@@ -50,13 +50,13 @@ struct ScoreboardNight
     // the host presses PIGS.
     bool roll(int pigOne, int pigTwo)
     {
-        world.chat(current(), GameTexts::kRollTag);
+        world.espToHost(current(), GameTexts::kRollTag);
         world.random.appendEasyThrow(pigOne, pigTwo);
         return world.click(u"PIGSbutton"_s);
     }
     bool bank()
     {
-        world.chat(current(), GameTexts::kPassTag);
+        world.espToHost(current(), GameTexts::kPassTag);
         return world.click(u"PIGSbutton"_s);
     }
     QString current() { return world.window.game().state().playername; }

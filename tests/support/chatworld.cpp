@@ -1,10 +1,10 @@
 #include "chatworld.h"
 
-ChatWorld::ChatWorld(PigsHost::Waiter waiter)
-    : host(link, waiter ? std::move(waiter) : PigsHost::Waiter([this](int ms) { waits.append(ms); }))
-    , reader(host, dir.filePath(QStringLiteral("temp.tmp")))
+ChatWorld::ChatWorld(ChatLink::Waiter waiter)
+    : chat(link, waiter ? std::move(waiter) : ChatLink::Waiter([this](int ms) { waits.append(ms); }))
+    , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
 {
-    host.openLink();
+    chat.openLink();
 }
 
 QString ChatWorld::esp(const QString &sender, const QString &message)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
-#include "chatlink/pigshost.h"
 #include "support/recordingwadapi.h"
 #include "support/scriptedrandom.h"
 
@@ -14,7 +14,7 @@
 // open.
 struct ChatWorld
 {
-    explicit ChatWorld(PigsHost::Waiter waiter = {});
+    explicit ChatWorld(ChatLink::Waiter waiter = {});
 
     // An ESP to the host as the client shows it.
     static QString esp(const QString &sender, const QString &message);
@@ -22,7 +22,7 @@ struct ChatWorld
     QTemporaryDir dir;
     RecordingWadapi link;
     QList<int> waits;
-    PigsHost host;
+    ChatLink chat;
     ChatLogReader reader;
     ScriptedRandom random;
 };

@@ -3,7 +3,7 @@
 #include "game/gametexts.h"
 
 TestWorld::TestWorld()
-    : game(host, reader, random, window)
+    : game(chat, reader, random, window)
 {
     window.sendsSoFar = [this] { return link.sends().size(); };
 }

@@ -1,16 +1,16 @@
-#include "pigshost.h"
+#include "chatlink.h"
 
 #include "cp1252.h"
 #include "numbertext.h"
 
 #include <algorithm>
 
-PigsHost::PigsHost(Wadapi &link, Waiter waiter)
+ChatLink::ChatLink(Wadapi &link, Waiter waiter)
     : m_link(link)
     , m_wait(std::move(waiter))
 {}
 
-void PigsHost::openLink()
+void ChatLink::openLink()
 {
     // The client's second callback tells the console nothing it uses.
     m_link.InitDDE(
@@ -21,7 +21,7 @@ void PigsHost::openLink()
     m_open = true;
 }
 
-void PigsHost::closeLink()
+void ChatLink::closeLink()
 {
     if (!m_open)
         return;
@@ -31,7 +31,7 @@ void PigsHost::closeLink()
     m_link.KillDDE();
 }
 
-void PigsHost::sayPublic(const QString &text)
+void ChatLink::sayPublic(const QString &text)
 {
     if (m_hold)
         m_hold([this, text] { send(0, QString(), text); });
@@ -39,7 +39,7 @@ void PigsHost::sayPublic(const QString &text)
         send(0, QString(), text);
 }
 
-void PigsHost::sendEsp(const QString &avatar, const QString &text)
+void ChatLink::sendEsp(const QString &avatar, const QString &text)
 {
     if (m_hold)
         m_hold([this, avatar, text] { send(2, avatar, text); });
@@ -47,7 +47,7 @@ void PigsHost::sendEsp(const QString &avatar, const QString &text)
         send(2, avatar, text);
 }
 
-void PigsHost::send(int mode, const QString &avatar, const QString &text)
+void ChatLink::send(int mode, const QString &avatar, const QString &text)
 {
     // Read now: the host may have moved the slider since the last send.
     if (m_wait)
@@ -61,29 +61,29 @@ void PigsHost::send(int mode, const QString &avatar, const QString &text)
     }
 }
 
-void PigsHost::fetchAllText()
+void ChatLink::fetchAllText()
 {
     m_link.DapiGetAllText(kTitle);
 }
 
-void PigsHost::onStatus(const QByteArray &status)
+void ChatLink::onStatus(const QByteArray &status)
 {
     m_lastStatus = readStatusNumber(Cp1252::decode(status));
 }
 
-void PigsHost::onChatText(const QByteArray &chatText)
+void ChatLink::onChatText(const QByteArray &chatText)
 {
     m_chatTextBytes = chatText;
     m_textDecoded = false;
 }
 
-void PigsHost::onRename(const QByteArray &oldName, const QByteArray &newName)
+void ChatLink::onRename(const QByteArray &oldName, const QByteArray &newName)
 {
     if (m_onRename)
         m_onRename(Cp1252::decode(oldName), Cp1252::decode(newName));
 }
 
-const QString &PigsHost::chatText() const
+const QString &ChatLink::chatText() const
 {
     if (!m_textDecoded) {
         Cp1252::decode(m_chatTextBytes, m_chatText);
@@ -92,12 +92,12 @@ const QString &PigsHost::chatText() const
     return m_chatText;
 }
 
-QString PigsHost::readStatusNumber(const QString &text)
+QString ChatLink::readStatusNumber(const QString &text)
 {
     return NumberText::decimalText(NumberText::leadingNumber(text));
 }
 
-void PigsHost::setDelaySetting(int value)
+void ChatLink::setDelaySetting(int value)
 {
     m_delaySetting = std::clamp(value, 1, 25);
 }

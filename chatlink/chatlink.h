@@ -9,7 +9,7 @@
 // The console's one channel to the room: public lines, ESPs, the chat text.
 // Every send first waits the lag delay and repeats while the client reports
 // status "6".
-class PigsHost
+class ChatLink
 {
 public:
     // Blocks for the given milliseconds. The program's waiter keeps the window
@@ -27,7 +27,7 @@ public:
     // not wedge the window: one send is repeated at most this often.
     static constexpr int kMaxRepeats = 10;
 
-    PigsHost(Wadapi &link, Waiter waiter);
+    ChatLink(Wadapi &link, Waiter waiter);
 
     // Opens the link (InitDDE, DapiRegister) and listens for renames.
     // Throws Wadapi::InitError.

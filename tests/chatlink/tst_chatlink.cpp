@@ -1,4 +1,4 @@
-#include "chatlink/pigshost.h"
+#include "chatlink/chatlink.h"
 #include "support/recordingwadapi.h"
 
 #include <QTest>
@@ -9,10 +9,10 @@ struct Link
 {
     RecordingWadapi wadapi;
     QList<int> waits;
-    PigsHost host{wadapi, [this](int ms) { waits.append(ms); }};
+    ChatLink chat{wadapi, [this](int ms) { waits.append(ms); }};
     Link()
     {
-        host.openLink();
+        chat.openLink();
         wadapi.clearCalls();
     }
     int communicates() const { return int(wadapi.sends().size()); }
@@ -20,7 +20,7 @@ struct Link
 
 } // namespace
 
-class TestPigsHost : public QObject
+class TestChatLink : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -39,7 +39,7 @@ private Q_SLOTS:
     void failedInitPropagates();
 };
 
-void TestPigsHost::statusNumber_data()
+void TestChatLink::statusNumber_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("stored");
@@ -84,14 +84,14 @@ void TestPigsHost::statusNumber_data()
                                             << "0";
 }
 
-void TestPigsHost::statusNumber()
+void TestChatLink::statusNumber()
 {
     QFETCH(QString, status);
     QFETCH(QString, stored);
-    QCOMPARE(PigsHost::readStatusNumber(status), stored);
+    QCOMPARE(ChatLink::readStatusNumber(status), stored);
 }
 
-void TestPigsHost::repeatsWhileStatusIsSix_data()
+void TestChatLink::repeatsWhileStatusIsSix_data()
 {
     QTest::addColumn<QList<QByteArray>>("statuses");
     QTest::addColumn<int>("calls");
@@ -101,16 +101,16 @@ void TestPigsHost::repeatsWhileStatusIsSix_data()
     QTest::newRow("6.0 then 0") << QList<QByteArray>{"6.0", "0"} << 2;
     QTest::newRow("-6") << QList<QByteArray>{"-6"} << 1;
     QTest::newRow("6 0") << QList<QByteArray>{"6 0"} << 1;
-    QTest::newRow("always 6 stops at the bound") << QList<QByteArray>(20, "6") << 1 + PigsHost::kMaxRepeats;
+    QTest::newRow("always 6 stops at the bound") << QList<QByteArray>(20, "6") << 1 + ChatLink::kMaxRepeats;
 }
 
-void TestPigsHost::repeatsWhileStatusIsSix()
+void TestChatLink::repeatsWhileStatusIsSix()
 {
     QFETCH(QList<QByteArray>, statuses);
     QFETCH(int, calls);
     Link l;
     l.wadapi.queueStatuses(statuses);
-    l.host.sayPublic(QStringLiteral("hello"));
+    l.chat.sayPublic(QStringLiteral("hello"));
     QCOMPARE(l.communicates(), calls);
     // Repeats follow at once: one delay for the whole send.
     QCOMPARE(l.waits, QList<int>{200});
@@ -118,36 +118,36 @@ void TestPigsHost::repeatsWhileStatusIsSix()
         QCOMPARE(s, QStringLiteral("SAY hello"));
 }
 
-void TestPigsHost::silentLibraryAfterSixEndsAtTheBound()
+void TestChatLink::silentLibraryAfterSixEndsAtTheBound()
 {
     Link l;
     l.wadapi.queueStatuses({"6"});
-    l.host.sendEsp(QStringLiteral("Truffle"), QStringLiteral("x"));
+    l.chat.sendEsp(QStringLiteral("Truffle"), QStringLiteral("x"));
     // The "6" stays in force because nothing replaces it.
-    QCOMPARE(l.communicates(), 1 + PigsHost::kMaxRepeats);
-    QCOMPARE(l.host.lastStatus(), QStringLiteral("6"));
-    l.host.sendEsp(QStringLiteral("Truffle"), QStringLiteral("y"));
-    QCOMPARE(l.communicates(), 2 * (1 + PigsHost::kMaxRepeats));
+    QCOMPARE(l.communicates(), 1 + ChatLink::kMaxRepeats);
+    QCOMPARE(l.chat.lastStatus(), QStringLiteral("6"));
+    l.chat.sendEsp(QStringLiteral("Truffle"), QStringLiteral("y"));
+    QCOMPARE(l.communicates(), 2 * (1 + ChatLink::kMaxRepeats));
 }
 
-void TestPigsHost::statusCarriesOverBetweenSends()
+void TestChatLink::statusCarriesOverBetweenSends()
 {
     Link l;
-    QCOMPARE(l.host.lastStatus(), QString());
-    l.host.sayPublic(QStringLiteral("first"));
+    QCOMPARE(l.chat.lastStatus(), QString());
+    l.chat.sayPublic(QStringLiteral("first"));
     QCOMPARE(l.communicates(), 1);
     l.wadapi.queueStatuses({"3"});
-    l.host.sayPublic(QStringLiteral("second"));
-    QCOMPARE(l.host.lastStatus(), QStringLiteral("3"));
-    l.host.sayPublic(QStringLiteral("third"));
-    QCOMPARE(l.host.lastStatus(), QStringLiteral("3"));
+    l.chat.sayPublic(QStringLiteral("second"));
+    QCOMPARE(l.chat.lastStatus(), QStringLiteral("3"));
+    l.chat.sayPublic(QStringLiteral("third"));
+    QCOMPARE(l.chat.lastStatus(), QStringLiteral("3"));
     QCOMPARE(l.communicates(), 3);
 }
 
-void TestPigsHost::sayPublicPassesAnEmptyAvatar()
+void TestChatLink::sayPublicPassesAnEmptyAvatar()
 {
     Link l;
-    l.host.sayPublic(QStringLiteral("«Rnd¦»1"));
+    l.chat.sayPublic(QStringLiteral("«Rnd¦»1"));
     const auto &c = l.wadapi.calls().constLast();
     QCOMPARE(c.mode, 0);
     QCOMPARE(c.title, QStringLiteral("Hogtumble"));
@@ -159,10 +159,10 @@ void TestPigsHost::sayPublicPassesAnEmptyAvatar()
                         "1"));
 }
 
-void TestPigsHost::sendEspBytes()
+void TestChatLink::sendEspBytes()
 {
     Link l;
-    l.host.sendEsp(QStringLiteral("Zoë"), QStringLiteral("HogtumbleøPIG1ø2"));
+    l.chat.sendEsp(QStringLiteral("Zoë"), QStringLiteral("HogtumbleøPIG1ø2"));
     const auto &c = l.wadapi.calls().constLast();
     QCOMPARE(c.mode, 2);
     QCOMPARE(c.avatarBytes, QByteArray("Zo\xEB"));
@@ -171,7 +171,7 @@ void TestPigsHost::sendEspBytes()
                         "2"));
 }
 
-void TestPigsHost::waitsTheDelayReadAtEachSend_data()
+void TestChatLink::waitsTheDelayReadAtEachSend_data()
 {
     QTest::addColumn<int>("setting");
     QTest::addColumn<int>("ms");
@@ -182,42 +182,42 @@ void TestPigsHost::waitsTheDelayReadAtEachSend_data()
     QTest::newRow("above range") << 30 << 5000;
 }
 
-void TestPigsHost::waitsTheDelayReadAtEachSend()
+void TestChatLink::waitsTheDelayReadAtEachSend()
 {
     QFETCH(int, setting);
     QFETCH(int, ms);
     Link l;
-    l.host.sayPublic(QStringLiteral("a"));
-    l.host.setDelaySetting(setting);
-    l.host.sendEsp(QStringLiteral("b"), QStringLiteral("c"));
+    l.chat.sayPublic(QStringLiteral("a"));
+    l.chat.setDelaySetting(setting);
+    l.chat.sendEsp(QStringLiteral("b"), QStringLiteral("c"));
     QCOMPARE(l.waits, (QList<int>{200, ms}));
 }
 
-void TestPigsHost::chatTextBuffer()
+void TestChatLink::chatTextBuffer()
 {
     Link l;
-    QCOMPARE(l.host.chatText(), QStringLiteral("Text"));
+    QCOMPARE(l.chat.chatText(), QStringLiteral("Text"));
     l.wadapi.setChatText(QByteArray("a\x8C"));
-    l.host.fetchAllText();
-    QCOMPARE(l.host.chatText(), QStringLiteral("aŒ"));
+    l.chat.fetchAllText();
+    QCOMPARE(l.chat.chatText(), QStringLiteral("aŒ"));
     l.wadapi.setSilent(true);
-    l.host.fetchAllText();
-    QCOMPARE(l.host.chatText(), QStringLiteral("aŒ"));
+    l.chat.fetchAllText();
+    QCOMPARE(l.chat.chatText(), QStringLiteral("aŒ"));
     l.wadapi.setChatText(QByteArray());
-    l.host.fetchAllText();
-    QCOMPARE(l.host.chatText(), QString());
+    l.chat.fetchAllText();
+    QCOMPARE(l.chat.chatText(), QString());
     // The second callback does nothing at all.
     l.wadapi.fireIgnored();
-    QCOMPARE(l.host.chatText(), QString());
+    QCOMPARE(l.chat.chatText(), QString());
 }
 
-void TestPigsHost::linkStepsInOrder()
+void TestChatLink::linkStepsInOrder()
 {
     RecordingWadapi wadapi;
-    PigsHost host(wadapi, {});
-    host.openLink();
-    host.closeLink();
-    host.closeLink();
+    ChatLink chat(wadapi, {});
+    chat.openLink();
+    chat.closeLink();
+    chat.closeLink();
     QCOMPARE(wadapi.callNames(), (QStringList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     for (const auto &c : wadapi.calls()) {
         if (c.name != u"KillDDE")
@@ -225,15 +225,15 @@ void TestPigsHost::linkStepsInOrder()
     }
 }
 
-void TestPigsHost::failedInitPropagates()
+void TestChatLink::failedInitPropagates()
 {
     RecordingWadapi wadapi;
     wadapi.failInit(QStringLiteral("no client running"));
-    PigsHost host(wadapi, {});
-    QVERIFY_THROWS_EXCEPTION(Wadapi::InitError, host.openLink());
-    QVERIFY(!host.isOpen());
+    ChatLink chat(wadapi, {});
+    QVERIFY_THROWS_EXCEPTION(Wadapi::InitError, chat.openLink());
+    QVERIFY(!chat.isOpen());
     QCOMPARE(wadapi.callNames(), QStringList{"InitDDE"});
 }
 
-QTEST_APPLESS_MAIN(TestPigsHost)
-#include "tst_pigshost.moc"
+QTEST_APPLESS_MAIN(TestChatLink)
+#include "tst_chatlink.moc"
