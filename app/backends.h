@@ -30,6 +30,8 @@ struct Choice
     // Tells the listener from now on what the link reports of itself and of
     // the room's members.
     std::function<void(RoomListener &)> listen;
+    // The room as the host names it ("#pigs on irc.example.net:6667").
+    QString room;
     // Why no link could be made, when link is null.
     QString error;
 };

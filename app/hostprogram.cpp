@@ -77,6 +77,7 @@ QStringList HostProgram::openGames(const StoreOptions &options, const std::funct
     QStringList problems;
     JournalOpener::Opened opened = JournalOpener::open(options.path);
     m_journal = std::move(opened.journal);
+    m_journal->setRoom(options.room);
     m_openProblem = opened.problem;
     if (!m_openProblem.isEmpty())
         problems.append(m_openProblem);

@@ -27,6 +27,8 @@ struct IrcHosting
     // leaves it (parts, quits or is kicked) or takes another name; newName
     // only for a rename.
     std::shared_ptr<std::function<void(MemberChange change, const QString &name, const QString &newName)>> members;
+    // The room as the host names it: its channel on its server.
+    QString room;
     // Why no link could be made, when link is null.
     QString error;
 };

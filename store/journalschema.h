@@ -9,7 +9,7 @@ class QSqlDatabase;
 class JournalSchema
 {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     // The version of the file: 0 for an empty file, -1 when it holds tables
     // of something else or the version cannot be read.
