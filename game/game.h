@@ -83,6 +83,15 @@ public:
     // Sets playerchoice from the current player's latest tagged ESP after the
     // marker line; with none, the choice in force stays.
     void readPlayerChoice();
+    // The choice one ESP line carries, by the rules a press reads the chat
+    // text with: a tag anywhere in the line, PASS before ROLL; with
+    // plainWords, the word roll or pass as the whole message.
+    struct ChoiceHeard
+    {
+        Choice choice = Choice::None;
+        bool inWords = false;
+    };
+    static std::optional<ChoiceHeard> choiceIn(const EspBytes &esp, bool plainWords);
 
     // One press of REGS: the roster is rebuilt from every registration in
     // the chat text, and every player is sent a confirmation.

@@ -84,10 +84,26 @@ void Game::playStep()
         answerQuestions();
 }
 
-void Game::readPlayerChoice()
+std::optional<Game::ChoiceHeard> Game::choiceIn(const EspBytes &esp, bool plainWords)
 {
     static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
     static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
+    // The tags count anywhere in the line, the words only as the whole
+    // message.
+    if (esp.trimmed.contains(passTag))
+        return ChoiceHeard{Choice::Pass, false};
+    if (esp.trimmed.contains(rollTag))
+        return ChoiceHeard{Choice::Roll, false};
+    if (plainWords) {
+        const std::optional<PlainWords::Word> word = PlainWords::wordOf(esp);
+        if (word == PlainWords::Word::Roll || word == PlainWords::Word::Pass)
+            return ChoiceHeard{word == PlainWords::Word::Pass ? Choice::Pass : Choice::Roll, true};
+    }
+    return std::nullopt;
+}
+
+void Game::readPlayerChoice()
+{
     m_reader.readChatLog();
     const LineList &lines = m_reader.lines();
     if (m_plainWords)
@@ -111,23 +127,11 @@ void Game::readPlayerChoice()
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender || *esp->sender != *name)
             continue;
-        std::optional<Choice> choice;
-        bool inWords = false;
-        if (esp->trimmed.contains(passTag)) {
-            choice = Choice::Pass;
-        } else if (esp->trimmed.contains(rollTag)) {
-            choice = Choice::Roll;
-        } else if (m_plainWords) {
-            const std::optional<PlainWords::Word> word = PlainWords::wordOf(*esp);
-            if (word == PlainWords::Word::Roll || word == PlainWords::Word::Pass) {
-                choice = word == PlainWords::Word::Pass ? Choice::Pass : Choice::Roll;
-                inWords = true;
-            }
-        }
-        if (!choice)
+        const std::optional<ChoiceHeard> heard = choiceIn(*esp, m_plainWords);
+        if (!heard)
             continue;
-        m_state.playerchoice = *choice;
+        m_state.playerchoice = heard->choice;
         if (m_plainWords)
-            m_words.noteChoice(m_state.playername, inWords);
+            m_words.noteChoice(m_state.playername, heard->inWords);
     }
 }
