@@ -171,18 +171,23 @@ void GameNight::playPendingStep()
         m_table.playStep();
 }
 
+bool GameNight::promptStandsUnanswered() const
+{
+    return m_inPlay && !m_chosen && !m_halted && m_table.markerRound() == m_round;
+}
+
+bool GameNight::mayActNow(bool wanted, bool &due)
+{
+    // While an action runs, what fell due waits for its end: its lines would
+    // go out in the middle of the action's own.
+    due = wanted && m_table.isActionRunning();
+    return wanted && !due;
+}
+
 void GameNight::remind()
 {
-    if (!m_inPlay || m_chosen || m_reminded || m_halted || m_table.markerRound() != m_round) {
-        m_remindDue = false;
+    if (!mayActNow(promptStandsUnanswered() && !m_reminded, m_remindDue))
         return;
-    }
-    // Its line would go out in the middle of the action's own.
-    if (m_table.isActionRunning()) {
-        m_remindDue = true;
-        return;
-    }
-    m_remindDue = false;
     m_reminded = true;
     const QString player = m_table.currentPlayer();
     m_table.sendPrivate(player, reminderText(m_table.currentTotal(), m_table.repliesInWords(player)));
@@ -190,15 +195,8 @@ void GameNight::remind()
 
 void GameNight::skipDue()
 {
-    if (!m_inPlay || m_chosen || m_halted || m_table.markerRound() != m_round) {
-        m_skipDue = false;
+    if (!mayActNow(promptStandsUnanswered(), m_skipDue))
         return;
-    }
-    if (m_table.isActionRunning()) {
-        m_skipDue = true;
-        return;
-    }
-    m_skipDue = false;
     ++m_skipsInARow[m_table.currentPlayer()];
     Q_EMIT changed();
     m_table.skipCurrentTurn();

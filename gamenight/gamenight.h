@@ -75,6 +75,10 @@ private:
     void stopClock();
     void schedulePendingStep();
     void playPendingStep();
+    bool promptStandsUnanswered() const;
+    // Whether what is wanted now may act now; due keeps it for the end of
+    // the action that runs.
+    bool mayActNow(bool wanted, bool &due);
     void remind();
     void skipDue();
 
