@@ -121,6 +121,11 @@ public:
     // The current roll as the window shows it.
     void showRoll();
 
+    // The first player who raised the alert in this game, with the total
+    // that did; none before. A restored game is told it.
+    const std::optional<PlainWords::Winner> &winner() const { return m_winner; }
+    void setWinner(std::optional<PlainWords::Winner> winner) { m_winner = std::move(winner); }
+
 private:
     void renamePlayer(const QString &oldName, const QString &newName);
     void finishThrow(int pigOne, int pigTwo);
@@ -153,6 +158,9 @@ private:
     qint64 m_throwPoints = 0;
     qint64 m_lostRoll = 0;
     qint64 m_banked = 0;
+    std::optional<PlainWords::Winner> m_winner;
+    // The typed alert amount when the latest pass reached it.
+    std::optional<QString> m_bankReachedAlert;
     // The host's name as the backend told it when the marker was said: the
     // marker line stands in the chat text under that name, even when the
     // host goes by another by the time of the press. Whether the host has

@@ -124,6 +124,9 @@ void GameRecorder::restoreGame(const GameSnapshot &snapshot)
     Roster roster;
     roster.restore(snapshot.players, snapshot.scores);
     m_game.restore(g, roster);
+    // The winner's total is what it is now: the total that won is not kept.
+    if (const QString winner = m_journal->winner(); !winner.isEmpty())
+        m_game.setWinner(PlainWords::Winner{winner, roster.scoreAt(roster.indexOf(winner)).value_or(0)});
     m_last = snapshot;
     m_gameBegun = true;
 }

@@ -169,7 +169,8 @@ QString PlainWords::lateRegistration(bool onRoster)
                     : QStringLiteral("Registration for this game has closed.");
 }
 
-QString PlainWords::statusText(const GameState &state, const Roster &roster, bool registrationClosed)
+QString PlainWords::statusText(const GameState &state, const Roster &roster, bool registrationClosed,
+                               const std::optional<Winner> &winner)
 {
     const QStringList &players = roster.plyrlist();
     if (!registrationClosed) {
@@ -188,8 +189,11 @@ QString PlainWords::statusText(const GameState &state, const Roster &roster, boo
     QStringList standings;
     for (const qsizetype i : order)
         standings.append(players[i] % u' ' % decimalOrEmpty(roster.scoreAt(i)));
-    return u"It is " % state.playername % u"'s turn (this turn " % QString::number(state.RollTotal) % u"). Standings: "
-        % standings.join(QStringLiteral(", ")) % u'.';
+    const QString won = winner
+        ? winner->name % u" has won with " % QString::number(winner->total) % u"; the game goes on. "
+        : QString();
+    return won % u"It is " % state.playername % u"'s turn (this turn " % QString::number(state.RollTotal)
+        % u"). Standings: " % standings.join(QStringLiteral(", ")) % u'.';
 }
 
 QString PlainWords::stepText(const Step &step)
@@ -204,6 +208,13 @@ QString PlainWords::stepText(const Step &step)
         return pigs % u"Pig Out! You lose this turn's " % pointsText(step.lostRoll) % u"; total " % total
             % u". Your turn is over.";
     case PlayState::Passed:
+        if (step.alertAmount) {
+            const QString reached = u"You bank " % pointsText(step.roll) % u"; total " % total
+                % u" — you have reached the alert amount of " % trimBlanks(*step.alertAmount);
+            if (step.firstToReach.isEmpty())
+                return reached % u" and won the game! Your turn is over.";
+            return reached % u", after " % step.firstToReach % u", who won. Your turn is over.";
+        }
         return u"You bank " % pointsText(step.roll) % u"; total " % total % u". Your turn is over.";
     case PlayState::NoChoiceYet:
         break;

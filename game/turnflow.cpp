@@ -130,6 +130,9 @@ void Game::reportStep(const QString &score)
     case PlayState::Passed:
         step.roll = m_banked;
         step.total = m_state.bugfix;
+        step.alertAmount = m_bankReachedAlert;
+        if (m_bankReachedAlert && m_winner && m_winner->name != m_state.playername)
+            step.firstToReach = m_winner->name;
         break;
     case PlayState::PiggedOut:
         step.total = m_roster.scoreAt(m_state.playernumber);
@@ -160,8 +163,13 @@ void Game::bankRoll()
     // A turn that belongs to no roster entry (an empty roster) banks nowhere.
     m_roster.setScore(index, total);
     const QString typed = m_window.alertAmount();
-    if (reachesAlert(total, typed))
+    m_bankReachedAlert.reset();
+    if (reachesAlert(total, typed)) {
+        m_bankReachedAlert = typed;
+        if (!m_winner)
+            m_winner = PlainWords::Winner{m_state.playername, total};
         m_chat.sayPublic(u"ALERT: " % m_state.playername % u" has saved the required ammount: " % typed);
+    }
     sendCardAndMoveOn();
 }
 
@@ -176,6 +184,8 @@ void Game::restore(const GameState &state, const Roster &roster)
     m_state = state;
     m_roster = roster;
     m_avylist.clear();
+    m_winner.reset();
+    m_bankReachedAlert.reset();
 }
 
 void Game::startGame()

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void questionsAnsweredOnce();
     void floodOfQuestionsWaitsItsTurn();
     void statusAndLateRegistration();
+    void theEndIsClearInWords();
 };
 
 void TestPlainWords::wordsChoose_data()
@@ -388,6 +389,52 @@ void TestPlainWords::statusAndLateRegistration()
              (QStringList{"ESP Zed: It is Cy's turn (this turn 10). Standings: Bo 15, Al 0, Cy 0.",
                           "ESP Zed: Registration for this game has closed.",
                           "ESP Al: You're registered already; the game is under way."}));
+}
+
+void TestPlainWords::theEndIsClearInWords()
+{
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.window.easy = true;
+    w.window.alert = " 20";
+    for (const char *name : {"Al", "Bo"})
+        w.link.appendChatLine(esp(name, "register"));
+    w.game.takeRegistrations();
+    w.game.closeRegistration();
+    w.game.startGame();
+    w.echoSaid();
+
+    // Al rolls 20 and banks them: the alert, and Al is told of the win.
+    w.link.appendChatLine(esp("Al", "roll"));
+    w.random.appendEasyThrow(Leaning, Back);
+    w.game.playStep();
+    w.link.appendChatLine(esp("Al", "pass"));
+    w.game.playStep();
+    QCOMPARE(w.echoSaid().mid(4, 3),
+             (QStringList{"SAY Al Saves 20 points.", "SAY ALERT: Al has saved the required ammount:  20",
+                          "ESP Al: You bank 20 points; total 20 — you have reached the alert amount of 20 and won "
+                          "the game! Your turn is over."}));
+    // Bo gets there too, after Al.
+    w.link.appendChatLine(esp("Bo", "roll"));
+    w.random.appendEasyThrow(Snout, Snout);
+    w.game.playStep();
+    w.echoSaid();
+    w.link.appendChatLine(esp("Bo", "pass"));
+    w.game.playStep();
+    QCOMPARE(w.echoSaid().mid(0, 3),
+             (QStringList{"SAY Bo Saves 40 points.", "SAY ALERT: Bo has saved the required ammount:  20",
+                          "ESP Bo: You bank 40 points; total 40 — you have reached the alert amount of 20, after "
+                          "Al, who won. Your turn is over."}));
+    // status names the winner with the total that won.
+    w.link.appendChatLine(esp("Zed", "status"));
+    w.game.playStep();
+    QCOMPARE(w.link.sends().last(),
+             "ESP Zed: Al has won with 20; the game goes on. It is Al's turn (this turn 0). Standings: Bo 40, Al 20.");
+
+    // A new game has no winner yet.
+    w.game.restore(GameState(), Roster());
+    QCOMPARE(w.game.winner().has_value(), false);
 }
 
 QTEST_APPLESS_MAIN(TestPlainWords)
