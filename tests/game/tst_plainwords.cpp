@@ -405,24 +405,23 @@ void TestPlainWords::theEndIsClearInWords()
     w.game.startGame();
     w.echoSaid();
 
-    // Al rolls 20 and banks them: the alert, and Al is told of the win.
-    w.link.appendChatLine(esp("Al", "roll"));
-    w.random.appendEasyThrow(Leaning, Back);
-    w.game.playStep();
-    w.link.appendChatLine(esp("Al", "pass"));
-    w.game.playStep();
-    QCOMPARE(w.echoSaid().mid(4, 3),
+    // One throw, then a bank: what the bank's press says.
+    const auto rollThenBank = [&w](const QString &player, int pigOne, int pigTwo) {
+        w.link.appendChatLine(esp(player, "roll"));
+        w.random.appendEasyThrow(pigOne, pigTwo);
+        w.game.playStep();
+        w.echoSaid();
+        w.link.appendChatLine(esp(player, "pass"));
+        w.game.playStep();
+        return w.echoSaid().mid(0, 3);
+    };
+    // Al banks 20: the alert, and Al is told of the win.
+    QCOMPARE(rollThenBank("Al", Leaning, Back),
              (QStringList{"SAY Al Saves 20 points.", "SAY ALERT: Al has saved the required ammount:  20",
                           "ESP Al: You bank 20 points; total 20 — you have reached the alert amount of 20 and won "
                           "the game! Your turn is over."}));
     // Bo gets there too, after Al.
-    w.link.appendChatLine(esp("Bo", "roll"));
-    w.random.appendEasyThrow(Snout, Snout);
-    w.game.playStep();
-    w.echoSaid();
-    w.link.appendChatLine(esp("Bo", "pass"));
-    w.game.playStep();
-    QCOMPARE(w.echoSaid().mid(0, 3),
+    QCOMPARE(rollThenBank("Bo", Snout, Snout),
              (QStringList{"SAY Bo Saves 40 points.", "SAY ALERT: Bo has saved the required ammount:  20",
                           "ESP Bo: You bank 40 points; total 40 — you have reached the alert amount of 20, after "
                           "Al, who won. Your turn is over."}));
