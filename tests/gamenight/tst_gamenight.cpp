@@ -2,117 +2,12 @@
 // play a step hands-free, a press that comes first, the reminder, the turn
 // clock and its marks, and the stop after an alert.
 #include "chatlink/cp1252.h"
-#include "gamenight/gamenight.h"
-#include "gamenight/gamenighttable.h"
+#include "fakenighttable.h"
+#include "fakenighttime.h"
 
 #include <QTest>
 
-#include <map>
-
 namespace {
-
-// Time that moves only when the test says so.
-class FakeTime
-{
-public:
-    class Timer : public NightTimer
-    {
-    public:
-        explicit Timer(FakeTime &time)
-            : m_time(time)
-        {}
-        void start(qint64 milliseconds, std::function<void()> then) override
-        {
-            m_due = m_time.m_now + milliseconds;
-            m_then = std::move(then);
-            m_active = true;
-        }
-        void stop() override { m_active = false; }
-        bool isActive() const override { return m_active; }
-
-        FakeTime &m_time;
-        qint64 m_due = 0;
-        bool m_active = false;
-        std::function<void()> m_then;
-    };
-
-    NightTime nightTime()
-    {
-        return {[this] { return m_now; },
-                [this] {
-                    auto timer = std::make_unique<Timer>(*this);
-                    m_timers.push_back(timer.get());
-                    return std::unique_ptr<NightTimer>(std::move(timer));
-                }};
-    }
-
-    // Moves on by milliseconds, firing each timer that falls due on the way,
-    // in the order they fall due.
-    void advance(qint64 milliseconds)
-    {
-        const qint64 until = m_now + milliseconds;
-        for (int fired = 0; fired < 1000; ++fired) {
-            Timer *next = nullptr;
-            for (Timer *t : m_timers) {
-                if (t->m_active && t->m_due <= until && (!next || t->m_due < next->m_due))
-                    next = t;
-            }
-            if (!next)
-                break;
-            m_now = std::max(m_now, next->m_due);
-            next->m_active = false;
-            next->m_then();
-        }
-        m_now = until;
-    }
-
-    qint64 m_now = 1000000;
-    std::vector<Timer *> m_timers;
-};
-
-// A game in play among players who take turns; each step and skip says a new
-// marker, as the game's do.
-class FakeTable : public GameNightTable
-{
-public:
-    bool inPlay() const override { return playing; }
-    bool isActionRunning() const override { return running; }
-    qint64 markerRound() const override { return round; }
-    QString currentPlayer() const override { return players.at(seat); }
-    qint64 currentTotal() const override { return totals.value(currentPlayer()); }
-    bool repliesInWords(const QString &player) const override { return inWords.contains(player); }
-    bool alertRaised() const override { return alert; }
-
-    void playStep() override { act("step " + currentPlayer(), false); }
-    void skipCurrentTurn() override { act("skip " + currentPlayer(), true); }
-    void sendPrivate(const QString &nick, const QString &text) override { said.append(nick + " <- " + text); }
-
-    // The host's own press of PIGS.
-    void press() { act("press " + currentPlayer(), false); }
-    void act(const QString &what, bool nextPlayer)
-    {
-        QVERIFY2(!running, "an action started while another ran");
-        running = true;
-        said.append(what);
-        ++round;
-        if (nextPlayer)
-            seat = (seat + 1) % players.size();
-        running = false;
-        if (night)
-            night->actionEnded();
-    }
-
-    GameNight *night = nullptr;
-    bool playing = true;
-    bool running = false;
-    bool alert = false;
-    qint64 round = 7;
-    qsizetype seat = 0;
-    QStringList players{"Bob", "Cy"};
-    QHash<QString, qint64> totals{{"Bob", 40}, {"Cy", 15}};
-    QStringList inWords;
-    QStringList said;
-};
 
 QByteArray esp(const QString &from, const QString &text)
 {
