@@ -5,6 +5,63 @@
 #include "game/game.h"
 #include "gamenighttable.h"
 
+#include <QCommandLineParser>
+
+namespace {
+
+const QString kHandsFree = QStringLiteral("hands-free");
+const QString kRemind = QStringLiteral("remind");
+const QString kTurnTimeout = QStringLiteral("turn-timeout");
+constexpr qint64 kLongestWaitSeconds = 24 * 3600;
+
+// Milliseconds of a --option SECONDS; 0 when it is not given.
+std::optional<qint64> secondsOption(const QCommandLineParser &parser, const QString &name, QString *error)
+{
+    if (!parser.isSet(name))
+        return 0;
+    bool ok = false;
+    const qint64 seconds = parser.value(name).trimmed().toLongLong(&ok);
+    if (ok && seconds >= 1 && seconds <= kLongestWaitSeconds)
+        return seconds * 1000;
+    *error = u"--" % name % u" \"" % parser.value(name) % u"\" is no whole number of seconds from 1 to "
+        % QString::number(kLongestWaitSeconds);
+    return std::nullopt;
+}
+
+} // namespace
+
+void GameNight::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({kHandsFree,
+                      QStringLiteral("Once the game is in play, play each step as the current player's ROLL or PASS "
+                                     "comes in, as a press of PIGS would; after an alert, wait for the host.")});
+    parser.addOption({kRemind,
+                      QStringLiteral("Remind a player privately, once, who has not chosen this many seconds after "
+                                     "being prompted."),
+                      QStringLiteral("SECONDS")});
+    parser.addOption({kTurnTimeout,
+                      QStringLiteral("Skip the turn of a player who has not chosen this many seconds after being "
+                                     "prompted, as Skip Current Turn does."),
+                      QStringLiteral("SECONDS")});
+}
+
+std::optional<GameNight::Settings> GameNight::settingsFrom(const QCommandLineParser &parser, QString *error)
+{
+    Settings s;
+    s.handsFree = parser.isSet(kHandsFree);
+    const std::optional<qint64> remind = secondsOption(parser, kRemind, error);
+    const std::optional<qint64> skip = remind ? secondsOption(parser, kTurnTimeout, error) : std::nullopt;
+    if (!remind || !skip)
+        return std::nullopt;
+    if (*remind > 0 && *skip > 0 && *remind >= *skip) {
+        *error = QStringLiteral("--remind must come before --turn-timeout: the reminder would follow the skip");
+        return std::nullopt;
+    }
+    s.remindAfterMs = *remind;
+    s.skipAfterMs = *skip;
+    return s;
+}
+
 GameNight::GameNight(GameNightTable &table, NightTime time, Settings settings, QObject *parent)
     : QObject(parent)
     , m_table(table)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class GameNightTable;
+class QCommandLineParser;
 
 // A game night that runs itself, each part off unless asked for:
 // - hands-free: once in play, the current player's ROLL or PASS, as it
@@ -35,6 +36,13 @@ public:
         qint64 skipAfterMs = 0;   // 0: no turn clock
         bool plainWords = false;  // the words count as choices, as for a press
     };
+
+    // --hands-free, --remind SECONDS, --turn-timeout SECONDS.
+    static void addOptions(QCommandLineParser &parser);
+    // The settings the options ask for; none, with the reason, when a time
+    // is no whole number of seconds from 1 to a day, or the reminder would
+    // come no sooner than the skip.
+    static std::optional<Settings> settingsFrom(const QCommandLineParser &parser, QString *error);
 
     GameNight(GameNightTable &table, NightTime time, Settings settings, QObject *parent = nullptr);
     ~GameNight() override;

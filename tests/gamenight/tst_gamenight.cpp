@@ -5,6 +5,7 @@
 #include "fakenighttable.h"
 #include "fakenighttime.h"
 
+#include <QCommandLineParser>
 #include <QTest>
 
 namespace {
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void twoSkipsInARowAreMarked();
     void handsFreePlayStopsAfterAnAlertUntilTheHostGoesOn();
     void handsFreeCanBeTurnedOnAndOffDuringTheGame();
+    void theOptionsAskForTheParts_data();
+    void theOptionsAskForTheParts();
 };
 
 void TestGameNight::aChoiceIsReadAsAPressReadsIt_data()
@@ -304,6 +307,50 @@ void TestGameNight::handsFreeCanBeTurnedOnAndOffDuringTheGame()
     n.night.setHandsFree(false);
     n.time.advance(0);
     QCOMPARE(n.table.said, QStringList{"step Bob"});
+}
+
+void TestGameNight::theOptionsAskForTheParts_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("handsFree");
+    QTest::addColumn<qint64>("remind");
+    QTest::addColumn<qint64>("skip");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("none") << QStringList{} << false << 0LL << 0LL << QString();
+    QTest::newRow("all") << QStringList{"--hands-free", "--remind", "2", "--turn-timeout", "5"} << true << 2000LL
+                         << 5000LL << QString();
+    QTest::newRow("a clock alone") << QStringList{"--turn-timeout", "90"} << false << 0LL << 90000LL << QString();
+    QTest::newRow("a reminder alone") << QStringList{"--remind", "86400"} << false << 86400000LL << 0LL << QString();
+    QTest::newRow("no number") << QStringList{"--remind", "soon"} << false << 0LL << 0LL
+                               << "--remind \"soon\" is no whole number of seconds from 1 to 86400";
+    QTest::newRow("zero") << QStringList{"--turn-timeout", "0"} << false << 0LL << 0LL
+                          << "--turn-timeout \"0\" is no whole number of seconds from 1 to 86400";
+    QTest::newRow("more than a day") << QStringList{"--turn-timeout", "86401"} << false << 0LL << 0LL
+                                     << "--turn-timeout \"86401\" is no whole number of seconds from 1 to 86400";
+    QTest::newRow("the reminder after the skip")
+        << QStringList{"--remind", "5", "--turn-timeout", "5"} << false << 0LL << 0LL
+        << "--remind must come before --turn-timeout: the reminder would follow the skip";
+}
+
+void TestGameNight::theOptionsAskForTheParts()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, handsFree);
+    QFETCH(qint64, remind);
+    QFETCH(qint64, skip);
+    QFETCH(QString, error);
+    QCommandLineParser parser;
+    GameNight::addOptions(parser);
+    QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
+    QString why;
+    const std::optional<GameNight::Settings> s = GameNight::settingsFrom(parser, &why);
+    QCOMPARE(why, error);
+    QCOMPARE(s.has_value(), error.isEmpty());
+    if (s) {
+        QCOMPARE(s->handsFree, handsFree);
+        QCOMPARE(s->remindAfterMs, remind);
+        QCOMPARE(s->skipAfterMs, skip);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGameNight)
