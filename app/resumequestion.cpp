@@ -11,7 +11,7 @@ QString when(const QDateTime &time, const QLocale &locale, const QTimeZone &zone
     return locale.toString(time.toTimeZone(zone), QLocale::ShortFormat);
 }
 
-QString players(const GameSnapshot &s)
+QString players(const GameState &s)
 {
     if (s.players.isEmpty())
         return QStringLiteral("Nobody has registered yet.");
@@ -28,13 +28,13 @@ QString players(const GameSnapshot &s)
 
 ResumeQuestion::Wording ResumeQuestion::wording(const JournalGame &game, const QLocale &locale, const QTimeZone &zone)
 {
-    const GameSnapshot &s = game.snapshot;
+    const GameState &s = game.snapshot;
     Wording w;
     w.text = u"A game begun " % when(game.started, locale, zone)
         % (game.room.isEmpty() ? QString() : u" in " % game.room) % u" was never ended.";
 
     QStringList detail{players(s)};
-    if (s.stage == GameSnapshot::Stage::Gameplay) {
+    if (s.stage == GameState::Stage::Gameplay) {
         QString round = u"Last round: " % QString::number(s.roundCounter);
         if (game.lastPlayed.isValid())
             round += u", played " % when(game.lastPlayed, locale, zone);

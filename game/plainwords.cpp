@@ -169,9 +169,9 @@ QString PlainWords::lateRegistration(bool onRoster)
                     : QStringLiteral("Registration for this game has closed.");
 }
 
-QString PlainWords::statusText(const GameState &state, const Roster &roster, bool registrationClosed,
-                               const std::optional<Winner> &winner)
+QString PlainWords::statusText(const GameState &state, bool registrationClosed, const std::optional<Winner> &winner)
 {
+    const Roster &roster = state;
     const QStringList &players = roster.plyrlist();
     if (!registrationClosed) {
         if (players.isEmpty())
@@ -192,7 +192,7 @@ QString PlainWords::statusText(const GameState &state, const Roster &roster, boo
     const QString won = winner
         ? winner->name % u" has won with " % QString::number(winner->total) % u"; the game goes on. "
         : QString();
-    return won % u"It is " % state.playername % u"'s turn (this turn " % QString::number(state.RollTotal)
+    return won % u"It is " % state.currentName % u"'s turn (this turn " % QString::number(state.rollTotal)
         % u"). Standings: " % standings.join(QStringLiteral(", ")) % u'.';
 }
 

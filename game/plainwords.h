@@ -11,7 +11,6 @@
 #include <vector>
 
 class LineList;
-class Roster;
 
 // Playing from an ordinary chat client: a player who has no card sends the
 // host words instead of tags, and is answered in words. Only the game asks
@@ -73,7 +72,7 @@ public:
         QString name;
         qint64 total = 0;
     };
-    static QString statusText(const GameState &state, const Roster &roster, bool registrationClosed,
+    static QString statusText(const GameState &state, bool registrationClosed,
                               const std::optional<Winner> &winner = std::nullopt);
 
     // What happened at one step of a turn, for the player whose turn it is.

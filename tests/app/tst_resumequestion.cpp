@@ -12,8 +12,8 @@ JournalGame game(const QString &room)
     g.started = QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC);
     g.lastPlayed = QDateTime(QDate(2026, 12, 24), QTime(20, 47), Qt::UTC);
     g.room = room;
-    GameSnapshot &s = g.snapshot;
-    s.stage = GameSnapshot::Stage::Gameplay;
+    GameState &s = g.snapshot;
+    s.stage = GameState::Stage::Gameplay;
     s.players = {"Alice", "Bob", "Cy"};
     s.scores = {72, 110, 35};
     s.totalPlayers = 3;
@@ -66,7 +66,7 @@ void TestResumeQuestion::saysWhatItOffers_data()
 
     // A game of an older file knows no room; one not in play has no round.
     JournalGame registering = game(QString());
-    registering.snapshot.stage = GameSnapshot::Stage::Registration;
+    registering.snapshot.stage = GameState::Stage::Registration;
     registering.snapshot.scores.clear();
     registering.lastPlayed = QDateTime();
     QTest::newRow("registering, room unknown")

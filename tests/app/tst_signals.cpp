@@ -26,16 +26,16 @@ bool hasDefaultAction(int signal)
 // it; with alert, its last pass has raised the alert.
 bool makeOpenGame(const QString &path, bool alert)
 {
-    const GameSnapshot start = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
+    const GameState start = StoreFixture::snapshot(GameState::Stage::Gameplay);
     SqliteJournal journal;
     if (!journal.open(path) || !journal.beginGame(start))
         return false;
     if (!alert)
         return true;
-    GameSnapshot after = start;
+    GameState after = start;
     after.scores = {12, 0, 105};
     after.lastBankTotal = 105;
-    after.playState = GameSnapshot::PlayState::Passed;
+    after.playState = GameState::PlayState::Passed;
     return journal.commitOutcome(after, StoreFixture::passEvent("Truffle", 65, 105, true)) && journal.endAction();
 }
 

@@ -94,11 +94,11 @@ void TestPlainWords::wordsChoose()
     w.link.setOwnAvatar("Hoster");
     for (const QString &line : chat)
         w.link.appendChatLine(line);
-    w.game.state().playername = QStringLiteral("Truffle");
+    w.game.state().currentName = QStringLiteral("Truffle");
     w.game.state().marker = Game::markerLine(5, QStringLiteral("Truffle"));
-    w.game.state().playerchoice = before;
+    w.game.state().choice = before;
     w.game.readPlayerChoice();
-    QCOMPARE(w.game.state().playerchoice, choice);
+    QCOMPARE(w.game.state().choice, choice);
 }
 
 void TestPlainWords::wordsRegister_data()
@@ -129,7 +129,7 @@ void TestPlainWords::wordsRegister()
         w.link.appendChatLine(line);
     w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), roster);
-    QCOMPARE(w.game.state().totalplayers, roster.size());
+    QCOMPARE(w.game.state().totalPlayers, roster.size());
 }
 
 void TestPlainWords::callTellsHowToJoin_data()
@@ -163,7 +163,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.link.appendChatLine(esp("Al", kTag));
     w.link.appendChatLine(esp("Bo", " Register "));
     w.game.takeRegistrations();
@@ -248,7 +248,7 @@ void TestPlainWords::renamedPlayerKeepsTheWords()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.link.appendChatLine(esp("Al", kTag));
     w.link.appendChatLine(esp("Bo", "register"));
     w.game.takeRegistrations();
@@ -299,7 +299,7 @@ void TestPlainWords::questionsAnsweredOnce()
 
     // The presses of PIGS answer too.
     w.game.closeRegistration();
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.game.startGame();
     w.link.clearCalls();
     w.link.appendChatLine(esp("Bo", "help"));
@@ -348,7 +348,7 @@ void TestPlainWords::statusAndLateRegistration()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.link.appendChatLine(esp("Zed", "status"));
     w.game.takeRegistrations();
     QCOMPARE(w.link.sends().last(),
@@ -396,8 +396,8 @@ void TestPlainWords::theEndIsClearInWords()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    w.window.easy = true;
-    w.window.alert = " 20";
+    w.game.state().odds = GameState::Odds::Easy;
+    w.game.state().alertAmount = " 20";
     for (const char *name : {"Al", "Bo"})
         w.link.appendChatLine(esp(name, "register"));
     w.game.takeRegistrations();
@@ -432,7 +432,7 @@ void TestPlainWords::theEndIsClearInWords()
              "ESP Zed: Al has won with 20; the game goes on. It is Al's turn (this turn 0). Standings: Bo 40, Al 20.");
 
     // A new game has no winner yet.
-    w.game.restore(GameState(), Roster());
+    w.game.restore(GameState());
     QCOMPARE(w.game.winner().has_value(), false);
 }
 
