@@ -45,6 +45,8 @@ public:
     // is answered in words instead of the card message.
     void setPlainWords(bool on) { m_plainWords = on; }
     bool plainWords() const { return m_plainWords; }
+    // The player chose with a word last and is answered in words.
+    bool repliesInWords(const QString &player) const { return m_plainWords && m_words.repliesInWords(player); }
 
     // The public prompt that opens each step of a turn, and the ESP that
     // reports each step to the player's card, from their pieces as text.

@@ -6,6 +6,7 @@
 #include "gamenighttable.h"
 
 #include <QCommandLineParser>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -219,7 +220,7 @@ void GameNight::playPendingStep()
     if (m_stepFor < 0)
         return;
     // The action's end brings the step back.
-    if (m_table.isActionRunning())
+    if (busy())
         return;
     // A press played the step the choice was for: a new marker stands.
     const bool stillDue = m_table.inPlay() && !m_halted && m_settings.handsFree && m_table.markerRound() == m_stepFor;
@@ -237,7 +238,7 @@ bool GameNight::mayActNow(bool wanted, bool &due)
 {
     // While an action runs, what fell due waits for its end: its lines would
     // go out in the middle of the action's own.
-    due = wanted && m_table.isActionRunning();
+    due = wanted && busy();
     return wanted && !due;
 }
 
@@ -247,7 +248,18 @@ void GameNight::remind()
         return;
     m_reminded = true;
     const QString player = m_table.currentPlayer();
-    m_table.sendPrivate(player, reminderText(m_table.currentTotal(), m_table.repliesInWords(player)));
+    {
+        // The line waits the lag delay, and the loop runs meanwhile: a step
+        // that falls due then would go out before the reminder.
+        const QScopedValueRollback sending(m_sending, true);
+        m_table.sendPrivate(player, reminderText(m_table.currentTotal(), m_table.repliesInWords(player)));
+    }
+    settle();
+}
+
+bool GameNight::busy() const
+{
+    return m_sending || m_table.isActionRunning();
 }
 
 void GameNight::skipDue()

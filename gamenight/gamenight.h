@@ -84,6 +84,8 @@ private:
     void schedulePendingStep();
     void playPendingStep();
     bool promptStandsUnanswered() const;
+    // An action runs, or a line of the night's own waits to go out.
+    bool busy() const;
     // Whether what is wanted now may act now; due keeps it for the end of
     // the action that runs.
     bool mayActNow(bool wanted, bool &due);
@@ -104,6 +106,7 @@ private:
     bool m_chosen = false;
     bool m_reminded = false;
     bool m_remindDue = false;
+    bool m_sending = false;
     bool m_skipDue = false;
     // The marker a hands-free step is waiting to be played for; -1: none.
     qint64 m_stepFor = -1;

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 // A game in play among players who take turns; each step and skip says a new
 // marker, as the game's do.
 class FakeTable : public GameNightTable
@@ -22,7 +25,13 @@ public:
 
     void playStep() override { act("step " + currentPlayer(), false); }
     void skipCurrentTurn() override { act("skip " + currentPlayer(), true); }
-    void sendPrivate(const QString &nick, const QString &text) override { said.append(nick + " <- " + text); }
+    void sendPrivate(const QString &nick, const QString &text) override
+    {
+        // The line waits its lag delay with the event loop running.
+        if (duringSend)
+            std::exchange(duringSend, {})();
+        said.append(nick + " <- " + text);
+    }
 
     // The host's own press of PIGS.
     void press() { act("press " + currentPlayer(), false); }
@@ -39,6 +48,7 @@ public:
             night->actionEnded();
     }
 
+    std::function<void()> duringSend;
     GameNight *night = nullptr;
     bool playing = true;
     bool running = false;

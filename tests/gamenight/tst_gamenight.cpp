@@ -187,6 +187,20 @@ void TestGameNight::aPlayerWhoAnswersAfterTheReminderIsPlayed()
     n.time.advance(2000);
     QCOMPARE(n.table.said.size(), 3);
     QVERIFY(n.table.said.last().startsWith("Bob <- Reminder"));
+    // A choice that comes while the reminder waits its lag delay is played
+    // once the reminder is out.
+    n.time.advance(2000); // Bob's third marker: the roll above said the second
+    n.table.said.clear();
+    n.table.duringSend = [&n] {
+        n.night.heardEsp(esp("Bob", kPass));
+        n.time.advance(0);
+    };
+    n.night.heardEsp(esp("Bob", kRoll));
+    n.time.advance(0);
+    n.time.advance(2000);
+    QCOMPARE(n.table.said.size(), 3);
+    QVERIFY(n.table.said[1].startsWith("Bob <- Reminder"));
+    QCOMPARE(n.table.said[2], "step Bob");
 
     // Without hands-free the choice waits for the host's press, unskipped.
     GameNight::Settings clockOnly = s;
