@@ -1,7 +1,7 @@
 #include "backends.h"
 #include "hostprogram.h"
 #include "scoreboardcompanion.h"
-#include "windowlessanswer.h"
+#include "startup/windowlessanswer.h"
 
 #include "console/consolestyle.h"
 #include "console/consolewindow.h"

@@ -3,7 +3,7 @@
 #include "irc/ircplayerlink.h"
 #include "irc/ircsettings.h"
 #include "playercard.h"
-#include "windowlessanswer.h"
+#include "startup/windowlessanswer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

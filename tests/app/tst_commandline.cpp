@@ -1,7 +1,7 @@
 // The programs' command lines, run as a user runs them: from a shell with or
 // without a display.
-#include "backends.h"
-#include "hostprogram.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
 
 #include "hogversion.h"
 #include "support/scratchhome.h"

@@ -2,7 +2,7 @@
 // cannot use is said in one line and the console plays on without it, and a
 // second console never takes over the game the first is running.
 #include "game/gamejournal.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QDeadlineTimer>

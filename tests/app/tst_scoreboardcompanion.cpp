@@ -1,19 +1,19 @@
 // The scoreboard beside the console as the program opens it: shown at start
 // or kept closed, F2 and the close box, and the console that ends it.
-#include "backends.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
+#include "app/scoreboardcompanion.h"
 #include "consoleworld.h"
-#include "hostprogram.h"
-#include "scoreboardcompanion.h"
 
 #include "console/consolewindow.h"
 #include "game/gametexts.h"
 #include "scoreboard/chartkit.h"
 #include "scoreboard/scoreboardmodel.h"
-#include "scoreboard/tabletext.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/chatworld.h"
 #include "support/recordingwadapi.h"
 #include "support/scratchhome.h"
+#include "tabletext.h"
 
 #include <QCommandLineParser>
 #include <QLabel>

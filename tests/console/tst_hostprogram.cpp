@@ -1,15 +1,15 @@
 // Start-up and shut-down as the program runs them: the link opens before the
 // window shows and closes after the window is hidden.
-#include "backends.h"
-#include "hostprogram.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
 
 #include "consoleworld.h"
 
 #include "console/consoletexts.h"
 #include "console/consolewindow.h"
 #include "store/sqlitejournal.h"
-#include "store/storefixture.h"
 #include "store/storeoptions.h"
+#include "storefixture.h"
 #include "support/recordingwadapi.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // A room that floods the host's chat text on a real ngircd: a player's choice
 // must outlast any number of lines after it, and the console's memory must
 // stay bounded. The game is played with the window's own buttons.
-#include "hostprogram.h"
+#include "app/hostprogram.h"
 #include "ircroom.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"

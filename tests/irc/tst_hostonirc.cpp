@@ -1,8 +1,8 @@
 // The console hosting on an IRC room as the program starts it: the link comes
 // from its module, reaches the server, and the window's title follows it.
-#include "backends.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
 #include "fakeircserver.h"
-#include "hostprogram.h"
 #include "ircroom.h"
 
 #include "console/consolewindow.h"

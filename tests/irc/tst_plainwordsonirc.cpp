@@ -1,7 +1,7 @@
 // A player in a plain IRC client, who never sends a tag, plays a game on a
 // real server with the console as the program starts it with --plain-words.
-#include "backends.h"
-#include "hostprogram.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
 #include "ircroom.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
