@@ -12,20 +12,32 @@ namespace {
 // with one dash or two; all but the flags take a value.
 const QStringList &windowSystemOptions()
 {
-    static const QStringList names{
-        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"), QStringLiteral("session"), QStringLiteral("qmljsdebugger"),
-        QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("display"),
-        QStringLiteral("geometry"), QStringLiteral("name"), QStringLiteral("title"), QStringLiteral("visual"),
-        QStringLiteral("ncols"), QStringLiteral("cmap"), QStringLiteral("im")};
+    static const QStringList names{QStringLiteral("platform"),
+                                   QStringLiteral("platformpluginpath"),
+                                   QStringLiteral("platformtheme"),
+                                   QStringLiteral("plugin"),
+                                   QStringLiteral("qwindowgeometry"),
+                                   QStringLiteral("qwindowicon"),
+                                   QStringLiteral("qwindowtitle"),
+                                   QStringLiteral("session"),
+                                   QStringLiteral("qmljsdebugger"),
+                                   QStringLiteral("style"),
+                                   QStringLiteral("stylesheet"),
+                                   QStringLiteral("display"),
+                                   QStringLiteral("geometry"),
+                                   QStringLiteral("name"),
+                                   QStringLiteral("title"),
+                                   QStringLiteral("visual"),
+                                   QStringLiteral("ncols"),
+                                   QStringLiteral("cmap"),
+                                   QStringLiteral("im")};
     return names;
 }
 
 const QStringList &windowSystemFlags()
 {
-    static const QStringList names{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                   QStringLiteral("dograb"), QStringLiteral("nograb"), QStringLiteral("sync")};
+    static const QStringList names{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("dograb"),
+                                   QStringLiteral("nograb"), QStringLiteral("sync")};
     return names;
 }
 
@@ -41,8 +53,7 @@ namespace Usage {
 int refuse(const QString &what)
 {
     const QString program = QCoreApplication::applicationName();
-    std::fputs(qPrintable(program % u": " % what % u"\nTry '" % program % u" --help' for more information.\n"),
-               stderr);
+    std::fputs(qPrintable(program % u": " % what % u"\nTry '" % program % u" --help' for more information.\n"), stderr);
     return kErrorStatus;
 }
 
