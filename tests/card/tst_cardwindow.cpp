@@ -9,9 +9,10 @@
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
 #include "support/fakegamewindow.h"
+#include "support/ircgame.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scriptedrandom.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ircroom.h"
+#include "support/ircroom.h"
 
 #include <memory>
 
@@ -34,30 +35,11 @@ using IrcRoom::kWaitMs;
 using IrcRoom::settingsFor;
 
 // The console's side: a real game on the IRC backend.
-struct Host
+struct Host : IrcGame
 {
     explicit Host(quint16 port)
-        : backend(settingsFor(port, kHostNick), transcript)
-        // The console's lag wait: the event loop runs, so the link works.
-        , chat(backend, [](int) { QCoreApplication::processEvents(); })
-        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
-        , game(chat, reader, random, window)
+        : IrcGame(settingsFor(port, kHostNick))
     {}
-
-    // How often the host's chat text holds this ESP.
-    qsizetype espsFrom(const QString &from, QStringView text) const
-    {
-        return transcript.lines().count(u"ESP from " % from % u": " % text);
-    }
-
-    Transcript transcript;
-    IrcBackend backend;
-    ChatLink chat;
-    QTemporaryDir dir;
-    ChatLogReader reader;
-    ScriptedRandom random;
-    FakeGameWindow window;
-    Game game;
 };
 
 // The players' program as its main puts it together.
