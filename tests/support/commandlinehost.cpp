@@ -13,12 +13,9 @@ CommandLineHost::CommandLineHost(const QStringList &arguments)
 
 QStringList CommandLineHost::onIrc(quint16 port)
 {
-    return {QStringLiteral("--irc"),
-            u"127.0.0.1:" % QString::number(port),
-            QStringLiteral("--channel"),
-            IrcRoom::kChannel.mid(1),
-            QStringLiteral("--nick"),
-            IrcRoom::kHostNick};
+    return {QStringLiteral("--irc"),     u"127.0.0.1:" % QString::number(port),
+            QStringLiteral("--channel"), IrcRoom::kChannel.mid(1),
+            QStringLiteral("--nick"),    IrcRoom::kHostNick};
 }
 
 bool CommandLineHost::start(QString *why)
