@@ -194,17 +194,32 @@ void TestCommandLine::refusesEveryUsageErrorAlike_data()
     row("an unknown option with --history") << QStringList{"--history", "--bogus"} << "--bogus is no option" << true;
 
     // The card's.
-    QTest::newRow("card: an unknown option") << card << QStringList{"--bogus"} << "--bogus is no option" << true;
-    QTest::newRow("card: a value missing") << card << QStringList{"--irc"} << "missing value after '--irc'" << true;
-    QTest::newRow("card: no room")
-        << card << QStringList{} << "give the room with --irc HOST[:PORT] --channel CHANNEL --nick NICK --host HOSTNICK"
-        << false;
-    QTest::newRow("card: a stray word") << card << QStringList{"--irc", "127.0.0.1", "--channel", "pigs", "--nick",
-                                                               "Amy",   "--host",    "Hoster",    "seven"}
-                                        << "\"seven\" is no option; every setting is given as one, such as --nick Amy"
-                                        << false;
-    QTest::newRow("card: no nick") << card << QStringList{"--irc", "127.0.0.1", "--channel", "pigs"}
-                                   << "the nick (--nick) is missing" << false;
+    const QStringList room{"--channel", "pigs", "--nick", "amy", "--host", "hoster"};
+    const QString noRoom = "give the room with --irc HOST[:PORT] --channel CHANNEL --nick NICK --host HOSTNICK";
+    const auto cardRow = [&](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(u"card: " % QString::fromLatin1(name))) << card;
+    };
+    cardRow("an unknown option") << QStringList{"--bogus"} << "--bogus is no option" << true;
+    cardRow("a value missing") << QStringList{"--irc"} << "missing value after '--irc'" << true;
+    cardRow("nothing") << QStringList{} << noRoom << false;
+    cardRow("all but the server") << room << noRoom << false;
+    cardRow("a stray word") << QStringList{"--irc", "127.0.0.1"} + room + QStringList{"seven"}
+                            << "\"seven\" is no option; every setting is given as one, such as --nick Amy" << false;
+    cardRow("port out of range") << QStringList{"--irc", "127.0.0.1:70000"} + room
+                                 << "the IRC server \"127.0.0.1:70000\" is not HOST or HOST:PORT with a port of 1 to "
+                                    "65535"
+                                 << false;
+    cardRow("no host nick") << QStringList{"--irc", "127.0.0.1", "--channel", "pigs", "--nick", "amy"}
+                            << "the host's nick (--host) is missing" << false;
+    cardRow("no nick") << QStringList{"--irc", "127.0.0.1", "--channel", "pigs"} << "the nick (--nick) is missing"
+                       << false;
+    cardRow("nick IRC refuses") << QStringList{"--irc",  "127.0.0.1", "--channel", "pigs",
+                                               "--nick", "1amy",      "--host",    "hoster"}
+                                << "the nick (--nick) \"1amy\" is no IRC nick (letters, digits and -[]\\`_^{|} only, "
+                                   "not starting with a digit or -)"
+                                << false;
+    cardRow("unknown encoding") << QStringList{"--irc", "127.0.0.1", "--encoding", "latin1"} + room
+                                << "the encoding \"latin1\" is neither utf-8 nor cp1252" << false;
 }
 
 void TestCommandLine::refusesEveryUsageErrorAlike()
@@ -220,19 +235,13 @@ void TestCommandLine::refusesEveryUsageErrorAlike()
         program, args,
         m_home.environment(withoutWindows ? ScratchHome::Display::None : ScratchHome::Display::OffscreenWithoutDisplay),
         kWaitMs);
-    const QString err = QString::fromLocal8Bit(outcome.err);
     QVERIFY2(outcome.finished, "the program went on with an option it makes no use of");
     QCOMPARE(outcome.status, QProcess::NormalExit);
-    QVERIFY2(outcome.exitCode == 2, qPrintable(QString::number(outcome.exitCode) + ": " + err));
-    QCOMPARE(outcome.out, QByteArray());
-    // Qt may have a word of its own on the way; the refusal and the hint
-    // are the last two lines.
-    const QString name = QFileInfo(program).fileName();
-    QStringList lines = err.split(u'\n');
-    QCOMPARE(lines.takeLast(), QString());
-    QVERIFY2(lines.size() >= 2, qPrintable(err));
-    QCOMPARE(lines.at(lines.size() - 2), name + ": " + message);
-    QCOMPARE(lines.last(), "Try '" + name + " --help' for more information.");
+    QVERIFY2(outcome.exitCode == 2, qPrintable(outcome.report()));
+    QString why;
+    const QString refusal = outcome.usageRefusal(&why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(refusal, message);
 }
 
 void TestCommandLine::takesWhatItUses_data()
