@@ -1,5 +1,5 @@
 // The question about a game left open says what it offers back.
-#include "resumequestion.h"
+#include "app/resumequestion.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // A signal ends the console as its close box does: the game is settled, the
 // games file let go of, and the program ends with status 0.
-#include "signalcloser.h"
+#include "app/signalcloser.h"
 #include "store/sqlitejournal.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QFile>
