@@ -60,3 +60,12 @@ public:
     QStringList inWords;
     QStringList said;
 };
+
+// A night that plays hands-free and nothing more.
+inline GameNight::Settings handsFree(bool plainWords = false)
+{
+    GameNight::Settings s;
+    s.handsFree = true;
+    s.plainWords = plainWords;
+    return s;
+}

@@ -31,14 +31,6 @@ struct Night
     GameNight night;
 };
 
-GameNight::Settings handsFree(bool plainWords = false)
-{
-    GameNight::Settings s;
-    s.handsFree = true;
-    s.plainWords = plainWords;
-    return s;
-}
-
 } // namespace
 
 class TestGameNight : public QObject

@@ -3,6 +3,7 @@
 // game reaches its alert with no press after the odds, a press that races a
 // step plays it once, and the reminder and the skip come on time.
 #include "chatlink/cp1252.h"
+#include "fakenighttable.h"
 #include "fakenighttime.h"
 #include "game/gametexts.h"
 #include "gamenight/gamehosttable.h"
@@ -40,16 +41,7 @@ struct HostWorld : ChatWorld
     }
 
     // What the host said since the last call; the room hears it.
-    QStringList heard()
-    {
-        const QStringList sends = link.sends();
-        for (const QString &s : sends) {
-            if (s.startsWith(u"SAY "))
-                link.appendChatLine(u"Hoster: " % QStringView(s).mid(4));
-        }
-        link.clearCalls();
-        return sends;
-    }
+    QStringList heard() { return echoSaid(); }
 
     // A player's ESP reaches the host: it stands in the chat text, and the
     // night hears of it as the link tells of one.
@@ -79,17 +71,9 @@ struct Step
 
 // Al to 30 with an alert at 30, Bo pigging out between, tags and words.
 const QList<Step> kGame = {
-    {"Al", kRoll, Back, Trotter}, {"Al", "pass"},          {"Bo", kRoll, OtherSide, Side},
+    {"Al", kRoll, Back, Trotter},  {"Al", "pass"}, {"Bo", kRoll, OtherSide, Side},
     {"Al", "roll", Leaning, Back}, {"Al", kPass},
 };
-
-GameNight::Settings handsFree()
-{
-    GameNight::Settings s;
-    s.handsFree = true;
-    s.plainWords = true;
-    return s;
-}
 
 } // namespace
 
@@ -106,7 +90,7 @@ private Q_SLOTS:
 void TestHandsFreeGame::aWholeGameSaysWhatPressesWouldSay()
 {
     HostWorld pressed;
-    HostWorld unpressed(handsFree());
+    HostWorld unpressed(handsFree(true));
     for (HostWorld *w : {&pressed, &unpressed}) {
         w->host.game().setPlainWords(true);
         w->host.setAlertAmount("30");
@@ -148,7 +132,7 @@ void TestHandsFreeGame::aWholeGameSaysWhatPressesWouldSay()
 
 void TestHandsFreeGame::aPressRacingAStepPlaysItOnce()
 {
-    HostWorld w(handsFree());
+    HostWorld w(handsFree(true));
     w.start({"Al", "Bo"});
     const qint64 round = w.host.state().roundCounter;
     w.random.appendEasyThrow(Back, Trotter);
@@ -165,7 +149,7 @@ void TestHandsFreeGame::aPressRacingAStepPlaysItOnce()
 
 void TestHandsFreeGame::aSilentPlayerIsRemindedThenSkipped()
 {
-    GameNight::Settings s = handsFree();
+    GameNight::Settings s = handsFree(true);
     s.remindAfterMs = 2000;
     s.skipAfterMs = 5000;
     HostWorld w(s);
@@ -189,8 +173,9 @@ void TestHandsFreeGame::aSilentPlayerIsRemindedThenSkipped()
 
     // Bo answers after the reminder, and is played as a press plays.
     w.time.advance(2500);
-    QCOMPARE(w.heard(), QStringList{"ESP Bo: Reminder: it's your turn in Hogtumble; total 0. Press ROLL or PASS on "
-                                    "your card."});
+    QCOMPARE(w.heard(),
+             QStringList{"ESP Bo: Reminder: it's your turn in Hogtumble; total 0. Press ROLL or PASS on "
+                         "your card."});
     skipped.random.appendEasyThrow(Back, Trotter);
     skipped.link.appendChatLine(ChatWorld::esp("Bo", kRoll));
     skipped.host.playStep();
