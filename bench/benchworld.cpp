@@ -8,11 +8,12 @@ BenchWorld::BenchWorld(const ChatGenerator::Chat &generated)
 {
     chat.openLink();
     link.setChatText(generated.bytes);
-    game.state().playername = generated.playername;
+    game.state().odds = GameState::Odds::Easy;
+    game.state().currentName = generated.playername;
     game.state().marker = generated.marker;
 }
 
 void BenchWorld::resetChoice()
 {
-    game.state().playerchoice = Choice::None;
+    game.state().choice = Choice::None;
 }

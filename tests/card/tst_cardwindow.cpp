@@ -9,7 +9,7 @@
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
-#include "support/fakegamewindow.h"
+#include "support/fakegamedisplay.h"
 #include "support/ircgame.h"
 #include "support/ngircdserver.h"
 #include "support/rawircclient.h"
@@ -148,7 +148,7 @@ void TestCardWindow::playsThroughTheHost()
 
     h.game.closeRegistration();
     QTRY_VERIFY_WITH_TIMEOUT(!c.enabled("register"), kWaitMs);
-    h.window.easy = true;
+    h.game.state().odds = GameState::Odds::Easy;
     h.game.startGame();
     QTRY_VERIFY_WITH_TIMEOUT(c.enabled("roll"), kWaitMs);
 
@@ -167,9 +167,9 @@ void TestCardWindow::playsThroughTheHost()
         QCOMPARE(c.text("prompt"), u"ROLL sent — waiting for the host"_qs);
         h.random.appendEasyThrow(t.one, t.two);
         h.game.playStep();
-        QCOMPARE(h.game.state().playername, u"amy"_qs);
-        QCOMPARE(h.game.state().playstate, PlayState::Rolled);
-        QCOMPARE(QString::number(h.game.state().RollTotal), QString::fromLatin1(t.score));
+        QCOMPARE(h.game.state().currentName, u"amy"_qs);
+        QCOMPARE(h.game.state().playState, PlayState::Rolled);
+        QCOMPARE(QString::number(h.game.state().rollTotal), QString::fromLatin1(t.score));
         QTRY_COMPARE_WITH_TIMEOUT(c.text("runningRoll"), QString::fromLatin1(t.score), kWaitMs);
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));

@@ -5,7 +5,7 @@
 #include "chatlink/transcript.h"
 #include "game/game.h"
 #include "irc/ircbackend.h"
-#include "support/fakegamewindow.h"
+#include "support/fakegamedisplay.h"
 #include "support/ircroom.h"
 #include "support/scriptedrandom.h"
 #include "support/teewadapi.h"
@@ -32,6 +32,6 @@ struct IrcGame
     QTemporaryDir dir;
     ChatLogReader reader;
     ScriptedRandom random;
-    FakeGameWindow window;
+    FakeGameDisplay window;
     Game game;
 };
