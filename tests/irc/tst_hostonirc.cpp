@@ -69,12 +69,7 @@ void TestHostOnIrc::hostsOnTheServer()
 void TestHostOnIrc::takenNickStopsTheStart()
 {
     FakeIrcServer server;
-    server.setScript([](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line != "NICK hoster")
-            return false;
-        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
-        return true;
-    });
+    server.setScript(FakeIrcServer::nickInUse("hoster"));
     CommandLineHost program(CommandLineHost::onIrc(server.port()));
     QVERIFY2(program.backend.link, qPrintable(program.linkError()));
     QString why;
@@ -88,12 +83,7 @@ void TestHostOnIrc::titleNamesTheNickInUse()
 {
     FakeIrcServer server;
     bool taken = false;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (!taken || line != "NICK hoster")
-            return false;
-        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
-        return true;
-    });
+    server.setScript(FakeIrcServer::nickInUse("hoster", [&] { return taken; }));
     CommandLineHost program(CommandLineHost::onIrc(server.port()));
     QVERIFY2(program.backend.link, qPrintable(program.linkError()));
     QString why;
