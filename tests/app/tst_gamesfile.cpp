@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -142,17 +143,31 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn_data()
                                   << "is damaged or is not a games file";
     QTest::newRow("schema from a newer version") << "newer"
                                                  << "was written by a newer Hogtumble";
+    QTest::newRow("another program's schema_version table") << "other schema_version"
+                                                            << "is not a games file";
+    QTest::newRow("an empty database of another program") << "other empty database"
+                                                          << "is not a games file";
+    QTest::newRow("a folder that does not exist") << "missing folder"
+                                                  << "/files/typo/games.sqlite does not exist";
 }
 
 void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
 {
     QFETCH(QString, setup);
     QFETCH(QString, message);
-    const QString path = m_home->filePath("files/games.sqlite");
     bool unprivileged = false;
     QSqlDatabase holder;
+    QString path = m_home->filePath("files/games.sqlite");
     if (setup == "random bytes")
         QVERIFY(StoreFixture::writeNoise(path));
+    else if (setup == "other schema_version")
+        QVERIFY(StoreFixture::runSql(path,
+                                     {"CREATE TABLE schema_version (version INTEGER NOT NULL)",
+                                      "INSERT INTO schema_version VALUES (1)", "CREATE TABLE notes (text TEXT)"}));
+    else if (setup == "other empty database")
+        QVERIFY(StoreFixture::runSql(path, {"PRAGMA application_id = 12345", "PRAGMA user_version = 7"}));
+    else if (setup == "missing folder")
+        path = m_home->filePath("files/typo/games.sqlite");
     else
         QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
     if (setup == "newer") {
@@ -189,8 +204,13 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
         holder = QSqlDatabase();
         QSqlDatabase::removeDatabase("gamesfile-holder");
     }
-    // The file is as it was.
+    // The file is as it was, with nothing of SQLite's beside it.
     QCOMPARE(StoreFixture::hashOf(path), before);
+    if (setup.startsWith("other ")) {
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(!QFile::exists(path + "-shm"));
+    }
+    QVERIFY(!QFileInfo::exists(m_home->filePath("files/typo")));
 }
 
 void TestGamesFile::aSecondConsoleDoesNotTakeOverTheGame()
