@@ -2,10 +2,12 @@
 // cannot use is said in one line and the console plays on without it, and a
 // second console never takes over the game the first is running.
 #include "game/gamejournal.h"
+#include "store/sqlitejournal.h"
 #include "store/storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -110,10 +112,42 @@ private Q_SLOTS:
     void aFileItCannotUseIsSaidAndTheConsolePlaysOn_data();
     void aFileItCannotUseIsSaidAndTheConsolePlaysOn();
     void aSecondConsoleDoesNotTakeOverTheGame();
+    void anotherNameOfTheFileIsTheSameFile_data();
+    void anotherNameOfTheFileIsTheSameFile();
+    void reportsOnlyRead_data();
+    void reportsOnlyRead();
+    void reportOfAMissingFileIsAnError();
+    void csvCellsAreNeverFormulas();
 
 private:
+    // hogtumble with these arguments, to its end, in the home.
+    ScratchHome::Run runProgram(const QStringList &args, bool unprivileged = false) const;
+
     std::unique_ptr<ScratchHome> m_home;
 };
+
+ScratchHome::Run TestGamesFile::runProgram(const QStringList &args, bool unprivileged) const
+{
+    if (!unprivileged || geteuid() != 0)
+        return m_home->run(QStringLiteral(HOG_PROGRAM), args, m_home->environment(ScratchHome::Display::None), kWaitMs);
+    // ScratchHome::run cannot change the user; this is the same run as nobody.
+    ScratchHome::Run run;
+    QProcess process;
+    process.setProcessEnvironment(m_home->environment(ScratchHome::Display::None));
+    process.setWorkingDirectory(m_home->path());
+    process.setChildProcessModifier([] {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            _exit(120);
+    });
+    process.start(QStringLiteral(HOG_PROGRAM), args);
+    run.started = process.waitForStarted(kWaitMs);
+    run.finished = run.started && process.waitForFinished(kWaitMs);
+    run.status = process.exitStatus();
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
 
 void TestGamesFile::init()
 {
@@ -247,6 +281,159 @@ void TestGamesFile::aSecondConsoleDoesNotTakeOverTheGame()
     QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), third.pid(), kWaitMs);
     QCOMPARE(StoreFixture::scalar(path, "SELECT COUNT(*) FROM games WHERE ended_at IS NULL").toInt(), 1);
     QCOMPARE(third.complaintsWhenKilled(), QStringList());
+}
+
+void TestGamesFile::anotherNameOfTheFileIsTheSameFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link") << "symlink";
+    QTest::newRow("hard link") << "hard link";
+}
+
+// The second console is refused as if it had been given the same path: the
+// lock follows the file, not the name.
+void TestGamesFile::anotherNameOfTheFileIsTheSameFile()
+{
+    QFETCH(QString, kind);
+    const QString path = m_home->filePath("files/g.sqlite");
+    QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
+    const QByteArray kept =
+        StoreFixture::scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray();
+    QString other;
+    if (kind == "symlink") {
+        other = m_home->filePath("link.sqlite");
+        QVERIFY(QFile::link(path, other));
+    } else {
+        // As a bind mount of the file does, a name with a lock file of its own.
+        other = m_home->filePath("hard.sqlite");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    }
+
+    Console first(*m_home, {"--data", path, "--resume"});
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), first.pid(), kWaitMs);
+    {
+        Console second(*m_home, {"--data", other, "--resume"});
+        const QString line = second.firstComplaint();
+        QVERIFY2(line.contains("is in use by another console"), qPrintable(line));
+        QVERIFY2(line.endsWith("; this game is kept in memory only"), qPrintable(line));
+        QVERIFY(second.running());
+    }
+    QCOMPARE(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), first.pid());
+    QCOMPARE(StoreFixture::scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray(), kept);
+    QVERIFY(first.running());
+}
+
+void TestGamesFile::reportsOnlyRead_data()
+{
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<bool>("readOnlyFolder");
+    for (const char *console : {"none", "playing", "killed"}) {
+        QTest::addRow("%s, writable folder", console) << QString::fromLatin1(console) << false;
+        QTest::addRow("%s, read-only folder", console) << QString::fromLatin1(console) << true;
+    }
+}
+
+// --history and --stats read any games file the user can read, while a
+// console writes it or not, and leave the folder as they found it.
+void TestGamesFile::reportsOnlyRead()
+{
+    QFETCH(QString, console);
+    QFETCH(bool, readOnlyFolder);
+    const QString folder = m_home->filePath("files");
+    QString path = folder + "/games.sqlite";
+    GameSnapshot game = openGame();
+    game.stage = GameSnapshot::Stage::Registration;
+    std::unique_ptr<SqliteJournal> playing;
+    if (console == "none") {
+        QVERIFY(StoreFixture::makeGamesFile(path, game));
+    } else {
+        // A console in the middle of a game: its latest action is in the
+        // write-ahead log alone.
+        playing = std::make_unique<SqliteJournal>();
+        QVERIFY(playing->open(path));
+        QVERIFY(playing->beginGame(game));
+        game.stage = GameSnapshot::Stage::Gameplay;
+        game.scores = {10, 35};
+        JournalEvent pass;
+        pass.kind = JournalEvent::Kind::Pass;
+        pass.player = "Bo";
+        pass.points = 35;
+        pass.total = 35;
+        QVERIFY(playing->commitOutcome(game, pass));
+        QVERIFY(QFile::exists(path + "-wal"));
+    }
+    if (console == "killed") {
+        // What a killed console leaves: the file, its log and its index.
+        const QString left = m_home->filePath("left");
+        QVERIFY(QDir().mkpath(left));
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QVERIFY(QFile::copy(path + suffix, left + "/games.sqlite" + suffix));
+        playing.reset();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::rename(left, folder));
+    }
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(
+        folder, readOnlyFolder ? readable : readable | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray hash = StoreFixture::hashOf(path);
+
+    for (const QString &report : {QStringLiteral("--history"), QStringLiteral("--stats")}) {
+        const ScratchHome::Run run = runProgram({report, "--data", path}, readOnlyFolder);
+        QVERIFY2(run.ok(), qPrintable(run.report()));
+        QVERIFY2(run.out.contains("Bo"), run.out.constData());
+        // The pass that is only in the log is read too.
+        if (console != "none")
+            QVERIFY2(run.out.contains("35"), run.out.constData());
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(StoreFixture::hashOf(path), hash);
+    if (playing)
+        QVERIFY(playing->commitOutcome(game, JournalEvent{}));
+    QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+}
+
+void TestGamesFile::reportOfAMissingFileIsAnError()
+{
+    const QString path = m_home->filePath("typo/x.sqlite");
+    const ScratchHome::Run run = runProgram({"--history", "--data", path});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QString::fromLocal8Bit(run.err), "the games file " + path + " does not exist\n");
+    QVERIFY(!QFileInfo::exists(m_home->filePath("typo")));
+}
+
+// Nicks a spreadsheet would run as formulas come out of every CSV as text.
+void TestGamesFile::csvCellsAreNeverFormulas()
+{
+    const QString path = m_home->filePath("files/games.sqlite");
+    GameSnapshot game = openGame();
+    game.players = {"=HYPERLINK(\"http://evil.invalid\",\"x\")", "+1", "-2+3", "@SUM(1)"};
+    game.scores = {40, 30, 20, 10};
+    QVERIFY(StoreFixture::makeGamesFile(path, game));
+    const ScratchHome::Run stats = runProgram({"--stats", "--csv", "--data", path});
+    QVERIFY2(stats.ok(), qPrintable(stats.report()));
+    const QList<QByteArray> rows = stats.out.split('\n');
+    QCOMPARE(rows.size(), 6); // the header, four players, the end of the last line
+    QStringList names;
+    for (qsizetype i = 1; i <= 4; ++i) {
+        // The player is all before the six figures.
+        qsizetype end = rows.at(i).size();
+        for (int field = 0; field < 6; ++field)
+            end = rows.at(i).lastIndexOf(',', end - 1);
+        names.append(QString::fromUtf8(rows.at(i).left(end)));
+    }
+    names.sort();
+    QCOMPARE(names,
+             (QStringList{"\"'=HYPERLINK(\"\"http://evil.invalid\"\",\"\"x\"\")\"", "'+1", "'-2+3", "'@SUM(1)"}));
+    const ScratchHome::Run history = runProgram({"--history", "--csv", "--data", path});
+    QVERIFY2(history.ok(), qPrintable(history.report()));
+    // The final scores begin with the leader's nick.
+    QVERIFY2(
+        history.out.contains(",\"'=HYPERLINK(\"\"http://evil.invalid\"\",\"\"x\"\") 40, +1 30, -2+3 20, @SUM(1) 10\""),
+        history.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestGamesFile)
