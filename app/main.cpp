@@ -7,6 +7,7 @@
 #include "console/consolewindow.h"
 #include "hogversion.h"
 #include "scoreboard/scoreboardmodel.h"
+#include "store/journalopener.h"
 #include "store/storeoptions.h"
 
 #include <QApplication>
@@ -42,12 +43,13 @@ void describe(QCommandLineParser &parser)
 bool asksForReport(int argc, char **argv)
 {
     return std::any_of(argv + 1, argv + argc, [](const char *arg) {
-        return std::strcmp(arg, "--history") == 0 || std::strcmp(arg, "--stats") == 0;
+        return std::strcmp(arg, "--history") == 0 || std::strcmp(arg, "--stats") == 0
+            || std::strncmp(arg, "--backup", 8) == 0;
     });
 }
 
-// --history and --stats print from the games file and need no window
-// system, so no window system is opened for them.
+// --history, --stats and --backup work on the games file alone and need no
+// window system, so no window system is opened for them.
 int runReport(int argc, char **argv)
 {
     QCoreApplication core(argc, argv);
@@ -124,6 +126,11 @@ int main(int argc, char **argv)
     }
     if (backend.listen)
         backend.listen(scoreboard);
+    // Games with simulated players never mix with the real ones, in the
+    // history, the statistics or the dice of all games, unless the host
+    // names the file.
+    if (backend.practice && !parser.isSet(QStringLiteral("data")))
+        store.path = JournalOpener::practicePath();
 
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
     // The games file, or memory when it cannot be used: the game plays on

@@ -2,6 +2,7 @@
 // cannot use is said in one line and the console plays on without it, and a
 // second console never takes over the game the first is running.
 #include "game/gamejournal.h"
+#include "store/journalopener.h"
 #include "store/sqlitejournal.h"
 #include "store/storefixture.h"
 #include "support/scratchhome.h"
@@ -42,7 +43,9 @@ GameSnapshot openGame()
 class Console
 {
 public:
-    Console(const ScratchHome &home, const QStringList &args, bool unprivileged = false)
+    enum class Link { None, Room };
+
+    Console(const ScratchHome &home, const QStringList &args, bool unprivileged = false, Link link = Link::None)
     {
         QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
         // The home is open to everyone, as a runtime folder must not be.
@@ -60,7 +63,8 @@ public:
         // The scoreboard stays closed: the offscreen platform warns on
         // standard error when a window with a layout is shown, and what is
         // read here is the console's own say.
-        m_process.start(QStringLiteral(HOG_PROGRAM), QStringList{"--backend", "none", "--no-scoreboard"} + args);
+        m_process.start(QStringLiteral(HOG_PROGRAM),
+                        QStringList{"--backend", link == Link::None ? "none" : "room", "--no-scoreboard"} + args);
         m_process.waitForStarted(kWaitMs);
     }
     ~Console()
@@ -118,6 +122,10 @@ private Q_SLOTS:
     void reportsOnlyRead();
     void reportOfAMissingFileIsAnError();
     void csvCellsAreNeverFormulas();
+    void practiceIsKeptApart();
+    void backupWhileAConsolePlays();
+    void backupNeverOverwrites_data();
+    void backupNeverOverwrites();
 
 private:
     // hogtumble with these arguments, to its end, in the home.
@@ -434,6 +442,112 @@ void TestGamesFile::csvCellsAreNeverFormulas()
     QVERIFY2(
         history.out.contains(",\"'=HYPERLINK(\"\"http://evil.invalid\"\",\"\"x\"\") 40, +1 30, -2+3 20, @SUM(1) 10\""),
         history.out.constData());
+}
+
+// Games on the simulated room go to a file of their own beside the default
+// one, and the reports read either, never both.
+void TestGamesFile::practiceIsKeptApart()
+{
+    GameSnapshot real = openGame();
+    real.players = {"Amy", "Ben"};
+    GameSnapshot practice = openGame();
+    practice.players = {"Truffle", "Bacon"};
+    QVERIFY(QDir().mkpath(QFileInfo(JournalOpener::defaultPath()).absolutePath()));
+    QVERIFY(StoreFixture::makeGamesFile(JournalOpener::defaultPath(), real));
+    QVERIFY(StoreFixture::makeGamesFile(JournalOpener::practicePath(), practice));
+    QCOMPARE(QFileInfo(JournalOpener::practicePath()).absolutePath(),
+             QFileInfo(JournalOpener::defaultPath()).absolutePath());
+    const QByteArray realHash = StoreFixture::hashOf(JournalOpener::defaultPath());
+
+    {
+        Console room(*m_home, {"--resume"}, false, Console::Link::Room);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            StoreFixture::scalar(JournalOpener::practicePath(), "SELECT pid FROM console").toLongLong(), room.pid(),
+            kWaitMs);
+        QVERIFY(room.running());
+    }
+    QCOMPARE(StoreFixture::hashOf(JournalOpener::defaultPath()), realHash);
+
+    const ScratchHome::Run history = runProgram({"--history"});
+    QVERIFY2(history.ok(), qPrintable(history.report()));
+    QVERIFY(history.out.contains("Amy") && !history.out.contains("Truffle"));
+    const ScratchHome::Run practiceHistory = runProgram({"--history", "--practice"});
+    QVERIFY2(practiceHistory.ok(), qPrintable(practiceHistory.report()));
+    QVERIFY(practiceHistory.out.contains("Truffle") && !practiceHistory.out.contains("Amy"));
+    const ScratchHome::Run stats = runProgram({"--stats"});
+    QVERIFY2(stats.ok(), qPrintable(stats.report()));
+    QVERIFY(stats.out.contains("Amy") && !stats.out.contains("Truffle"));
+}
+
+// A consistent copy while the console writes: every action committed before
+// it is in it, and the console goes on.
+void TestGamesFile::backupWhileAConsolePlays()
+{
+    const QString path = m_home->filePath("files/games.sqlite");
+    const QString copy = m_home->filePath("copy.sqlite");
+    SqliteJournal console;
+    QVERIFY(console.open(path));
+    GameSnapshot game = openGame();
+    QVERIFY(console.beginGame(game));
+    JournalEvent pass;
+    pass.kind = JournalEvent::Kind::Pass;
+    pass.player = "Bo";
+    for (int i = 0; i < 50; ++i) {
+        game.roundCounter += 1;
+        game.scores[1] += 5;
+        pass.points = 5;
+        pass.total = game.scores.at(1);
+        QVERIFY(console.commitOutcome(game, pass));
+        QVERIFY(console.endAction());
+    }
+    const ScratchHome::Run backup = runProgram({"--backup", copy, "--data", path});
+    QVERIFY2(backup.ok(), qPrintable(backup.report()));
+    QCOMPARE(backup.out, QByteArray());
+
+    QCOMPARE(StoreFixture::scalar(copy, "SELECT COUNT(*) FROM events").toInt(), 50);
+    {
+        SqliteJournal restored;
+        QVERIFY2(restored.open(copy), qPrintable(restored.lastError()));
+        const std::optional<JournalGame> kept = restored.unendedGame();
+        QVERIFY(kept);
+        QCOMPARE(kept->snapshot, game);
+    }
+    QVERIFY(console.commitOutcome(game, pass));
+    QVERIFY(console.endAction());
+    QCOMPARE(StoreFixture::scalar(path, "SELECT COUNT(*) FROM events").toInt(), 51);
+}
+
+void TestGamesFile::backupNeverOverwrites_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the copy exists") << "copy exists"
+                                     << "copy.sqlite exists already";
+    QTest::newRow("the copy is the games file") << "same file"
+                                                << "games.sqlite exists already";
+    QTest::newRow("no games file") << "no file"
+                                   << "does not exist";
+}
+
+void TestGamesFile::backupNeverOverwrites()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    const QString path = m_home->filePath("files/games.sqlite");
+    QString copy = m_home->filePath("copy.sqlite");
+    if (setup != "no file")
+        QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
+    if (setup == "copy exists")
+        QVERIFY(StoreFixture::writeNoise(copy));
+    if (setup == "same file")
+        copy = path;
+    const QByteArray hash = StoreFixture::hashOf(copy);
+    const ScratchHome::Run backup = runProgram({"--backup", copy, "--data", path});
+    QVERIFY(backup.finished);
+    QCOMPARE(backup.exitCode, 1);
+    QVERIFY2(backup.err.contains(message.toUtf8()), backup.err.constData());
+    QCOMPARE(StoreFixture::hashOf(copy), hash);
+    QCOMPARE(QFileInfo::exists(copy), setup != "no file");
 }
 
 QTEST_GUILESS_MAIN(TestGamesFile)
