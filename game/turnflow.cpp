@@ -176,6 +176,7 @@ void Game::restore(const GameState &state, const Roster &roster)
     m_state = state;
     m_roster = roster;
     m_avylist.clear();
+    m_keptRegistrations = roster.plyrlist();
 }
 
 void Game::startGame()

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void scan_data();
     void scan();
     void pressSequence();
+    void registrationsKeptAcrossAResumeCount_data();
+    void registrationsKeptAcrossAResumeCount();
     void closingGivesZeroScores_data();
     void closingGivesZeroScores();
 };
@@ -95,6 +97,46 @@ void TestRegistration::pressSequence()
              QByteArray("^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ You're Registered. ^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ "
                         "\xDD\xD4\xD9\xF7"
                         "Al"));
+}
+
+void TestRegistration::registrationsKeptAcrossAResumeCount_data()
+{
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<QString>("amyRenamedTo");
+    QTest::addColumn<QStringList>("roster");
+    auto esp = &TestWorld::esp;
+    QTest::newRow("nothing new") << QStringList{} << QString() << QStringList{"Amy", "Bo"};
+    QTest::newRow("a new registration") << QStringList{esp("Cy", kTag)} << QString() << QStringList{"Amy", "Bo", "Cy"};
+    QTest::newRow("a kept player registers again")
+        << QStringList{esp("Bo", kTag)} << QString() << QStringList{"Amy", "Bo"};
+    QTest::newRow("a kept player renamed") << QStringList{} << "Ann" << QStringList{"Ann", "Bo"};
+}
+
+// A console resumed during registration has a new link whose chat text
+// holds none of the registrations it kept: they count all the same.
+void TestRegistration::registrationsKeptAcrossAResumeCount()
+{
+    QFETCH(QStringList, chat);
+    QFETCH(QString, amyRenamedTo);
+    QFETCH(QStringList, roster);
+    TestWorld w;
+    GameState resumed;
+    resumed.totalplayers = 2;
+    Roster kept;
+    kept.restore({"Amy", "Bo"}, {});
+    w.game.restore(resumed, kept);
+    if (!amyRenamedTo.isEmpty())
+        w.game.followRename("Amy", amyRenamedTo);
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    w.game.takeRegistrations();
+    QCOMPARE(w.game.roster().plyrlist(), roster);
+    QCOMPARE(w.window.roster, roster);
+    QCOMPARE(w.game.state().totalplayers, roster.size());
+    QStringList expected{"SAY Register now for ×Hogtumble×"};
+    for (const QString &p : roster)
+        expected.append("ESP " + p + ": " + kConfirm + p);
+    QCOMPARE(w.link.sends(), expected);
 }
 
 void TestRegistration::closingGivesZeroScores_data()
