@@ -9,6 +9,21 @@ namespace {
 const QString kTag = QStringLiteral("®egister<wave> plz¯");
 const QString kConfirm = QStringLiteral("^º¤º^¤^¤º¤º^ You're Registered. ^º¤º^¤^¤º¤º^ ÝÔÙ÷");
 
+// A REGS press over this chat text: the roster and the room's confirmations.
+void scanAndCheck(TestWorld &w, const QStringList &chat, const QStringList &roster)
+{
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    w.game.takeRegistrations();
+    QCOMPARE(w.game.roster().plyrlist(), roster);
+    QCOMPARE(w.window.roster, roster);
+    QCOMPARE(w.game.state().totalplayers, roster.size());
+    QStringList expected{"SAY Register now for ×Hogtumble×"};
+    for (const QString &p : roster)
+        expected.append("ESP " + p + ": " + kConfirm + p);
+    QCOMPARE(w.link.sends(), expected);
+}
+
 } // namespace
 
 class TestRegistration : public QObject
@@ -65,16 +80,9 @@ void TestRegistration::scan()
     QFETCH(QStringList, chat);
     QFETCH(QStringList, roster);
     TestWorld w;
-    for (const QString &line : chat)
-        w.link.appendChatLine(line);
-    w.game.takeRegistrations();
-    QCOMPARE(w.game.roster().plyrlist(), roster);
-    QCOMPARE(w.window.roster, roster);
-    QCOMPARE(w.game.state().totalplayers, roster.size());
-    QStringList expected{"SAY Register now for ×Hogtumble×"};
-    for (const QString &p : roster)
-        expected.append("ESP " + p + ": " + kConfirm + p);
-    QCOMPARE(w.link.sends(), expected);
+    scanAndCheck(w, chat, roster);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(w.window.continueToOddsEnabled, 1);
 }
 
@@ -127,16 +135,7 @@ void TestRegistration::registrationsKeptAcrossAResumeCount()
     w.game.restore(resumed, kept);
     if (!amyRenamedTo.isEmpty())
         w.game.followRename("Amy", amyRenamedTo);
-    for (const QString &line : chat)
-        w.link.appendChatLine(line);
-    w.game.takeRegistrations();
-    QCOMPARE(w.game.roster().plyrlist(), roster);
-    QCOMPARE(w.window.roster, roster);
-    QCOMPARE(w.game.state().totalplayers, roster.size());
-    QStringList expected{"SAY Register now for ×Hogtumble×"};
-    for (const QString &p : roster)
-        expected.append("ESP " + p + ": " + kConfirm + p);
-    QCOMPARE(w.link.sends(), expected);
+    scanAndCheck(w, chat, roster);
 }
 
 void TestRegistration::closingGivesZeroScores_data()
