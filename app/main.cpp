@@ -61,7 +61,7 @@ int runReport(int argc, char **argv)
     }
     StoreOptions options;
     QString error;
-    if (!StoreOptions::read(parser, &options, &error)) {
+    if (!StoreOptions::namesFilesExactly(argc, argv, &error) || !StoreOptions::read(parser, &options, &error)) {
         complain(error);
         return 2;
     }
@@ -113,7 +113,7 @@ int main(int argc, char **argv)
 
     StoreOptions store;
     QString wrong;
-    if (!StoreOptions::read(parser, &store, &wrong)) {
+    if (!StoreOptions::namesFilesExactly(argc, argv, &wrong) || !StoreOptions::read(parser, &store, &wrong)) {
         complain(wrong);
         return 2;
     }

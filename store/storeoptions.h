@@ -22,6 +22,10 @@ public:
     static void add(QCommandLineParser &parser);
     // False, with the reason, when the options contradict each other.
     static bool read(const QCommandLineParser &parser, StoreOptions *options, QString *error);
+    // False, with the reason, when a file named on the command line (argv
+    // as the program got it) is no text in the locale's encoding: the
+    // program would name another file than the one the bytes name.
+    static bool namesFilesExactly(int argc, const char *const *argv, QString *error);
 
     QString path; // the games file; the default one unless --data
     OpenGame openGame = OpenGame::Ask;

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void reportOfAMissingFileIsAnError();
     void csvCellsAreNeverFormulas();
     void practiceIsKeptApart();
+    void aNameThatIsNoTextNamesNoOtherFile_data();
+    void aNameThatIsNoTextNamesNoOtherFile();
     void backupWhileAConsolePlays();
     void backupNeverOverwrites_data();
     void backupNeverOverwrites();
@@ -477,6 +479,43 @@ void TestGamesFile::practiceIsKeptApart()
     const ScratchHome::Run stats = runProgram({"--stats"});
     QVERIFY2(stats.ok(), qPrintable(stats.report()));
     QVERIFY(stats.out.contains("Amy") && !stats.out.contains("Truffle"));
+}
+
+void TestGamesFile::aNameThatIsNoTextNamesNoOtherFile_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::newRow("a report") << "--history --data";
+    QTest::newRow("the console") << "--backend none --no-scoreboard --data";
+    QTest::newRow("a backup's copy") << "--backup";
+}
+
+// Bytes that are no UTF-8 text once came back as U+FFFD and named another
+// file: the program refuses such a name rather than use another file.
+void TestGamesFile::aNameThatIsNoTextNamesNoOtherFile()
+{
+    QFETCH(QString, options);
+    // The file the bytes name, and the one their text would name.
+    const QByteArray bytes = QFile::encodeName(m_home->path()) + "/\xff\xfe.sqlite";
+    const QString lookalike = m_home->filePath(QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.sqlite"));
+    GameSnapshot game = openGame();
+    game.players = {"Lookalike"};
+    QVERIFY(StoreFixture::makeGamesFile(lookalike, game));
+    const QByteArray hash = StoreFixture::hashOf(lookalike);
+    // QProcess passes its arguments as text: the shell makes the bytes.
+    QProcess program;
+    program.setProcessEnvironment(m_home->environment(ScratchHome::Display::Offscreen));
+    program.setWorkingDirectory(m_home->path());
+    program.start("/bin/sh",
+                  {"-c", "exec \"$0\" " + options + " \"$(printf '%s/\\377\\376.sqlite' \"$1\")\"",
+                   QStringLiteral(HOG_PROGRAM), m_home->path()});
+    QVERIFY(program.waitForFinished(kWaitMs));
+    QCOMPARE(program.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(err.contains("is not valid text in this system's encoding"), qPrintable(err));
+    QVERIFY(!program.readAllStandardOutput().contains("Lookalike"));
+    QCOMPARE(StoreFixture::hashOf(lookalike), hash);
+    QVERIFY(::access(bytes.constData(), F_OK) != 0);
+    QCOMPARE(QDir(m_home->path()).entryList({"*.sqlite*"}, QDir::Files), QStringList{QFileInfo(lookalike).fileName()});
 }
 
 // A consistent copy while the console writes: every action committed before
