@@ -32,8 +32,8 @@ GamesFileReader::~GamesFileReader()
 
 QString GamesFileReader::uriOf(const QString &path, QLatin1StringView query)
 {
-    // Every byte but the plainest is escaped: SQLite takes the escapes back
-    // to the bytes, so a name that is no UTF-8 text is still that name.
+    // Every byte but the plainest is escaped, which SQLite takes back to the
+    // byte: no ?, # or % of a file's name is taken for a part of the URI.
     const QByteArray bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     QString uri = u"file:"_s;
     for (const char c : bytes) {

@@ -40,8 +40,8 @@ public:
     // A name no other connection of this process has, for every connection
     // to a games file; owner says whose it is.
     static QString connectionName(QLatin1StringView owner);
-    // The URI that names the file at path for SQLite, byte for byte, with
-    // the query given ("mode=ro").
+    // The URI that names the file at path for SQLite, whatever its name
+    // holds, with the query given ("mode=ro").
     static QString uriOf(const QString &path, QLatin1StringView query);
 
 private:

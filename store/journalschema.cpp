@@ -1,12 +1,11 @@
 #include "journalschema.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVariant>
-
-#include <QHash>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <array>
