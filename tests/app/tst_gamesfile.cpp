@@ -24,17 +24,17 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr uid_t kNobody = 65534;
 
-GameSnapshot openGame()
+GameState openGame()
 {
-    GameSnapshot s;
-    s.stage = GameSnapshot::Stage::Gameplay;
+    GameState s;
+    s.stage = GameState::Stage::Gameplay;
     s.players = {"Al", "Bo"};
     s.scores = {10, 30};
     s.totalPlayers = 2;
     s.currentPlayer = 1;
     s.currentName = "Bo";
     s.roundCounter = 12;
-    s.odds = GameSnapshot::Odds::Easy;
+    s.odds = GameState::Odds::Easy;
     s.fixShown = true;
     return s;
 }
@@ -351,8 +351,8 @@ void TestGamesFile::reportsOnlyRead()
     QFETCH(bool, readOnlyFolder);
     const QString folder = m_home->filePath("files");
     QString path = folder + "/games.sqlite";
-    GameSnapshot game = openGame();
-    game.stage = GameSnapshot::Stage::Registration;
+    GameState game = openGame();
+    game.stage = GameState::Stage::Registration;
     std::unique_ptr<SqliteJournal> playing;
     if (console == "none") {
         QVERIFY(StoreFixture::makeGamesFile(path, game));
@@ -362,7 +362,7 @@ void TestGamesFile::reportsOnlyRead()
         playing = std::make_unique<SqliteJournal>();
         QVERIFY(playing->open(path));
         QVERIFY(playing->beginGame(game));
-        game.stage = GameSnapshot::Stage::Gameplay;
+        game.stage = GameState::Stage::Gameplay;
         game.scores = {10, 35};
         JournalEvent pass;
         pass.kind = JournalEvent::Kind::Pass;
@@ -419,7 +419,7 @@ void TestGamesFile::reportOfAMissingFileIsAnError()
 void TestGamesFile::csvCellsAreNeverFormulas()
 {
     const QString path = m_home->filePath("files/games.sqlite");
-    GameSnapshot game = openGame();
+    GameState game = openGame();
     game.players = {"=HYPERLINK(\"http://evil.invalid\",\"x\")", "+1", "-2+3", "@SUM(1)"};
     game.scores = {40, 30, 20, 10};
     QVERIFY(StoreFixture::makeGamesFile(path, game));
@@ -450,9 +450,9 @@ void TestGamesFile::csvCellsAreNeverFormulas()
 // one, and the reports read either, never both.
 void TestGamesFile::practiceIsKeptApart()
 {
-    GameSnapshot real = openGame();
+    GameState real = openGame();
     real.players = {"Amy", "Ben"};
-    GameSnapshot practice = openGame();
+    GameState practice = openGame();
     practice.players = {"Truffle", "Bacon"};
     QVERIFY(QDir().mkpath(QFileInfo(JournalOpener::defaultPath()).absolutePath()));
     QVERIFY(StoreFixture::makeGamesFile(JournalOpener::defaultPath(), real));
@@ -497,7 +497,7 @@ void TestGamesFile::aNameThatIsNoTextNamesNoOtherFile()
     // The file the bytes name, and the one their text would name.
     const QByteArray bytes = QFile::encodeName(m_home->path()) + "/\xff\xfe.sqlite";
     const QString lookalike = m_home->filePath(QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.sqlite"));
-    GameSnapshot game = openGame();
+    GameState game = openGame();
     game.players = {"Lookalike"};
     QVERIFY(StoreFixture::makeGamesFile(lookalike, game));
     const QByteArray hash = StoreFixture::hashOf(lookalike);
@@ -526,7 +526,7 @@ void TestGamesFile::backupWhileAConsolePlays()
     const QString copy = m_home->filePath("copy.sqlite");
     SqliteJournal console;
     QVERIFY(console.open(path));
-    GameSnapshot game = openGame();
+    GameState game = openGame();
     QVERIFY(console.beginGame(game));
     JournalEvent pass;
     pass.kind = JournalEvent::Kind::Pass;

@@ -17,7 +17,7 @@ void scanAndCheck(TestWorld &w, const QStringList &chat, const QStringList &rost
     w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), roster);
     QCOMPARE(w.window.roster, roster);
-    QCOMPARE(w.game.state().totalplayers, roster.size());
+    QCOMPARE(w.game.state().totalPlayers, roster.size());
     QStringList expected{"SAY Register now for ×Hogtumble×"};
     for (const QString &p : roster)
         expected.append("ESP " + p + ": " + kConfirm + p);
@@ -129,10 +129,10 @@ void TestRegistration::registrationsKeptAcrossAResumeCount()
     QFETCH(QStringList, roster);
     TestWorld w;
     GameState resumed;
-    resumed.totalplayers = 2;
-    Roster kept;
-    kept.restore({"Amy", "Bo"}, {});
-    w.game.restore(resumed, kept);
+    resumed.stage = GameState::Stage::Registration;
+    resumed.restore({"Amy", "Bo"}, {});
+    resumed.totalPlayers = 2;
+    w.game.restore(resumed);
     if (!amyRenamedTo.isEmpty())
         w.game.followRename("Amy", amyRenamedTo);
     scanAndCheck(w, chat, roster);

@@ -130,7 +130,7 @@ private:
     bool startConsole();
     void killConsole();
     QByteArray ask(const QByteArray &command);
-    GameSnapshot snapshot();
+    GameState snapshot();
     bool click(const char *name) { return ask("click " + QByteArray(name)) == "ok"; }
     // The player sends the tag to the host privately, and the console has it.
     bool send(const QString &nick, QStringView tag);
@@ -190,9 +190,9 @@ QByteArray TestResumeOnIrc::ask(const QByteArray &command)
     return m_console->readLine().trimmed();
 }
 
-GameSnapshot TestResumeOnIrc::snapshot()
+GameState TestResumeOnIrc::snapshot()
 {
-    return SnapshotCodec::decode(QByteArray::fromBase64(ask("snapshot"))).value_or(GameSnapshot());
+    return SnapshotCodec::decode(QByteArray::fromBase64(ask("snapshot"))).value_or(GameState());
 }
 
 bool TestResumeOnIrc::send(const QString &nick, QStringView tag)
@@ -206,8 +206,8 @@ void TestResumeOnIrc::playTurn()
     const QString player = snapshot().currentName;
     QVERIFY(send(player, RoomTexts::kRollTag));
     QVERIFY(click("PIGSbutton"));
-    const GameSnapshot rolled = snapshot();
-    if (rolled.currentName == player && rolled.playState == GameSnapshot::PlayState::Rolled) {
+    const GameState rolled = snapshot();
+    if (rolled.currentName == player && rolled.playState == GameState::PlayState::Rolled) {
         QVERIFY(send(player, RoomTexts::kPassTag));
         QVERIFY(click("PIGSbutton"));
     }
@@ -228,8 +228,8 @@ void TestResumeOnIrc::killedAndResumedAtEveryStage()
     // Resumed with both; cy registers with the new link, whose chat text
     // holds nothing of amy's and bo's: REGS keeps them and adds cy.
     QVERIFY(startConsole());
-    GameSnapshot s = snapshot();
-    QCOMPARE(s.stage, GameSnapshot::Stage::Registration);
+    GameState s = snapshot();
+    QCOMPARE(s.stage, GameState::Stage::Registration);
     QCOMPARE(s.players, (QStringList{"amy", "bo"}));
     QVERIFY(send("cy", RoomTexts::kRegistrationTag));
     QVERIFY(click("REGSbutton"));
@@ -247,21 +247,21 @@ void TestResumeOnIrc::killedAndResumedAtEveryStage()
     QVERIFY(click("Command7"));
     QVERIFY(click("easy"));
     s = snapshot();
-    QCOMPARE(s.stage, GameSnapshot::Stage::Odds);
+    QCOMPARE(s.stage, GameState::Stage::Odds);
     killConsole();
 
     // At the odds.
     QVERIFY(startConsole());
-    const GameSnapshot atOdds = snapshot();
-    QCOMPARE(atOdds.stage, GameSnapshot::Stage::Odds);
+    const GameState atOdds = snapshot();
+    QCOMPARE(atOdds.stage, GameState::Stage::Odds);
     QCOMPARE(atOdds.players, s.players);
     QCOMPARE(atOdds.scores, (QList<qint64>{0, 0, 0}));
-    QCOMPARE(atOdds.odds, GameSnapshot::Odds::Easy);
+    QCOMPARE(atOdds.odds, GameState::Odds::Easy);
     QVERIFY(click("Command8"));
     for (int turn = 0; turn < 3; ++turn)
         playTurn();
-    const GameSnapshot played = snapshot();
-    QCOMPARE(played.stage, GameSnapshot::Stage::Gameplay);
+    const GameState played = snapshot();
+    QCOMPARE(played.stage, GameState::Stage::Gameplay);
     killConsole();
 
     // During play: the same totals, turn and round; the next press prompts
@@ -277,7 +277,7 @@ void TestResumeOnIrc::killedAndResumedAtEveryStage()
     const QByteArray marker = Game::markerLine(played.roundCounter + 1, played.currentName).toUtf8();
     QTRY_VERIFY_WITH_TIMEOUT(amy.privmsgs("hoster", IrcRoom::kChannel.toUtf8()).contains(marker), kWaitMs);
     playTurn();
-    const GameSnapshot after = snapshot();
+    const GameState after = snapshot();
     QVERIFY(after.roundCounter > played.roundCounter + 1);
     const qsizetype seat = played.players.indexOf(played.currentName);
     for (qsizetype i = 0; i < after.players.size(); ++i) {
