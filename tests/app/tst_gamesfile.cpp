@@ -4,7 +4,7 @@
 #include "game/gamejournal.h"
 #include "store/journalopener.h"
 #include "store/sqlitejournal.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QDeadlineTimer>
@@ -16,13 +16,42 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr uid_t kNobody = 65534;
+
+// Root writes a file whatever its permissions say, by these capabilities.
+// Without them it meets the permissions as their owner does, and still
+// reaches all it owns: a build in a folder only root may enter, which a
+// process of another user could not even start. Called between fork and
+// exec, so only system calls.
+bool dropPowerOverPermissions()
+{
+    constexpr int kCaps[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+    // Out of the bounding set first: a program root starts gets every
+    // capability the set holds.
+    for (const int cap : kCaps) {
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0)
+            return false;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int cap : kCaps) {
+        const __u32 bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 GameState openGame()
 {
@@ -45,17 +74,17 @@ class Console
 public:
     enum class Link { None, Room };
 
-    Console(const ScratchHome &home, const QStringList &args, bool unprivileged = false, Link link = Link::None)
+    Console(const ScratchHome &home, const QStringList &args, bool heedsPermissions = false, Link link = Link::None)
     {
         QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
-        // The home is open to everyone, as a runtime folder must not be.
-        env.insert("XDG_RUNTIME_DIR", home.filePath(unprivileged ? "runtime-nobody" : "runtime"));
+        // A runtime folder of its own, open to its owner alone as one must be.
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home.path());
-        if (unprivileged) {
+        if (heedsPermissions) {
             m_process.setChildProcessModifier([] {
-                if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
-                    _exit(120);
+                if (::geteuid() == 0 && !dropPowerOverPermissions())
+                    ::_exit(120);
             });
         }
         // What it says on standard error is what is waited for.
@@ -131,23 +160,24 @@ private Q_SLOTS:
 
 private:
     // hogtumble with these arguments, to its end, in the home.
-    ScratchHome::Run runProgram(const QStringList &args, bool unprivileged = false) const;
+    // heedsPermissions: as root, without root's power over permissions.
+    ScratchHome::Run runProgram(const QStringList &args, bool heedsPermissions = false) const;
 
     std::unique_ptr<ScratchHome> m_home;
 };
 
-ScratchHome::Run TestGamesFile::runProgram(const QStringList &args, bool unprivileged) const
+ScratchHome::Run TestGamesFile::runProgram(const QStringList &args, bool heedsPermissions) const
 {
-    if (!unprivileged || geteuid() != 0)
+    if (!heedsPermissions || ::geteuid() != 0)
         return m_home->run(QStringLiteral(HOG_PROGRAM), args, m_home->environment(ScratchHome::Display::None), kWaitMs);
-    // ScratchHome::run cannot change the user; this is the same run as nobody.
+    // ScratchHome::run starts the program with every power of this process.
     ScratchHome::Run run;
     QProcess process;
     process.setProcessEnvironment(m_home->environment(ScratchHome::Display::None));
     process.setWorkingDirectory(m_home->path());
     process.setChildProcessModifier([] {
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            _exit(120);
+        if (!dropPowerOverPermissions())
+            ::_exit(120);
     });
     process.start(QStringLiteral(HOG_PROGRAM), args);
     run.started = process.waitForStarted(kWaitMs);
@@ -164,15 +194,9 @@ void TestGamesFile::init()
     m_home = std::make_unique<ScratchHome>();
     QVERIFY(m_home->isValid());
     QVERIFY(QDir(m_home->path()).mkpath("runtime"));
-    QVERIFY(QDir(m_home->path()).mkpath("runtime-nobody"));
     QVERIFY(QDir(m_home->path()).mkpath("files"));
     QFile::setPermissions(m_home->filePath("runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // An unprivileged console works in the home and owns its runtime folder.
-    ::chmod(QFile::encodeName(m_home->path()).constData(), 0777);
-    ::chmod(QFile::encodeName(m_home->filePath("runtime-nobody")).constData(), 0700);
-    if (geteuid() == 0)
-        QCOMPARE(::chown(QFile::encodeName(m_home->filePath("runtime-nobody")).constData(), kNobody, kNobody), 0);
 }
 
 void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn_data()
@@ -199,7 +223,7 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
 {
     QFETCH(QString, setup);
     QFETCH(QString, message);
-    bool unprivileged = false;
+    bool heedsPermissions = false;
     QSqlDatabase holder;
     QString path = m_home->filePath("files/games.sqlite");
     if (setup == "random bytes")
@@ -217,9 +241,9 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
     if (setup == "newer") {
         QVERIFY(StoreFixture::runSql(path, {"UPDATE schema_version SET version = 99"}));
     } else if (setup == "read-only") {
-        // Root writes whatever the permissions say: the console runs as
-        // nobody then.
-        unprivileged = geteuid() == 0;
+        // Root writes whatever the permissions say: the console runs
+        // without that power then.
+        heedsPermissions = geteuid() == 0;
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QVERIFY(QFile::setPermissions(m_home->filePath("files"),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
@@ -235,7 +259,7 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
     const QByteArray before = StoreFixture::hashOf(path);
 
     {
-        Console console(*m_home, {"--data", path}, unprivileged);
+        Console console(*m_home, {"--data", path}, heedsPermissions);
         const QString line = console.firstComplaint();
         QVERIFY2(line.startsWith("hogtumble: ") && line.contains(message), qPrintable(line));
         QVERIFY2(line.endsWith("; this game is kept in memory only"), qPrintable(line));

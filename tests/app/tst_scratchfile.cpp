@@ -2,7 +2,7 @@
 // holds private messages, so only its owner may read it, it stays out of the
 // working folder when the user has a runtime folder, and it goes with the
 // console.
-#include "hostprogram.h"
+#include "app/hostprogram.h"
 
 #include "console/consolewindow.h"
 #include "support/recordingwadapi.h"

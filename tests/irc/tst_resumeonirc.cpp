@@ -11,18 +11,17 @@
 //   click NAME       clicks the console's control of that name
 //   snapshot         the console's state, encoded, in base64
 // The players are bare IRC clients of this process.
-#include "backends.h"
-#include "consoleworld.h"
-#include "hostprogram.h"
-#include "ircroom.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
-
+#include "app/backends.h"
+#include "app/hostprogram.h"
 #include "chatlink/roomtexts.h"
 #include "console/consolewindow.h"
+#include "consoleworld.h"
 #include "game/game.h"
 #include "store/snapshotcodec.h"
 #include "store/storeoptions.h"
+#include "support/ircroom.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scratchhome.h"
 
 #include <QApplication>
