@@ -97,6 +97,7 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
     choice.listen = [](RoomListener &listener) { listener.linkStateChanged(QStringLiteral("up: the simulated room")); };
     choice.link = std::move(room);
     choice.room = QStringLiteral("the simulated room");
+    choice.practice = true;
     return choice;
 }
 

@@ -185,6 +185,7 @@ void Game::restore(const GameState &state)
     m_avylist.clear();
     m_winner.reset();
     m_bankReachedAlert.reset();
+    m_keptRegistrations = m_roster.plyrlist();
 }
 
 void Game::startGame()
