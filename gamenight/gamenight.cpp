@@ -135,6 +135,12 @@ void GameNight::heardEsp(QByteArrayView line)
     Q_EMIT changed();
 }
 
+void GameNight::heardPrivate(const QString &sender, const QString &text)
+{
+    // As the chat text shows it, so the press's own rules read it.
+    heardEsp(Cp1252::encode(QString(EspLine::kPrefix % sender % u": " % text)));
+}
+
 void GameNight::actionEnded()
 {
     settle();

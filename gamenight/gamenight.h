@@ -57,6 +57,8 @@ public:
     // text holds it ("ESP from Bob: roll"), and the end of every action
     // (the marker it said last, the stage, the alert may have changed).
     void heardEsp(QByteArrayView line);
+    // The same, as the link tells of a private message to the host.
+    void heardPrivate(const QString &sender, const QString &text);
     void actionEnded();
 
     // Hands-free play waits after an alert until the host goes on.

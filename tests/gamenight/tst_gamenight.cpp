@@ -2,6 +2,7 @@
 // play a step hands-free, a press that comes first, the reminder, the turn
 // clock and its marks, and the stop after an alert.
 #include "chatlink/cp1252.h"
+#include "chatlink/textline.h"
 #include "fakenighttable.h"
 #include "fakenighttime.h"
 
@@ -77,6 +78,14 @@ void TestGameNight::aChoiceIsReadAsAPressReadsIt()
     QFETCH(bool, played);
     Night n(handsFree(plainWords));
     n.night.heardEsp(line);
+    // The link tells of the same message as sender and text.
+    if (const std::optional<EspBytes> esp = EspBytes::parse(QByteArrayView(line)); esp && esp->sender) {
+        Night told(handsFree(plainWords));
+        const QByteArrayView rest = esp->trimmed.sliced(EspBytes::kPrefix.size());
+        told.night.heardPrivate(Cp1252::decode(*esp->sender), Cp1252::decode(rest.sliced(rest.indexOf(':') + 1)));
+        told.time.advance(0);
+        QCOMPARE(told.table.said, played ? QStringList{"step Bob"} : QStringList());
+    }
     // Not in the callback that brought it: on the loop's next turn.
     QCOMPARE(n.table.said, QStringList());
     n.time.advance(0);
