@@ -36,6 +36,7 @@ void describe(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     HostProgram::addOptions(parser);
+    GameNight::addOptions(parser);
     Backends::addOptions(parser);
     StoreOptions::add(parser);
     ScoreboardCompanion::addOptions(parser);
@@ -129,6 +130,9 @@ int main(int argc, char **argv)
     QString wrong;
     if (!StoreOptions::namesFilesExactly(argc, argv, &wrong) || !StoreOptions::read(parser, &store, &wrong))
         return Usage::refuse(wrong);
+    const std::optional<GameNight::Settings> night = GameNight::settingsFrom(parser, &wrong);
+    if (!night)
+        return Usage::refuse(wrong);
     // Outlives the link, which reports to it to the end.
     ScoreboardModel scoreboard;
     Backends::Choice backend = Backends::makeBackend(parser);
@@ -144,6 +148,7 @@ int main(int argc, char **argv)
         store.path = JournalOpener::practicePath();
 
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
+    program.setGameNight(*night);
     const SignalCloser closer([&program](int) { closeAsTheCloseBoxDoes(program); });
     // The games file, or memory when it cannot be used: the game plays on
     // either way, and the host is told why it is not kept.

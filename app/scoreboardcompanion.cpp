@@ -44,6 +44,7 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
     program.openBeside([this, &model, gamesFile = std::move(gamesFile), show](ConsoleWindow &console) {
         auto window = std::make_unique<ScoreboardWindow>(model, gamesFile);
         m_window = window.get();
+        window->setGameNight(m_program.gameNight());
         attach(console, model, *window);
         // On the console's window, not in its layout: a shortcut is no control.
         for (QWidget *target : {static_cast<QWidget *>(&console), static_cast<QWidget *>(window.get())}) {
