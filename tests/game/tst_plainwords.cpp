@@ -39,6 +39,8 @@ private Q_SLOTS:
     void questionsAnsweredOnce();
     void floodOfQuestionsWaitsItsTurn();
     void statusAndLateRegistration();
+    void removedPlayerIsTold_data();
+    void removedPlayerIsTold();
 };
 
 void TestPlainWords::wordsChoose_data()
@@ -392,3 +394,39 @@ void TestPlainWords::statusAndLateRegistration()
 
 QTEST_APPLESS_MAIN(TestPlainWords)
 #include "tst_plainwords.moc"
+
+void TestPlainWords::removedPlayerIsTold_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("sent");
+
+    const QString told = "ESP Bo: The host has removed you from this game of Hogtumble.";
+    QTest::newRow("a player of words") << true << "Bo" << QStringList{told};
+    QTest::newRow("a player of the card") << true << "Al" << QStringList{};
+}
+
+// Taken out by the host while it is not their turn: nothing in the room
+// names them again, so a player who does not watch it is told.
+void TestPlainWords::removedPlayerIsTold()
+{
+    QFETCH(bool, plain);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, sent);
+
+    TestWorld w;
+    w.game.setPlainWords(plain);
+    w.link.appendChatLine(esp("Al", kTag));
+    w.link.appendChatLine(esp("Bo", "register"));
+    w.link.appendChatLine(esp("Cy", kTag));
+    w.game.takeRegistrations();
+    w.game.closeRegistration();
+    w.game.state().odds = GameState::Odds::Easy;
+    w.game.startGame();
+    w.game.startNextTurn();
+    w.game.startNextTurn();
+    QCOMPARE(w.game.state().currentName, "Cy");
+    w.link.clearCalls();
+    w.game.removePlayer(w.game.roster().indexOf(removed));
+    QCOMPARE(w.link.sends(), sent);
+}
