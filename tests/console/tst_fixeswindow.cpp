@@ -38,6 +38,13 @@ bool select(QListView *list, const QString &step)
     return true;
 }
 
+// Three players in the game, both panels open, the last player selected.
+bool selectWilburToFix(ConsoleWorld &w)
+{
+    w.registerPlayers({"Hamlet", "Truffle", "Wilbur"});
+    return w.toGameplay() && w.clickAll({"PIGSbutton", "showextra", "showfix"}) && w.clickEntry("fixlist", 2);
+}
+
 } // namespace
 
 class TestFixesWindow : public QObject
@@ -189,12 +196,7 @@ void TestFixesWindow::windowChangesAfterTheLines()
             views.append(view(QString::number(world->sends().size())));
     });
     world = &w;
-    w.registerPlayers({"Hamlet", "Truffle", "Wilbur"});
-    QVERIFY(w.toGameplay());
-    QVERIFY(w.click("PIGSbutton"));
-    QVERIFY(w.click("showextra"));
-    QVERIFY(w.click("showfix"));
-    QVERIFY(w.clickEntry("fixlist", 2));
+    QVERIFY(selectWilburToFix(w));
     w.forgetSends();
     watching = true;
     QVERIFY(w.click(button));
@@ -225,12 +227,7 @@ void TestFixesWindow::renameWhileThePanelIsOpen()
     QFETCH(QStringList, roster);
 
     ConsoleWorld w;
-    w.registerPlayers({"Hamlet", "Truffle", "Wilbur"});
-    QVERIFY(w.toGameplay());
-    QVERIFY(w.click("PIGSbutton"));
-    QVERIFY(w.click("showextra"));
-    QVERIFY(w.click("showfix"));
-    QVERIFY(w.clickEntry("fixlist", 2));
+    QVERIFY(selectWilburToFix(w));
     w.link.fireRename("Wilbur", "Wilbur2");
     w.link.fireRename("Mal", "Wilbur");
     const QStringList renamed{"Hamlet", "Truffle", "Wilbur2"};
