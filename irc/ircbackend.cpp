@@ -29,8 +29,12 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
 
     connect(&m_link, &IrcConnection::publicMessage, this,
             [this](const QString &nick, const QString &text) { m_transcript.addPublic(nick, text); });
-    connect(&m_link, &IrcConnection::privateMessage, this,
-            [this](const QString &nick, const QString &text) { m_transcript.addEspReceived(nick, text); });
+    connect(&m_link, &IrcConnection::privateMessage, this, [this](const QString &nick, const QString &text) {
+        m_transcript.addEspReceived(nick, text);
+        if (m_onPrivateMessage)
+            m_onPrivateMessage(Cp1252::encode(Transcript::cleanName(nick)),
+                               Cp1252::encode(Transcript::cleanText(text)));
+    });
     connect(&m_link, &IrcConnection::action, this, [this](const QString &nick, const QString &text, bool) {
         m_transcript.addEvent(Transcript::cleanName(nick) % u' ' % text);
     });
