@@ -8,13 +8,13 @@
 #include "console/consolewindow.h"
 #include "console/lagwaiter.h"
 #include "consoleworld.h"
-#include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
-#include "ircroom.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
+#include "support/fakeircserver.h"
+#include "support/ircroom.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scratchhome.h"
 #include "support/scriptedrandom.h"
 
@@ -413,12 +413,7 @@ void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
     QFETCH(bool, takerRepeats);
     FakeIrcServer server;
     bool taken = false;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (!taken || line != "NICK hoster")
-            return false;
-        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
-        return true;
-    });
+    server.setScript(FakeIrcServer::nickInUse("hoster", [&] { return taken; }));
     Console c(server.port());
     QVERIFY(c.open());
     auto link = [&] { return int(server.clients().size()) - 1; };
