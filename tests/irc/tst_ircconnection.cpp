@@ -535,6 +535,7 @@ void TestIrcConnection::backoffGrowsAndReconnectNowSkipsIt()
     IrcSettings s = settingsFor(server.port());
     s.backoffInitialMs = 40;
     s.backoffMaxMs = 160;
+    s.backoffJitter = 0;
     IrcConnection link(s);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     link.start();
