@@ -7,8 +7,7 @@ IrcCapabilities::IrcCapabilities(bool withSasl, QObject *parent)
 
 const QByteArrayList &IrcCapabilities::wanted()
 {
-    static const QByteArrayList all = {"message-tags", "account-notify", "extended-join", "account-tag",
-                                       "cap-notify"};
+    static const QByteArrayList all = {"message-tags", "account-notify", "extended-join", "account-tag", "cap-notify"};
     return all;
 }
 

@@ -45,7 +45,7 @@ public:
 
 private:
     Fold m_fold;
-    QHash<QString, QString> m_claims;  // folded nick, account
-    QHash<QString, QString> m_nickOf;  // account, the nick it claimed as given
-    QList<QString> m_order;            // folded nicks, oldest claim first
+    QHash<QString, QString> m_claims; // folded nick, account
+    QHash<QString, QString> m_nickOf; // account, the nick it claimed as given
+    QList<QString> m_order;           // folded nicks, oldest claim first
 };

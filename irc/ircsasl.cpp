@@ -65,7 +65,8 @@ void IrcSasl::onNumeric(const IrcMessage &m)
     case SaslAborted: {
         QString reason = IrcText::decode(m.trailing());
         if (!m_mechanisms.isEmpty() && !m_mechanisms.split(',').contains(mechanismName()))
-            reason += u" (the server offers " % IrcText::decode(m_mechanisms) % u", not " % QString::fromLatin1(mechanismName()) % u')';
+            reason += u" (the server offers " % IrcText::decode(m_mechanisms) % u", not "
+                % QString::fromLatin1(mechanismName()) % u')';
         finish();
         Q_EMIT refused(reason);
         break;

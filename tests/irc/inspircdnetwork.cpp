@@ -51,8 +51,8 @@ QString InspircdNetwork::log() const
 bool InspircdNetwork::writeConfig(QString *why)
 {
     const QByteArray root = m_dir.path().toUtf8();
-    if (m_options.tls && !TestServerFiles::makeSelfSigned(m_dir.path(), QStringLiteral("server"),
-                                                          QString::fromLatin1(kName), why))
+    if (m_options.tls
+        && !TestServerFiles::makeSelfSigned(m_dir.path(), QStringLiteral("server"), QString::fromLatin1(kName), why))
         return false;
     // Ident, DNS and fake lag off: every client comes from 127.0.0.1, and
     // the link paces itself.
@@ -113,22 +113,21 @@ bool InspircdNetwork::writeConfig(QString *why)
     if (!m_options.services)
         return true;
 
-    const QByteArray services =
-        "loadmodule \"modules/protocol/inspircd\";\n"
-        "loadmodule \"modules/backend/opensex\";\n"
-        "loadmodule \"modules/crypto/pbkdf2v2\";\n"
-        "loadmodule \"modules/nickserv/main\";\n"
-        "loadmodule \"modules/nickserv/register\";\n"
-        "loadmodule \"modules/nickserv/regnolimit\";\n"
-        "loadmodule \"modules/nickserv/identify\";\n"
-        "loadmodule \"modules/nickserv/set_core\";\n"
-        "loadmodule \"modules/nickserv/enforce\";\n"
-        "loadmodule \"modules/nickserv/cert\";\n"
-        "loadmodule \"modules/saslserv/main\";\n"
-        "loadmodule \"modules/saslserv/plain\";\n"
-        "loadmodule \"modules/saslserv/external\";\n"
-        "serverinfo {\n"
-        "  name = \""
+    const QByteArray services = "loadmodule \"modules/protocol/inspircd\";\n"
+                                "loadmodule \"modules/backend/opensex\";\n"
+                                "loadmodule \"modules/crypto/pbkdf2v2\";\n"
+                                "loadmodule \"modules/nickserv/main\";\n"
+                                "loadmodule \"modules/nickserv/register\";\n"
+                                "loadmodule \"modules/nickserv/regnolimit\";\n"
+                                "loadmodule \"modules/nickserv/identify\";\n"
+                                "loadmodule \"modules/nickserv/set_core\";\n"
+                                "loadmodule \"modules/nickserv/enforce\";\n"
+                                "loadmodule \"modules/nickserv/cert\";\n"
+                                "loadmodule \"modules/saslserv/main\";\n"
+                                "loadmodule \"modules/saslserv/plain\";\n"
+                                "loadmodule \"modules/saslserv/external\";\n"
+                                "serverinfo {\n"
+                                "  name = \""
         + QByteArray(kServicesName)
         + "\";\n"
           "  desc = \"Hogtumble test services\";\n"
@@ -237,7 +236,8 @@ bool InspircdNetwork::startOnce(QString *why)
         return false;
     m_ircdLog.clear();
     m_servicesLog.clear();
-    QStringList ircdArguments = {QStringLiteral("--nofork"), u"--config=" + m_dir.filePath(QStringLiteral("inspircd.conf"))};
+    QStringList ircdArguments = {QStringLiteral("--nofork"),
+                                 u"--config=" + m_dir.filePath(QStringLiteral("inspircd.conf"))};
     // InspIRCd will not run as root unless told to.
     if (::geteuid() == 0)
         ircdArguments.append(QStringLiteral("--runasroot"));
@@ -258,11 +258,13 @@ bool InspircdNetwork::startOnce(QString *why)
     }
     if (!m_options.services)
         return true;
-    m_services.start(kAtheme, {QStringLiteral("-n"), QStringLiteral("-c"), m_dir.filePath(QStringLiteral("atheme.conf")),
-                               QStringLiteral("-D"), m_dir.filePath(QStringLiteral("services")), QStringLiteral("-l"),
-                               m_dir.filePath(QStringLiteral("services/atheme.log")), QStringLiteral("-p"),
-                               m_dir.filePath(QStringLiteral("services/atheme.pid"))});
-    if (!m_services.waitForStarted(5000) || !waitFor(m_services, m_servicesLog, "finished synching with uplink", 20000)) {
+    m_services.start(kAtheme,
+                     {QStringLiteral("-n"), QStringLiteral("-c"), m_dir.filePath(QStringLiteral("atheme.conf")),
+                      QStringLiteral("-D"), m_dir.filePath(QStringLiteral("services")), QStringLiteral("-l"),
+                      m_dir.filePath(QStringLiteral("services/atheme.log")), QStringLiteral("-p"),
+                      m_dir.filePath(QStringLiteral("services/atheme.pid"))});
+    if (!m_services.waitForStarted(5000)
+        || !waitFor(m_services, m_servicesLog, "finished synching with uplink", 20000)) {
         *why = u"Atheme did not link to InspIRCd:\n" % log();
         return false;
     }
@@ -277,12 +279,14 @@ void InspircdNetwork::stop()
         p->kill();
         p->waitForFinished(5000);
     }
-    m_servicesLog += m_services.readAll();
-    m_ircdLog += m_ircd.readAll();
+    if (m_services.isOpen())
+        m_servicesLog += m_services.readAll();
+    if (m_ircd.isOpen())
+        m_ircdLog += m_ircd.readAll();
 }
 
-bool InspircdNetwork::registerAccount(const QByteArray &account, const QByteArray &password, bool enforce,
-                                      QString *why, const QString &certificate)
+bool InspircdNetwork::registerAccount(const QByteArray &account, const QByteArray &password, bool enforce, QString *why,
+                                      const QString &certificate)
 {
     RawIrcClient client;
     if (!client.connectAndJoin(m_port, account)) {
@@ -292,8 +296,7 @@ bool InspircdNetwork::registerAccount(const QByteArray &account, const QByteArra
     auto ask = [&](const QByteArray &command, const QByteArray &answer) {
         const qsizetype from = client.lines().size();
         client.send("PRIVMSG NickServ :" + command);
-        if (client.waitFor([&](const QByteArray &l) { return l.contains("NOTICE") && l.contains(answer); }, 20000,
-                           from)
+        if (client.waitFor([&](const QByteArray &l) { return l.contains("NOTICE") && l.contains(answer); }, 20000, from)
             >= 0)
             return true;
         *why = u"NickServ did not answer " % QString::fromUtf8(command.split(' ').first()) % u" with \""
