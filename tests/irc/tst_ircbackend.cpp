@@ -895,17 +895,22 @@ void TestIrcBackend::takesTheNickBackAfterAReconnect_data()
 {
     QTest::addColumn<QByteArray>("holderUser"); // the USER of whoever holds the nick meanwhile
     QTest::addColumn<QString>("note");          // what the title says meanwhile
-    QTest::newRow("the console's old session")
-        << QByteArray("hogtumble") << u"hosting as hoster_ until the old session of this console frees hoster"_qs;
-    QTest::newRow("someone else")
-        << QByteArray("raw")
-        << u"hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and the players' cards send to them"_qs;
+    QTest::addColumn<bool>("renamesAway");      // the holder takes another nick instead of quitting
+    const QString oldSession = u"hosting as hoster_ until the old session of this console frees hoster"_qs;
+    const QString someoneElse =
+        u"hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and the players' cards send to them"_qs;
+    QTest::newRow("the console's old session") << QByteArray("hogtumble") << oldSession << false;
+    QTest::newRow("someone else") << QByteArray("raw") << someoneElse << false;
+    // At once, not at the next periodic try (the keepalive's two minutes).
+    QTest::newRow("the console's old session renames away") << QByteArray("hogtumble") << oldSession << true;
+    QTest::newRow("someone else renames away") << QByteArray("raw") << someoneElse << true;
 }
 
 void TestIrcBackend::takesTheNickBackAfterAReconnect()
 {
     QFETCH(QByteArray, holderUser);
     QFETCH(QString, note);
+    QFETCH(bool, renamesAway);
     IrcSettings s = settingsFor(m_server->port(), kHostNick);
     // The host comes back when the test says so, after the holder.
     s.backoffInitialMs = 60000;
@@ -931,7 +936,10 @@ void TestIrcBackend::takesTheNickBackAfterAReconnect()
     QVERIFY2(told.contains(u"in #pigs as hoster_: " % note), qPrintable(told.join(u'\n')));
 
     // The holder goes: the console takes its nick back, and says so.
-    holder.quit();
+    if (renamesAway)
+        holder.send("NICK elsewhere");
+    else
+        holder.quit();
     QTRY_COMPARE_WITH_TIMEOUT(t.backend.ownAvatar(), QByteArray("hoster"), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(state.last().at(1).toString(), QString(), kWaitMs);
     QVERIFY(state.last().at(0).toBool());

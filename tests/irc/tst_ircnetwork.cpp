@@ -130,8 +130,7 @@ void TestIrcNetwork::saslPlainKeepsTheNickPastTheGrace()
     // once the grace is over; by then the host would have been too.
     RawIrcClient decoy;
     QVERIFY(decoy.connectAndJoin(m_network->port(), "decoy", "#pigs"));
-    QVERIFY(decoy.waitFor([](const QByteArray &l) { return l.startsWith(":decoy!") && l.contains(" NICK "); },
-                          kWaitMs)
+    QVERIFY(decoy.waitFor([](const QByteArray &l) { return l.startsWith(":decoy!") && l.contains(" NICK "); }, kWaitMs)
             >= 0);
     QCOMPARE(link.nick(), u"hoster"_qs);
     QVERIFY(renamed.isEmpty());
@@ -145,10 +144,12 @@ void TestIrcNetwork::refusedLoginNamesTheAccountAndTheReason_data()
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("wrong password") << QStringList{"--sasl-user", "hoster"} << QByteArray("not-the-password")
-                                    << u"refused the login to the account \"hoster\" (SASL PLAIN): SASL authentication failed"_qs;
-    QTest::newRow("no such account") << QStringList{"--sasl-user", "nobody"} << kHostPassword
-                                     << u"refused the login to the account \"nobody\" (SASL PLAIN): SASL authentication failed"_qs;
+    QTest::newRow("wrong password")
+        << QStringList{"--sasl-user", "hoster"} << QByteArray("not-the-password")
+        << u"refused the login to the account \"hoster\" (SASL PLAIN): SASL authentication failed"_qs;
+    QTest::newRow("no such account")
+        << QStringList{"--sasl-user", "nobody"} << kHostPassword
+        << u"refused the login to the account \"nobody\" (SASL PLAIN): SASL authentication failed"_qs;
 }
 
 void TestIrcNetwork::refusedLoginNamesTheAccountAndTheReason()
@@ -157,8 +158,8 @@ void TestIrcNetwork::refusedLoginNamesTheAccountAndTheReason()
     QFETCH(QByteArray, password);
     QFETCH(QString, expected);
     QString error;
-    auto s = fromArguments(QStringList{"--irc", "127.0.0.1:" + QString::number(m_network->port()), "--channel",
-                                       "#pigs", "--nick", "hoster"}
+    auto s = fromArguments(QStringList{"--irc", "127.0.0.1:" + QString::number(m_network->port()), "--channel", "#pigs",
+                                       "--nick", "hoster"}
                                + arguments,
                            &error, saslPassword(password));
     QVERIFY2(s, qPrintable(error));
@@ -216,8 +217,9 @@ void TestIrcNetwork::trustedCertificates()
     QFETCH(bool, trusted);
     const QString right = TestServerFiles::fingerprint(m_network->certificateFile());
     QVERIFY(right.startsWith(u"SHA256:"));
-    QStringList arguments = {"--irc", "127.0.0.1:" + QString::number(m_network->tlsPort()), "--tls", "--channel",
-                             "#pigs", "--nick", "trusting"};
+    QStringList arguments = {
+        "--irc",   "127.0.0.1:" + QString::number(m_network->tlsPort()), "--tls", "--channel", "#pigs", "--nick",
+        "trusting"};
     if (how == u"ca")
         arguments += {"--tls-ca", m_network->certificateFile()};
     else if (how == u"fingerprint")
