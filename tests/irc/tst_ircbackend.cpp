@@ -192,6 +192,9 @@ private Q_SLOTS:
     void tellsWhatTheStartWaitsFor();
     void openingFailsWithAClearCause_data();
     void openingFailsWithAClearCause();
+    void whoSpeaksForANick_data();
+    void whoSpeaksForANick();
+    void cutNickAfterAReconnectIsTold();
 
 private:
     // Registers amy, bob and cat, closes registration and starts the game in
@@ -1019,6 +1022,147 @@ void TestIrcBackend::openingFailsWithAClearCause()
     }
     QVERIFY2(cause.isEmpty(), "the link opened");
     QVERIFY(t.backend.isUp());
+}
+
+void TestIrcBackend::whoSpeaksForANick_data()
+{
+    QTest::addColumn<bool>("accounts");        // the server offers account-tag and extended-join
+    QTest::addColumn<QByteArrayList>("lines"); // from the room, after the join
+    QTest::addColumn<QStringList>("esps");     // the ESP lines of the chat text
+    QTest::addColumn<QStringList>("renames");  // "old>new", as the game hears them
+    QTest::addColumn<QByteArrayList>("told");  // the nicks told privately why they do not count
+
+    const QByteArray amyWrites = "@account=amyacct :amy!a@h PRIVMSG hoster :register";
+    const QByteArray amyQuits = "@account=amyacct :amy!a@h QUIT :phone died";
+    QTest::newRow("without accounts, nicks count as ever")
+        << false
+        << QByteArrayList{":amy!a@h PRIVMSG hoster :register", ":amy!a@h QUIT :bye", ":amy!x@y JOIN #pigs",
+                          ":amy!x@y PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy: ROLL"_qs} << QStringList() << QByteArrayList();
+    QTest::newRow("a nick taken without the player's account")
+        << true
+        << QByteArrayList{amyWrites, amyQuits, ":amy!x@y JOIN #pigs * :Not Amy", ":amy!x@y PRIVMSG hoster :ROLL",
+                          ":amy!x@y PRIVMSG hoster :PASS"}
+        << QStringList{u"ESP from amy: register"_qs} << QStringList() << QByteArrayList{"amy"};
+    QTest::newRow("a rename onto the player's nick without the account")
+        << true
+        << QByteArrayList{amyWrites, amyQuits, ":bob!x@y JOIN #pigs * :Bob", ":bob!x@y NICK :Amy",
+                          ":Amy!x@y PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs} << QStringList() << QByteArrayList{"Amy"};
+    QTest::newRow("the player back under another nick")
+        << true
+        << QByteArrayList{amyWrites, amyQuits, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
+        << QByteArrayList();
+    QTest::newRow("back under another nick, logging in later")
+        << true
+        << QByteArrayList{amyWrites, amyQuits, ":amy_!a@h JOIN #pigs * :Amy", ":amy_!a@h ACCOUNT amyacct",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
+        << QByteArrayList();
+    QTest::newRow("a second client of the same account is no return")
+        << true
+        << QByteArrayList{amyWrites, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :hi"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: hi"_qs} << QStringList() << QByteArrayList();
+    QTest::newRow("the player's own rename") << true
+                                             << QByteArrayList{amyWrites, "@account=amyacct :amy!a@h NICK :amy2",
+                                                               "@account=amyacct :amy2!a@h PRIVMSG hoster :ROLL"}
+                                             << QStringList{u"ESP from amy: register"_qs, u"ESP from amy2: ROLL"_qs}
+                                             << QStringList{u"amy>amy2"_qs} << QByteArrayList();
+    // A bidi override would be a "?" in the game's names, and so would
+    // every other one: two such players would be one.
+    QTest::newRow("a nick the code page cannot hold")
+        << false
+        << QByteArrayList{":\xe2\x80\xae"
+                          "amy!a@h PRIVMSG hoster :register",
+                          ":\xe2\x80\xae"
+                          "amy!a@h PRIVMSG hoster :register",
+                          ":\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0!d@h PRIVMSG hoster :register"}
+        << QStringList() << QStringList()
+        << QByteArrayList{"\xe2\x80\xae"
+                          "amy",
+                          "\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0"};
+}
+
+void TestIrcBackend::whoSpeaksForANick()
+{
+    QFETCH(bool, accounts);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QStringList, esps);
+    QFETCH(QStringList, renames);
+    QFETCH(QByteArrayList, told);
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line == "CAP LS 302") {
+            srv.send(client,
+                     accounts ? QByteArray(":fake.test CAP * LS :account-notify extended-join account-tag")
+                              : QByteArray(":fake.test CAP * LS :multi-prefix"));
+            return true;
+        }
+        if (line.startsWith("CAP REQ ")) {
+            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+            return true;
+        }
+        return line.startsWith("CAP ");
+    });
+    Transcript transcript;
+    IrcBackend backend(settingsFor(server.port(), kHostNick), transcript);
+    QStringList heard;
+    backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) {
+        heard.append(Cp1252::decode(from) % u'>' % Cp1252::decode(to));
+    });
+    backend.InitDDE("Hogtumble", {}, {}, {});
+    QSignalSpy lineSpy(&backend.connection(), &IrcConnection::lineReceived);
+    for (const QByteArray &line : lines)
+        server.send(0, line);
+    server.send(0, ":fake.test PONG fake.test :sentinel");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(lineSpy.begin(), lineSpy.end(),
+                    [](const QVariantList &l) { return l.at(0).toByteArray().endsWith(":sentinel"); }),
+        kWaitMs);
+    QStringList espLines;
+    for (const QString &line : transcript.lines()) {
+        if (line.startsWith(u"ESP from "))
+            espLines.append(line);
+    }
+    QCOMPARE(espLines, esps);
+    QCOMPARE(heard, renames);
+    // Each told once, in a private message.
+    QByteArrayList toldNicks;
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "PRIVMSG").size(), told.size(), kWaitMs);
+    for (const QByteArray &line : server.received(0, "PRIVMSG"))
+        toldNicks.append(IrcMessage::parse(line)->param(0));
+    QCOMPARE(toldNicks, told);
+    backend.KillDDE();
+}
+
+void TestIrcBackend::cutNickAfterAReconnectIsTold()
+{
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (client == 1 && line.startsWith("USER ")) {
+            srv.welcome(client, "averyverylongni");
+            return true;
+        }
+        return client == 1 && line.startsWith("NICK ");
+    });
+    Transcript transcript;
+    IrcBackend backend(settingsFor(server.port(), u"averyverylongnickname"_qs), transcript);
+    QStringList told;
+    backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    QSignalSpy state(&backend, &IrcBackend::linkStateChanged);
+    backend.InitDDE("Hogtumble", {}, {}, {});
+    server.close(0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !state.isEmpty() && state.last().at(0).toBool() && backend.connection().nick() == u"averyverylongni", kWaitMs);
+    const QString note = u"hosting as averyverylongni: the server cuts averyverylongnickname to 15 characters, so "
+                         u"the players' cards must send to averyverylongni"_qs;
+    QCOMPARE(state.last().at(1).toString(), note);
+    QCOMPARE(told.last(), u"in #pigs as averyverylongni: " % note);
+    QCOMPARE(backend.ownAvatar(), QByteArray("averyverylongni"));
+    backend.KillDDE();
 }
 
 QTEST_GUILESS_MAIN(TestIrcBackend)
