@@ -57,6 +57,8 @@ public:
     }
     void DapiUnregister(const char *t) override { m_inner->DapiUnregister(t); }
     void KillDDE() override { m_inner->KillDDE(); }
+    QByteArray ownAvatar() const override { return m_inner->ownAvatar(); }
+    void setRenameCallback(RenameCallback onRename) override { m_inner->setRenameCallback(std::move(onRename)); }
 
     QStringList espsTo(const QString &nick) const
     {
@@ -195,6 +197,7 @@ private Q_SLOTS:
     void whoSpeaksForANick_data();
     void whoSpeaksForANick();
     void cutNickAfterAReconnectIsTold();
+    void aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn();
 
 private:
     // Registers amy, bob and cat, closes registration and starts the game in
@@ -561,8 +564,9 @@ void TestIrcBackend::renamesAsTheChatTextShowsThem()
     FakeIrcServer server;
     Table t(server.port(), settingsFor(server.port(), kHostNick));
     QList<std::pair<QByteArray, QByteArray>> renames;
-    t.backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) { renames.append({from, to}); });
     t.chat.openLink();
+    // In the chat link's place, which takes the renames as it opens.
+    t.backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) { renames.append({from, to}); });
     QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
     server.send(0, relayed);
     server.send(0, ":mallory!m@h PRIVMSG #pigs :sentinel");
@@ -1163,6 +1167,70 @@ void TestIrcBackend::cutNickAfterAReconnectIsTold()
     QCOMPARE(told.last(), u"in #pigs as averyverylongni: " % note);
     QCOMPARE(backend.ownAvatar(), QByteArray("averyverylongni"));
     backend.KillDDE();
+}
+
+void TestIrcBackend::aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn()
+{
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line == "CAP LS 302") {
+            srv.send(client, ":fake.test CAP * LS :account-notify extended-join account-tag");
+            return true;
+        }
+        if (line.startsWith("CAP REQ ")) {
+            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+            return true;
+        }
+        return line.startsWith("CAP ");
+    });
+    Table t(server.port(), settingsFor(server.port(), kHostNick));
+    t.chat.openLink();
+    // What the players' cards send, as the server relays it with their
+    // accounts.
+    auto esp = [&](const QByteArray &source, const QByteArray &account, QStringView tag) {
+        const QByteArray nick = source.left(source.indexOf('!'));
+        server.send(0,
+                    (account.isEmpty() ? QByteArray() : "@account=" + account + ' ') + ':' + source
+                        + " PRIVMSG hoster :" + tag.toUtf8());
+        return t.sawEsp(QString::fromUtf8(nick), tag);
+    };
+    t.game.takeRegistrations();
+    QVERIFY(esp("amy!a@h", "amyacct", GameTexts::kRegistrationTag));
+    QVERIFY(esp("bob!b@h", "bobacct", GameTexts::kRegistrationTag));
+    t.game.takeRegistrations();
+    QCOMPARE(t.game.roster().plyrlist(), (QStringList{u"amy"_qs, u"bob"_qs}));
+    t.game.closeRegistration();
+    t.window.easy = true;
+    t.game.startGame();
+
+    // amy banks a throw, bob passes: amy's turn again.
+    QVERIFY(esp("amy!a@h", "amyacct", GameTexts::kRollTag));
+    t.random.appendEasyThrow(Back, Back);
+    t.game.playStep();
+    QVERIFY(esp("amy!a@h", "amyacct", GameTexts::kPassTag));
+    t.game.playStep();
+    const qint64 total = t.game.roster().scoreAt(0).value_or(0);
+    QVERIFY(total > 0);
+    QVERIFY(esp("bob!b@h", "bobacct", GameTexts::kPassTag));
+    t.game.playStep();
+    QCOMPARE(t.game.state().playername, u"amy"_qs);
+
+    // amy drops; someone takes her nick without her account and rolls.
+    server.send(0, "@account=amyacct :amy!a@h QUIT :Ping timeout");
+    server.send(0, ":amy!x@elsewhere JOIN #pigs * :Not Amy");
+    server.send(0, ":amy!x@elsewhere PRIVMSG hoster :" + GameTexts::kRollTag.toUtf8());
+    server.send(0, ":mallory!m@h PRIVMSG #pigs :sentinel");
+    QTRY_VERIFY_WITH_TIMEOUT(t.transcript.lines().contains(u"mallory: sentinel"_qs), kWaitMs);
+    QCOMPARE(t.transcript.lines().count(u"ESP from amy: " % GameTexts::kRollTag), 1);
+    // amy is back from her phone, logged in: her seat, her total, her turn.
+    server.send(0, "@account=amyacct :amy_phone!a@h JOIN #pigs amyacct :Amy");
+    QTRY_COMPARE_WITH_TIMEOUT(t.game.roster().plyrlist(), (QStringList{u"amy_phone"_qs, u"bob"_qs}), kWaitMs);
+    QCOMPARE(t.game.roster().scoreAt(0), total);
+    QCOMPARE(t.game.state().playername, u"amy_phone"_qs);
+    QVERIFY(esp("amy_phone!a@h", "amyacct", GameTexts::kPassTag));
+    t.game.playStep();
+    QCOMPARE(t.game.state().playername, u"bob"_qs);
+    QCOMPARE(t.game.roster().scoreAt(0), total);
 }
 
 QTEST_GUILESS_MAIN(TestIrcBackend)
