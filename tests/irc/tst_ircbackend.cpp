@@ -1201,7 +1201,7 @@ void TestIrcBackend::aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn()
     t.game.takeRegistrations();
     QCOMPARE(t.game.roster().plyrlist(), (QStringList{u"amy"_qs, u"bob"_qs}));
     t.game.closeRegistration();
-    t.window.easy = true;
+    t.game.state().odds = GameState::Odds::Easy;
     t.game.startGame();
 
     // amy banks a throw, bob passes: amy's turn again.
@@ -1214,7 +1214,7 @@ void TestIrcBackend::aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn()
     QVERIFY(total > 0);
     QVERIFY(esp("bob!b@h", "bobacct", GameTexts::kPassTag));
     t.game.playStep();
-    QCOMPARE(t.game.state().playername, u"amy"_qs);
+    QCOMPARE(t.game.state().currentName, u"amy"_qs);
 
     // amy drops; someone takes her nick without her account and rolls.
     server.send(0, "@account=amyacct :amy!a@h QUIT :Ping timeout");
@@ -1227,10 +1227,10 @@ void TestIrcBackend::aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn()
     server.send(0, "@account=amyacct :amy_phone!a@h JOIN #pigs amyacct :Amy");
     QTRY_COMPARE_WITH_TIMEOUT(t.game.roster().plyrlist(), (QStringList{u"amy_phone"_qs, u"bob"_qs}), kWaitMs);
     QCOMPARE(t.game.roster().scoreAt(0), total);
-    QCOMPARE(t.game.state().playername, u"amy_phone"_qs);
+    QCOMPARE(t.game.state().currentName, u"amy_phone"_qs);
     QVERIFY(esp("amy_phone!a@h", "amyacct", GameTexts::kPassTag));
     t.game.playStep();
-    QCOMPARE(t.game.state().playername, u"bob"_qs);
+    QCOMPARE(t.game.state().currentName, u"bob"_qs);
     QCOMPARE(t.game.roster().scoreAt(0), total);
 }
 
