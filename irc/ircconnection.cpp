@@ -104,6 +104,9 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
             m_caps.saslDone();
         });
         connect(m_sasl.get(), &IrcSasl::refused, this, [this, named](const QString &reason) {
+            // The same login is refused again: a card that retried at once
+            // would only trip the services' guard against password guessing.
+            m_backoffMs = m_settings.backoffMaxMs;
             fail(u"the server at " % where() % u" refused the login to " % named() % u" (SASL "
                  % QString::fromLatin1(m_sasl->mechanismName()) % u"): " % reason);
         });

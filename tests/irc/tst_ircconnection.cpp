@@ -1040,6 +1040,9 @@ void TestIrcConnection::sasl()
     QVERIFY(server.received(0, "JOIN").isEmpty());
     if (!password.isEmpty())
         QVERIFY(!reason.contains(QString::fromUtf8(password)));
+    // A refused login waits the longest wait before it is tried again.
+    if (!outcome.isEmpty())
+        QVERIFY2(link.reconnectDelayMs() >= s.backoffMaxMs / 2, qPrintable(QString::number(link.reconnectDelayMs())));
 }
 
 void TestIrcConnection::accounts_data()
