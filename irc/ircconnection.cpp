@@ -85,13 +85,9 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
         m_reader.setTagsAllowed(m_caps.tagsEnabled());
         m_accounts.setTagged(m_caps.isEnabled("account-tag"));
     });
-    const QString account = m_settings.saslAccount;
-    auto named = [account] {
-        return account.isEmpty() ? QStringLiteral("the account of the client certificate")
-                                 : u"the account \"" % account % u'"';
-    };
-    connect(&m_caps, &IrcCapabilities::saslUnavailable, this, [this, named] {
-        fail(u"the server at " % where() % u" offers no SASL login, so this client cannot log in to " % named());
+    connect(&m_caps, &IrcCapabilities::saslUnavailable, this, [this] {
+        fail(u"the server at " % where() % u" offers no SASL login, so this client cannot log in to "
+             % accountInWords());
     });
     if (m_settings.wantsSasl()) {
         m_sasl = std::make_unique<IrcSasl>(m_settings.saslExternal ? IrcSasl::Mechanism::External
@@ -103,11 +99,11 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
             m_account = name;
             m_caps.saslDone();
         });
-        connect(m_sasl.get(), &IrcSasl::refused, this, [this, named](const QString &reason) {
+        connect(m_sasl.get(), &IrcSasl::refused, this, [this](const QString &reason) {
             // The same login is refused again: a card that retried at once
             // would only trip the services' guard against password guessing.
             m_backoffMs = m_settings.backoffMaxMs;
-            fail(u"the server at " % where() % u" refused the login to " % named() % u" (SASL "
+            fail(u"the server at " % where() % u" refused the login to " % accountInWords() % u" (SASL "
                  % QString::fromLatin1(m_sasl->mechanismName()) % u"): " % reason);
         });
     }
@@ -235,6 +231,7 @@ void IrcConnection::connectNow()
     m_tcpConnected = false;
     m_heardAnything = false;
     m_caseMapping = IrcText::CaseMapping::Rfc1459;
+    m_accounts.setCaseMapping(m_caseMapping);
     m_problem.clear();
     m_throttled = false;
     m_accounts.clear();
@@ -666,10 +663,7 @@ void IrcConnection::onWelcome(const IrcMessage &m)
     // The negotiation is over once the server has logged the client in.
     m_caps.unsupported();
     if (m_sasl && m_account.isEmpty()) {
-        if (m_state == State::Registering)
-            fail(u"the server at " % where() % u" let this client in without the SASL login to "
-                 % (m_settings.saslAccount.isEmpty() ? QStringLiteral("the account of the client certificate")
-                                                     : u"the account \"" % m_settings.saslAccount % u'"'));
+        fail(u"the server at " % where() % u" let this client in without the SASL login to " % accountInWords());
         return;
     }
     m_nick = text(m.param(0));
@@ -807,6 +801,12 @@ void IrcConnection::onJoinRefused(const IrcMessage &m)
 {
     if ((m_state == State::Joining || m_state == State::Rejoining) && isChannel(text(m.param(1))))
         fail(u"cannot join " % m_settings.channel % u" on " % where() % u": " % lastParam(m));
+}
+
+QString IrcConnection::accountInWords() const
+{
+    return m_settings.saslAccount.isEmpty() ? QStringLiteral("the account of the client certificate")
+                                            : u"the account \"" % m_settings.saslAccount % u'"';
 }
 
 qsizetype IrcConnection::cutLength() const

@@ -176,6 +176,8 @@ private:
     // A cut of the wanted nick by the server, to its length limit; 0 when
     // the nick is no such cut.
     qsizetype cutLength() const;
+    // The account the login is for, in words for people.
+    QString accountInWords() const;
     void pump();
     void writeNow(const IrcMessage &m);
     void sendKeepalive();
