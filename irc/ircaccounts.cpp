@@ -26,6 +26,11 @@ void IrcAccounts::learn(const QString &nick, const QByteArray &account)
 
 void IrcAccounts::handle(const IrcMessage &m, const QString &sourceNick)
 {
+    // RPL_WHOSPCRPL: me, the token, the nick, the account ("0" for none).
+    if (m.command == "354" && m.params.size() >= 4 && m.param(1) == kWhoxToken) {
+        learn(IrcText::decode(m.param(2)), m.param(3) == "0" ? QByteArray("*") : m.param(3));
+        return;
+    }
     if (sourceNick.isEmpty() || !m.prefix.contains('!'))
         return;
     const QByteArray command = m.command.toUpper();

@@ -30,6 +30,11 @@ public:
         m_tagged = false;
     }
 
+    // The WHO that asks the server for the nick and account of every member
+    // of a channel (WHOX), marked so that its answers are known as such.
+    static constexpr QByteArrayView kWhoxToken = "152";
+    static inline const QByteArray kWhoxQuery = QByteArrayLiteral("%tna,152");
+
     // Every line from the server, before what it says is acted on.
     void handle(const IrcMessage &m, const QString &sourceNick);
 

@@ -232,6 +232,7 @@ void IrcConnection::connectNow()
     m_heardAnything = false;
     m_caseMapping = IrcText::CaseMapping::Rfc1459;
     m_accounts.setCaseMapping(m_caseMapping);
+    m_whox = false;
     m_problem.clear();
     m_throttled = false;
     m_accounts.clear();
@@ -517,6 +518,9 @@ void IrcConnection::onJoin(const IrcMessage &m)
     const QString source = text(m.sourceNick());
     if (isMe(source)) {
         m_selfPrefix = m.prefix;
+        // The members already in the channel came without their accounts.
+        if (m_whox && m_caps.accountsEnabled())
+            writeNow(IrcMessage::make("WHO", {wire(m_settings.channel), IrcAccounts::kWhoxQuery}));
         if (m_state == State::Joining || m_state == State::Rejoining)
             becomeUp();
     }
@@ -692,6 +696,8 @@ void IrcConnection::onISupport(const IrcMessage &m)
         const QByteArray &token = m.params.at(i);
         if (token.contains(' '))
             continue;
+        if (token == "WHOX")
+            m_whox = true;
         if (token.startsWith("CASEMAPPING=")) {
             m_caseMapping = IrcText::caseMapping(token.sliced(12));
             m_accounts.setCaseMapping(m_caseMapping);

@@ -204,6 +204,7 @@ private:
     bool m_wasUp = false; // some link has been up before
     bool m_tcpConnected = false;
     bool m_heardAnything = false; // the server has sent a byte on this connection
+    bool m_whox = false;          // the server answers WHO with the fields asked for
     // Who holds the wanted nick while a fallback stands in for it.
     enum class Holder { Unknown, OldSession, Other } m_holder = Holder::Unknown;
     QByteArray m_holderUserHost;

@@ -1066,6 +1066,13 @@ void TestIrcConnection::accounts_data()
                                       << u"amy2"_qs << u"amyacct"_qs;
     QTest::newRow("forgotten at a quit") << QByteArrayList{":amy!a@h JOIN #pigs amyacct :Amy", ":amy!a@h QUIT :bye"}
                                          << u"amy"_qs << u"?"_qs;
+    QTest::newRow("asked of those in the channel before the join")
+        << QByteArrayList{":fake.test 354 hoster 152 amy amyacct", ":fake.test 354 hoster 152 bob 0",
+                          ":fake.test 354 hoster 99 cat catacct"}
+        << u"amy"_qs << u"amyacct"_qs;
+    QTest::newRow("asked: none") << QByteArrayList{":fake.test 354 hoster 152 bob 0"} << u"bob"_qs << QString();
+    QTest::newRow("another WHO's answer")
+        << QByteArrayList{":fake.test 354 hoster 99 cat catacct"} << u"cat"_qs << u"?"_qs;
     QTest::newRow("nick with an @") << QByteArrayList{"@account=x :a@b!u@h PRIVMSG hoster :hi"} << u"a@b"_qs << u"x"_qs;
 }
 
@@ -1084,6 +1091,11 @@ void TestIrcConnection::accounts()
             srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
             return true;
         }
+        if (line.startsWith("USER ")) {
+            srv.welcome(client, "hoster");
+            srv.send(client, ":fake.test 005 hoster WHOX :are supported by this server");
+            return true;
+        }
         return line.startsWith("CAP ");
     });
     IrcConnection link(settingsFor(server.port()));
@@ -1092,6 +1104,8 @@ void TestIrcConnection::accounts()
     link.start();
     QVERIFY(up.wait(kWaitMs));
     QVERIFY(link.accountsKnown());
+    // Those in the channel already are asked for.
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "WHO"), QByteArrayList{"WHO #pigs %tna,152"}, kWaitMs);
     for (const QByteArray &line : lines)
         server.send(0, line);
     QTRY_VERIFY_WITH_TIMEOUT(!lineSpy.isEmpty() && lineSpy.last().at(0).toByteArray() == lines.last(), kWaitMs);
