@@ -1,16 +1,16 @@
 #include "chatlink/transcript.h"
-#include "inspircdnetwork.h"
 #include "irc/ircbackend.h"
 #include "irc/ircconnection.h"
-#include "rawircclient.h"
-#include "testserverfiles.h"
+#include "support/inspircdnetwork.h"
+#include "support/rawircclient.h"
+#include "support/testserverfiles.h"
 
 #include <QCommandLineParser>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ircroom.h"
+#include "support/ircroom.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "irc/ircsettings.h"
-#include "testserverfiles.h"
+#include "support/testserverfiles.h"
 
 #include <QCommandLineParser>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "inspircdnetwork.h"
 
-#include "rawircclient.h"
-#include "testserverfiles.h"
+#include "support/rawircclient.h"
+#include "support/testserverfiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

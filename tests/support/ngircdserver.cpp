@@ -1,6 +1,6 @@
 #include "ngircdserver.h"
 
-#include "testserverfiles.h"
+#include "support/testserverfiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
