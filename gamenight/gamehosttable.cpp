@@ -8,6 +8,7 @@ void GameHostTable::follow(GameNight &night)
 {
     QObject::connect(&m_host, &GameHost::actionEnded, &night, &GameNight::actionEnded);
     QObject::connect(&m_host, &GameHost::returnedToStart, &night, &GameNight::actionEnded);
+    QObject::connect(&m_host, &GameHost::privateMessage, &night, &GameNight::heardPrivate);
 }
 
 bool GameHostTable::inPlay() const

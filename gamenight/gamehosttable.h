@@ -14,7 +14,8 @@ public:
         : m_host(host)
     {}
 
-    // The night hears of every action's end and of a return to the start.
+    // The night hears of every action's end, of a return to the start and of
+    // every private message to the host as it arrives.
     void follow(GameNight &night);
 
     bool inPlay() const override;

@@ -2,7 +2,6 @@
 // steps a hands-free night plays are those a press plays, line for line, the
 // game reaches its alert with no press after the odds, a press that races a
 // step plays it once, and the reminder and the skip come on time.
-#include "chatlink/cp1252.h"
 #include "fakenighttable.h"
 #include "fakenighttime.h"
 #include "game/gametexts.h"
@@ -44,13 +43,8 @@ struct HostWorld : ChatWorld
     QStringList heard() { return echoSaid(); }
 
     // A player's ESP reaches the host: it stands in the chat text, and the
-    // night hears of it as the link tells of one.
-    void espFrom(const QString &player, const QString &text)
-    {
-        const QString line = esp(player, text);
-        link.appendChatLine(line);
-        night.heardEsp(Cp1252::encode(line));
-    }
+    // link tells the host of it.
+    void espFrom(const QString &player, const QString &text) { link.receivePrivateMessage(player, text); }
 
     FakeTime time;
     GameHost host;
