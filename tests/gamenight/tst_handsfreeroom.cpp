@@ -2,16 +2,16 @@
 // presses nothing, the players' own choices (and the turn clock, for a
 // prompt a player lets pass) play every step, and the game reaches its alert
 // with every total the sum of what the room heard saved.
+#include "chatlink/chatlink.h"
+#include "chatlink/chatlogreader.h"
 #include "fakenighttable.h"
 #include "fakenighttime.h"
+#include "game/randomsource.h"
 #include "gamenight/gamehosttable.h"
 #include "gamenight/gamenight.h"
 #include "host/gamehost.h"
-#include "room/simulatedroom.h"
-#include "chatlink/chatlink.h"
-#include "chatlink/chatlogreader.h"
-#include "game/randomsource.h"
 #include "room/simplayer.h"
+#include "room/simulatedroom.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
