@@ -194,8 +194,8 @@ void TestFairDice::rarePositionsCountedTogether_data()
     // Leaning 1.48 %, Snout 2.25 %, Trotter 6.18 %: five expected of each
     // takes 338, 223 and 81 pigs.
     QTest::newRow("all alone") << 400 << 5 << QString();
-    QTest::newRow("Leaner and Snouter") << 200 << 4 << u"Leaner and Snouter counted together"_s;
-    QTest::newRow("Trotter too") << 60 << 3 << u"Leaner, Snouter and Trotter counted together"_s;
+    QTest::newRow("Leaning and Snout") << 200 << 4 << u"Leaning and Snout counted together"_s;
+    QTest::newRow("Trotter too") << 60 << 3 << u"Leaning, Snout and Trotter counted together"_s;
 }
 
 void TestFairDice::rarePositionsCountedTogether()
