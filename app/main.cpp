@@ -1,4 +1,5 @@
 #include "backends.h"
+#include "displaycheck.h"
 #include "hostprogram.h"
 #include "scoreboardcompanion.h"
 #include "windowlessanswer.h"
@@ -6,6 +7,7 @@
 #include "console/consolestyle.h"
 #include "console/consolewindow.h"
 #include "hogversion.h"
+#include "irc/ircoptions.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "store/storeoptions.h"
 
@@ -30,7 +32,8 @@ void complain(const QString &text)
 
 void describe(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral("The host console of Hogtumble, a pig-dice game for a chat room."));
+    parser.setApplicationDescription(u"The host console of Hogtumble, a pig-dice game for a chat room.\n"
+                                     % IrcOptions::secretsHelp());
     parser.addHelpOption();
     parser.addVersionOption();
     HostProgram::addOptions(parser);
@@ -65,7 +68,7 @@ int runReport(int argc, char **argv)
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return options.runReport(out, err);
+    return options.runReport(out, err, QStringLiteral("hogtumble: "));
 }
 
 // Once, before the console shows, or over it when a game turns up open in a
@@ -101,6 +104,11 @@ int main(int argc, char **argv)
         return *answered;
     if (asksForReport(argc, argv))
         return runReport(argc, argv);
+    if (const std::optional<QString> why = missingDisplay(argc, argv)) {
+        complain(u"no display: " % *why
+                 % u"; start it in a desktop session, or over ssh with ssh -X (--history and --stats need none)");
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setStyle(new ConsoleStyle);

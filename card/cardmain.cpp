@@ -1,5 +1,7 @@
 #include "cardwindow.h"
+#include "displaycheck.h"
 #include "hogversion.h"
+#include "irc/ircoptions.h"
 #include "irc/ircplayerlink.h"
 #include "irc/ircsettings.h"
 #include "playercard.h"
@@ -15,7 +17,7 @@ namespace {
 
 void describe(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral("The Hogtumble player card for an IRC room."));
+    parser.setApplicationDescription(u"The Hogtumble player card for an IRC room.\n" % IrcOptions::secretsHelp());
     parser.addHelpOption();
     parser.addVersionOption();
     IrcOptions::addTo(parser, IrcSettings::Role::Player);
@@ -29,6 +31,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kHogVersion));
     if (const std::optional<int> answered = answerWithoutWindows(argc, argv, describe))
         return *answered;
+    if (const std::optional<QString> why = missingDisplay(argc, argv)) {
+        std::fprintf(stderr, "hogtumble-card: no display: %s; start it in a desktop session, or over ssh with ssh -X\n",
+                     qUtf8Printable(*why));
+        return 1;
+    }
 
     QApplication app(argc, argv);
 

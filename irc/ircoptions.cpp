@@ -41,4 +41,10 @@ QStringList names(Role role)
     return all;
 }
 
+QString secretsHelp()
+{
+    return QStringLiteral("On IRC a server password comes only from the environment variable "
+                          "HOGTUMBLE_IRC_PASSWORD, never from the command line.");
+}
+
 } // namespace IrcOptions

@@ -32,5 +32,7 @@ bool requested(const QCommandLineParser &parser);
 // The names of the options addTo() adds for the role, --irc first: none of
 // them does anything unless the program plays in an IRC room.
 QStringList names(Role role);
+// For --help: the secrets the options never carry, and where they come from.
+QString secretsHelp();
 
 } // namespace IrcOptions

@@ -55,9 +55,10 @@ bool StoreOptions::read(const QCommandLineParser &parser, StoreOptions *options,
     return true;
 }
 
-int StoreOptions::runReport(QTextStream &out, QTextStream &err) const
+int StoreOptions::runReport(QTextStream &out, QTextStream &err, const QString &prefix) const
 {
-    return ReportCommand::run(report.value_or(ReportCommand::Report::History), format, path, out, err);
+    return ReportCommand::run(report.value_or(ReportCommand::Report::History), format, path, out, err,
+                              QTimeZone::systemTimeZone(), prefix);
 }
 
 std::optional<JournalGame> StoreOptions::settleOpenGame(GameJournal &journal,

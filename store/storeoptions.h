@@ -28,7 +28,8 @@ public:
     ReportCommand::Format format = ReportCommand::Format::Table;
 
     // Prints the report asked for; the program's exit code.
-    int runReport(QTextStream &out, QTextStream &err) const;
+    // A line that says why the report cannot be made begins with prefix.
+    int runReport(QTextStream &out, QTextStream &err, const QString &prefix = QString()) const;
 
     // Before the window shows: a game a previous run left open is resumed
     // or ended as the options say, or as ask() answers (true: resume) when

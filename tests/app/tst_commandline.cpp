@@ -7,6 +7,9 @@
 #include "support/scratchhome.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -28,6 +31,10 @@ private Q_SLOTS:
     void refusesWhatDoesNothing();
     void takesWhatItUses_data();
     void takesWhatItUses();
+    void saysThereIsNoDisplay_data();
+    void saysThereIsNoDisplay();
+    void reportErrorsSayWhatToDo_data();
+    void reportErrorsSayWhatToDo();
 
 private:
     ScratchHome m_home;
@@ -49,6 +56,8 @@ void TestCommandLine::answersWithoutADisplay_data()
     const QString version = QString::fromLatin1(kHogVersion);
     const QStringList consoleHelp{"Usage: " + console + " [options]",
                                   "The host console of Hogtumble, a pig-dice game for a chat room.",
+                                  "On IRC a server password comes only from the environment variable "
+                                  "HOGTUMBLE_IRC_PASSWORD, never from the command line.",
                                   "",
                                   "Options:",
                                   "  --backend <name>",
@@ -57,6 +66,8 @@ void TestCommandLine::answersWithoutADisplay_data()
                                   "  --plain-words"};
     const QStringList cardHelp{"Usage: " + card + " [options]",
                                "The Hogtumble player card for an IRC room.",
+                               "On IRC a server password comes only from the environment variable "
+                               "HOGTUMBLE_IRC_PASSWORD, never from the command line.",
                                "",
                                "Options:",
                                "  --irc <HOST[:PORT]>",
@@ -201,6 +212,90 @@ void TestCommandLine::takesWhatItUses()
     QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
     const Backends::Choice backend = Backends::makeBackend(parser, HOG_IRC_MODULE_DIR);
     QVERIFY2(backend.link, qPrintable(backend.error));
+}
+
+void TestCommandLine::saysThereIsNoDisplay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("variables"); // NAME=VALUE set on top of no display at all
+    QTest::addColumn<QString>("why");           // what follows "no display: "
+
+    const QString console = QStringLiteral(HOG_PROGRAM);
+    const QString card = QStringLiteral(HOG_CARD_PROGRAM);
+    const QStringList irc{"--irc", "127.0.0.1:1", "--channel", "pigs", "--nick", "Amy"};
+    const QString none = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    QTest::newRow("hogtumble") << console << QStringList{} << QStringList{} << none;
+    QTest::newRow("hogtumble on IRC") << console << irc << QStringList{} << none;
+    QTest::newRow("hogtumble-card") << card << QStringList{} << QStringList{} << none;
+    QTest::newRow("hogtumble-card on IRC") << card << irc + QStringList{"--host", "Hoster"} << QStringList{} << none;
+    // A display no server answers on, as after the desktop has gone.
+    QTest::newRow("a display nobody serves") << console << QStringList{} << QStringList{"DISPLAY=:8765"}
+                                             << "no X server answers on the display :8765 that DISPLAY names";
+    QTest::newRow("X asked for by name") << card << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"}
+                                         << "the platform xcb cannot start: DISPLAY is not set";
+    QTest::newRow("-platform wayland") << console << QStringList{"-platform", "wayland"} << QStringList{}
+                                       << "the platform wayland cannot start: WAYLAND_DISPLAY is not set";
+}
+
+void TestCommandLine::saysThereIsNoDisplay()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, variables);
+    QFETCH(QString, why);
+
+    QProcessEnvironment env = m_home.environment(ScratchHome::Display::None);
+    for (const QString &variable : variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    const ScratchHome::Run outcome = m_home.run(program, args, env, kWaitMs);
+    QVERIFY2(outcome.finished, qPrintable(outcome.report()));
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QVERIFY2(outcome.exitCode == 1, qPrintable(outcome.report()));
+    const QString err = QString::fromLocal8Bit(outcome.err);
+    // One line, in the program's name.
+    QCOMPARE(err.count(u'\n'), 1);
+    const QString name = QFileInfo(program).fileName();
+    QVERIFY2(err.startsWith(name % u": no display: " % why % u"; start it in a desktop session"), qPrintable(err));
+    QCOMPARE(outcome.out, QByteArray());
+}
+
+void TestCommandLine::reportErrorsSayWhatToDo_data()
+{
+    QTest::addColumn<QString>("file"); // "folder" or the bytes the file holds
+    QTest::addColumn<QString>("said"); // after "hogtumble: " and before the file's name
+
+    QTest::newRow("a folder") << "folder"
+                              << "cannot read the games file ";
+    QTest::newRow("not a games file") << QString(512, u'x') << "the games file ";
+}
+
+void TestCommandLine::reportErrorsSayWhatToDo()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+
+    const QString path = m_home.filePath(QStringLiteral("season.sqlite"));
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    if (file == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file.toLatin1());
+    }
+    for (const char *report : {"--history", "--stats"}) {
+        const ScratchHome::Run outcome =
+            m_home.run(QStringLiteral(HOG_PROGRAM), {QString::fromLatin1(report), "--data", path},
+                       m_home.environment(ScratchHome::Display::None), kWaitMs);
+        QVERIFY2(outcome.finished && outcome.exitCode == 1, qPrintable(outcome.report()));
+        const QString err = QString::fromLocal8Bit(outcome.err);
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY2(err.startsWith(u"hogtumble: " % said % QDir::toNativeSeparators(path)), qPrintable(err));
+        // What the host can do about it, in the host's words.
+        QVERIFY2(err.contains(u"name another file with --data FILE"), qPrintable(err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
