@@ -26,6 +26,8 @@ public:
     // a line of their own) and the rule's two ends.
     virtual std::optional<QList<QPointF>> line(const QString &player) const = 0;
     virtual QList<QPointF> alertRule() const = 0;
+    // Where the axes end: the last turn and the highest total they show.
+    virtual QPointF axisEnds() const = 0;
     virtual void setTitle(const QString &title) = 0;
     // The chart alone, without the frame around it, scaled into target.
     virtual void paintChart(QPainter &painter, const QRectF &target) = 0;

@@ -94,6 +94,11 @@ QList<QPointF> CourseChart::alertRule() const
     return m_alert->points();
 }
 
+QPointF CourseChart::axisEnds() const
+{
+    return {m_x->max(), m_y->max()};
+}
+
 void CourseChart::setTitle(const QString &title)
 {
     m_view->chart()->setTitle(title);

@@ -63,6 +63,9 @@ Landings throwMany(RandomSource &random, int throws, bool easy)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FairnessTest::Counts)
+Q_DECLARE_METATYPE(FairnessTest::Verdict)
+
 class TestFairDice : public QObject
 {
     Q_OBJECT
@@ -77,6 +80,8 @@ private Q_SLOTS:
     void verdict_data();
     void verdict();
     void tooFewToJudge();
+    void knownSamples_data();
+    void knownSamples();
     void rarePositionsCountedTogether_data();
     void rarePositionsCountedTogether();
     void countsAreThePigsThrown();
@@ -184,6 +189,59 @@ void TestFairDice::tooFewToJudge()
     QCOMPARE(few.pigsNeeded, 12);
     QVERIFY(few.words.startsWith(u"Too few throws to judge yet: 11 pigs have landed"_s));
     QVERIFY(FairnessTest::judge({5, 2, 1, 0, 0, 4}, ThrowOdds::normal()).verdict != FairnessTest::Verdict::TooFew);
+}
+
+void TestFairDice::knownSamples_data()
+{
+    QTest::addColumn<bool>("easy");
+    QTest::addColumn<FairnessTest::Counts>("landed");
+    QTest::addColumn<FairnessTest::Verdict>("verdict");
+    QTest::addColumn<QString>("figures"); // as the words give them; empty when too few
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<qint64>("needed");
+
+    using V = FairnessTest::Verdict;
+    // 60 easy pigs expect 10 in each position.
+    QTest::newRow("easy, no sign") << true << FairnessTest::Counts{18, 4, 10, 10, 9, 9} << V::Fair
+                                   << u"(chi-square 10.20, 5 degrees of freedom, p = 0.07)"_s
+                                   << u"No sign of unfair pigs. Over 60 pigs"_s << qint64(10);
+    QTest::newRow("easy, a little unusual") << true << FairnessTest::Counts{20, 4, 10, 10, 8, 8} << V::Unusual
+                                            << u"(chi-square 14.40, 5 degrees of freedom, p = 0.01)"_s
+                                            << u"A little unusual, no proof of bias. Over 60"_s << qint64(10);
+    QTest::newRow("easy, not fair") << true << FairnessTest::Counts{30, 2, 7, 7, 7, 7} << V::Unfair
+                                    << u"(chi-square 50.00, 5 degrees of freedom, p < 0.0001)"_s
+                                    << u"Not fair. Over 60 pigs"_s << qint64(10);
+    // Ten easy pigs make two groups of three positions: one degree.
+    QTest::newRow("easy, ten pigs") << true << FairnessTest::Counts{2, 2, 2, 2, 1, 1} << V::Fair
+                                    << u"(chi-square 0.40, 1 degree of freedom, p = 0.53; Side, Back and Trotter, "
+                                       u"Snout, Leaning and Other Side counted together)"_s
+                                    << u"No sign of unfair pigs. Over 10 pigs"_s << qint64(10);
+    // Nine do not: what is needed is what the grouping needs.
+    QTest::newRow("easy, nine pigs")
+        << true << FairnessTest::Counts{2, 2, 2, 1, 1, 1} << V::TooFew << QString()
+        << u"Too few throws to judge yet: 9 pigs have landed, and a fair test needs 10 at the least."_s << qint64(10);
+    QTest::newRow("normal, eleven pigs")
+        << false << FairnessTest::Counts{4, 1, 1, 0, 0, 5} << V::TooFew << QString()
+        << u"Too few throws to judge yet: 11 pigs have landed, and a fair test needs 12 at the least."_s << qint64(12);
+}
+
+void TestFairDice::knownSamples()
+{
+    QFETCH(bool, easy);
+    QFETCH(FairnessTest::Counts, landed);
+    QFETCH(FairnessTest::Verdict, verdict);
+    QFETCH(QString, figures);
+    QFETCH(QString, opening);
+    QFETCH(qint64, needed);
+
+    FairnessTest::Names names;
+    for (int code = 0; code < 6; ++code)
+        names[std::size_t(code)] = PlainWords::positionName(code);
+    const FairnessTest::Result r = FairnessTest::judge(landed, easy ? ThrowOdds::easy() : ThrowOdds::normal(), names);
+    QCOMPARE(r.verdict, verdict);
+    QCOMPARE(r.pigsNeeded, needed);
+    QVERIFY2(r.words.startsWith(opening), qPrintable(r.words));
+    QVERIFY2(r.words.contains(figures), qPrintable(r.words));
 }
 
 void TestFairDice::rarePositionsCountedTogether_data()
