@@ -7,6 +7,7 @@
 #include "scoreboard/gamerecords.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
+#include "windowplacement.h"
 
 #include <QCommandLineParser>
 #include <QScreen>
@@ -90,28 +91,11 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
 void ScoreboardCompanion::place(ScoreboardWindow &window)
 {
     // To the right of the console and of the windows already beside it;
-    // below them all when the screen ends first.
-    const ConsoleWindow *console = m_program.window();
-    QRect taken = console->frameGeometry();
-    for (const std::unique_ptr<QWidget> &other : m_program.companions()) {
-        if (other->isVisible())
-            taken = taken.united(other->frameGeometry());
-    }
-    const QScreen *screen = console->screen();
-    const QRect room = screen ? screen->availableGeometry() : QRect();
-    QPoint at(taken.right() + 12, console->frameGeometry().top());
-    if (room.isValid() && at.x() + window.width() > room.right()) {
-        at = QPoint(console->frameGeometry().left(), taken.bottom() + 12);
-        // A short screen: as much of the height as there is, within reason.
-        const int height = room.bottom() - at.y();
-        if (height < window.height() && height >= 360)
-            window.resize(window.width(), height);
-    }
-    if (room.isValid()) {
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - window.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window.height())));
-    }
-    window.move(at);
+    // below, or smaller, when the screen ends first.
+    QList<const QWidget *> others;
+    for (const std::unique_ptr<QWidget> &other : m_program.companions())
+        others.append(other.get());
+    WindowPlacement::besideConsole(window, *m_program.window(), others);
 }
 
 void ScoreboardCompanion::toggle()

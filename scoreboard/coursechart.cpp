@@ -77,7 +77,8 @@ CourseChart::CourseChart(QWidget *parent)
     c->addSeries(m_alert);
     m_alert->attachAxis(m_x);
     m_alert->attachAxis(m_y);
-    setMinimumSize(360, 240);
+    // Small enough to leave a small screen's scoreboard the standings.
+    setMinimumSize(300, 100);
     // The lines change at every bank; a scene index would be rebuilt each time.
     m_view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
 }
