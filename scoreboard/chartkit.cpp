@@ -63,6 +63,7 @@ public:
         sayWhy(*this, u"How the pigs landed"_s, why);
     }
     void showBars(const QList<qreal> &, const QList<qreal> &, qreal) override {}
+    QList<qreal> countTicks() const override { return {}; }
 };
 
 } // namespace

@@ -40,7 +40,10 @@ class DiceBars : public QWidget
 public:
     using QWidget::QWidget;
 
+    // top is the highest count; the axis ends above it, at a whole tick.
     virtual void showBars(const QList<qreal> &landed, const QList<qreal> &expected, qreal top) = 0;
+    // The counts the axis marks, for whoever checks it.
+    virtual QList<qreal> countTicks() const = 0;
 };
 
 // What draws the charts. Qt Charts is a large library, and the console's

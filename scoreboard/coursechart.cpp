@@ -66,6 +66,13 @@ CourseChart::CourseChart(QWidget *parent)
     m_y->setLabelFormat(u"%d"_s);
     m_y->setTickType(QValueAxis::TicksDynamic);
     m_y->setTickAnchor(0);
+    // The axes have their ticks before the first line comes: an axis given
+    // its first ticks later is not laid out again until its range moves,
+    // and would stand with its title in the corner and no ticks.
+    m_x->setRange(0, 1);
+    m_x->setTickInterval(1);
+    m_y->setRange(0, 10);
+    m_y->setTickInterval(2);
     c->addAxis(m_x, Qt::AlignBottom);
     c->addAxis(m_y, Qt::AlignLeft);
     m_alert = new QLineSeries;

@@ -142,8 +142,8 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     const QString cut = wholeTable(*standings);
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
 
-    // History and Statistics show every column.
-    for (int tab : {ScoreboardWindow::kHistoryTab, ScoreboardWindow::kStatisticsTab}) {
+    // History, Statistics and the dice table show every column.
+    for (int tab : {ScoreboardWindow::kHistoryTab, ScoreboardWindow::kStatisticsTab, ScoreboardWindow::kFairDiceTab}) {
         companion.window()->tabs()->setCurrentIndex(tab);
         QCoreApplication::processEvents();
         for (QTableWidget *table : companion.window()->tabs()->currentWidget()->findChildren<QTableWidget *>()) {
@@ -151,19 +151,19 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
             const QHeaderView *header = table->horizontalHeader();
             QVERIFY2(header->length() <= table->viewport()->width() + 1, qPrintable(table->objectName()));
             for (int c = 0; c < header->count(); ++c) {
-                const int label = header->fontMetrics().horizontalAdvance(
-                    table->horizontalHeaderItem(c)->text());
-                QVERIFY2(header->sectionSize(c) >= label, qPrintable(table->objectName() + u" column "_s
-                                                                     + QString::number(c)));
+                const int label = header->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(c)->text());
+                QVERIFY2(header->sectionSize(c) >= label,
+                         qPrintable(table->objectName() + u" column "_s + QString::number(c)));
             }
         }
     }
     // Their tabs did not widen the window past the screen.
     const QRect board = companion.window()->frameGeometry();
-    QVERIFY2(area.contains(board), qPrintable(u"the scoreboard is now %1x%2 at %3,%4"_s.arg(board.width())
-                                                  .arg(board.height())
-                                                  .arg(board.x())
-                                                  .arg(board.y())));
+    QVERIFY2(area.contains(board),
+             qPrintable(u"the scoreboard is now %1x%2 at %3,%4"_s.arg(board.width())
+                            .arg(board.height())
+                            .arg(board.x())
+                            .arg(board.y())));
 }
 
 int main(int argc, char **argv)

@@ -11,6 +11,8 @@
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/throwodds.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void rarePositionsCountedTogether_data();
     void rarePositionsCountedTogether();
     void countsAreThePigsThrown();
+    void panelShowsWholeCountsAndItsSource_data();
+    void panelShowsWholeCountsAndItsSource();
 };
 
 void TestFairDice::normalChancesAreThoseOfTheShuffle()
@@ -319,6 +323,58 @@ void TestFairDice::countsAreThePigsThrown()
         QCOMPARE(table->item(row, 0)->text(), PlainWords::positionName(code));
         QCOMPARE(table->item(row, 1)->text(), QString::number(thrown[std::size_t(code)]));
     }
+}
+
+void TestFairDice::panelShowsWholeCountsAndItsSource_data()
+{
+    QTest::addColumn<FairnessTest::Counts>("landed");
+    QTest::newRow("a few") << FairnessTest::Counts{3, 2, 1, 0, 0, 5};
+    QTest::newRow("one") << FairnessTest::Counts{1, 0, 0, 0, 0, 0};
+    QTest::newRow("none") << FairnessTest::Counts{};
+    QTest::newRow("many") << FairnessTest::Counts{1234, 540, 181, 66, 43, 862};
+}
+
+void TestFairDice::panelShowsWholeCountsAndItsSource()
+{
+    QFETCH(FairnessTest::Counts, landed);
+    FairDicePanel panel;
+    panel.setNote(u"All games: the 3 ended games of the games file and this one."_s);
+    panel.setLandings(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal, landed);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // Whole counts on every tick, the highest bar and its count under the end.
+    const QList<qreal> ticks = panel.bars()->countTicks();
+    QVERIFY(ticks.size() >= 2);
+    for (qreal tick : ticks)
+        QCOMPARE(tick, std::round(tick));
+    const qint64 highest =
+        std::max(*std::max_element(landed.begin(), landed.end()),
+                 qint64(std::ceil(0.4223 * double(std::accumulate(landed.begin(), landed.end(), qint64(0))))));
+    QVERIFY2(ticks.last() > qreal(highest), qPrintable(QString::number(ticks.last())));
+    QVERIFY(ticks.size() <= 12);
+
+    // The note says where the counts shown come from, as the host picks.
+    auto *scope = panel.findChild<QComboBox *>(u"diceScope"_s);
+    QVERIFY(scope);
+    const auto note = [&panel] {
+        QString text;
+        for (const QLabel *label : panel.findChildren<QLabel *>()) {
+            if (label->text().startsWith(u"This game"_s) || label->text().startsWith(u"All games"_s))
+                text = label->text();
+        }
+        return text;
+    };
+    QVERIFY2(note().startsWith(u"This game: "_s), qPrintable(note()));
+    scope->setFocus();
+    QTest::keyClick(scope, Qt::Key_Down);
+    QCOMPARE(panel.scope(), FairDicePanel::Scope::AllGames);
+    QCOMPARE(note(), u"All games: the 3 ended games of the games file and this one."_s);
+    QTest::keyClick(scope, Qt::Key_Up);
+    QVERIFY(note().startsWith(u"This game: "_s));
+    // Every position's row shows whole.
+    auto *table = panel.findChild<QTableWidget *>(u"diceTable"_s);
+    for (int row = 0; row < 6; ++row)
+        QVERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(row, 0))));
 }
 
 QTEST_MAIN(TestFairDice)

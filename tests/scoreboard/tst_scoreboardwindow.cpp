@@ -8,6 +8,8 @@
 #include "store/sqlitejournal.h"
 #include "support/scratchhome.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void chartAndExportsHoldTheTotals();
     void newGameButton();
     void chartAxesHoldTheLeader();
+    void firstTurnDrawsTheAxes();
     void keptCourseReadsAsPlayed();
     void historyStatisticsAndDiceFromTheFile();
     void allGamesCountEachGameOnce();
@@ -230,6 +233,30 @@ void TestScoreboardWindow::chartAxesHoldTheLeader()
     const QPointF ends = window.courseChart()->axisEnds();
     QCOMPARE(ends.x(), 2.0);
     QCOMPARE(ends.y(), 100.0);
+}
+
+void TestScoreboardWindow::firstTurnDrawsTheAxes()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Bo; close; odds normal; roll 5 0 0; pass"_s));
+    QVERIFY(window.courseChart());
+    auto *view = window.courseChart()->findChild<QChartView *>();
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    // Under the plot the turns' ticks and the axis' title are drawn: dark
+    // text in the band below it.
+    const QRectF plot = view->chart()->plotArea();
+    const QImage shown = view->grab().toImage();
+    int dark = 0;
+    for (int y = int(plot.bottom()) + 3; y < std::min(shown.height(), int(plot.bottom()) + 45); ++y) {
+        for (int x = int(plot.left()); x < int(plot.right()); ++x)
+            dark += qGray(shown.pixel(x, y)) < 110;
+    }
+    QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
 }
 
 void TestScoreboardWindow::keptCourseReadsAsPlayed()
