@@ -1,6 +1,7 @@
 #include "backends.h"
 #include "displaycheck.h"
 #include "hostprogram.h"
+#include "joinhint.h"
 #include "scoreboardcompanion.h"
 #include "windowlessanswer.h"
 
@@ -155,5 +156,6 @@ int main(int argc, char **argv)
         program.openBeside(backend.companion);
     ChartKit::setLoader(ScoreboardCompanion::chartsModule(Backends::moduleDirs()));
     ScoreboardCompanion companion(program, scoreboard, store.path, ScoreboardCompanion::shownAtStart(parser));
+    companion.setJoinHint(JoinHint::fromOptions(parser, HostProgram::plainWordsRequested(parser)));
     return app.exec();
 }

@@ -46,6 +46,7 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
         auto window = std::make_unique<ScoreboardWindow>(model, gamesFile);
         m_window = window.get();
         attach(console, model, *window);
+        window->setJoinHint(m_joinHint);
         // On the console's window, not in its layout: a shortcut is no control.
         for (QWidget *target : {static_cast<QWidget *>(&console), static_cast<QWidget *>(window.get())}) {
             auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), target);
@@ -96,6 +97,13 @@ void ScoreboardCompanion::place(ScoreboardWindow &window)
     for (const std::unique_ptr<QWidget> &other : m_program.companions())
         others.append(other.get());
     WindowPlacement::besideConsole(window, *m_program.window(), others);
+}
+
+void ScoreboardCompanion::setJoinHint(const QString &text)
+{
+    m_joinHint = text;
+    if (m_window)
+        m_window->setJoinHint(text);
 }
 
 void ScoreboardCompanion::toggle()

@@ -171,6 +171,12 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
 
 ScoreboardWindow::~ScoreboardWindow() = default;
 
+void ScoreboardWindow::setJoinHint(const QString &text)
+{
+    m_joinHint->setText(text);
+    m_joinHint->setVisible(!text.isEmpty());
+}
+
 GameRecords &ScoreboardWindow::records()
 {
     if (!m_records)
@@ -202,6 +208,13 @@ QWidget *ScoreboardWindow::makeGameTab()
     m_statusBox->setFixedHeight(m_status->fontMetrics().lineSpacing() * 2 + 4);
     m_statusBox->installEventFilter(this);
     layout->addWidget(m_statusBox);
+    m_joinHint = new QLabel;
+    m_joinHint->setObjectName(u"joinHint"_s);
+    m_joinHint->setWordWrap(true);
+    // The host copies the line to pass it on.
+    m_joinHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_joinHint->hide();
+    layout->addWidget(m_joinHint);
 
     // Every player of a full game and every column shown whole; the chart
     // takes what is left.

@@ -2,6 +2,7 @@
 // without a display.
 #include "backends.h"
 #include "hostprogram.h"
+#include "joinhint.h"
 
 #include "hogversion.h"
 #include "support/scratchhome.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void refusesWhatDoesNothing();
     void takesWhatItUses_data();
     void takesWhatItUses();
+    void joinHint_data();
+    void joinHint();
     void saysThereIsNoDisplay_data();
     void saysThereIsNoDisplay();
     void reportErrorsSayWhatToDo_data();
@@ -212,6 +215,41 @@ void TestCommandLine::takesWhatItUses()
     QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
     const Backends::Choice backend = Backends::makeBackend(parser, HOG_IRC_MODULE_DIR);
     QVERIFY2(backend.link, qPrintable(backend.error));
+}
+
+void TestCommandLine::joinHint_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("hint");
+
+    const QString card = "Players join with: hogtumble-card --irc ";
+    QTest::newRow("a plain room") << QStringList{"--irc", "irc.example.net:6667", "--channel", "pigs", "--nick",
+                                                 "Hoster"}
+                                  << card + "irc.example.net:6667 --channel pigs --nick YOURNICK --host Hoster";
+    // The card adds the "#" as the console does; left out, no shell reads a comment.
+    QTest::newRow("TLS, Windows-1252, a channel with its sign, a nick with brackets")
+        << QStringList{"--irc",     "irc.example.net", "--tls",  "--encoding", "CP1252",
+                       "--channel", "#pigs",           "--nick", "Pig[1]"}
+        << card + "irc.example.net --tls --encoding cp1252 --channel pigs --nick YOURNICK --host 'Pig[1]'";
+    QTest::newRow("a channel of another kind") << QStringList{"--irc", "h", "--channel", "&game", "--nick", "Ho"}
+                                               << card + "h --channel '&game' --nick YOURNICK --host Ho";
+    QTest::newRow("plain words") << QStringList{"--irc", "h", "--channel", "pigs", "--nick", "Ho", "--plain-words"}
+                                 << card
+            + "h --channel pigs --nick YOURNICK --host Ho\n"
+              "or from any chat client, by private message to Ho: register to join, "
+              "then roll or pass on your turn (help lists the words)";
+    QTest::newRow("the simulated room") << QStringList{"--seed", "7"} << QString();
+}
+
+void TestCommandLine::joinHint()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, hint);
+    QCommandLineParser parser;
+    HostProgram::addOptions(parser);
+    Backends::addOptions(parser);
+    QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
+    QCOMPARE(JoinHint::fromOptions(parser, HostProgram::plainWordsRequested(parser)), hint);
 }
 
 void TestCommandLine::saysThereIsNoDisplay_data()

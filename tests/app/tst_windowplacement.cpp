@@ -4,6 +4,7 @@
 // HOG_TEST_SCREEN ("800x600"), 1024x768 when it is not set.
 #include "backends.h"
 #include "hostprogram.h"
+#include "joinhint.h"
 #include "scoreboardcompanion.h"
 
 #include "console/consolewindow.h"
@@ -96,6 +97,8 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     program.openBeside(backend.companion);
     ScoreboardModel model;
     ScoreboardCompanion companion(program, model, m_home.filePath(u"games.sqlite"_s), true);
+    // The longest the scoreboard says: how to join an IRC room, by card and by words.
+    companion.setJoinHint(JoinHint::forRoom({u"irc.example.net:6697"_s, u"#pigs"_s, u"Hoster"_s, true, false}, true));
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(companion.window()));
 
