@@ -1,10 +1,12 @@
 #include "backends.h"
+#include "connect/joinhint.h"
 #include "displaycheck.h"
 #include "hostprogram.h"
-#include "joinhint.h"
 #include "scoreboardcompanion.h"
 #include "windowlessanswer.h"
 
+#include "connect/connectdialog.h"
+#include "connect/keychainstore.h"
 #include "console/consolestyle.h"
 #include "console/consolewindow.h"
 #include "hogversion.h"
@@ -17,6 +19,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextStream>
 
 #include <algorithm>
@@ -25,6 +28,8 @@
 #include <optional>
 
 namespace {
+
+const QString kConnect = QStringLiteral("connect");
 
 void complain(const QString &text)
 {
@@ -41,6 +46,25 @@ void describe(QCommandLineParser &parser)
     Backends::addOptions(parser);
     StoreOptions::add(parser);
     ScoreboardCompanion::addOptions(parser);
+    parser.addOption({kConnect,
+                      QStringLiteral("Ask for the IRC room to host in a dialog (the desktop menu's start), "
+                                     "or practise in a simulated room.")});
+}
+
+// The room from the host's dialog, as the options that name it; none when
+// the host gave up. The password goes where a password always comes from.
+std::optional<QStringList> askForRoom()
+{
+    // Under the desktop's config folder: ~/.config/Hogtumble/hogtumble.conf.
+    QSettings remembered(QStringLiteral("Hogtumble"), QStringLiteral("hogtumble"));
+    KeychainStore keyring;
+    ConnectDialog dialog(ConnectDialog::Role::Host, remembered, keyring);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const ConnectDialog::Choice choice = dialog.choice();
+    if (!choice.password.isEmpty())
+        qputenv(IrcOptions::kPasswordVariable, choice.password.toUtf8());
+    return choice.arguments(ConnectDialog::Role::Host);
 }
 
 bool asksForReport(int argc, char **argv)
@@ -112,11 +136,29 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setStyle(new ConsoleStyle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Hogtumble"));
 
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);
+    if (parser.isSet(kConnect)) {
+        if (IrcOptions::requested(parser)) {
+            complain(QStringLiteral("--connect asks for the room and --irc names it already: give only one of them "
+                                    "(see --help)"));
+            return 2;
+        }
+        const std::optional<QStringList> room = askForRoom();
+        if (!room)
+            return 0;
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeAll(u"--" % kConnect);
+        if (!parser.parse(arguments + *room)) {
+            complain(parser.errorText());
+            return 2;
+        }
+    }
+    // The console's own look, after the dialog, which has the desktop's.
+    QApplication::setStyle(new ConsoleStyle);
 
     StoreOptions store;
     QString wrong;

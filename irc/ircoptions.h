@@ -21,6 +21,8 @@ inline const QString kTls = QStringLiteral("tls");
 inline const QString kEncoding = QStringLiteral("encoding");
 inline const QString kScrollback = QStringLiteral("scrollback");
 inline const QString kHostNick = QStringLiteral("host");
+// The one way a server password comes in.
+inline constexpr const char *kPasswordVariable = "HOGTUMBLE_IRC_PASSWORD";
 
 // Options of both programs: --irc HOST[:PORT] --channel CHANNEL --nick NICK
 // --tls --encoding utf-8|cp1252; the host adds --scrollback N, the player

@@ -24,7 +24,7 @@ struct IrcSettings
     static constexpr quint16 kTlsPort = 6697;
     // The server password is read from here only: a command line is visible
     // to every user of the machine.
-    static constexpr const char *kPasswordVariable = "HOGTUMBLE_IRC_PASSWORD";
+    static constexpr const char *kPasswordVariable = IrcOptions::kPasswordVariable;
 
     QString host;
     quint16 port = kPlainPort;

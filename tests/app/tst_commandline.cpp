@@ -1,8 +1,8 @@
 // The programs' command lines, run as a user runs them: from a shell with or
 // without a display.
 #include "backends.h"
+#include "connect/joinhint.h"
 #include "hostprogram.h"
-#include "joinhint.h"
 
 #include "hogversion.h"
 #include "support/scratchhome.h"

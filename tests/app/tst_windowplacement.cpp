@@ -3,8 +3,8 @@
 // standings of a full game whole. The screen's size comes from
 // HOG_TEST_SCREEN ("800x600"), 1024x768 when it is not set.
 #include "backends.h"
+#include "connect/joinhint.h"
 #include "hostprogram.h"
-#include "joinhint.h"
 #include "scoreboardcompanion.h"
 
 #include "console/consolewindow.h"
@@ -98,7 +98,8 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     ScoreboardModel model;
     ScoreboardCompanion companion(program, model, m_home.filePath(u"games.sqlite"_s), true);
     // The longest the scoreboard says: how to join an IRC room, by card and by words.
-    companion.setJoinHint(JoinHint::forRoom({u"irc.example.net:6697"_s, u"#pigs"_s, u"Hoster"_s, true, false}, true));
+    companion.setJoinHint(
+        JoinHint::forRoom({u"irc.example.net:6697"_s, u"#pigs"_s, u"Hoster"_s, true, false, QString()}, true));
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(companion.window()));
 

@@ -25,7 +25,8 @@ QString JoinHint::forRoom(const Room &room, bool plainWords)
         words.append(QStringLiteral("--tls"));
     if (room.cp1252)
         words << QStringLiteral("--encoding") << QStringLiteral("cp1252");
-    words << QStringLiteral("--channel") << shellWord(channel) << QStringLiteral("--nick") << QStringLiteral("YOURNICK")
+    words << QStringLiteral("--channel") << shellWord(channel) << QStringLiteral("--nick")
+          << (room.playerNick.isEmpty() ? QStringLiteral("YOURNICK") : shellWord(room.playerNick))
           << QStringLiteral("--host") << shellWord(room.hostNick);
     QString text = u"Players join with: " % words.join(u' ');
     if (plainWords)

@@ -16,6 +16,7 @@ struct Room
     QString hostNick;
     bool tls = false;
     bool cp1252 = false;
+    QString playerNick; // the player's, when known; YOURNICK in the line otherwise
 };
 
 QString forRoom(const Room &room, bool plainWords);
