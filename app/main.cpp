@@ -105,7 +105,7 @@ bool askToResume(const JournalGame &game, QWidget *console)
     QMessageBox box(console);
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(QStringLiteral("Hogtumble"));
-    const GameSnapshot &s = game.snapshot;
+    const GameState &s = game.snapshot;
     box.setText(QStringLiteral("A game begun %1 was never ended.")
                     .arg(QLocale().toString(game.started.toLocalTime(), QLocale::ShortFormat)));
     box.setInformativeText(QStringLiteral("%1 players, %2 rounds so far. Resume it, or start a new game?")

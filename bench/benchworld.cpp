@@ -8,11 +8,12 @@ BenchWorld::BenchWorld(const ChatGenerator::Chat &chat)
 {
     chat.openLink();
     link.setChatText(chat.bytes);
-    game.state().playername = chat.playername;
+    game.state().odds = GameState::Odds::Easy;
+    game.state().currentName = chat.currentName;
     game.state().marker = chat.marker;
 }
 
 void BenchWorld::resetChoice()
 {
-    game.state().playerchoice = Choice::None;
+    game.state().choice = Choice::None;
 }

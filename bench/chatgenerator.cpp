@@ -150,7 +150,7 @@ ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed)
         chat.bytes += "\r\n";
         ++chat.lines;
     }
-    chat.playername = name;
+    chat.currentName = name;
     chat.marker = Game::markerLine(round + 1, name);
     return chat;
 }

@@ -36,7 +36,7 @@ ChatGenerator::Chat load(const QString &path)
         std::fprintf(stderr, "chattool: %s.turn names no turn\n", qUtf8Printable(path));
         std::exit(2);
     }
-    chat.playername = QString::fromUtf8(turn[0]);
+    chat.currentName = QString::fromUtf8(turn[0]);
     chat.marker = QString::fromUtf8(turn[1]);
     chat.lines = chat.bytes.count('\n');
     return chat;
@@ -58,7 +58,7 @@ int write(qsizetype lines, const QString &path)
     const ChatGenerator::Chat chat = ChatGenerator::make(lines);
     QFile f(path), turn(path + u".turn");
     if (!f.open(QIODevice::WriteOnly) || f.write(chat.bytes) != chat.bytes.size() || !turn.open(QIODevice::WriteOnly)
-        || turn.write(chat.playername.toUtf8() + '\n' + chat.marker.toUtf8() + '\n') < 0) {
+        || turn.write(chat.currentName.toUtf8() + '\n' + chat.marker.toUtf8() + '\n') < 0) {
         std::fprintf(stderr, "chattool: cannot write %s\n", qUtf8Printable(path));
         return 2;
     }
@@ -87,7 +87,7 @@ int press(const QString &path, int reps, bool cold)
         t.start();
         world.game.readPlayerChoice();
         ns.push_back(t.nsecsElapsed());
-        if (world.game.state().playerchoice != Choice::Roll) {
+        if (world.game.state().choice != Choice::Roll) {
             std::fprintf(stderr, "chattool: the press found no ROLL\n");
             return 1;
         }

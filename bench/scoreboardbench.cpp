@@ -32,18 +32,18 @@ public:
         for (int i = 0; i < players; ++i)
             m_state.players.append(QStringLiteral("Player%1").arg(i, 2, 10, QLatin1Char('0')));
         m_state.alertAmount = QStringLiteral("100000");
-        m_state.stage = GameSnapshot::Stage::Registration;
+        m_state.stage = GameState::Stage::Registration;
         m_model.gameBegun(m_state);
         JournalEvent e;
         e.kind = JournalEvent::Kind::Registration;
         m_state.totalPlayers = players;
         m_model.actionCommitted(m_state, e);
-        m_state.stage = GameSnapshot::Stage::Odds;
+        m_state.stage = GameState::Stage::Odds;
         m_state.scores = QList<qint64>(players, 0);
         e.kind = JournalEvent::Kind::RegistrationClosed;
         m_model.actionCommitted(m_state, e);
-        m_state.stage = GameSnapshot::Stage::Gameplay;
-        m_state.odds = GameSnapshot::Odds::Normal;
+        m_state.stage = GameState::Stage::Gameplay;
+        m_state.odds = GameState::Odds::Normal;
         m_state.currentPlayer = 0;
         m_state.currentName = m_state.players.first();
         ++m_state.roundCounter;
@@ -81,7 +81,7 @@ public:
 
 private:
     ScoreboardModel &m_model;
-    GameSnapshot m_state;
+    GameState m_state;
     QRandomGenerator m_random{18};
 };
 

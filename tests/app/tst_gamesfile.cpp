@@ -20,17 +20,17 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr uid_t kNobody = 65534;
 
-GameSnapshot openGame()
+GameState openGame()
 {
-    GameSnapshot s;
-    s.stage = GameSnapshot::Stage::Gameplay;
+    GameState s;
+    s.stage = GameState::Stage::Gameplay;
     s.players = {"Al", "Bo"};
     s.scores = {10, 30};
     s.totalPlayers = 2;
     s.currentPlayer = 1;
     s.currentName = "Bo";
     s.roundCounter = 12;
-    s.odds = GameSnapshot::Odds::Easy;
+    s.odds = GameState::Odds::Easy;
     s.fixShown = true;
     return s;
 }

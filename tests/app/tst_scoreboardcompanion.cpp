@@ -204,23 +204,23 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
         // game stays open for the next run. The pigs land as they will.
         console.findChild<QLineEdit *>(u"ALERTset"_s)->setText(u"1000"_s);
         for (int turn = 0; turn < 3; ++turn) {
-            const QString player = console.game().state().playername;
+            const QString player = console.game().state().currentName;
             link.appendChatLine(ChatWorld::esp(player, GameTexts::kRollTag.toString()));
             QTest::mouseClick(pigs, Qt::LeftButton);
-            if (console.game().state().playername == player) {
+            if (console.game().state().currentName == player) {
                 link.appendChatLine(ChatWorld::esp(player, GameTexts::kPassTag.toString()));
                 QTest::mouseClick(pigs, Qt::LeftButton);
             }
-            QVERIFY(console.game().state().playername != player);
+            QVERIFY(console.game().state().currentName != player);
         }
-        const QString last = console.game().state().playername;
+        const QString last = console.game().state().currentName;
         link.appendChatLine(ChatWorld::esp(last, GameTexts::kRollTag.toString()));
         QTest::mouseClick(pigs, Qt::LeftButton);
         // A Pig Out of that last throw ends a fourth turn.
-        lastTurnEnded = console.game().state().playername != last;
+        lastTurnEnded = console.game().state().currentName != last;
         QVERIFY(model.winner().isEmpty());
         played = model.standings();
-        landed = model.landings(GameSnapshot::Odds::Easy);
+        landed = model.landings(GameState::Odds::Easy);
         shown = tableText(companion.window()->findChild<QTableWidget *>(u"standings"_s));
         players = console.game().roster().plyrlist();
         QTRY_VERIFY(companion.window()->courseChart());
@@ -259,7 +259,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     QTRY_VERIFY(companion.window()->courseChart());
     QCOMPARE(linesOf(*companion.window(), players), chart);
     // This game's pigs, for the fair dice tab.
-    QVERIFY(model.landings(GameSnapshot::Odds::Easy) == landed);
+    QVERIFY(model.landings(GameState::Odds::Easy) == landed);
     program.window()->hide();
 }
 

@@ -11,7 +11,7 @@
 #include "irc/ircplayerlink.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
-#include "support/fakegamewindow.h"
+#include "support/fakegamedisplay.h"
 #include "support/scriptedrandom.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ struct Host
     QTemporaryDir dir;
     ChatLogReader reader;
     ScriptedRandom random;
-    FakeGameWindow window;
+    FakeGameDisplay window;
     Game game;
 };
 
@@ -168,7 +168,7 @@ void TestCardWindow::playsThroughTheHost()
 
     h.game.closeRegistration();
     QTRY_VERIFY_WITH_TIMEOUT(!c.enabled("register"), kWaitMs);
-    h.window.easy = true;
+    h.game.state().odds = GameState::Odds::Easy;
     h.game.startGame();
     QTRY_VERIFY_WITH_TIMEOUT(c.enabled("roll"), kWaitMs);
 
@@ -190,9 +190,9 @@ void TestCardWindow::playsThroughTheHost()
         ++rolls;
         h.random.appendEasyThrow(t.one, t.two);
         h.game.playStep();
-        QCOMPARE(h.game.state().playername, u"amy"_qs);
-        QCOMPARE(h.game.state().playstate, PlayState::Rolled);
-        QCOMPARE(QString::number(h.game.state().RollTotal), QString::fromLatin1(t.score));
+        QCOMPARE(h.game.state().currentName, u"amy"_qs);
+        QCOMPARE(h.game.state().playState, PlayState::Rolled);
+        QCOMPARE(QString::number(h.game.state().rollTotal), QString::fromLatin1(t.score));
         QTRY_COMPARE_WITH_TIMEOUT(c.text("runningRoll"), QString::fromLatin1(t.score), kWaitMs);
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));

@@ -5,8 +5,8 @@
 
 #include "consoleworld.h"
 
-#include "console/consoletexts.h"
 #include "console/consolewindow.h"
+#include "host/consoletexts.h"
 #include "store/sqlitejournal.h"
 #include "store/storefixture.h"
 #include "store/storeoptions.h"
@@ -99,7 +99,7 @@ void TestHostProgram::settlesTheGameLeftOpen()
     QFETCH(bool, resumed);
     StoreFixture fx;
     const QString path = fx.file();
-    const GameSnapshot left = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
+    const GameState left = StoreFixture::snapshot(GameState::Stage::Gameplay);
     {
         SqliteJournal journal;
         QVERIFY(journal.open(path));
@@ -122,7 +122,7 @@ void TestHostProgram::settlesTheGameLeftOpen()
     QString why;
     QVERIFY(program.start(&why));
     ConsoleWindow &console = *program.window();
-    QCOMPARE(console.snapshot(), resumed ? left : GameSnapshot());
+    QCOMPARE(console.snapshot(), resumed ? left : GameState());
     QCOMPARE(console.findChild<QWidget *>("hgtmainfrm")->isVisible(), resumed);
     QCOMPARE(console.findChild<QWidget *>("START")->isVisible(), !resumed);
     // Nothing is said on resume.
@@ -186,7 +186,7 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     QFETCH(bool, askedOverConsole);
     StoreFixture fx;
     const QString path = fx.file();
-    const GameSnapshot left = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
+    const GameState left = StoreFixture::snapshot(GameState::Stage::Gameplay);
     const bool gameLeft = file.startsWith("open");
     const bool held = file.endsWith("held");
     std::unique_ptr<SqliteJournal> other;
@@ -245,7 +245,7 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     }
     QCOMPARE(asks, gameLeft ? 1 : 0);
     QCOMPARE(shownWhenAsked, askedOverConsole);
-    QCOMPARE(console.snapshot(), gameLeft ? left : GameSnapshot());
+    QCOMPARE(console.snapshot(), gameLeft ? left : GameState());
     if (gameLeft)
         return;
 

@@ -154,8 +154,8 @@ void TestHostOnIrc::scoreboardHearsTheRoom()
     backend.listen(model);
     QCOMPARE(model.linkState(), "connecting");
     // amy and bob are on the roster.
-    GameSnapshot roster;
-    roster.stage = GameSnapshot::Stage::Registration;
+    GameState roster;
+    roster.stage = GameState::Stage::Registration;
     roster.players = QStringList{"amy", "bob", "cy"};
     model.actionCommitted(roster, JournalEvent());
     const auto marks = [&model] {

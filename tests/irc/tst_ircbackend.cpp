@@ -10,7 +10,7 @@
 #include "irc/ircplayerlink.h"
 #include "ngircdserver.h"
 #include "rawircclient.h"
-#include "support/fakegamewindow.h"
+#include "support/fakegamedisplay.h"
 #include "support/scriptedrandom.h"
 
 #include <QCoreApplication>
@@ -149,7 +149,7 @@ struct Table
     QTemporaryDir dir;
     ChatLogReader reader;
     ScriptedRandom random;
-    FakeGameWindow window;
+    FakeGameDisplay window;
     Game game;
     std::vector<std::unique_ptr<Player>> players;
 
@@ -235,7 +235,7 @@ void TestIrcBackend::registerThree(Table &t)
         QTRY_COMPARE_WITH_TIMEOUT(p->esps, QStringList{QString(GameTexts::kConfirmation % p->nick())}, kWaitMs);
 
     t.game.closeRegistration();
-    t.window.easy = true;
+    t.game.state().odds = GameState::Odds::Easy;
     t.game.startGame();
     const QString firstMarker = Game::markerLine(1, u"amy"_qs);
     for (auto &p : t.players)
@@ -258,8 +258,9 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
     t.random.appendEasyThrow(Back, Back);
     t.game.playStep();
-    const QString rolled = Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo),
-                                             u"2"_qs, QString::number(t.game.state().RollTotal));
+    const QString rolled =
+        Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"2"_qs,
+                          QString::number(t.game.state().rollTotal));
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(2, u"amy"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(), rolled);
 
@@ -271,14 +272,14 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     // about; on hers it comes before the marker.
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(3, u"bob"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(),
-             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"0"_qs,
+             Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"0"_qs,
                                decimalOrEmpty(t.game.roster().scoreAt(0))));
 
     t.game.playStep();
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
     QCOMPARE(bob.esps.last(),
-             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
-                               decimalOrEmpty(t.game.state().Saved)));
+             Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"3"_qs,
+                               decimalOrEmpty(t.game.state().saved)));
 
     // Everyone heard every public line, in order, as the console said it, and
     // got every ESP meant for them, byte for byte in UTF-8. The server has
@@ -351,8 +352,8 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     // The game goes on while the room is away: bob has not chosen, so he is
     // asked again, and the console's state moves on as it would anyway.
     t.game.playStep();
-    QCOMPARE(t.game.state().playstate, PlayState::NoChoiceYet);
-    QCOMPARE(t.game.state().roundcounter, 4);
+    QCOMPARE(t.game.state().playState, PlayState::NoChoiceYet);
+    QCOMPARE(t.game.state().roundCounter, 4);
     QCOMPARE(t.chat.lastStatus(), u"0"_qs);
     QCOMPARE(t.tee.publics.size() + t.tee.esps.size(), said + 2);
     QCOMPARE(t.backend.connection().backlog(), 2);
@@ -365,8 +366,8 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QCOMPARE(hostState.last().at(0).toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
     QCOMPARE(bob.esps.last(),
-             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
-                               decimalOrEmpty(t.game.state().Saved)));
+             Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"3"_qs,
+                               decimalOrEmpty(t.game.state().saved)));
 
     // And on: bob rolls.
     QVERIFY(bob.link.sendEsp(GameTexts::kRollTag.toString()));
