@@ -1,7 +1,7 @@
 #include "connectdialog.h"
 
-#include "joinhint.h"
 #include "irc/ircoptions.h"
+#include "joinhint.h"
 #include "secretstore.h"
 
 #include <QCheckBox>
@@ -58,8 +58,9 @@ ConnectDialog::ConnectDialog(Role role, QSettings &settings, SecretStore &secret
     m_tls = new QCheckBox(QStringLiteral("TLS (the server's certificate is always checked)"));
     m_tls->setObjectName(QStringLiteral("tls"));
     m_channel = field(QStringLiteral("channel"), QStringLiteral("#pigs"));
-    m_nick = field(QStringLiteral("nick"), role == Role::Host ? QStringLiteral("the nick you host as")
-                                                              : QStringLiteral("your nick in the room"));
+    m_nick =
+        field(QStringLiteral("nick"),
+              role == Role::Host ? QStringLiteral("the nick you host as") : QStringLiteral("your nick in the room"));
     form->addRow(QStringLiteral("Server:"), m_server);
     form->addRow(QStringLiteral("Port:"), m_port);
     form->addRow(QString(), m_tls);
@@ -97,8 +98,8 @@ ConnectDialog::ConnectDialog(Role role, QSettings &settings, SecretStore &secret
     m_connect->setObjectName(QStringLiteral("connect"));
     m_connect->setDefault(true);
     if (role == Role::Host) {
-        auto *practice = buttons->addButton(QStringLiteral("Practice in a simulated room"),
-                                            QDialogButtonBox::ActionRole);
+        auto *practice =
+            buttons->addButton(QStringLiteral("Practice in a simulated room"), QDialogButtonBox::ActionRole);
         practice->setObjectName(QStringLiteral("practice"));
         connect(practice, &QPushButton::clicked, this, [this] {
             m_practice = true;
@@ -247,8 +248,9 @@ QStringList ConnectDialog::Choice::arguments(Role role) const
 {
     if (practice)
         return {};
-    QStringList args{u"--" % IrcOptions::kIrc, room.server % u':' % QString::number(room.port),
-                     u"--" % IrcOptions::kChannel, room.channel, u"--" % IrcOptions::kNick, room.nick};
+    QStringList args{u"--" % IrcOptions::kIrc,     room.server % u':' % QString::number(room.port),
+                     u"--" % IrcOptions::kChannel, room.channel,
+                     u"--" % IrcOptions::kNick,    room.nick};
     if (room.tls)
         args.append(u"--" % IrcOptions::kTls);
     if (role == Role::Player)

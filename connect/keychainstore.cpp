@@ -16,8 +16,7 @@ constexpr int kAnswerWithinMs = 4000;
 bool noKeyring(QKeychain::Error error)
 {
     return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
-        || error == QKeychain::OtherError || error == QKeychain::AccessDenied
-        || error == QKeychain::AccessDeniedByUser;
+        || error == QKeychain::OtherError || error == QKeychain::AccessDenied || error == QKeychain::AccessDeniedByUser;
 }
 
 // Runs a job and hears its end once: its own, or the wait given up.

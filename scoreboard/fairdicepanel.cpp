@@ -146,6 +146,6 @@ void FairDicePanel::refresh()
     m_verdict->setText(m_result.words);
     m_note->setText(scope() == Scope::AllGames ? m_allGamesNote
                                                : u"This game: the pigs thrown since registration closed, in "_s
-                            + (odds() == GameSnapshot::Odds::Easy ? u"the easy odds"_s : u"the normal odds"_s)
+                            + (odds() == GameState::Odds::Easy ? u"the easy odds"_s : u"the normal odds"_s)
                             + u". Each pig counts once; the chances are worked out from the throws themselves."_s);
 }

@@ -438,7 +438,9 @@ void TestCardWindow::programRefusesWhatItCannotUse_data()
 
     const QStringList room{u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"amy"_qs, u"--host"_qs, u"hoster"_qs};
     const QString noRoom = u"give the room with --irc HOST[:PORT]"_qs;
-    QTest::newRow("nothing") << QStringList{} << noRoom;
+    // With nothing at all on the command line the card asks for the room in
+    // a dialog instead (tests/connect); any option makes it a command line.
+    QTest::newRow("an option, no room") << QStringList{u"--encoding"_qs, u"utf-8"_qs} << noRoom;
     QTest::newRow("all but the server") << room << noRoom;
     QTest::newRow("port out of range") << (QStringList{u"--irc"_qs, u"127.0.0.1:70000"_qs} + room)
                                        << u"port of 1 to 65535"_qs;

@@ -7,8 +7,8 @@
 #include "support/scratchhome.h"
 
 #include <QCheckBox>
-#include <QCommandLineParser>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,9 +163,10 @@ void TestConnectDialog::startsTheRoomEntered()
     QCOMPARE(link->password, password.toUtf8());
     // The player's dialog shows the same room as a command line.
     if (role == Role::Player)
-        QCOMPARE(d.commandLine(), u"Players join with: hogtumble-card --irc irc.example.net:%1%2 --channel pigs "
-                                  u"--nick Amy --host Hoster"_s.arg(tls ? 6697 : 6667)
-                                      .arg(tls ? u" --tls"_s : QString()));
+        QCOMPARE(d.commandLine(),
+                 u"Players join with: hogtumble-card --irc irc.example.net:%1%2 --channel pigs "
+                 u"--nick Amy --host Hoster"_s.arg(tls ? 6697 : 6667)
+                     .arg(tls ? u" --tls"_s : QString()));
 }
 
 void TestConnectDialog::remembersTheRoomNotThePassword_data()

@@ -338,7 +338,7 @@ void TestFairDice::panelShowsWholeCountsAndItsSource()
     QFETCH(FairnessTest::Counts, landed);
     FairDicePanel panel;
     panel.setNote(u"All games: the 3 ended games of the games file and this one."_s);
-    panel.setLandings(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal, landed);
+    panel.setLandings(FairDicePanel::Scope::ThisGame, GameState::Odds::Normal, landed);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     // Whole counts on every tick, the highest bar and its count under the end.
