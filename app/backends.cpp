@@ -153,6 +153,9 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
             }
         };
     };
+    choice.chatChannel = hosting.channel;
+    choice.chatLines = std::move(hosting.lines);
+    choice.chatLineAdded = std::move(hosting.lineAdded);
     // The module stays loaded to the end: the link's code is in it.
     choice.link = std::move(hosting.link);
     choice.keeper = std::move(hosting.keeper);

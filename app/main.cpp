@@ -1,4 +1,5 @@
 #include "backends.h"
+#include "chatcompanion.h"
 #include "connect/joinhint.h"
 #include "displaycheck.h"
 #include "hostprogram.h"
@@ -46,6 +47,7 @@ void describe(QCommandLineParser &parser)
     Backends::addOptions(parser);
     StoreOptions::add(parser);
     ScoreboardCompanion::addOptions(parser);
+    ChatCompanion::addOptions(parser);
     parser.addOption({kConnect,
                       QStringLiteral("Ask for the IRC room to host in a dialog (the desktop menu's start), "
                                      "or practise in a simulated room.")});
@@ -166,15 +168,23 @@ int main(int argc, char **argv)
         complain(wrong);
         return 2;
     }
-    // Outlives the link, which reports to it to the end.
+    // Outlive the link, which reports to them to the end.
     ScoreboardModel scoreboard;
+    ChatCompanion chat(ChatCompanion::shownAtStart(parser));
+    RoomListeners listeners{&scoreboard, &chat};
     Backends::Choice backend = Backends::makeBackend(parser);
     if (!backend.link) {
         complain(backend.error);
         return 2;
     }
+    if (!backend.chatLineAdded && parser.isSet(ChatCompanion::kNoChat)) {
+        complain(u"--" % ChatCompanion::kNoChat
+                 % u" keeps an IRC room's chat window closed and does nothing here (host on IRC with --irc "
+                   u"HOST[:PORT])");
+        return 2;
+    }
     if (backend.listen)
-        backend.listen(scoreboard);
+        backend.listen(listeners);
 
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
     // The games file, or memory when it cannot be used: the game plays on
@@ -196,6 +206,8 @@ int main(int argc, char **argv)
     // as soon as the console is on the screen.
     if (backend.companion)
         program.openBeside(backend.companion);
+    if (backend.chatLineAdded)
+        chat.open(program, backend.chatChannel, backend.chatLines, backend.chatLineAdded);
     ChartKit::setLoader(ScoreboardCompanion::chartsModule(Backends::moduleDirs()));
     ScoreboardCompanion companion(program, scoreboard, store.path, ScoreboardCompanion::shownAtStart(parser));
     companion.setJoinHint(JoinHint::fromOptions(parser, HostProgram::plainWordsRequested(parser)));

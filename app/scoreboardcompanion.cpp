@@ -48,12 +48,8 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
         attach(console, model, *window);
         window->setJoinHint(m_joinHint);
         // On the console's window, not in its layout: a shortcut is no control.
-        for (QWidget *target : {static_cast<QWidget *>(&console), static_cast<QWidget *>(window.get())}) {
-            auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), target);
-            f2->setObjectName(QStringLiteral("scoreboardToggle"));
-            f2->setContext(Qt::WindowShortcut);
-            connect(f2, &QShortcut::activated, this, &ScoreboardCompanion::toggle);
-        }
+        WindowPlacement::addToggleKey(Qt::Key_F2, QStringLiteral("scoreboardToggle"), {&console, window.get()}, this,
+                                      [this] { toggle(); });
         place(*window);
         if (show)
             window->show();
@@ -108,12 +104,5 @@ void ScoreboardCompanion::setJoinHint(const QString &text)
 
 void ScoreboardCompanion::toggle()
 {
-    if (!m_window)
-        return;
-    if (m_window->isVisible()) {
-        m_window->hide();
-    } else {
-        m_window->show();
-        m_window->raise();
-    }
+    WindowPlacement::showOrHide(m_window);
 }

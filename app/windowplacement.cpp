@@ -1,6 +1,7 @@
 #include "windowplacement.h"
 
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -127,4 +128,27 @@ void WindowPlacement::keepInside(QWidget &window)
     const QPoint at(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
                     std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
     window.move(at);
+}
+
+void WindowPlacement::showOrHide(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isVisible()) {
+        window->hide();
+    } else {
+        window->show();
+        window->raise();
+    }
+}
+
+void WindowPlacement::addToggleKey(Qt::Key key, const QString &name, const QList<QWidget *> &targets, QObject *context,
+                                   const std::function<void()> &toggle)
+{
+    for (QWidget *target : targets) {
+        auto *shortcut = new QShortcut(QKeySequence(key), target);
+        shortcut->setObjectName(name);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, context, toggle);
+    }
 }

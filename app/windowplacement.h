@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // Where the windows beside the console open: inside the screen's available
@@ -14,5 +18,12 @@ namespace WindowPlacement {
 void besideConsole(QWidget &window, const QWidget &console, const QList<const QWidget *> &others);
 // Moves a window that reaches past the available area of its screen back in.
 void keepInside(QWidget &window);
+// Hides a window beside the console that shows, shows and raises one that
+// does not; nothing for none.
+void showOrHide(QWidget *window);
+// The key that shows and hides a window beside the console, pressed in any
+// of targets: a shortcut of the program's, no control of the console's.
+void addToggleKey(Qt::Key key, const QString &name, const QList<QWidget *> &targets, QObject *context,
+                  const std::function<void()> &toggle);
 
 } // namespace WindowPlacement

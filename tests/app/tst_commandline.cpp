@@ -169,6 +169,11 @@ void TestCommandLine::refusesWhatDoesNothing_data()
         << QStringList{"--backend", "none", "--csv"} << "--csv needs --history or --stats";
     QTest::newRow("--history with --resume")
         << QStringList{"--history", "--resume"} << "--history and --stats do not open a game";
+    QTest::newRow("--no-chat in the room") << QStringList{"--no-chat"}
+                                           << "--no-chat keeps an IRC room's chat window closed and does nothing here "
+                                              "(host on IRC with --irc HOST[:PORT])";
+    QTest::newRow("--connect with the room given") << QStringList{"--connect"}
+            + irc << "--connect asks for the room and --irc names it already: give only one of them (see --help)";
     QTest::newRow("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
                                         << "unknown backend \"dde\" (known: room, irc, none)";
 }
