@@ -11,8 +11,9 @@ const QString ChatCompanion::kNoChat = QStringLiteral("no-chat");
 
 void ChatCompanion::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({kNoChat, QStringLiteral("On IRC, keep the room's chat window closed at start (F3 in the "
-                                              "console shows it).")});
+    parser.addOption({kNoChat,
+                      QStringLiteral("On IRC, keep the room's chat window closed at start (F3 in the "
+                                     "console shows it).")});
 }
 
 bool ChatCompanion::shownAtStart(const QCommandLineParser &parser)

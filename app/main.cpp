@@ -1,10 +1,11 @@
 #include "backends.h"
 #include "chatcompanion.h"
 #include "connect/joinhint.h"
-#include "displaycheck.h"
 #include "hostprogram.h"
 #include "scoreboardcompanion.h"
-#include "windowlessanswer.h"
+#include "startup/displaycheck.h"
+#include "startup/usage.h"
+#include "startup/windowlessanswer.h"
 
 #include "connect/connectdialog.h"
 #include "connect/keychainstore.h"
@@ -76,6 +77,23 @@ bool asksForReport(int argc, char **argv)
     });
 }
 
+// A report reads the games file and nothing else: any option of the
+// console's, or a word, would do nothing with it. Empty when none is given.
+QString reportRefusal(const QCommandLineParser &parser)
+{
+    const QString report =
+        parser.isSet(QStringLiteral("history")) ? QStringLiteral("--history") : QStringLiteral("--stats");
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
+        return u"\"" % words.first() % u"\" is no option, and " % report % u" takes no word";
+    const QStringList ofReports{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("csv"),
+                                QStringLiteral("data")};
+    for (const QString &name : parser.optionNames()) {
+        if (!ofReports.contains(name))
+            return u"--" % name % u" does nothing with " % report % u", which only prints from the games file";
+    }
+    return {};
+}
+
 // --history and --stats print from the games file and need no window
 // system, so no window system is opened for them.
 int runReport(int argc, char **argv)
@@ -83,16 +101,14 @@ int runReport(int argc, char **argv)
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;
     describe(parser);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        complain(parser.errorText());
-        return 2;
-    }
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Usage::refuse(Usage::parseError(parser));
     StoreOptions options;
     QString error;
-    if (!StoreOptions::read(parser, &options, &error)) {
-        complain(error);
-        return 2;
-    }
+    if (!StoreOptions::read(parser, &options, &error))
+        return Usage::refuse(error);
+    if (const QString refusal = reportRefusal(parser); !refusal.isEmpty())
+        return Usage::refuse(refusal);
     QTextStream out(stdout);
     QTextStream err(stderr);
     return options.runReport(out, err, QStringLiteral("hogtumble: "));
@@ -142,47 +158,38 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     describe(parser);
-    parser.process(app);
+    if (!Usage::read(parser))
+        return Usage::kErrorStatus;
     if (parser.isSet(kConnect)) {
-        if (IrcOptions::requested(parser)) {
-            complain(QStringLiteral("--connect asks for the room and --irc names it already: give only one of them "
-                                    "(see --help)"));
-            return 2;
-        }
+        if (IrcOptions::requested(parser))
+            return Usage::refuse(
+                QStringLiteral("--connect asks for the room and --irc names it already: give only one of them"));
         const std::optional<QStringList> room = askForRoom();
         if (!room)
             return 0;
-        QStringList arguments = QCoreApplication::arguments();
+        QStringList arguments = Usage::withoutWindowSystemOptions(QCoreApplication::arguments());
         arguments.removeAll(u"--" % kConnect);
-        if (!parser.parse(arguments + *room)) {
-            complain(parser.errorText());
-            return 2;
-        }
+        if (!parser.parse(arguments + *room))
+            return Usage::refuse(Usage::parseError(parser));
     }
     // The console's own look, after the dialog, which has the desktop's.
     QApplication::setStyle(new ConsoleStyle);
 
     StoreOptions store;
     QString wrong;
-    if (!StoreOptions::read(parser, &store, &wrong)) {
-        complain(wrong);
-        return 2;
-    }
+    if (!StoreOptions::read(parser, &store, &wrong))
+        return Usage::refuse(wrong);
     // Outlive the link, which reports to them to the end.
     ScoreboardModel scoreboard;
     ChatCompanion chat(ChatCompanion::shownAtStart(parser));
     RoomListeners listeners{&scoreboard, &chat};
     Backends::Choice backend = Backends::makeBackend(parser);
-    if (!backend.link) {
-        complain(backend.error);
-        return 2;
-    }
-    if (!backend.chatLineAdded && parser.isSet(ChatCompanion::kNoChat)) {
-        complain(u"--" % ChatCompanion::kNoChat
-                 % u" keeps an IRC room's chat window closed and does nothing here (host on IRC with --irc "
-                   u"HOST[:PORT])");
-        return 2;
-    }
+    if (!backend.link)
+        return Usage::refuse(backend.error);
+    if (!backend.chatLineAdded && parser.isSet(ChatCompanion::kNoChat))
+        return Usage::refuse(u"--" % ChatCompanion::kNoChat
+                             % u" keeps an IRC room's chat window closed and does nothing here (host on IRC with "
+                               u"--irc HOST[:PORT])");
     if (backend.listen)
         backend.listen(listeners);
 

@@ -1,16 +1,16 @@
 #include "benchworld.h"
 
-BenchWorld::BenchWorld(const ChatGenerator::Chat &chat)
+BenchWorld::BenchWorld(const ChatGenerator::Chat &generated)
     : chat(link, {})
     , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
     , random([] { return 0.0; })
     , game(chat, reader, random, window)
 {
     chat.openLink();
-    link.setChatText(chat.bytes);
+    link.setChatText(generated.bytes);
     game.state().odds = GameState::Odds::Easy;
-    game.state().currentName = chat.currentName;
-    game.state().marker = chat.marker;
+    game.state().currentName = generated.playername;
+    game.state().marker = generated.marker;
 }
 
 void BenchWorld::resetChoice()

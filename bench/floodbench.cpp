@@ -134,7 +134,7 @@ int main(int argc, char **argv)
 
     FloodServer server(floodLines, lineBytes);
     IrcSettings settings;
-    settings.chat = QStringLiteral("127.0.0.1");
+    settings.host = QStringLiteral("127.0.0.1");
     settings.port = server.port();
     settings.nick = QStringLiteral("hoster");
     settings.channel = QStringLiteral("#pigs");
@@ -182,9 +182,9 @@ int main(int argc, char **argv)
         // What the link hands over, on its own, before the press that
         // includes it.
         t.start();
-        const QByteArray chat = transcript.bytes();
+        const QByteArray text = transcript.bytes();
         fetchMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (chat.isEmpty())
+        if (text.isEmpty())
             ++failures;
         game.state().choice = Choice::None;
         t.start();

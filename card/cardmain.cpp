@@ -1,13 +1,14 @@
 #include "cardwindow.h"
 #include "connect/connectdialog.h"
 #include "connect/keychainstore.h"
-#include "displaycheck.h"
 #include "hogversion.h"
 #include "irc/ircoptions.h"
 #include "irc/ircplayerlink.h"
 #include "irc/ircsettings.h"
 #include "playercard.h"
-#include "windowlessanswer.h"
+#include "startup/displaycheck.h"
+#include "startup/usage.h"
+#include "startup/windowlessanswer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,7 +16,6 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -47,13 +47,14 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     describe(parser);
-    parser.process(app);
+    if (!Usage::read(parser))
+        return Usage::kErrorStatus;
 
-    QString error;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Started from the desktop's menu, with nothing on the command line:
     // the room is asked for, and then goes the way its options would.
-    const bool fromMenu = QCoreApplication::arguments().size() == 1;
+    const QStringList given = Usage::withoutWindowSystemOptions(QCoreApplication::arguments());
+    const bool fromMenu = given.size() == 1;
     if (fromMenu) {
         // Under the desktop's config folder: ~/.config/Hogtumble/hogtumble-card.conf.
         QSettings remembered(QStringLiteral("Hogtumble"), QStringLiteral("hogtumble-card"));
@@ -64,23 +65,21 @@ int main(int argc, char **argv)
         const ConnectDialog::Choice choice = dialog.choice();
         if (!choice.password.isEmpty())
             env.insert(QString::fromLatin1(IrcSettings::kPasswordVariable), choice.password);
-        if (!parser.parse(QCoreApplication::arguments() + choice.arguments(ConnectDialog::Role::Player))) {
-            std::fprintf(stderr, "hogtumble-card: %s\n", qUtf8Printable(parser.errorText()));
-            return 2;
-        }
+        if (!parser.parse(given + choice.arguments(ConnectDialog::Role::Player)))
+            return Usage::refuse(Usage::parseError(parser));
     }
-    if (!IrcOptions::requested(parser)) {
-        std::fprintf(stderr,
-                     "hogtumble-card: give the room with --irc HOST[:PORT] --channel CHANNEL "
-                     "--nick NICK --host HOSTNICK\n");
-        return 2;
-    }
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
+        return Usage::refuse(u"\"" % words.first()
+                             % u"\" is no option; every setting is given as one, such as --nick Amy");
+    if (!IrcOptions::requested(parser))
+        return Usage::refuse(
+            QStringLiteral("give the room with --irc HOST[:PORT] --channel CHANNEL --nick NICK --host HOSTNICK"));
+    QString error;
     auto settings = IrcSettings::fromParser(parser, IrcSettings::Role::Player, &error, env);
     if (!settings) {
-        std::fprintf(stderr, "hogtumble-card: %s\n", qUtf8Printable(error));
         if (fromMenu)
             QMessageBox::warning(nullptr, QStringLiteral("Hogtumble card"), error);
-        return 2;
+        return Usage::refuse(error);
     }
 
     IrcPlayerLink link(*settings);

@@ -91,7 +91,8 @@ QString ChatWindow::refusal(const QString &text)
         return QStringLiteral("Not said: the line holds a round marker, which the players' cards and the console "
                               "would take for the console's own prompt.");
     const QString trimmed = text.trimmed();
-    for (QStringView own : {GameTexts::kCallForRegistrations, GameTexts::kRegistrationsClosed, GameTexts::kFixingCard}) {
+    for (QStringView own :
+         {GameTexts::kCallForRegistrations, GameTexts::kRegistrationsClosed, GameTexts::kFixingCard}) {
         if (trimmed == own)
             return QStringLiteral("Not said: the players' cards take that line for the console's own; use the "
                                   "console's buttons for it.");

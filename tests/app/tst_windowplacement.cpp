@@ -2,10 +2,10 @@
 // the available area, beside the console where there is room, and the
 // standings of a full game whole. The screen's size comes from
 // HOG_TEST_SCREEN ("800x600"), 1024x768 when it is not set.
-#include "backends.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
+#include "app/scoreboardcompanion.h"
 #include "connect/joinhint.h"
-#include "hostprogram.h"
-#include "scoreboardcompanion.h"
 
 #include "console/consolewindow.h"
 #include "gamescript.h"

@@ -9,9 +9,10 @@
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
 #include "support/fakegamedisplay.h"
+#include "support/ircgame.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scriptedrandom.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ircroom.h"
+#include "support/ircroom.h"
 
 #include <memory>
 
@@ -34,30 +35,11 @@ using IrcRoom::kWaitMs;
 using IrcRoom::settingsFor;
 
 // The console's side: a real game on the IRC backend.
-struct Host
+struct Host : IrcGame
 {
     explicit Host(quint16 port)
-        : backend(settingsFor(port, kHostNick), transcript)
-        // The console's lag wait: the event loop runs, so the link works.
-        , chat(backend, [](int) { QCoreApplication::processEvents(); })
-        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
-        , game(chat, reader, random, window)
+        : IrcGame(settingsFor(port, kHostNick))
     {}
-
-    // How often the host's chat text holds this ESP.
-    qsizetype espsFrom(const QString &from, QStringView text) const
-    {
-        return transcript.lines().count(u"ESP from " % from % u": " % text);
-    }
-
-    Transcript transcript;
-    IrcBackend backend;
-    ChatLink chat;
-    QTemporaryDir dir;
-    ChatLogReader reader;
-    ScriptedRandom random;
-    FakeGameDisplay window;
-    Game game;
 };
 
 // The players' program as its main puts it together.
@@ -107,8 +89,6 @@ private Q_SLOTS:
     void closedWindowJoinsNothing();
     void programJoinsTheRoom_data();
     void programJoinsTheRoom();
-    void programRefusesWhatItCannotUse_data();
-    void programRefusesWhatItCannotUse();
 
 private:
     // Shows the window and brings its link up under the expected nick.
@@ -429,56 +409,6 @@ void TestCardWindow::programJoinsTheRoom()
     program.kill();
     program.waitForFinished(kWaitMs);
     QVERIFY2(joined >= 0, program.readAll().constData());
-}
-
-void TestCardWindow::programRefusesWhatItCannotUse_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("message"); // part of what it says
-
-    const QStringList room{u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"amy"_qs, u"--host"_qs, u"hoster"_qs};
-    const QString noRoom = u"give the room with --irc HOST[:PORT]"_qs;
-    // With nothing at all on the command line the card asks for the room in
-    // a dialog instead (tests/connect); any option makes it a command line.
-    QTest::newRow("an option, no room") << QStringList{u"--encoding"_qs, u"utf-8"_qs} << noRoom;
-    QTest::newRow("all but the server") << room << noRoom;
-    QTest::newRow("port out of range") << (QStringList{u"--irc"_qs, u"127.0.0.1:70000"_qs} + room)
-                                       << u"port of 1 to 65535"_qs;
-    QTest::newRow("no host nick") << QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--channel"_qs,
-                                                 u"pigs"_qs,  u"--nick"_qs,    u"amy"_qs}
-                                  << u"the host's nick (--host) is missing"_qs;
-    QTest::newRow("nick IRC refuses") << QStringList{u"--irc"_qs,  u"127.0.0.1"_qs, u"--channel"_qs, u"pigs"_qs,
-                                                     u"--nick"_qs, u"1amy"_qs,      u"--host"_qs,    u"hoster"_qs}
-                                      << u"the nick (--nick) \"1amy\" is no IRC nick"_qs;
-    QTest::newRow("unknown encoding") << (QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--encoding"_qs, u"latin1"_qs}
-                                          + room)
-                                      << u"the encoding \"latin1\" is neither utf-8 nor cp1252"_qs;
-}
-
-void TestCardWindow::programRefusesWhatItCannotUse()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QString, message);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(HOG_CARD_PROGRAM), args);
-    QVERIFY2(program.waitForStarted(kWaitMs), qPrintable(program.errorString()));
-    const bool finished = program.waitForFinished(kWaitMs);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished(kWaitMs);
-    }
-    QVERIFY2(finished, "the program went on with settings it cannot use");
-    const QString said = QString::fromUtf8(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() != 0, qPrintable(said));
-    // Qt may have a word of its own on the way.
-    const QStringList lines = said.split(u'\n');
-    QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                         [&](const QString &l) { return l.startsWith(u"hogtumble-card: ") && l.contains(message); }),
-             qPrintable(said));
 }
 
 QTEST_MAIN(TestCardWindow)

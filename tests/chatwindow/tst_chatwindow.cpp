@@ -1,10 +1,10 @@
 // The room's chat beside the console on IRC: the channel as the console hears
 // it, the host's own line, the window's title and F3.
-#include "backends.h"
-#include "chatcompanion.h"
-#include "hostprogram.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
+#include "app/backends.h"
+#include "app/chatcompanion.h"
+#include "app/hostprogram.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 
 #include "chatwindow/chatwindow.h"
 #include "console/consolewindow.h"
@@ -63,8 +63,8 @@ void TestChatWindow::showsTheRoomAndSaysTheHostsLine()
     RawIrcClient amy;
     QVERIFY(amy.connectAndJoin(server.port(), "amy", "#pigs"));
 
-    Parsed args({u"--irc"_s, u"127.0.0.1:"_s + QString::number(server.port()), u"--channel"_s, u"pigs"_s,
-                 u"--nick"_s, u"hoster"_s});
+    Parsed args({u"--irc"_s, u"127.0.0.1:"_s + QString::number(server.port()), u"--channel"_s, u"pigs"_s, u"--nick"_s,
+                 u"hoster"_s});
     Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
     QVERIFY2(backend.link, qPrintable(backend.error));
     ChatCompanion chat(ChatCompanion::shownAtStart(args.parser));

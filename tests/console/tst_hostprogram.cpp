@@ -1,15 +1,16 @@
 // Start-up and shut-down as the program runs them: the link opens before the
 // window shows and closes after the window is hidden.
-#include "backends.h"
-#include "hostprogram.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
 
 #include "consoleworld.h"
 
 #include "console/consolewindow.h"
 #include "host/consoletexts.h"
 #include "store/sqlitejournal.h"
-#include "store/storefixture.h"
 #include "store/storeoptions.h"
+#include "storefixture.h"
+#include "support/commandlinehost.h"
 #include "support/recordingwadapi.h"
 
 #include <QApplication>
@@ -307,14 +308,11 @@ void TestHostProgram::drawsDifferFromAFixedStart()
 
 void TestHostProgram::roomWindowFollowsThePaintedConsole()
 {
-    QCommandLineParser parser;
-    Backends::addOptions(parser);
-    parser.process(QStringList{"hogtumble", "--seed", "7"});
-    Backends::Choice backend = Backends::makeBackend(parser);
-    QVERIFY2(backend.link && backend.companion, qPrintable(backend.error));
-    HostProgram program(*backend.link);
+    CommandLineHost host({"--seed", "7"});
+    QVERIFY2(host.backend.link && host.backend.companion, qPrintable(host.linkError()));
     QString why;
-    QVERIFY(program.start(&why));
+    QVERIFY(host.start(&why));
+    HostProgram &program = *host.program;
 
     struct PaintCount : QObject
     {
@@ -329,7 +327,7 @@ void TestHostProgram::roomWindowFollowsThePaintedConsole()
     int paintsBefore = -1;
     program.openBeside([&](ConsoleWindow &console) {
         paintsBefore = count.paints;
-        return backend.companion(console);
+        return host.backend.companion(console);
     });
     QVERIFY(!program.companion());
     QTRY_VERIFY(program.companion() && program.companion()->isVisible());
@@ -340,15 +338,12 @@ void TestHostProgram::roomWindowFollowsThePaintedConsole()
 
 void TestHostProgram::closingTheConsoleEndsTheProgram()
 {
-    QCommandLineParser parser;
-    Backends::addOptions(parser);
-    parser.process(QStringList{"hogtumble", "--seed", "7"});
-    Backends::Choice backend = Backends::makeBackend(parser);
-    QVERIFY2(backend.link && backend.companion, qPrintable(backend.error));
-    HostProgram program(*backend.link);
+    CommandLineHost host({"--seed", "7"});
+    QVERIFY2(host.backend.link && host.backend.companion, qPrintable(host.linkError()));
     QString why;
-    QVERIFY(program.start(&why));
-    program.openBeside(backend.companion);
+    QVERIFY(host.start(&why));
+    HostProgram &program = *host.program;
+    program.openBeside(host.backend.companion);
     QTRY_VERIFY(program.companion() && program.companion()->isVisible());
 
     // The room's window closes only once the console has closed its link.

@@ -3,14 +3,15 @@
 #include "chatlink/cp1252.h"
 #include "chatlink/textline.h"
 #include "chatlink/transcript.h"
-#include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
 #include "support/fakegamedisplay.h"
+#include "support/fakeircserver.h"
+#include "support/ircgame.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scriptedrandom.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "ircroom.h"
+#include "support/ircroom.h"
 
 #include <memory>
 
@@ -29,52 +30,6 @@ using IrcRoom::kChannel;
 using IrcRoom::kHostNick;
 using IrcRoom::kWaitMs;
 using IrcRoom::settingsFor;
-
-// Passes every call on to the IRC backend and keeps the sends, as the
-// console made them.
-class TeeWadapi : public Wadapi
-{
-public:
-    explicit TeeWadapi(Wadapi *inner)
-        : m_inner(inner)
-    {}
-    void setInner(Wadapi *inner) { m_inner = inner; }
-
-    void InitDDE(const char *t, StatusCallback s, IgnoredCallback i, TextCallback x) override
-    {
-        m_inner->InitDDE(t, std::move(s), std::move(i), std::move(x));
-    }
-    void DapiRegister(const char *t) override { m_inner->DapiRegister(t); }
-    void DapiGetAllText(const char *t) override { m_inner->DapiGetAllText(t); }
-    void DapiCommunicate(const char *t, int mode, const char *avatar, const char *text) override
-    {
-        ++calls;
-        m_inner->DapiCommunicate(t, mode, avatar, text);
-        if (mode == 0)
-            publics.append(Cp1252::decode(QByteArrayView(text)));
-        else
-            esps.append({Cp1252::decode(QByteArrayView(avatar)), Cp1252::decode(QByteArrayView(text))});
-    }
-    void DapiUnregister(const char *t) override { m_inner->DapiUnregister(t); }
-    void KillDDE() override { m_inner->KillDDE(); }
-
-    QStringList espsTo(const QString &nick) const
-    {
-        QStringList out;
-        for (const auto &[to, text] : esps) {
-            if (to == nick)
-                out.append(text);
-        }
-        return out;
-    }
-
-    int calls = 0;
-    QStringList publics;
-    QList<std::pair<QString, QString>> esps;
-
-private:
-    Wadapi *m_inner;
-};
 
 // A player's program as far as the link goes: what it heard, what it was
 // sent, and the bytes of those ESPs as they came off the wire.
@@ -99,17 +54,12 @@ struct Player
     QByteArrayList espBytes;
 };
 
-// The console's side of a game in a real IRC room: backend, chat link,
-// reader and the game itself, and the players in the room.
-struct Table
+// The console's side of a game in a real IRC room, and the players in the
+// room.
+struct Table : IrcGame
 {
     Table(quint16 port, IrcSettings hostSettings)
-        : backend(std::move(hostSettings), transcript)
-        , tee(&backend)
-        // The console's lag wait: the event loop runs, so the link works.
-        , chat(tee, [](int) { QCoreApplication::processEvents(); })
-        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
-        , game(chat, reader, random, window)
+        : IrcGame(std::move(hostSettings))
         , m_port(port)
     {}
 
@@ -135,22 +85,6 @@ struct Table
         }
         qFatal("no such player");
     }
-    // Waits until the host has read this ESP line from the room.
-    bool sawEsp(const QString &from, QStringView text, int timeoutMs = kWaitMs)
-    {
-        const QString line = u"ESP from " % from % u": " % text;
-        return QTest::qWaitFor([&] { return transcript.lines().contains(line); }, timeoutMs);
-    }
-
-    Transcript transcript;
-    IrcBackend backend;
-    TeeWadapi tee;
-    ChatLink chat;
-    QTemporaryDir dir;
-    ChatLogReader reader;
-    ScriptedRandom random;
-    FakeGameDisplay window;
-    Game game;
     std::vector<std::unique_ptr<Player>> players;
 
 private:

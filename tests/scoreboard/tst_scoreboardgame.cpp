@@ -2,8 +2,8 @@
 // the program ties them and driven by the host's clicks and keys: the
 // standings, who is to play, the registrations, a player who left, the
 // winner, the chart and its CSV, New game and the games file behind it.
+#include "app/scoreboardcompanion.h"
 #include "consoleworld.h"
-#include "scoreboardcompanion.h"
 #include "tabletext.h"
 
 #include "game/gametexts.h"
@@ -11,7 +11,7 @@
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QFile>
