@@ -56,12 +56,13 @@ void describe(QCommandLineParser &parser)
 
 // The room from the host's dialog, as the options that name it; none when
 // the host gave up. The password goes where a password always comes from.
-std::optional<QStringList> askForRoom()
+std::optional<QStringList> askForRoom(bool plainWords)
 {
     // Under the desktop's config folder: ~/.config/Hogtumble/hogtumble.conf.
     QSettings remembered(QStringLiteral("Hogtumble"), QStringLiteral("hogtumble"));
     KeychainStore keyring;
     ConnectDialog dialog(ConnectDialog::Role::Host, remembered, keyring);
+    dialog.setPlainWords(plainWords);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const ConnectDialog::Choice choice = dialog.choice();
@@ -164,7 +165,7 @@ int main(int argc, char **argv)
         if (IrcOptions::requested(parser))
             return Usage::refuse(
                 QStringLiteral("--connect asks for the room and --irc names it already: give only one of them"));
-        const std::optional<QStringList> room = askForRoom();
+        const std::optional<QStringList> room = askForRoom(HostProgram::plainWordsRequested(parser));
         if (!room)
             return 0;
         QStringList arguments = Usage::withoutWindowSystemOptions(QCoreApplication::arguments());

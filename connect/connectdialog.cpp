@@ -206,7 +206,13 @@ QString ConnectDialog::commandLine() const
     hint.tls = room.tls;
     hint.hostNick = m_role == Role::Host ? room.nick : room.hostNick;
     hint.playerNick = m_role == Role::Player ? room.nick : QString();
-    return JoinHint::forRoom(hint, false);
+    return JoinHint::forRoom(hint, m_role == Role::Host && m_plainWords);
+}
+
+void ConnectDialog::setPlainWords(bool on)
+{
+    m_plainWords = on;
+    check();
 }
 
 void ConnectDialog::check()

@@ -40,8 +40,10 @@ public:
     Choice choice() const;
     // What the dialog says of the keyring; empty while it answers.
     QString keyringNote() const;
-    // For the player: the card's command line for the room as entered.
+    // The card's command line for the room as entered; for the host's
+    // dialog also the words to send when players may play by words.
     QString commandLine() const;
+    void setPlainWords(bool on);
 
     static inline const QString kNoKeyring =
         QStringLiteral("No keyring answers: the password is asked for each time and kept nowhere.");
@@ -58,6 +60,7 @@ private:
     SecretStore &m_secrets;
     QList<RoomEntry> m_recent;
     bool m_practice = false;
+    bool m_plainWords = false;
     QComboBox *m_rooms = nullptr;
     QLineEdit *m_server = nullptr;
     QSpinBox *m_port = nullptr;

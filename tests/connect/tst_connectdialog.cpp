@@ -161,6 +161,21 @@ void TestConnectDialog::startsTheRoomEntered()
     QCOMPARE(link->nick, role == Role::Host ? u"Hoster"_s : u"Amy"_s);
     QCOMPARE(link->hostNick, role == Role::Host ? QString() : u"Hoster"_s);
     QCOMPARE(link->password, password.toUtf8());
+    // The host's dialog shows how players join, the words too when they may
+    // play by words.
+    if (role == Role::Host) {
+        const QString line = u"Players join with: hogtumble-card --irc irc.example.net:%1%2 --channel pigs --nick "
+                             u"YOURNICK --host Hoster"_s.arg(tls ? 6697 : 6667)
+                                 .arg(tls ? u" --tls"_s : QString());
+        QCOMPARE(d.commandLine(), line);
+        QCOMPARE(child<QLabel>(d, "joinHint")->text(), line);
+        d.setPlainWords(true);
+        QVERIFY(child<QLabel>(d, "joinHint")
+                    ->text()
+                    .startsWith(line
+                                + u"\nor from any chat client, by private "
+                                  u"message to Hoster: register to join"_s));
+    }
     // The player's dialog shows the same room as a command line.
     if (role == Role::Player)
         QCOMPARE(d.commandLine(),
