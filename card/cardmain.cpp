@@ -50,36 +50,44 @@ int main(int argc, char **argv)
     if (!Usage::read(parser))
         return Usage::kErrorStatus;
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Started from the desktop's menu, with nothing on the command line:
     // the room is asked for, and then goes the way its options would.
     const QStringList given = Usage::withoutWindowSystemOptions(QCoreApplication::arguments());
-    const bool fromMenu = given.size() == 1;
-    if (fromMenu) {
+    std::optional<IrcSettings> settings;
+    QString error;
+    if (given.size() == 1) {
         // Under the desktop's config folder: ~/.config/Hogtumble/hogtumble-card.conf.
         QSettings remembered(QStringLiteral("Hogtumble"), QStringLiteral("hogtumble-card"));
         KeychainStore keyring;
-        ConnectDialog dialog(ConnectDialog::Role::Player, remembered, keyring);
-        if (dialog.exec() != QDialog::Accepted)
-            return 0;
-        const ConnectDialog::Choice choice = dialog.choice();
-        if (!choice.password.isEmpty())
-            env.insert(QString::fromLatin1(IrcSettings::kPasswordVariable), choice.password);
-        if (!parser.parse(given + choice.arguments(ConnectDialog::Role::Player)))
-            return Usage::refuse(Usage::parseError(parser));
-    }
-    if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
-        return Usage::refuse(u"\"" % words.first()
-                             % u"\" is no option; every setting is given as one, such as --nick Amy");
-    if (!IrcOptions::requested(parser))
-        return Usage::refuse(
-            QStringLiteral("give the room with --irc HOST[:PORT] --channel CHANNEL --nick NICK --host HOSTNICK"));
-    QString error;
-    auto settings = IrcSettings::fromParser(parser, IrcSettings::Role::Player, &error, env);
-    if (!settings) {
-        if (fromMenu)
-            QMessageBox::warning(nullptr, QStringLiteral("Hogtumble card"), error);
-        return Usage::refuse(error);
+        // Until the room entered is one the card can use, or the player gives up;
+        // each time the dialog offers what was entered last.
+        while (!settings) {
+            ConnectDialog dialog(ConnectDialog::Role::Player, remembered, keyring);
+            if (dialog.exec() != QDialog::Accepted)
+                return 0;
+            const ConnectDialog::Choice choice = dialog.choice();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (!choice.password.isEmpty())
+                env.insert(QString::fromLatin1(IrcSettings::kPasswordVariable), choice.password);
+            QCommandLineParser chosen;
+            describe(chosen);
+            if (!chosen.parse(given + choice.arguments(ConnectDialog::Role::Player)))
+                return Usage::refuse(Usage::parseError(chosen));
+            settings = IrcSettings::fromParser(chosen, IrcSettings::Role::Player, &error, env);
+            if (!settings)
+                QMessageBox::warning(nullptr, QStringLiteral("Hogtumble card"),
+                                     u"The card cannot use this room: " % error);
+        }
+    } else {
+        if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
+            return Usage::refuse(u"\"" % words.first()
+                                 % u"\" is no option; every setting is given as one, such as --nick Amy");
+        if (!IrcOptions::requested(parser))
+            return Usage::refuse(
+                QStringLiteral("give the room with --irc HOST[:PORT] --channel CHANNEL --nick NICK --host HOSTNICK"));
+        settings = IrcSettings::fromParser(parser, IrcSettings::Role::Player, &error);
+        if (!settings)
+            return Usage::refuse(error);
     }
 
     IrcPlayerLink link(*settings);
