@@ -96,6 +96,7 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
     };
     choice.listen = [](RoomListener &listener) { listener.linkStateChanged(QStringLiteral("up: the simulated room")); };
     choice.link = std::move(room);
+    choice.practice = true;
     return choice;
 }
 
@@ -149,6 +150,9 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
                 break;
             case IrcHosting::MemberChange::Renamed:
                 watchers->listener->memberRenamed(name, newName);
+                break;
+            case IrcHosting::MemberChange::Account:
+                watchers->listener->memberAccount(name, newName);
                 break;
             }
         };

@@ -37,6 +37,9 @@ struct Choice
     std::shared_ptr<std::function<void(const QString &line)>> chatLineAdded;
     // Why no link could be made, when link is null.
     QString error;
+    // The simulated room: its games are practice, kept apart from the real
+    // ones.
+    bool practice = false;
 };
 
 void addOptions(QCommandLineParser &parser);

@@ -14,6 +14,7 @@
 #include "hogversion.h"
 #include "irc/ircoptions.h"
 #include "scoreboard/scoreboardmodel.h"
+#include "store/journalopener.h"
 #include "store/storeoptions.h"
 
 #include <QApplication>
@@ -74,20 +75,22 @@ std::optional<QStringList> askForRoom(bool plainWords)
 bool asksForReport(int argc, char **argv)
 {
     return std::any_of(argv + 1, argv + argc, [](const char *arg) {
-        return std::strcmp(arg, "--history") == 0 || std::strcmp(arg, "--stats") == 0;
+        return std::strcmp(arg, "--history") == 0 || std::strcmp(arg, "--stats") == 0
+            || std::strncmp(arg, "--backup", 8) == 0;
     });
 }
 
-// A report reads the games file and nothing else: any option of the
+// A report or a backup reads the games file and nothing else: any option of the
 // console's, or a word, would do nothing with it. Empty when none is given.
 QString reportRefusal(const QCommandLineParser &parser)
 {
-    const QString report =
-        parser.isSet(QStringLiteral("history")) ? QStringLiteral("--history") : QStringLiteral("--stats");
+    const QString report = parser.isSet(QStringLiteral("history")) ? QStringLiteral("--history")
+        : parser.isSet(QStringLiteral("stats"))                    ? QStringLiteral("--stats")
+                                                                   : QStringLiteral("--backup");
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option, and " % report % u" takes no word";
-    const QStringList ofReports{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("csv"),
-                                QStringLiteral("data")};
+    const QStringList ofReports{QStringLiteral("history"), QStringLiteral("stats"),    QStringLiteral("csv"),
+                                QStringLiteral("data"),    QStringLiteral("practice"), QStringLiteral("backup")};
     for (const QString &name : parser.optionNames()) {
         if (!ofReports.contains(name))
             return u"--" % name % u" does nothing with " % report % u", which only prints from the games file";
@@ -95,8 +98,8 @@ QString reportRefusal(const QCommandLineParser &parser)
     return {};
 }
 
-// --history and --stats print from the games file and need no window
-// system, so no window system is opened for them.
+// --history, --stats and --backup work on the games file alone and need no
+// window system, so no window system is opened for them.
 int runReport(int argc, char **argv)
 {
     QCoreApplication core(argc, argv);
@@ -106,7 +109,7 @@ int runReport(int argc, char **argv)
         return Usage::refuse(Usage::parseError(parser));
     StoreOptions options;
     QString error;
-    if (!StoreOptions::read(parser, &options, &error))
+    if (!StoreOptions::namesFilesExactly(argc, argv, &error) || !StoreOptions::read(parser, &options, &error))
         return Usage::refuse(error);
     if (const QString refusal = reportRefusal(parser); !refusal.isEmpty())
         return Usage::refuse(refusal);
@@ -178,7 +181,7 @@ int main(int argc, char **argv)
 
     StoreOptions store;
     QString wrong;
-    if (!StoreOptions::read(parser, &store, &wrong))
+    if (!StoreOptions::namesFilesExactly(argc, argv, &wrong) || !StoreOptions::read(parser, &store, &wrong))
         return Usage::refuse(wrong);
     // Outlive the link, which reports to them to the end.
     ScoreboardModel scoreboard;
@@ -193,6 +196,11 @@ int main(int argc, char **argv)
                                u"--irc HOST[:PORT])");
     if (backend.listen)
         backend.listen(listeners);
+    // Games with simulated players never mix with the real ones, in the
+    // history, the statistics or the dice of all games, unless the host
+    // names the file.
+    if (backend.practice && !parser.isSet(QStringLiteral("data")))
+        store.path = JournalOpener::practicePath();
 
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
     // The games file, or memory when it cannot be used: the game plays on

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void membersWhoLeftOrRenamed();
     void winnerIsTheFirstToReachTheAlert();
     void courseHoldsTheTotalsAfterEachTurn();
+    void courseCsvRunsNoFormula();
     void newGameStartsAfresh();
     void courseCsvQuotesNames();
     void courseTopsAreTheLargestNotTheLatest();
@@ -170,6 +171,23 @@ void TestScoreboardModel::membersWhoLeftOrRenamed()
     model.memberRenamed(u"Cyrus"_s, u"Cy"_s);
     for (const auto &s : model.standings())
         QVERIFY2(s.mark.isEmpty(), qPrintable(s.name));
+
+    // Accounts, where the network tells them: beside the name, through a
+    // rename, gone at a log-out.
+    model.memberAccount(u"Ann"_s, u"annacct"_s);
+    model.memberAccount(u"Cy"_s, u"cyacct"_s);
+    model.memberRenamed(u"Cy"_s, u"Cyrus"_s);
+    model.memberAccount(u"Ann"_s, QString());
+    QHash<QString, QString> accounts;
+    for (const auto &s : model.standings())
+        accounts.insert(s.name, s.account);
+    QCOMPARE(accounts.value(u"Ann"_s), QString());
+    QCOMPARE(accounts.value(u"Bo"_s), QString());
+    QCOMPARE(accounts.value(u"Cy"_s), QString());
+    model.memberRenamed(u"Cyrus"_s, u"Cy"_s);
+    for (const auto &s : model.standings())
+        accounts.insert(s.name, s.account);
+    QCOMPARE(accounts.value(u"Cy"_s), u"cyacct"_s);
 }
 
 void TestScoreboardModel::winnerIsTheFirstToReachTheAlert()
@@ -284,4 +302,15 @@ void TestScoreboardModel::statusLineCarriesTheLink()
 }
 
 QTEST_GUILESS_MAIN(TestScoreboardModel)
+// Export CSV… writes what csv() makes: a nick a spreadsheet would run comes
+// out as text.
+void TestScoreboardModel::courseCsvRunsNoFormula()
+{
+    GameCourse course;
+    course.start({"=1+1", "@SUM(1)"});
+    course.addPass("=1+1", 5, 5);
+    course.addPigOut("@SUM(1)", 0);
+    QCOMPARE(course.csv(), QString("player,turn,total\r\n'=1+1,0,0\r\n'=1+1,1,5\r\n'@SUM(1),0,0\r\n'@SUM(1),1,0\r\n"));
+}
+
 #include "tst_scoreboardmodel.moc"
