@@ -69,6 +69,8 @@ std::optional<QStringList> askForRoom(bool plainWords)
     const ConnectDialog::Choice choice = dialog.choice();
     if (!choice.password.isEmpty())
         qputenv(IrcOptions::kPasswordVariable, choice.password.toUtf8());
+    if (!choice.accountPassword.isEmpty())
+        qputenv(IrcOptions::kSaslPasswordVariable, choice.accountPassword.toUtf8());
     return choice.arguments(ConnectDialog::Role::Host);
 }
 

@@ -69,6 +69,8 @@ int main(int argc, char **argv)
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             if (!choice.password.isEmpty())
                 env.insert(QString::fromLatin1(IrcSettings::kPasswordVariable), choice.password);
+            if (!choice.accountPassword.isEmpty())
+                env.insert(QString::fromLatin1(IrcSettings::kSaslPasswordVariable), choice.accountPassword);
             QCommandLineParser chosen;
             describe(chosen);
             if (!chosen.parse(given + choice.arguments(ConnectDialog::Role::Player)))

@@ -73,7 +73,13 @@ ConnectDialog::ConnectDialog(Role role, QSettings &settings, SecretStore &secret
     m_password = field(QStringLiteral("password"), QStringLiteral("only if the server asks for one"));
     m_password->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Server password:"), m_password);
-    m_remember = new QCheckBox(QStringLiteral("Keep the password in the desktop's keyring"));
+    // The services account, as --sasl-user names it.
+    m_account = field(QStringLiteral("account"), QStringLiteral("a services account to log in to (SASL), if any"));
+    form->addRow(QStringLiteral("Account:"), m_account);
+    m_accountPassword = field(QStringLiteral("accountPassword"), QStringLiteral("the account's password"));
+    m_accountPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Account password:"), m_accountPassword);
+    m_remember = new QCheckBox(QStringLiteral("Keep the passwords in the desktop's keyring"));
     m_remember->setObjectName(QStringLiteral("rememberPassword"));
     form->addRow(QString(), m_remember);
     layout->addLayout(form);
@@ -149,7 +155,9 @@ void ConnectDialog::fill(const RoomEntry &room)
     m_nick->setText(room.nick);
     if (m_hostNick)
         m_hostNick->setText(room.hostNick);
+    m_account->setText(room.account);
     m_password->clear();
+    m_accountPassword->clear();
     m_remember->setChecked(room.rememberPassword);
     if (!room.rememberPassword)
         return;
@@ -163,6 +171,13 @@ void ConnectDialog::fill(const RoomEntry &room)
         self->heardFromStore();
         if (secret && self->entered().secretKey() == key && self->m_password->text().isEmpty())
             self->m_password->setText(*secret);
+    });
+    if (room.account.isEmpty())
+        return;
+    const QString accountKey = room.accountKey();
+    m_secrets.read(accountKey, [self, accountKey](std::optional<QString> secret) {
+        if (self && secret && self->entered().accountKey() == accountKey && self->m_accountPassword->text().isEmpty())
+            self->m_accountPassword->setText(*secret);
     });
 }
 
@@ -193,6 +208,7 @@ RoomEntry ConnectDialog::entered() const
     room.nick = m_nick->text().trimmed();
     if (m_hostNick)
         room.hostNick = m_hostNick->text().trimmed();
+    room.account = m_account->text().trimmed();
     room.rememberPassword = m_remember->isChecked() && m_remember->isEnabled();
     return room;
 }
@@ -242,11 +258,14 @@ void ConnectDialog::connectNow()
 {
     const RoomEntry room = entered();
     RecentRooms(m_settings).remember(room);
-    const QString password = m_password->text();
-    if (room.rememberPassword && !password.isEmpty() && m_secrets.available())
-        m_secrets.write(room.secretKey(), password, [](bool) {});
-    else if (!room.rememberPassword)
-        m_secrets.remove(room.secretKey());
+    const std::pair<QString, QString> secrets[] = {{room.secretKey(), m_password->text()},
+                                                   {room.accountKey(), m_accountPassword->text()}};
+    for (const auto &[key, secret] : secrets) {
+        if (room.rememberPassword && !secret.isEmpty() && m_secrets.available())
+            m_secrets.write(key, secret, [](bool) {});
+        else if (!room.rememberPassword)
+            m_secrets.remove(key);
+    }
     accept();
 }
 
@@ -259,6 +278,8 @@ QStringList ConnectDialog::Choice::arguments(Role role) const
                      u"--" % IrcOptions::kNick,    room.nick};
     if (room.tls)
         args.append(u"--" % IrcOptions::kTls);
+    if (!room.account.isEmpty())
+        args << u"--" % IrcOptions::kSaslUser << room.account;
     if (role == Role::Player)
         args << u"--" % IrcOptions::kHostNick << room.hostNick;
     return args;
@@ -271,6 +292,7 @@ ConnectDialog::Choice ConnectDialog::choice() const
     if (!m_practice) {
         c.room = entered();
         c.password = m_password->text();
+        c.accountPassword = m_accountPassword->text();
     }
     return c;
 }

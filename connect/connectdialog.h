@@ -29,6 +29,7 @@ public:
         bool practice = false; // the host chose the simulated room
         RoomEntry room;
         QString password; // empty for none
+        QString accountPassword;
 
         // The room as the program's own options give it, so a start from the
         // dialog goes the way a start from the command line goes.
@@ -69,6 +70,8 @@ private:
     QLineEdit *m_nick = nullptr;
     QLineEdit *m_hostNick = nullptr;
     QLineEdit *m_password = nullptr;
+    QLineEdit *m_account = nullptr;
+    QLineEdit *m_accountPassword = nullptr;
     QCheckBox *m_remember = nullptr;
     QLabel *m_keyring = nullptr;
     QLabel *m_problem = nullptr;

@@ -13,6 +13,11 @@ QString RoomEntry::secretKey() const
     return nick % u'@' % server.toLower() % u':' % QString::number(port);
 }
 
+QString RoomEntry::accountKey() const
+{
+    return u"account " % account % u'@' % server.toLower() % u':' % QString::number(port);
+}
+
 QString RoomEntry::title() const
 {
     const QString where = server % u':' % QString::number(port) % (tls ? QStringLiteral(" (TLS)") : QString());
@@ -42,6 +47,7 @@ QList<RoomEntry> RecentRooms::rooms() const
         room.channel = m_settings.value(QStringLiteral("channel")).toString();
         room.nick = m_settings.value(QStringLiteral("nick")).toString();
         room.hostNick = m_settings.value(QStringLiteral("hostNick")).toString();
+        room.account = m_settings.value(QStringLiteral("account")).toString();
         room.rememberPassword = m_settings.value(QStringLiteral("rememberPassword")).toBool();
         if (!room.server.isEmpty())
             rooms.append(room);
@@ -68,6 +74,7 @@ void RecentRooms::remember(const RoomEntry &room)
         m_settings.setValue(QStringLiteral("channel"), r.channel);
         m_settings.setValue(QStringLiteral("nick"), r.nick);
         m_settings.setValue(QStringLiteral("hostNick"), r.hostNick);
+        m_settings.setValue(QStringLiteral("account"), r.account);
         m_settings.setValue(QStringLiteral("rememberPassword"), r.rememberPassword);
     }
     m_settings.endArray();

@@ -14,10 +14,13 @@ struct RoomEntry
     QString channel;
     QString nick;
     QString hostNick; // the player's side: the host's nick
+    QString account;  // a services account to log in to with SASL, or none
     bool rememberPassword = false;
 
-    // Names the room's password in the keyring: server, port and nick.
+    // Names the room's password in the keyring: server, port and nick; the
+    // account's password has a name of its own.
     QString secretKey() const;
+    QString accountKey() const;
     QString title() const; // "nick in #channel on server:port"
     bool sameRoom(const RoomEntry &other) const;
     bool operator==(const RoomEntry &) const = default;

@@ -69,7 +69,8 @@ void type(const ConnectDialog &d, const char *name, const QString &text)
 }
 
 // The dialog filled in as a user does: a key at a time, a click on TLS.
-void fillIn(ConnectDialog &d, Role role, bool tls, const QString &password, bool remember)
+void fillIn(ConnectDialog &d, Role role, bool tls, const QString &password, bool remember,
+            const QString &account = QString())
 {
     type(d, "server", u"irc.example.net"_s);
     if (tls)
@@ -79,6 +80,10 @@ void fillIn(ConnectDialog &d, Role role, bool tls, const QString &password, bool
     if (role == Role::Player)
         type(d, "hostNick", u"Hoster"_s);
     type(d, "password", password);
+    if (!account.isEmpty()) {
+        type(d, "account", account);
+        type(d, "accountPassword", u"acc-"_s + password);
+    }
     auto *keep = child<QCheckBox>(d, "rememberPassword");
     if (keep->isChecked() != remember && keep->isEnabled())
         QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(5, 5));
@@ -97,6 +102,8 @@ std::optional<IrcSettings> linkOf(const ConnectDialog::Choice &choice, Role role
     QProcessEnvironment env;
     if (!choice.password.isEmpty())
         env.insert(QString::fromLatin1(IrcOptions::kPasswordVariable), choice.password);
+    if (!choice.accountPassword.isEmpty())
+        env.insert(QString::fromLatin1(IrcOptions::kSaslPasswordVariable), choice.accountPassword);
     return IrcSettings::fromParser(parser, role == Role::Host ? IrcSettings::Role::Host : IrcSettings::Role::Player,
                                    error, env);
 }
@@ -128,10 +135,13 @@ void TestConnectDialog::startsTheRoomEntered_data()
     QTest::addColumn<Role>("role");
     QTest::addColumn<bool>("tls");
     QTest::addColumn<QString>("password");
-    QTest::newRow("host") << Role::Host << false << QString();
-    QTest::newRow("host with TLS and a password") << Role::Host << true << u"s3cret"_s;
-    QTest::newRow("player") << Role::Player << false << QString();
-    QTest::newRow("player with TLS and a password") << Role::Player << true << u"s3cret"_s;
+    QTest::addColumn<QString>("account");
+    QTest::newRow("host") << Role::Host << false << QString() << QString();
+    QTest::newRow("host with TLS and a password") << Role::Host << true << u"s3cret"_s << QString();
+    QTest::newRow("host with an account") << Role::Host << true << u"s3cret"_s << u"pigboss"_s;
+    QTest::newRow("player") << Role::Player << false << QString() << QString();
+    QTest::newRow("player with TLS and a password") << Role::Player << true << u"s3cret"_s << QString();
+    QTest::newRow("player with an account") << Role::Player << false << u"s3cret"_s << u"amy"_s;
 }
 
 void TestConnectDialog::startsTheRoomEntered()
@@ -139,13 +149,14 @@ void TestConnectDialog::startsTheRoomEntered()
     QFETCH(Role, role);
     QFETCH(bool, tls);
     QFETCH(QString, password);
+    QFETCH(QString, account);
     QFile::remove(settingsFile("start.conf"));
     QSettings settings(settingsFile("start.conf"), QSettings::IniFormat);
     FakeStore store(true);
     ConnectDialog d(role, settings, store);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    fillIn(d, role, tls, password, false);
+    fillIn(d, role, tls, password, false, account);
     // The port follows TLS as long as it is the usual one.
     QCOMPARE(child<QSpinBox>(d, "port")->value(), tls ? 6697 : 6667);
     QTest::mouseClick(child<QPushButton>(d, "connect"), Qt::LeftButton);
@@ -161,6 +172,8 @@ void TestConnectDialog::startsTheRoomEntered()
     QCOMPARE(link->nick, role == Role::Host ? u"Hoster"_s : u"Amy"_s);
     QCOMPARE(link->hostNick, role == Role::Host ? QString() : u"Hoster"_s);
     QCOMPARE(link->password, password.toUtf8());
+    QCOMPARE(link->saslAccount, account);
+    QCOMPARE(link->saslPassword, account.isEmpty() ? QByteArray() : (u"acc-"_s + password).toUtf8());
     // The host's dialog shows how players join, the words too when they may
     // play by words.
     if (role == Role::Host) {
@@ -206,7 +219,7 @@ void TestConnectDialog::remembersTheRoomNotThePassword()
         ConnectDialog d(Role::Player, settings, store);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        fillIn(d, Role::Player, true, password, remember);
+        fillIn(d, Role::Player, true, password, remember, u"amy"_s);
         QTest::mouseClick(child<QPushButton>(d, "connect"), Qt::LeftButton);
         QCOMPARE(d.choice().password, password);
     }
@@ -216,6 +229,7 @@ void TestConnectDialog::remembersTheRoomNotThePassword()
     const QByteArray text = file.readAll();
     QVERIFY(text.contains("irc.example.net"));
     QVERIFY2(!text.contains(password.toUtf8()), text.constData());
+    QVERIFY(text.contains("amy"));
     QCOMPARE(store.kept.contains(u"Amy@irc.example.net:6697"_s), keyring && remember);
 
     // The next start offers it, filled in.
@@ -233,6 +247,9 @@ void TestConnectDialog::remembersTheRoomNotThePassword()
     // The password comes back only from a keyring that kept it; with none
     // it is asked for each time, and the dialog says why.
     QCOMPARE(child<QLineEdit>(again, "password")->text(), keyring && remember ? password : QString());
+    QCOMPARE(child<QLineEdit>(again, "account")->text(), u"amy"_s);
+    QCOMPARE(child<QLineEdit>(again, "accountPassword")->text(),
+             keyring && remember ? u"acc-"_s + password : QString());
     if (!keyring) {
         QCOMPARE(again.keyringNote(), ConnectDialog::kNoKeyring);
         QVERIFY(child<QLabel>(again, "keyringNote")->isVisible());
