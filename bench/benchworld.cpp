@@ -9,7 +9,7 @@ BenchWorld::BenchWorld(const ChatGenerator::Chat &generated)
     chat.openLink();
     link.setChatText(generated.bytes);
     game.state().odds = GameState::Odds::Easy;
-    game.state().currentName = generated.playername;
+    game.state().currentName = generated.currentName;
     game.state().marker = generated.marker;
 }
 

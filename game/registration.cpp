@@ -22,6 +22,9 @@ void Game::collectRegistrations()
     static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
     QStringList names;
+    // Under the name each kept player goes by now.
+    for (const QString &kept : std::as_const(m_keptRegistrations))
+        names.append(m_renamedFrom.value(kept, kept));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender)
@@ -52,6 +55,15 @@ void Game::collectRegistrations()
         answerQuestions();
 }
 
+void Game::answerArrivals()
+{
+    if (!m_plainWords)
+        return;
+    m_reader.readChatLog();
+    m_words.noteFetch(m_reader.lines(), !m_registrationClosed);
+    answerQuestions();
+}
+
 QString Game::hostNick() const
 {
     return Cp1252::decode(m_chat.ownAvatar());
@@ -76,7 +88,7 @@ void Game::answerQuestions()
         case PlainWords::Word::Pass:
             continue;
         }
-        m_chat.sendEsp(r.sender, answer);
+        m_chat.sendAnswer(r.sender, answer);
     }
 }
 

@@ -110,6 +110,8 @@ void IrcBackend::onPrivateMessage(const QString &nick, const QString &text)
     if (account)
         m_accounts.claim(nick, *account);
     m_transcript.addEspReceived(nick, text);
+    if (m_onPrivateMessage)
+        m_onPrivateMessage(Cp1252::encode(Transcript::cleanName(nick)), Cp1252::encode(Transcript::cleanText(text)));
 }
 
 void IrcBackend::explain(const QString &nick, const QString &why)

@@ -46,6 +46,11 @@ public:
     // nick logged in to the same account, and never a nick taken over from
     // a player by someone without that player's account.
     void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+    qsizetype unwrittenLines() const override { return m_link.unwritten(); }
+    void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
+    {
+        m_onPrivateMessage = std::move(onMessage);
+    }
 
     // Where the backend tells a host at a terminal how the link goes: the
     // first connection as it is made, and after it every change of the
@@ -78,6 +83,7 @@ private:
     StatusCallback m_onStatus;
     TextCallback m_onText;
     RenameCallback m_onRename;
+    PrivateMessageCallback m_onPrivateMessage;
     StatusOutput m_status;
     QString m_told;        // the last line told, so that none is told twice running
     bool m_opened = false; // InitDDE has succeeded

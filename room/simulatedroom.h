@@ -31,6 +31,10 @@ public:
     void KillDDE() override;
     // The host's name as its public lines show it.
     QByteArray ownAvatar() const override;
+    void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
+    {
+        m_onPrivateMessage = std::move(onMessage);
+    }
 
     const RoomOptions &options() const { return m_options; }
     Transcript &transcript() { return m_transcript; }
@@ -58,6 +62,7 @@ private:
 
     RoomOptions m_options;
     Transcript m_transcript;
+    PrivateMessageCallback m_onPrivateMessage;
     std::vector<std::unique_ptr<SimPlayer>> m_players;
     std::unique_ptr<PlayerCard> m_personCard;
     StatusCallback m_onStatus;
