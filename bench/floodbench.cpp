@@ -134,7 +134,7 @@ int main(int argc, char **argv)
 
     FloodServer server(floodLines, lineBytes);
     IrcSettings settings;
-    settings.chat = QStringLiteral("127.0.0.1");
+    settings.host = QStringLiteral("127.0.0.1");
     settings.port = server.port();
     settings.nick = QStringLiteral("hoster");
     settings.channel = QStringLiteral("#pigs");
