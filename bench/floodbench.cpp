@@ -181,9 +181,9 @@ int main(int argc, char **argv)
         // What the link hands over, on its own, before the press that
         // includes it.
         t.start();
-        const QByteArray chat = transcript.bytes();
+        const QByteArray handed = transcript.bytes();
         fetchMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (chat.isEmpty())
+        if (handed.isEmpty())
             ++failures;
         game.state().playerchoice = Choice::None;
         t.start();

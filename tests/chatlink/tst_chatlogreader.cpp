@@ -21,9 +21,9 @@ struct Reader
     ChatLogReader reader{chat, dir.filePath(QStringLiteral("temp.tmp"))};
     Reader() { chat.openLink(); }
 
-    QStringList read(const QByteArray &chat)
+    QStringList read(const QByteArray &text)
     {
-        wadapi.setChatText(chat);
+        wadapi.setChatText(text);
         reader.readChatLog();
         return reader.lines().toStringList();
     }
