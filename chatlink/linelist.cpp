@@ -133,3 +133,26 @@ qsizetype LineList::lineAtOffset(qsizetype offset) const
         return -1;
     return qsizetype(it - m_lines.begin());
 }
+
+qsizetype LineList::lineAtOffset(qsizetype offset, qsizetype from) const
+{
+    const qsizetype n = size();
+    from = std::clamp<qsizetype>(from, 0, n);
+    if (from == n || m_lines[from].begin > offset)
+        return lineAtOffset(offset);
+    // Doubling steps find a line that begins after offset, close by when the
+    // offsets lie close together; the halving search then finds the last
+    // line that begins at or before it.
+    qsizetype step = 1, hi = from + 1;
+    while (hi < n && m_lines[hi].begin <= offset) {
+        from = hi;
+        step *= 2;
+        hi = std::min(n, from + step);
+    }
+    auto it = std::upper_bound(m_lines.begin() + from, m_lines.begin() + hi, offset,
+                               [](qsizetype off, const Span &s) { return off < s.begin; });
+    --it;
+    if (offset >= it->begin + it->length)
+        return -1;
+    return qsizetype(it - m_lines.begin());
+}

@@ -42,6 +42,9 @@ public:
     // byte at offset, or -1 when that byte lies in no kept line.
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype lineAtOffset(qsizetype offset) const;
+    // The same for offsets taken in ascending order: the search starts at
+    // line from, the answer for an earlier offset, and steps out from there.
+    qsizetype lineAtOffset(qsizetype offset, qsizetype from) const;
 
 private:
     struct Span

@@ -141,7 +141,6 @@ void Transcript::setOwnName(const QString &name)
     m_ownPrefix = m_ownName.isEmpty() ? QByteArray() : Cp1252::encode(QString(m_ownName % u": "));
 }
 
-
 void Transcript::add(QString line)
 {
     if (line.size() > kMaxLineLength) {
@@ -156,23 +155,15 @@ void Transcript::add(QString line)
     const qsizetype need = line.size() + 2;
     if (!m_text.isDetached()) {
         renew(need);
-    } else if (m_text.capacity() - m_lost - m_text.size() < need) {
-        // What is gone is given back in place when there is enough of it
-        // for the move to pay; the buffer grows only with the text.
+    } else if (m_text.capacity() - m_text.size() < need) {
+        // What is gone is given back in place, and the buffer grows where
+        // that is not enough, in place too where the allocator can: never
+        // two buffers at once.
         const qsizetype waste = m_front + m_keptGaps + m_hole;
         const qsizetype live = m_text.size() - waste;
-        if (m_lost == 0 && waste >= need && waste >= live / 8) {
-            char *d = m_text.data();
-            const QByteArrayView recent = recentBytes();
-            packKept(d);
-            const qsizetype kept = m_keptRegion - m_keptGaps;
-            std::memmove(d + kept, recent.data(), size_t(recent.size()));
-            m_text.resize(kept + recent.size());
-            m_front = m_hole = m_keptGaps = 0;
-            m_keptRegion = kept;
-        } else {
-            renew(need);
-        }
+        compact();
+        if (waste < need || waste < live / 8)
+            m_text.reserve(live + need + slack(live));
     }
     const qsizetype before = m_text.size();
     Cp1252::encode(line, m_text);
@@ -273,8 +264,9 @@ void Transcript::keep(quint64 seq, Line line, QString inexact)
             release(had.registration - 1, false);
             had.registration = 0;
         }
-        m_senders.insert(kept.sender, SenderLines{kept.choice ? seq + 1 : had.choice,
-                                                  kept.registration ? seq + 1 : had.registration});
+        m_senders.insert(
+            kept.sender,
+            SenderLines{kept.choice ? seq + 1 : had.choice, kept.registration ? seq + 1 : had.registration});
     } else {
         m_hole += byteSize(line);
         closeHole();
@@ -358,12 +350,29 @@ void Transcript::renew(qsizetype extra) const
     const qsizetype kept = m_keptRegion - m_keptGaps;
     const qsizetype live = kept + recent.size();
     QByteArray fresh;
-    fresh.reserve(live + extra + std::max<qsizetype>(live / 8, 4096));
+    fresh.reserve(live + extra + slack(live));
     fresh.resize(kept);
     packKept(fresh.data());
     fresh.append(recent);
     m_text = std::move(fresh);
-    m_front = m_hole = m_keptGaps = m_lost = 0;
+    m_front = m_hole = m_keptGaps = 0;
+    m_keptRegion = kept;
+}
+
+// Moves the text to the buffer's start with no gaps, in place.
+void Transcript::compact() const
+{
+    if (m_front == 0 && m_hole == 0 && m_keptGaps == 0)
+        return;
+    char *d = ownBuffer();
+    if (m_front == 0 && m_hole == 0 && m_keptGaps == 0)
+        return;
+    const QByteArrayView recent = recentBytes();
+    packKept(d);
+    const qsizetype kept = m_keptRegion - m_keptGaps;
+    std::memmove(d + kept, recent.data(), size_t(recent.size()));
+    m_text.resize(kept + recent.size());
+    m_front = m_hole = m_keptGaps = 0;
     m_keptRegion = kept;
 }
 
@@ -384,8 +393,8 @@ void Transcript::packKept(char *to) const
 
 // Closes the gaps among the kept lines once they outweigh the kept lines,
 // and the hole after them once it does, so that every move is paid for by
-// at least as many bytes that left; always closes both.
-void Transcript::closeHole(bool always) const
+// at least as many bytes that left.
+void Transcript::closeHole() const
 {
     if (m_keptRegion == m_keptGaps) {
         m_front += m_keptRegion + m_hole;
@@ -393,7 +402,7 @@ void Transcript::closeHole(bool always) const
         return;
     }
     // ownBuffer may have closed them while it copied.
-    if (m_keptGaps > 0 && (always || 2 * m_keptGaps >= m_keptRegion)) {
+    if (m_keptGaps > 0 && 2 * m_keptGaps >= m_keptRegion) {
         char *d = ownBuffer();
         if (m_keptGaps > 0) {
             packKept(d + m_front);
@@ -402,7 +411,7 @@ void Transcript::closeHole(bool always) const
             m_keptGaps = 0;
         }
     }
-    if (m_hole > 0 && (always || m_hole >= m_keptRegion)) {
+    if (m_hole > 0 && m_hole >= m_keptRegion) {
         char *d = ownBuffer();
         if (m_hole > 0) {
             std::memmove(d + m_front + m_hole, d + m_front, size_t(m_keptRegion));
@@ -450,15 +459,9 @@ QStringList Transcript::lines() const
 QByteArray Transcript::bytes() const
 {
     // Handed over as it stands, shared: a fetch then costs no copy, and the
-    // next line copies the text only if the fetch still holds it.
-    closeHole(true);
-    if (m_front > 0) {
-        ownBuffer();
-        if (m_front > 0) {
-            m_text.remove(0, m_front);
-            m_lost += m_front;
-            m_front = 0;
-        }
-    }
+    // next line copies the text only if the fetch still holds it. What left
+    // since the last fetch is given back first, in one move, so the buffer
+    // always starts with the text and grows and shrinks in place.
+    compact();
     return m_text;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <unordered_map>
@@ -141,7 +142,9 @@ private:
     char *ownBuffer() const;
     void renew(qsizetype extra) const;
     void packKept(char *to) const;
-    void closeHole(bool always = false) const;
+    void closeHole() const;
+    void compact() const;
+    static qsizetype slack(qsizetype live) { return std::max<qsizetype>(live / 8, 4096); }
     QByteArrayView recentBytes() const;
     QString lineText(QByteArrayView bytes, Line line, const QString &inexact) const;
 
@@ -151,11 +154,10 @@ private:
     QByteArray m_ownPrefix; // "Name: " in Windows-1252
 
     mutable QByteArray m_text;
-    mutable qsizetype m_front = 0;    // bytes gone before the kept lines
+    mutable qsizetype m_front = 0;      // bytes gone before the kept lines
     mutable qsizetype m_keptRegion = 0; // the kept lines' bytes, their gaps included
     mutable qsizetype m_keptGaps = 0;
-    mutable qsizetype m_hole = 0;     // bytes gone between the kept and the recent lines
-    mutable qsizetype m_lost = 0;     // given up at the buffer's start by a hand-over
+    mutable qsizetype m_hole = 0; // bytes gone between the kept and the recent lines
 
     std::deque<Line> m_lines;
     std::unordered_map<quint64, QString> m_inexact; // recent lines the code page cannot hold, by seq

@@ -8,9 +8,10 @@
 #include "gametexts.h"
 #include "gamewindow.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include <string.h> // memrchr
 
@@ -149,6 +150,7 @@ void Game::readPlayerChoice()
     static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
     static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
     m_reader.readChatLog();
+    const auto done = qScopeGuard([this] { m_reader.doneReading(); });
     const LineList &lines = m_reader.lines();
     if (m_plainWords)
         m_words.noteFetch(lines, !m_registrationClosed);
@@ -200,15 +202,43 @@ void Game::readPlayerChoice()
     // spares a look at every line of chatter after it.
     const QByteArrayView text(lines.bytes());
     const qsizetype from = lines.bytesAt(start).data() - text.data();
-    std::vector<qsizetype> tagged;
-    for (const QByteArray *tag : {&passTag, &rollTag}) {
-        for (qsizetype at = nextIndexOf(text, *tag, from); at >= 0; at = nextIndexOf(text, *tag, at + 1)) {
-            if (const qsizetype line = lines.lineAtOffset(at); line >= 0)
-                tagged.push_back(line);
-        }
+    // Both tags in the order they stand, each line once. They begin with
+    // the same rare byte, so one scan for it finds both.
+    const bool oneScan = rareByteAt(passTag) == 0 && rareByteAt(rollTag) == 0 && passTag[0] == rollTag[0];
+    qsizetype nextPass = -1, nextRoll = -1;
+    if (!oneScan) {
+        nextPass = nextIndexOf(text, passTag, from);
+        nextRoll = nextIndexOf(text, rollTag, from);
     }
-    std::sort(tagged.begin(), tagged.end());
-    tagged.erase(std::unique(tagged.begin(), tagged.end()), tagged.end());
-    for (const qsizetype line : tagged)
-        readLine(line);
+    const char *s = text.data();
+    for (qsizetype line = start, last = -1, at = from;;) {
+        if (oneScan) {
+            const void *hit = std::memchr(s + at, passTag[0], size_t(text.size() - at));
+            if (!hit)
+                break;
+            at = static_cast<const char *>(hit) - s;
+            const QByteArrayView rest = text.sliced(at);
+            if (!rest.startsWith(passTag) && !rest.startsWith(rollTag)) {
+                ++at;
+                continue;
+            }
+        } else {
+            if (nextPass < 0 && nextRoll < 0)
+                break;
+            if (nextRoll < 0 || (nextPass >= 0 && nextPass < nextRoll)) {
+                at = nextPass;
+                nextPass = nextIndexOf(text, passTag, at + 1);
+            } else {
+                at = nextRoll;
+                nextRoll = nextIndexOf(text, rollTag, at + 1);
+            }
+        }
+        if (const qsizetype found = lines.lineAtOffset(at, line); found >= 0) {
+            line = found;
+            if (found != last)
+                readLine(found);
+            last = found;
+        }
+        ++at;
+    }
 }

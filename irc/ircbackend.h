@@ -40,6 +40,7 @@ public:
     QByteArray ownAvatar() const override;
     // Every member of the channel who changes nick, the host included.
     void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+    bool keepsChatText() const override { return true; }
 
     // Where the backend tells a host at a terminal how the link goes: the
     // first connection as it is made, and after it every change of the

@@ -31,6 +31,7 @@ public:
     void KillDDE() override;
     // The host's name as its public lines show it.
     QByteArray ownAvatar() const override;
+    bool keepsChatText() const override { return true; }
 
     const RoomOptions &options() const { return m_options; }
     Transcript &transcript() { return m_transcript; }

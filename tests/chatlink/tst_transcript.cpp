@@ -389,8 +389,8 @@ void TestTranscript::handsOverWhatItHolds_data()
 {
     QTest::addColumn<qsizetype>("maxLines");
     QTest::addColumn<qsizetype>("maxBytes");
-    QTest::addColumn<int>("handEvery"); // lines between two fetches; 0 for none
-    QTest::addColumn<bool>("holdFetch");   // whether a fetch is kept until the next
+    QTest::addColumn<int>("handEvery");  // lines between two fetches; 0 for none
+    QTest::addColumn<bool>("holdFetch"); // whether a fetch is kept until the next
 
     QTest::newRow("scrollback, fetches held") << qsizetype(40) << Transcript::kDefaultMaxBytes << 7 << true;
     QTest::newRow("scrollback, fetches let go") << qsizetype(40) << Transcript::kDefaultMaxBytes << 7 << false;
@@ -414,8 +414,8 @@ void TestTranscript::handsOverWhatItHolds()
     t.setOwnName(u"Host"_qs);
     QStringList added;
     QByteArray held, heldCopy;
-    const QStringList texts = {u"chatter"_qs, u"\U0001F437 oink"_qs, u"\u0100 not in the code page"_qs,
-                               u"caf\u00E9 \u20AC"_qs, QString(700, u'x'), u"?"_qs};
+    const QStringList texts = {u"chatter"_qs,          u"\U0001F437 oink"_qs, u"\u0100 not in the code page"_qs,
+                               u"caf\u00E9 \u20AC"_qs, QString(700, u'x'),    u"?"_qs};
     for (int i = 0; i < 600; ++i) {
         const QString who = u"p"_qs + QString::number(i % 23);
         QString step;
