@@ -104,6 +104,7 @@ public:
         RecordingWadapi::InitDDE(title, std::move(onStatus), std::move(onIgnored), std::move(onText));
     }
     void DapiGetAllText(const char *) override { m_onText(m_transcript.bytes()); }
+    bool keepsChatText() const override { return true; }
     // A line comes in between two presses, as in a room.
     void chatter() { m_transcript.addPublic(QStringLiteral("Grunt"), QStringLiteral("lol")); }
 
