@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 # ON turns every compiler warning into an error, as CI builds.
 WERROR     ?= OFF
 
-.PHONY: all deps configure build run test package bench fuzz test-sanitize screenshot format clean
+.PHONY: all deps configure build run test package bench bench-build fuzz fuzz-build test-sanitize screenshot format clean
 
 # Only what the user needs: no directory chatter from the makes CMake runs,
 # no CMake progress when nothing is to be built.
@@ -62,20 +62,25 @@ test-sanitize:
 	@cd build-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen $(CTEST) --timeout 600
 
 # Benchmarks of the build the program ships as; not part of `make test`.
-bench:
+# `make bench-build` builds them without running them, as CI does.
+bench-build:
 	@scripts/install-deps --bench
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOG_BUILD_BENCH=ON -DHOG_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOG_BUILD_BENCH=ON -DHOG_BUILD_TESTS=OFF \
+		-DHOG_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-bench -j $(JOBS) | $(QUIET_BUILD)
+bench: bench-build
 	bench/run-all build-bench
 
 # Every fuzz target for FUZZ_SECONDS (60 by default) under ASan and UBSan;
 # not part of `make test`, which runs the kept inputs as tests/fuzzregress.
+# `make fuzz-build` builds the targets without running them, as CI does.
 FUZZ_SECONDS ?= 60
-fuzz:
+fuzz-build:
 	@scripts/install-deps --fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug '-DCMAKE_CXX_FLAGS_DEBUG=-g -O1' -DCMAKE_CXX_COMPILER=clang++ \
-		-DHOG_BUILD_FUZZ=ON -DHOG_BUILD_TESTS=OFF >/dev/null
+		-DHOG_BUILD_FUZZ=ON -DHOG_BUILD_TESTS=OFF -DHOG_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(shell sed -n 's/^set(HOG_FUZZ_TARGETS \(.*\))$$/\1/p' fuzz/targets.cmake)) | $(QUIET_BUILD)
+fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all build-fuzz
 
 # The code in the project's style (.clang-format).

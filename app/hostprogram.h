@@ -82,7 +82,7 @@ private:
     bool m_plainWords;
     std::unique_ptr<GameJournal> m_journal;
     QString m_openProblem;
-    std::optional<GameSnapshot> m_resumeFrom;
+    std::optional<GameState> m_resumeFrom;
     std::function<void(const QString &)> m_onProblem;
     std::unique_ptr<ConsoleWindow> m_window;
     // Go before the console does: they may show what the console's link

@@ -1,7 +1,8 @@
 #include "backends.h"
 #include "hostprogram.h"
 #include "scoreboardcompanion.h"
-#include "windowlessanswer.h"
+#include "startup/usage.h"
+#include "startup/windowlessanswer.h"
 
 #include "console/consolestyle.h"
 #include "console/consolewindow.h"
@@ -46,6 +47,23 @@ bool asksForReport(int argc, char **argv)
     });
 }
 
+// A report reads the games file and nothing else: any option of the
+// console's, or a word, would do nothing with it. Empty when none is given.
+QString reportRefusal(const QCommandLineParser &parser)
+{
+    const QString report =
+        parser.isSet(QStringLiteral("history")) ? QStringLiteral("--history") : QStringLiteral("--stats");
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
+        return u"\"" % words.first() % u"\" is no option, and " % report % u" takes no word";
+    const QStringList ofReports{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("csv"),
+                                QStringLiteral("data")};
+    for (const QString &name : parser.optionNames()) {
+        if (!ofReports.contains(name))
+            return u"--" % name % u" does nothing with " % report % u", which only prints from the games file";
+    }
+    return {};
+}
+
 // --history and --stats print from the games file and need no window
 // system, so no window system is opened for them.
 int runReport(int argc, char **argv)
@@ -53,16 +71,14 @@ int runReport(int argc, char **argv)
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;
     describe(parser);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        complain(parser.errorText());
-        return 2;
-    }
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Usage::refuse(Usage::parseError(parser));
     StoreOptions options;
     QString error;
-    if (!StoreOptions::read(parser, &options, &error)) {
-        complain(error);
-        return 2;
-    }
+    if (!StoreOptions::read(parser, &options, &error))
+        return Usage::refuse(error);
+    if (const QString refusal = reportRefusal(parser); !refusal.isEmpty())
+        return Usage::refuse(refusal);
     QTextStream out(stdout);
     QTextStream err(stderr);
     return options.runReport(out, err);
@@ -77,7 +93,7 @@ bool askToResume(const JournalGame &game, QWidget *console)
     QMessageBox box(console);
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(QStringLiteral("Hogtumble"));
-    const GameSnapshot &s = game.snapshot;
+    const GameState &s = game.snapshot;
     box.setText(QStringLiteral("A game begun %1 was never ended.")
                     .arg(QLocale().toString(game.started.toLocalTime(), QLocale::ShortFormat)));
     box.setInformativeText(QStringLiteral("%1 players, %2 rounds so far. Resume it, or start a new game?")
@@ -107,21 +123,18 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     describe(parser);
-    parser.process(app);
+    if (!Usage::read(parser))
+        return Usage::kErrorStatus;
 
     StoreOptions store;
     QString wrong;
-    if (!StoreOptions::read(parser, &store, &wrong)) {
-        complain(wrong);
-        return 2;
-    }
+    if (!StoreOptions::read(parser, &store, &wrong))
+        return Usage::refuse(wrong);
     // Outlives the link, which reports to it to the end.
     ScoreboardModel scoreboard;
     Backends::Choice backend = Backends::makeBackend(parser);
-    if (!backend.link) {
-        complain(backend.error);
-        return 2;
-    }
+    if (!backend.link)
+        return Usage::refuse(backend.error);
     if (backend.listen)
         backend.listen(scoreboard);
 

@@ -64,7 +64,7 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     // The scoreboard follows the game from the state the console plays
     // with; after a resume it starts from where the game stands.
     console.recorder().addListener(&model);
-    const GameSnapshot now = console.snapshot();
+    const GameState now = console.snapshot();
     const GameJournal &journal = console.recorder().journal();
     // A resumed game's turns and throws so far are in the games file: the
     // standings, the chart and the dice show them at once. Without them the

@@ -1,18 +1,19 @@
 #include "benchworld.h"
 
-BenchWorld::BenchWorld(const ChatGenerator::Chat &text)
+BenchWorld::BenchWorld(const ChatGenerator::Chat &generated)
     : chat(link, {})
     , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
     , random([] { return 0.0; })
     , game(chat, reader, random, window)
 {
     chat.openLink();
-    link.setChatText(text.bytes);
-    game.state().playername = text.playername;
-    game.state().marker = text.marker;
+    link.setChatText(generated.bytes);
+    game.state().odds = GameState::Odds::Easy;
+    game.state().currentName = generated.currentName;
+    game.state().marker = generated.marker;
 }
 
 void BenchWorld::resetChoice()
 {
-    game.state().playerchoice = Choice::None;
+    game.state().choice = Choice::None;
 }

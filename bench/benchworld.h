@@ -16,7 +16,7 @@
 // its own, and the game is at the turn the generated text ends in.
 struct BenchWorld
 {
-    explicit BenchWorld(const ChatGenerator::Chat &text);
+    explicit BenchWorld(const ChatGenerator::Chat &generated);
 
     // The current turn's choice starts over, as the start of a turn leaves it.
     void resetChoice();

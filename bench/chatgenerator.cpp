@@ -157,7 +157,7 @@ ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed, MarkerAt 
     while (!w.full())
         w.chatter();
     chat = std::move(w.chat());
-    chat.playername = name;
+    chat.currentName = name;
     chat.marker = Game::markerLine(round + 1, name);
     return chat;
 }

@@ -16,7 +16,7 @@ public:
         QByteArray bytes; // Windows-1252, every line ending in CR LF
         qsizetype lines = 0;
         QStringList players; // who registered, in the order they did
-        QString playername;  // whose turn it is at the end of the text
+        QString currentName; // whose turn it is at the end of the text
         QString marker;      // the marker of that turn, said near the end
     };
 

@@ -45,7 +45,7 @@ ChatGenerator::Chat load(const QString &path)
         std::fprintf(stderr, "chattool: %s.turn names no turn\n", qUtf8Printable(path));
         std::exit(2);
     }
-    chat.playername = QString::fromUtf8(turn[0]);
+    chat.currentName = QString::fromUtf8(turn[0]);
     chat.marker = QString::fromUtf8(turn[1]);
     chat.lines = chat.bytes.count('\n');
     return chat;
@@ -67,7 +67,7 @@ int write(qsizetype lines, const QString &path, ChatGenerator::MarkerAt at)
     const ChatGenerator::Chat chat = ChatGenerator::make(lines, at);
     QFile f(path), turn(path + u".turn");
     if (!f.open(QIODevice::WriteOnly) || f.write(chat.bytes) != chat.bytes.size() || !turn.open(QIODevice::WriteOnly)
-        || turn.write(chat.playername.toUtf8() + '\n' + chat.marker.toUtf8() + '\n') < 0) {
+        || turn.write(chat.currentName.toUtf8() + '\n' + chat.marker.toUtf8() + '\n') < 0) {
         std::fprintf(stderr, "chattool: cannot write %s\n", qUtf8Printable(path));
         return 2;
     }
@@ -148,13 +148,14 @@ int press(const QString &path, int reps, bool cold, bool room)
         roomReader = std::make_unique<ChatLogReader>(*roomChat, world.dir.filePath(QStringLiteral("room.tmp")));
         roomGame = std::make_unique<Game>(*roomChat, *roomReader, world.random, world.window);
         roomChat->openLink();
-        roomGame->state().playername = chat.playername;
+        roomGame->state().odds = GameState::Odds::Easy;
+        roomGame->state().currentName = chat.currentName;
         roomGame->state().marker = chat.marker;
     }
     Game &game = room ? *roomGame : world.game;
     std::vector<qint64> ns;
     for (int i = 0; i < reps; ++i) {
-        game.state().playerchoice = Choice::None;
+        game.state().choice = Choice::None;
         if (room)
             roomLink->chatter();
         if (cold)
@@ -163,7 +164,7 @@ int press(const QString &path, int reps, bool cold, bool room)
         t.start();
         game.readPlayerChoice();
         ns.push_back(t.nsecsElapsed());
-        if (game.state().playerchoice != Choice::Roll) {
+        if (game.state().choice != Choice::Roll) {
             std::fprintf(stderr, "chattool: the press found no ROLL\n");
             return 1;
         }

@@ -154,7 +154,8 @@ int main(int argc, char **argv)
 
     // The host asks amy; amy rolls; then the flood.
     const QString marker = Game::markerLine(1, QStringLiteral("amy"));
-    game.state().playername = QStringLiteral("amy");
+    game.state().odds = GameState::Odds::Easy;
+    game.state().currentName = QStringLiteral("amy");
     game.state().marker = marker;
     chat.sayPublic(marker);
     server.say(":amy!a@127.0.0.1 PRIVMSG hoster :" + GameTexts::kRollTag.toString().toUtf8());
@@ -181,15 +182,15 @@ int main(int argc, char **argv)
         // What the link hands over, on its own, before the press that
         // includes it.
         t.start();
-        const QByteArray handed = transcript.bytes();
+        const QByteArray text = transcript.bytes();
         fetchMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (handed.isEmpty())
+        if (text.isEmpty())
             ++failures;
-        game.state().playerchoice = Choice::None;
+        game.state().choice = Choice::None;
         t.start();
         game.readPlayerChoice();
         pressMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (game.state().playerchoice != Choice::Roll)
+        if (game.state().choice != Choice::Roll)
             ++failures;
     };
 

@@ -54,11 +54,11 @@ public:
 
     bool begin()
     {
-        GameSnapshot start = m_state;
-        start.stage = GameSnapshot::Stage::Registration;
+        GameState start = m_state;
+        start.stage = GameState::Stage::Registration;
         start.scores.clear();
-        m_state.stage = GameSnapshot::Stage::Gameplay;
-        m_state.odds = GameSnapshot::Odds::Normal;
+        m_state.stage = GameState::Stage::Gameplay;
+        m_state.odds = GameState::Odds::Normal;
         m_state.currentPlayer = 0;
         m_state.currentName = m_state.players.first();
         return m_journal.beginGame(start);
@@ -78,13 +78,13 @@ public:
             if (r < 12) {
                 e.kind = JournalEvent::Kind::PigOut;
                 m_state.rollTotal = 0;
-                m_state.playState = GameSnapshot::PlayState::PiggedOut;
+                m_state.playState = GameState::PlayState::PiggedOut;
                 nextPlayer = true;
             } else {
                 e.kind = JournalEvent::Kind::Throw;
                 e.points = 1 + m_random.bounded(20);
                 m_state.rollTotal += e.points;
-                m_state.playState = GameSnapshot::PlayState::Rolled;
+                m_state.playState = GameState::PlayState::Rolled;
             }
             m_state.pigOne = e.pigOne;
             m_state.pigTwo = e.pigTwo;
@@ -95,7 +95,7 @@ public:
             m_state.lastBankTotal = m_state.scores.at(seat);
             e.raisedAlert = m_state.scores.at(seat) >= 100;
             m_state.rollTotal = 0;
-            m_state.playState = GameSnapshot::PlayState::Passed;
+            m_state.playState = GameState::PlayState::Passed;
             nextPlayer = true;
         }
         e.rollTotal = m_state.rollTotal;
@@ -133,7 +133,7 @@ public:
 private:
     SqliteJournal &m_journal;
     QRandomGenerator m_random;
-    GameSnapshot m_state;
+    GameState m_state;
 };
 
 bool fail(const SqliteJournal &journal)

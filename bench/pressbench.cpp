@@ -26,9 +26,9 @@ void pressPath(benchmark::State &state)
     for (auto _ : state) {
         world.resetChoice();
         world.game.readPlayerChoice();
-        benchmark::DoNotOptimize(world.game.state().playerchoice);
+        benchmark::DoNotOptimize(world.game.state().choice);
     }
-    if (world.game.state().playerchoice != Choice::Roll || world.reader.lines().size() != chat.lines)
+    if (world.game.state().choice != Choice::Roll || world.reader.lines().size() != chat.lines)
         state.SkipWithError("the press did not find the player's ROLL");
     state.SetBytesProcessed(state.iterations() * chat.bytes.size());
     state.counters["lines"] = double(chat.lines);

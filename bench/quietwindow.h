@@ -1,18 +1,15 @@
 #pragma once
 
-#include "game/gamewindow.h"
+#include "game/gamedisplay.h"
 
-// The window the game talks to while it is timed: easy odds, the default
-// alert amount, and every effect dropped.
-class QuietWindow : public GameWindow
+// The display the game shows itself on while it is timed: every effect
+// dropped. The world that times it sets easy odds.
+class QuietWindow : public GameDisplay
 {
 public:
-    bool normalSelected() const override { return false; }
-    bool easySelected() const override { return true; }
-    QString alertAmount() const override { return QStringLiteral("100"); }
     void selectPigs(int, int) override {}
-    void showFixButton() override {}
-    void enableContinueToOdds() override {}
+    void fixesInReach() override {}
+    void registrationsTaken() override {}
     void showRoll(const QString &, const QString &, const QString &) override {}
     void showRoster(const QStringList &) override {}
 };

@@ -3,12 +3,12 @@
 #include "irc/ircplayerlink.h"
 #include "irc/ircsettings.h"
 #include "playercard.h"
-#include "windowlessanswer.h"
+#include "startup/usage.h"
+#include "startup/windowlessanswer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -34,20 +34,19 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     describe(parser);
-    parser.process(app);
+    if (!Usage::read(parser))
+        return Usage::kErrorStatus;
 
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
+        return Usage::refuse(u"\"" % words.first()
+                             % u"\" is no option; every setting is given as one, such as --nick Amy");
+    if (!IrcOptions::requested(parser))
+        return Usage::refuse(
+            QStringLiteral("give the room with --irc HOST[:PORT] --channel CHANNEL --nick NICK --host HOSTNICK"));
     QString error;
-    if (!IrcOptions::requested(parser)) {
-        std::fprintf(stderr,
-                     "hogtumble-card: give the room with --irc HOST[:PORT] --channel CHANNEL "
-                     "--nick NICK --host HOSTNICK\n");
-        return 2;
-    }
     auto settings = IrcSettings::fromParser(parser, IrcSettings::Role::Player, &error);
-    if (!settings) {
-        std::fprintf(stderr, "hogtumble-card: %s\n", qUtf8Printable(error));
-        return 2;
-    }
+    if (!settings)
+        return Usage::refuse(error);
 
     IrcPlayerLink link(*settings);
     PlayerCard card(settings->nick, settings->hostNick);

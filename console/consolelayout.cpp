@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -149,7 +149,7 @@ QWidget *create(const Control &c, QWidget *parent)
         return p;
     }
     case List:
-        return new QListWidget(parent);
+        return new QListView(parent);
     case TextBox:
         return new QLineEdit(text, parent);
     case Slider:

@@ -2,15 +2,16 @@
 
 #include "chatlink/chatlink.h"
 #include "consolelayout.h"
-#include "consoletexts.h"
+#include "host/consoletexts.h"
 #include "twipscale.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,12 +22,7 @@ ConsoleWindow::ConsoleWindow(ChatLink &chat, ChatLogReader &reader, RandomSource
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint)
-    , m_chat(chat)
-    , m_hold(chat, *this)
-    , m_game(chat, reader, random, m_hold)
-    , m_rosterTools(m_game)
-    , m_doorPrizes(chat, m_game.roster(), random)
-    , m_recorder(m_game, m_hold, [this](GameSnapshot &snapshot) { fillView(snapshot); })
+    , m_host(chat, reader, random)
 {
     setObjectName(QStringLiteral("Pigs"));
     setLinkStatus(QString());
@@ -41,12 +37,16 @@ ConsoleWindow::ConsoleWindow(ChatLink &chat, ChatLogReader &reader, RandomSource
     m_delaySlider->setRange(1, 25);
     m_delaySlider->setSingleStep(1);
     m_delaySlider->setPageStep(1);
-    m_delaySlider->setValue(1);
-    setDelay(m_delaySlider->value());
+    m_delaySlider->setValue(m_host.state().delay);
+    showDelay(m_delaySlider->value());
+    m_alertAmount->setText(m_host.state().alertAmount);
+    // Both lists show the one roster: they cannot disagree.
+    for (QListView *list : {m_rosterList, m_fixList}) {
+        list->setModel(&m_host.rosterModel());
+        list->setModelColumn(RosterModel::Name);
+    }
     connectActions();
-    m_recorder.setProblemHandler([this](const QString &problem) { setStoreStatus(problem); });
-    // The journal and the listeners hear of the renames the game follows.
-    m_game.setAfterRename([this] { m_recorder.viewChanged(); });
+    connectHost();
 }
 
 ConsoleWindow::~ConsoleWindow() = default;
@@ -116,14 +116,14 @@ void ConsoleWindow::findControls()
     m_helpTabs = control<QButtonGroup>("helptab");
     m_hideHelpTabsButton = control<QPushButton>("hideshortcut");
     m_playersPanel = control<QWidget>("extras");
-    m_rosterList = control<QListWidget>("plyrlist");
+    m_rosterList = control<QListView>("plyrlist");
     m_alertAmount = control<QLineEdit>("ALERTset");
     m_listPlayersButton = control<QPushButton>("Command3");
     m_listScoresButton = control<QPushButton>("scores");
     m_drawPrizeButton = control<QPushButton>("DPdraw");
     m_prizeWinnersButton = control<QPushButton>("DPlist");
     m_fixesPanel = control<QGroupBox>("fixfrm");
-    m_fixList = control<QListWidget>("fixlist");
+    m_fixList = control<QListView>("fixlist");
     m_skipButton = control<QPushButton>("Skip");
     m_removeButton = control<QPushButton>("Remove");
     m_reregisterButton = control<QPushButton>("Resend");
@@ -137,32 +137,24 @@ void ConsoleWindow::onClick(QAbstractButton *control, std::function<void()> acti
     connect(control, &QAbstractButton::clicked, this, [this, action = std::move(action)] { runAction(action); });
 }
 
-void ConsoleWindow::onRecorded(QAbstractButton *control, GameRecorder::Action kind, std::function<void()> action,
-                               std::function<QString()> player)
-{
-    onClick(control, [this, kind, action = std::move(action), player = std::move(player)] {
-        m_recorder.run(kind, action, player ? player() : QString());
-    });
-}
-
 void ConsoleWindow::onView(QAbstractButton *control, std::function<void()> action)
 {
     onClick(control, [this, action = std::move(action)] {
         action();
-        m_recorder.viewChanged();
+        keepView();
     });
 }
 
 void ConsoleWindow::connectActions()
 {
-    using Action = GameRecorder::Action;
-    onView(m_startButton, [this] { startHosting(); });
-    onRecorded(m_regsButton, Action::Registration, [this] { m_game.takeRegistrations(); });
-    onRecorded(m_continueToOddsButton, Action::CloseRegistration, [this] { continueToOdds(); });
-    onView(m_normalOdds, [this] { oddsClicked(); });
-    onView(m_easyOdds, [this] { oddsClicked(); });
-    onRecorded(m_continueToGameButton, Action::StartGame, [this] { continueToGame(); });
-    onRecorded(m_pigsButton, Action::PlayStep, [this] { m_game.playStep(); });
+    GameHost &h = m_host;
+    onClick(m_startButton, [&h] { h.startHosting(); });
+    onClick(m_regsButton, [&h] { h.takeRegistrations(); });
+    onClick(m_continueToOddsButton, [&h] { h.closeRegistration(); });
+    onClick(m_normalOdds, [&h] { h.chooseOdds(GameState::Odds::Normal); });
+    onClick(m_easyOdds, [&h] { h.chooseOdds(GameState::Odds::Easy); });
+    onClick(m_continueToGameButton, [&h] { h.startGame(); });
+    onClick(m_pigsButton, [&h] { h.playStep(); });
 
     onView(m_helpButton, [this] { showHelpTabs(); });
     onView(m_hideHelpTextButton, [this] { hideHelpText(); });
@@ -170,7 +162,7 @@ void ConsoleWindow::connectActions()
     connect(m_helpTabs, &QButtonGroup::idClicked, this, [this](int id) {
         runAction([this, id] {
             chooseHelpTab(id);
-            m_recorder.viewChanged();
+            keepView();
         });
     });
     onView(m_playersButton, [this] { showPlayers(); });
@@ -178,119 +170,147 @@ void ConsoleWindow::connectActions()
     onView(m_fixButton, [this] { openFixes(); });
     onView(m_hideFixesButton, [this] { closeFixes(); });
 
-    // The listings change nothing: a crash in one leaves nothing to keep.
-    onClick(m_listPlayersButton, [this] { m_rosterTools.listPlayers(); });
-    onClick(m_listScoresButton, [this] { m_rosterTools.listScores(); });
-    onRecorded(m_drawPrizeButton, Action::DoorPrizeDraw, [this] { m_doorPrizes.draw(); });
-    onClick(m_prizeWinnersButton, [this] { m_doorPrizes.listWinners(); });
+    onClick(m_listPlayersButton, [&h] { h.listPlayers(); });
+    onClick(m_listScoresButton, [&h] { h.listScores(); });
+    onClick(m_drawPrizeButton, [&h] { h.drawDoorPrize(); });
+    onClick(m_prizeWinnersButton, [&h] { h.listDoorPrizeWinners(); });
 
     // The fixes act on the entry the list shows as selected, however the host
     // selected it: a click, the arrow keys or a drag.
-    connect(m_fixList, &QListWidget::itemSelectionChanged, this, &ConsoleWindow::followFixSelection);
+    connect(m_fixList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ConsoleWindow::followFixSelection);
     // A click counts even on the entry already selected: the host clicks it
     // again to re-register the same player twice. A click that took the
     // entry's selection away (with Ctrl) leaves nothing to act on.
-    connect(m_fixList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (!item->isSelected())
+    connect(m_fixList, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (!m_fixList->selectionModel()->isSelected(index))
             return;
-        const int row = m_fixList->row(item);
-        runAction([this, row] { m_rosterTools.selectFix(row); });
+        const int row = index.row();
+        runAction([this, row] { m_host.selectFix(row); });
     });
-    onRecorded(m_skipButton, Action::Skip, [this] { m_rosterTools.skipTurn(); });
-    onRecorded(
-        m_removeButton, Action::Removal, [this] { m_rosterTools.removeSelected(); },
-        [this] { return m_rosterTools.selectedName(); });
-    onRecorded(
-        m_reregisterButton, Action::ReRegister, [this] { m_rosterTools.reregisterSelected(); },
-        [this] { return m_rosterTools.selectedName(); });
-    connect(&m_rosterTools, &RosterTools::fixesChanged, this, &ConsoleWindow::showFixes);
+    onClick(m_skipButton, [&h] { h.skipTurn(); });
+    onClick(m_removeButton, [&h] { h.removeSelected(); });
+    onClick(m_reregisterButton, [&h] { h.reregisterSelected(); });
 
     // Not an action of its own: the label and the delay must follow the
     // slider whatever else is going on. The delay is kept once the host lets
     // go of the slider, not at every step of a drag.
     connect(m_delaySlider, &QScrollBar::valueChanged, this, [this](int value) {
-        setDelay(value);
-        if (!m_restoring && !m_delaySlider->isSliderDown())
-            m_recorder.run(Action::Delay, {});
+        showDelay(value);
+        if (!m_restoring)
+            m_host.setDelay(value, !m_delaySlider->isSliderDown());
     });
-    connect(m_delaySlider, &QScrollBar::sliderReleased, this, [this] { m_recorder.run(Action::Delay, {}); });
-    // The amount as the host typed it is kept when the typing is done; a
-    // press that comes first keeps it with its own outcome.
+    connect(m_delaySlider, &QScrollBar::sliderReleased, this,
+            [this] { m_host.setDelay(m_delaySlider->value(), true); });
+    // The amount as the host typed it counts at once; it is kept when the
+    // typing is done, or by a press that comes first with its own outcome.
+    connect(m_alertAmount, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_restoring)
+            m_host.setAlertAmount(text);
+    });
     connect(m_alertAmount, &QLineEdit::editingFinished, this, [this] {
         if (!m_restoring)
-            m_recorder.run(Action::AlertAmount, {});
+            m_host.keepAlertAmount();
     });
 }
 
-void ConsoleWindow::fillView(GameSnapshot &s) const
+void ConsoleWindow::connectHost()
 {
-    using Stage = GameSnapshot::Stage;
-    using InfoPanel = GameSnapshot::InfoPanel;
-    s.stage = !m_gameplayPanel->isHidden() ? Stage::Gameplay
-        : !m_oddsPanel->isHidden()         ? Stage::Odds
-        : !m_registrationPanel->isHidden() ? Stage::Registration
-                                           : Stage::Start;
-    s.infoPanel = !m_helpTabsPanel->isHidden() ? InfoPanel::HelpTabs
-        : !m_helpText->isHidden()              ? InfoPanel::HelpText
-        : !m_playersPanel->isHidden()          ? InfoPanel::Players
-                                               : InfoPanel::None;
-    s.helpIndex = s.infoPanel == InfoPanel::HelpText ? qint16(m_helpIndex) : 0;
-    s.fixesOpen = !m_fixesPanel->isHidden();
-    s.fixShown = s.fixesOpen || !m_fixButton->isHidden();
-    s.odds = m_easyOdds->isChecked() ? GameSnapshot::Odds::Easy
-        : m_normalOdds->isChecked()  ? GameSnapshot::Odds::Normal
-                                     : GameSnapshot::Odds::None;
-    s.alertAmount = m_alertAmount->text();
-    s.delay = m_delaySlider->value();
-    s.doorPrizeWinners = m_doorPrizes.winners();
+    connect(&m_host, &GameHost::stageChanged, this, &ConsoleWindow::showStage);
+    connect(&m_host, &GameHost::pigsShown, this, [this](int pigOne, int pigTwo) {
+        if (QAbstractButton *b = m_pigOnePositions->button(pigOne))
+            b->setChecked(true);
+        if (QAbstractButton *b = m_pigTwoPositions->button(pigTwo))
+            b->setChecked(true);
+    });
+    connect(&m_host, &GameHost::rollShown, this,
+            [this](const QString &playername, const QString &rollTotal, const QString &saved) {
+                m_playerName->setText(playername);
+                m_rollScore->setText(rollTotal);
+                m_playerTotal->setText(saved);
+            });
+    connect(&m_host, &GameHost::fixesReached, m_fixButton, &QWidget::show);
+    connect(&m_host, &GameHost::fixesChanged, this, &ConsoleWindow::showFixes);
+    connect(&m_host, &GameHost::settingsChanged, this, [this] {
+        const QScopedValueRollback restoring(m_restoring, true);
+        m_alertAmount->setText(m_host.state().alertAmount);
+        m_delaySlider->setValue(m_host.state().delay);
+    });
+    connect(&m_host, &GameHost::returnedToStart, this, &ConsoleWindow::returnedToStart);
+    connect(&m_host, &GameHost::storeProblem, this, &ConsoleWindow::setStoreStatus);
+    // A close put off while another caller's action ran comes when it ends.
+    connect(&m_host, &GameHost::actionEnded, this, [this] {
+        if (m_closePending && !m_guard.isRunning()) {
+            m_closePending = false;
+            close();
+        }
+    });
 }
 
-void ConsoleWindow::restore(const GameSnapshot &s)
+void ConsoleWindow::keepView()
 {
-    using Stage = GameSnapshot::Stage;
+    ConsoleView v;
+    v.infoPanel = !m_helpTabsPanel->isHidden() ? ConsoleView::InfoPanel::HelpTabs
+        : !m_helpText->isHidden()              ? ConsoleView::InfoPanel::HelpText
+        : !m_playersPanel->isHidden()          ? ConsoleView::InfoPanel::Players
+                                               : ConsoleView::InfoPanel::None;
+    v.helpIndex = v.infoPanel == ConsoleView::InfoPanel::HelpText ? m_helpIndex : 0;
+    v.fixesOpen = !m_fixesPanel->isHidden();
+    if (!m_restoring)
+        m_host.setView(v.toMap());
+}
+
+void ConsoleWindow::showStage()
+{
+    using Stage = GameState::Stage;
+    const GameState &s = m_host.state();
+    m_startButton->setVisible(s.stage == Stage::Start);
+    m_registrationPanel->setVisible(s.stage == Stage::Registration);
+    m_registrationDonePanel->setVisible(s.stage == Stage::Registration);
+    m_continueToOddsButton->setEnabled(m_host.canCloseRegistration());
+    m_oddsPanel->setVisible(s.stage == Stage::Odds);
+    m_confirmOddsPanel->setVisible(s.stage == Stage::Odds);
+    m_continueToGameButton->setEnabled(m_host.canStartGame());
+    m_gameplayPanel->setVisible(s.stage == Stage::Gameplay);
+    m_currentRollPanel->setVisible(s.stage == Stage::Gameplay);
+    // The odds options show the odds of the game; none before one is chosen.
+    QAbstractButton *chosen = s.odds == GameState::Odds::Normal ? m_normalOdds
+        : s.odds == GameState::Odds::Easy                       ? m_easyOdds
+                                                                : nullptr;
+    if (chosen) {
+        chosen->setChecked(true);
+    } else if (QButtonGroup *group = m_normalOdds->group()) {
+        group->setExclusive(false);
+        for (QAbstractButton *b : group->buttons())
+            b->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+void ConsoleWindow::restore(const GameState &s)
+{
     const QScopedValueRollback restoring(m_restoring, true);
-    m_recorder.restoreGame(s);
-    m_alertAmount->setText(s.alertAmount);
-    m_delaySlider->setValue(s.delay);
-    m_doorPrizes.restoreWinners(s.doorPrizeWinners);
+    m_host.restore(s);
+    applyView(ConsoleView::fromMap(s.view));
+}
 
-    if (s.stage >= Stage::Registration) {
-        startHosting();
-        // The game began with a press of REGS.
-        m_continueToOddsButton->setEnabled(true);
-    }
-    if (s.stage >= Stage::Odds)
-        showOddsStage();
-    if (s.odds == GameSnapshot::Odds::Normal)
-        m_normalOdds->setChecked(true);
-    else if (s.odds == GameSnapshot::Odds::Easy)
-        m_easyOdds->setChecked(true);
-    m_continueToGameButton->setEnabled(s.odds != GameSnapshot::Odds::None);
-    if (s.stage >= Stage::Gameplay)
-        showGameplayStage();
-
-    const GameState &g = m_game.state();
-    m_game.showRoll();
-    showRoster(m_game.roster().plyrlist());
-    if (s.fixShown) {
-        selectPigs(g.pone, g.ptwo);
-        showFixButton();
-    }
-    switch (s.infoPanel) {
-    case GameSnapshot::InfoPanel::HelpTabs:
+void ConsoleWindow::applyView(const ConsoleView &view)
+{
+    switch (view.infoPanel) {
+    case ConsoleView::InfoPanel::HelpTabs:
         showHelpTabs();
         break;
-    case GameSnapshot::InfoPanel::HelpText:
+    case ConsoleView::InfoPanel::HelpText:
         showHelpTabs();
-        chooseHelpTab(s.helpIndex);
+        chooseHelpTab(view.helpIndex);
         break;
-    case GameSnapshot::InfoPanel::Players:
+    case ConsoleView::InfoPanel::Players:
         showPlayers();
         break;
-    case GameSnapshot::InfoPanel::None:
+    case ConsoleView::InfoPanel::None:
         break;
     }
-    if (s.fixesOpen)
+    if (view.fixesOpen)
         openFixes();
 }
 
@@ -298,10 +318,6 @@ void ConsoleWindow::runAction(const std::function<void()> &action)
 {
     if (!m_guard.run(action))
         return;
-    if (m_newGamePending) {
-        m_newGamePending = false;
-        returnToStart();
-    }
     if (m_closePending) {
         m_closePending = false;
         close();
@@ -312,62 +328,15 @@ void ConsoleWindow::closeEvent(QCloseEvent *event)
 {
     // The action in progress has sends and turn steps still to make; the
     // window closes the moment it ends.
-    if (m_guard.isRunning()) {
+    if (isActionRunning()) {
         m_closePending = true;
         event->ignore();
         return;
     }
     hide();
-    m_chat.closeLink();
-    m_recorder.closeConsole();
+    m_host.closeConsole();
     event->accept();
     Q_EMIT closed();
-}
-
-bool ConsoleWindow::normalSelected() const
-{
-    return m_normalOdds->isChecked();
-}
-
-bool ConsoleWindow::easySelected() const
-{
-    return m_easyOdds->isChecked();
-}
-
-QString ConsoleWindow::alertAmount() const
-{
-    return m_alertAmount->text();
-}
-
-void ConsoleWindow::selectPigs(int pigOne, int pigTwo)
-{
-    if (QAbstractButton *b = m_pigOnePositions->button(pigOne))
-        b->setChecked(true);
-    if (QAbstractButton *b = m_pigTwoPositions->button(pigTwo))
-        b->setChecked(true);
-}
-
-void ConsoleWindow::showFixButton()
-{
-    m_fixButton->show();
-}
-
-void ConsoleWindow::enableContinueToOdds()
-{
-    m_continueToOddsButton->setEnabled(true);
-}
-
-void ConsoleWindow::showRoll(const QString &playername, const QString &rollTotal, const QString &saved)
-{
-    m_playerName->setText(playername);
-    m_rollScore->setText(rollTotal);
-    m_playerTotal->setText(saved);
-}
-
-void ConsoleWindow::showRoster(const QStringList &plyrlist)
-{
-    m_rosterList->clear();
-    m_rosterList->addItems(plyrlist);
 }
 
 void ConsoleWindow::followFixSelection()
@@ -375,69 +344,24 @@ void ConsoleWindow::followFixSelection()
     // The window itself is bringing the list in line with the tools.
     if (m_showingFixes)
         return;
-    const QList<QListWidgetItem *> selected = m_fixList->selectedItems();
+    const QModelIndexList selected = m_fixList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
-        m_rosterTools.clearFixSelection();
+        m_host.clearFixSelection();
     else
-        m_rosterTools.selectFix(m_fixList->row(selected.first()));
+        m_host.selectFix(selected.first().row());
 }
 
 void ConsoleWindow::showFixes()
 {
     const QScopedValueRollback showing(m_showingFixes, true);
-    const QStringList &names = m_rosterTools.fixList();
-    QStringList shown;
-    for (int i = 0; i < m_fixList->count(); ++i)
-        shown.append(m_fixList->item(i)->text());
-    if (shown != names) {
-        m_fixList->clear();
-        m_fixList->addItems(names);
-    }
-    m_fixList->setCurrentRow(int(m_rosterTools.fixSelection()));
-    m_removeButton->setEnabled(m_rosterTools.fixActionsEnabled());
-    m_reregisterButton->setEnabled(m_rosterTools.fixActionsEnabled());
-}
-
-void ConsoleWindow::startHosting()
-{
-    m_registrationPanel->show();
-    m_startButton->hide();
-    m_registrationDonePanel->show();
-    m_continueToOddsButton->setEnabled(false);
-}
-
-void ConsoleWindow::continueToOdds()
-{
-    showOddsStage();
-    m_game.closeRegistration();
-}
-
-void ConsoleWindow::showOddsStage()
-{
-    m_oddsPanel->show();
-    m_registrationPanel->hide();
-    m_registrationDonePanel->hide();
-    m_confirmOddsPanel->show();
-    m_continueToGameButton->setEnabled(false);
-}
-
-void ConsoleWindow::oddsClicked()
-{
-    m_continueToGameButton->setEnabled(true);
-}
-
-void ConsoleWindow::continueToGame()
-{
-    showGameplayStage();
-    m_game.startGame();
-}
-
-void ConsoleWindow::showGameplayStage()
-{
-    m_gameplayPanel->show();
-    m_oddsPanel->hide();
-    m_confirmOddsPanel->hide();
-    m_currentRollPanel->show();
+    const RosterTools &tools = m_host.rosterTools();
+    const qsizetype row = tools.fixSelection();
+    if (row < 0)
+        m_fixList->selectionModel()->clear();
+    else
+        m_fixList->setCurrentIndex(m_host.rosterModel().index(int(row), RosterModel::Name));
+    m_removeButton->setEnabled(tools.fixActionsEnabled());
+    m_reregisterButton->setEnabled(tools.fixActionsEnabled());
 }
 
 void ConsoleWindow::showHelpTabs()
@@ -491,7 +415,7 @@ void ConsoleWindow::hidePlayers()
 
 void ConsoleWindow::openFixes()
 {
-    m_rosterTools.fillFixList();
+    m_host.openFixes();
     m_fixesPanel->show();
     m_fixButton->hide();
     m_hideFixesButton->show();
@@ -506,43 +430,27 @@ void ConsoleWindow::closeFixes()
 
 void ConsoleWindow::startNewGame()
 {
-    if (m_guard.isRunning()) {
-        m_newGamePending = true;
-        return;
-    }
-    returnToStart();
+    m_host.startNewGame();
 }
 
-void ConsoleWindow::returnToStart()
+void ConsoleWindow::returnedToStart()
 {
-    m_recorder.endGame();
-    // An empty roster and no turn, the round numbers going on.
-    GameState fresh;
-    fresh.roundcounter = m_game.state().roundcounter;
-    m_game.restore(fresh, Roster());
-    showRoster({});
-
-    for (QGroupBox *panel : {m_registrationPanel, m_registrationDonePanel, m_oddsPanel, m_confirmOddsPanel,
-                             m_gameplayPanel, m_currentRollPanel})
-        panel->hide();
-    m_startButton->show();
-    // No option chosen and no pig shown, as when the window first opened.
-    for (QButtonGroup *group : {m_pigOnePositions, m_pigTwoPositions, m_normalOdds->group()}) {
+    const QScopedValueRollback restoring(m_restoring, true);
+    // No pig shown, as when the window first opened.
+    for (QButtonGroup *group : {m_pigOnePositions, m_pigTwoPositions}) {
         group->setExclusive(false);
         for (QAbstractButton *b : group->buttons())
             b->setChecked(false);
         group->setExclusive(true);
     }
-    m_game.showRoll();
     // "Fix" waits for the first press of PIGS again.
     closeFixes();
     m_fixButton->hide();
-    m_rosterTools.fillFixList();
-    m_recorder.viewChanged();
+    m_restoring = false;
+    keepView();
 }
 
-void ConsoleWindow::setDelay(int value)
+void ConsoleWindow::showDelay(int value)
 {
-    m_chat.setDelaySetting(value);
     m_delaySeconds->setText(QLocale().toString(value * 0.2, 'g', 15));
 }

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "actionguard.h"
-#include "doorprizes.h"
-#include "game/actionhold.h"
-#include "game/game.h"
-#include "game/gamerecorder.h"
-#include "game/gamewindow.h"
-#include "rostertools.h"
+#include "consoleview.h"
+#include "host/gamehost.h"
 
 #include <QWidget>
 
@@ -19,7 +15,7 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -28,18 +24,20 @@ class QScrollBar;
 // start, registration, odds, gameplay. Below them the pigs of the last throw,
 // a row of buttons that open the help, the players and door prize tools and
 // the fixes, and the lag delay. Each control keeps the name of the design as
-// its objectName.
-class ConsoleWindow : public QWidget, public GameWindow
+// its objectName. The window is a view of its GameHost: it hands the host's
+// clicks and keys to it and shows what the host tells it.
+class ConsoleWindow : public QWidget
 {
     Q_OBJECT
 public:
     ConsoleWindow(ChatLink &chat, ChatLogReader &reader, RandomSource &random, QWidget *parent = nullptr);
     ~ConsoleWindow() override;
 
-    Game &game() { return m_game; }
+    GameHost &host() { return m_host; }
+    Game &game() { return m_host.game(); }
     // Keeps every action in the journal it is given and tells the listeners.
-    GameRecorder &recorder() { return m_recorder; }
-    bool isActionRunning() const { return m_guard.isRunning(); }
+    GameRecorder &recorder() { return m_host.recorder(); }
+    bool isActionRunning() const { return m_guard.isRunning() || m_host.isActionRunning(); }
 
     // Shown after the caption; empty shows the caption alone.
     void setLinkStatus(const QString &status);
@@ -47,12 +45,12 @@ public:
     // link's state; empty when they are.
     void setStoreStatus(const QString &status);
 
-    // The window and the game as they stand.
-    GameSnapshot snapshot() const { return m_recorder.snapshot(); }
+    // The game as it stands, the window's panels included.
+    GameState snapshot() const { return m_host.state(); }
     // A fresh window comes back to a kept state: the same stage, panels,
     // roster, scores, turn, settings and door prize winners. Nothing is said
     // in the room.
-    void restore(const GameSnapshot &snapshot);
+    void restore(const GameState &snapshot);
 
     // Back to the start stage, ready for START, with an empty roster and the
     // game's fields as at the start; the door-prize winners, the alert
@@ -60,15 +58,6 @@ public:
     // no marker of the new game repeats one the room has seen. Says nothing.
     // Waits for an action in progress to end.
     void startNewGame();
-
-    bool normalSelected() const override;
-    bool easySelected() const override;
-    QString alertAmount() const override;
-    void selectPigs(int pigOne, int pigTwo) override;
-    void showFixButton() override;
-    void enableContinueToOdds() override;
-    void showRoll(const QString &playername, const QString &rollTotal, const QString &saved) override;
-    void showRoster(const QStringList &plyrlist) override;
 
 Q_SIGNALS:
     // The window has closed, and its link with it; a close put off while an
@@ -83,25 +72,20 @@ private:
     T *control(const char *name) const;
     void findControls();
     void connectActions();
+    void connectHost();
     void onClick(QAbstractButton *control, std::function<void()> action);
-    // An action the journal keeps; player names whom it concerns when the
-    // game's state cannot tell.
-    void onRecorded(QAbstractButton *control, GameRecorder::Action kind, std::function<void()> action,
-                    std::function<QString()> player = {});
-    // A change of the window alone.
+    // A change of the window's own panels.
     void onView(QAbstractButton *control, std::function<void()> action);
-    void fillView(GameSnapshot &snapshot) const;
     void updateTitle();
-    void showOddsStage();
-    void showGameplayStage();
     void runAction(const std::function<void()> &action);
+    // Tells the host what the window shows of its own.
+    void keepView();
+    void applyView(const ConsoleView &view);
     void followFixSelection();
     void showFixes();
+    void showStage();
+    void returnedToStart();
 
-    void startHosting();
-    void continueToOdds();
-    void oddsClicked();
-    void continueToGame();
     void showHelpTabs();
     void chooseHelpTab(int index);
     void hideHelpText();
@@ -110,18 +94,11 @@ private:
     void hidePlayers();
     void openFixes();
     void closeFixes();
-    void setDelay(int value);
-    void returnToStart();
+    void showDelay(int value);
 
-    ChatLink &m_chat;
-    ActionHold m_hold;
-    Game m_game;
-    RosterTools m_rosterTools;
-    DoorPrizes m_doorPrizes;
-    GameRecorder m_recorder;
+    GameHost m_host;
     ActionGuard m_guard;
     bool m_closePending = false;
-    bool m_newGamePending = false;
     bool m_showingFixes = false;
     bool m_restoring = false;
     int m_helpIndex = 0;
@@ -160,14 +137,14 @@ private:
     QButtonGroup *m_helpTabs = nullptr;
     QPushButton *m_hideHelpTabsButton = nullptr;
     QWidget *m_playersPanel = nullptr;
-    QListWidget *m_rosterList = nullptr;
+    QListView *m_rosterList = nullptr;
     QLineEdit *m_alertAmount = nullptr;
     QPushButton *m_listPlayersButton = nullptr;
     QPushButton *m_listScoresButton = nullptr;
     QPushButton *m_drawPrizeButton = nullptr;
     QPushButton *m_prizeWinnersButton = nullptr;
     QGroupBox *m_fixesPanel = nullptr;
-    QListWidget *m_fixList = nullptr;
+    QListView *m_fixList = nullptr;
     QPushButton *m_skipButton = nullptr;
     QPushButton *m_removeButton = nullptr;
     QPushButton *m_reregisterButton = nullptr;

@@ -32,19 +32,19 @@ void checkState(const Game &game, bool started)
 {
     const GameState &s = game.state();
     auto isPoints = [](int p) { return p == 0 || p == 5 || p == 10 || p == 15; };
-    FUZZ_CHECK(int(s.playstate) >= 0 && int(s.playstate) <= 3);
-    FUZZ_CHECK(s.playerchoice == Choice::None || s.playerchoice == Choice::Roll || s.playerchoice == Choice::Pass);
-    FUZZ_CHECK(s.pone >= Side && s.pone <= OtherSide && s.ptwo >= Side && s.ptwo <= OtherSide);
-    FUZZ_CHECK(isPoints(s.valueOne) && isPoints(s.ValueTwo));
-    FUZZ_CHECK(s.RollTotal >= 0);
-    FUZZ_CHECK(s.totalplayers == game.roster().size());
+    FUZZ_CHECK(quint8(s.playState) <= 3);
+    FUZZ_CHECK(s.choice == Choice::None || s.choice == Choice::Roll || s.choice == Choice::Pass);
+    FUZZ_CHECK(s.pigOne >= Side && s.pigOne <= OtherSide && s.pigTwo >= Side && s.pigTwo <= OtherSide);
+    FUZZ_CHECK(isPoints(s.valueOne) && isPoints(s.valueTwo));
+    FUZZ_CHECK(s.rollTotal >= 0);
+    FUZZ_CHECK(s.totalPlayers == game.roster().size());
     checkRoster(game.roster());
     if (!started)
         return;
     // The turn belongs to the roster entry playernumber names, and its marker
     // names that player.
-    FUZZ_CHECK(game.roster().playerAt(s.playernumber).value_or(QString()) == s.playername);
-    FUZZ_CHECK(s.marker == Game::markerLine(s.roundcounter, s.playername));
+    FUZZ_CHECK(game.roster().playerAt(s.currentPlayer).value_or(QString()) == s.currentName);
+    FUZZ_CHECK(s.marker == Game::markerLine(s.roundCounter, s.currentName));
     FUZZ_CHECK(game.roster().scorelist().size() == game.roster().size());
     for (qint64 score : game.roster().scorelist())
         FUZZ_CHECK(score >= 0);
@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArrayList pieces = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).split('\0');
     FuzzWorld world;
-    world.window.normal = size % 2 == 1;
-    world.window.easy = !world.window.normal;
+    world.game.state().odds = size % 2 == 1 ? GameState::Odds::Normal : GameState::Odds::Easy;
 
     world.link.setChatText(pieces.front());
     world.game.takeRegistrations();
@@ -102,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             world.game.removePlayer(piece.size() > 1 ? qsizetype(quint8(piece[1])) % (players + 1) : 0);
         } else {
             world.link.appendChatLine(Cp1252::decode(piece));
-            const Choice before = world.game.state().playerchoice;
+            const Choice before = world.game.state().choice;
             world.game.readPlayerChoice();
             const GameState &s = world.game.state();
-            FUZZ_CHECK(s.playerchoice == Reference::choiceAfter(chatLines(world), s.marker, s.playername, before));
+            FUZZ_CHECK(s.choice == Reference::choiceAfter(chatLines(world), s.marker, s.currentName, before));
             world.game.playStep();
         }
         world.echoSends(kHost);

@@ -2,9 +2,9 @@
 
 #include "chatlink/chatlink.h"
 
-ActionHold::ActionHold(ChatLink &chat, GameWindow &window)
+ActionHold::ActionHold(ChatLink &chat, GameDisplay &display)
     : m_chat(chat)
-    , m_window(window)
+    , m_window(display)
 {}
 
 ActionHold::~ActionHold()
@@ -35,7 +35,7 @@ void ActionHold::release()
         step();
 }
 
-void ActionHold::effect(std::function<void()> effect)
+void ActionHold::later(std::function<void()> effect)
 {
     if (m_holding)
         m_waiting.push_back(std::move(effect));
@@ -43,44 +43,29 @@ void ActionHold::effect(std::function<void()> effect)
         effect();
 }
 
-bool ActionHold::normalSelected() const
-{
-    return m_window.normalSelected();
-}
-
-bool ActionHold::easySelected() const
-{
-    return m_window.easySelected();
-}
-
-QString ActionHold::alertAmount() const
-{
-    return m_window.alertAmount();
-}
-
 void ActionHold::selectPigs(int pigOne, int pigTwo)
 {
-    effect([this, pigOne, pigTwo] { m_window.selectPigs(pigOne, pigTwo); });
+    later([this, pigOne, pigTwo] { m_window.selectPigs(pigOne, pigTwo); });
 }
 
-void ActionHold::showFixButton()
+void ActionHold::fixesInReach()
 {
     // At once: a press shows it before anything else, and the state the
     // press keeps includes it.
-    m_window.showFixButton();
+    m_window.fixesInReach();
 }
 
-void ActionHold::enableContinueToOdds()
+void ActionHold::registrationsTaken()
 {
-    effect([this] { m_window.enableContinueToOdds(); });
+    later([this] { m_window.registrationsTaken(); });
 }
 
 void ActionHold::showRoll(const QString &playername, const QString &rollTotal, const QString &saved)
 {
-    effect([this, playername, rollTotal, saved] { m_window.showRoll(playername, rollTotal, saved); });
+    later([this, playername, rollTotal, saved] { m_window.showRoll(playername, rollTotal, saved); });
 }
 
 void ActionHold::showRoster(const QStringList &plyrlist)
 {
-    effect([this, plyrlist] { m_window.showRoster(plyrlist); });
+    later([this, plyrlist] { m_window.showRoster(plyrlist); });
 }

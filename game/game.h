@@ -11,31 +11,33 @@
 #include <utility>
 
 class ChatLogReader;
-class GameWindow;
+class GameDisplay;
 class ChatLink;
 class RandomSource;
 
 // The game: its state, the roster and every step a press of a button takes,
 // from registration to the turns. It speaks only through the chat link and
-// reaches the window only through GameWindow.
+// shows itself only through GameDisplay; its settings are fields of its
+// state.
 class Game
 {
 public:
     // Hears the room's renames through the host for as long as it lives.
-    Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameWindow &window);
+    Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameDisplay &display);
     ~Game();
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
 
+    // The one state of the game, its roster included.
     GameState &state() { return m_state; }
     const GameState &state() const { return m_state; }
-    const Roster &roster() const { return m_roster; }
+    const Roster &roster() const { return m_state; }
     // The senders of the registration ESPs the last scan found, in the order
     // of the chat text, duplicates included.
     const QStringList &avylist() const { return m_avylist; }
     ChatLink &chat() { return m_chat; }
     // Comes back to a state kept earlier, saying nothing.
-    void restore(const GameState &state, const Roster &roster);
+    void restore(const GameState &state);
 
     // Off by default: the room and the cards get exactly the designed texts.
     // On, a private register, roll or pass counts as its tag would, help and
@@ -126,9 +128,10 @@ private:
     ChatLink &m_chat;
     ChatLogReader &m_reader;
     RandomSource &m_random;
-    GameWindow &m_window;
+    GameDisplay &m_window;
     GameState m_state;
-    Roster m_roster;
+    // The roster the state is, with the roster's own view of its entries.
+    Roster &m_roster = m_state;
     QStringList m_avylist;
     // The name each registered player's registrations were sent under, to
     // the name they go by now, for the scans before registration closes.

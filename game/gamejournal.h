@@ -1,61 +1,13 @@
 #pragma once
 
+#include "gamestate.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// Everything a console needs to come back exactly where it was: the window's
-// stage and open panels, the roster with its scores, the turn, the odds and
-// the settings. Plain values, so the game can fill it without knowing where it
-// is kept. The round marker line is not kept: it is the marker of
-// roundCounter for currentName.
-struct GameSnapshot
-{
-    enum class Stage : quint8 { Start = 0, Registration = 1, Odds = 2, Gameplay = 3 };
-    // The information area shows one of these at a time; the fixes panel is
-    // open or closed beside it.
-    enum class InfoPanel : quint8 { None = 0, HelpTabs = 1, HelpText = 2, Players = 3 };
-    enum class PlayState : quint8 { Passed = 0, PiggedOut = 1, Rolled = 2, NoChoice = 3 };
-    enum class Choice : quint8 { None = 0, Roll = 1, Pass = 2 };
-    // The option selected in the odds panel; from the gameplay stage on, the
-    // odds of the game.
-    enum class Odds : quint8 { None = 0, Normal = 1, Easy = 2 };
-
-    Stage stage = Stage::Start;
-    InfoPanel infoPanel = InfoPanel::None;
-    qint16 helpIndex = 0;  // the help text shown while infoPanel is HelpText
-    bool fixShown = false; // "Fix" has appeared (first press of PIGS)
-    bool fixesOpen = false;
-
-    QStringList players;  // roster order
-    QList<qint64> scores; // index-parallel to players; empty until registration closes
-    qint64 totalPlayers = 0;
-    qint64 currentPlayer = -1;
-    QString currentName = QStringLiteral("Player");
-    qint64 roundCounter = 0;
-    qint64 rollTotal = 0;
-    qint64 saved = 0;
-    qint64 lastBankTotal = 0; // the total made by the latest pass of the game
-    int pigOne = 0;
-    int pigTwo = 0;
-    qint64 valueOne = 0;
-    qint64 valueTwo = 0;
-    PlayState playState = PlayState::Passed;
-    Choice choice = Choice::None;
-    Odds odds = Odds::None;
-
-    QString alertAmount = QStringLiteral("100"); // exactly as the host typed it
-    int delay = 1;                               // slider value, 1 to 25
-    QStringList doorPrizeWinners;                // in the order drawn
-
-    // The score of the player at index; 0 for no such player.
-    qint64 scoreAt(qsizetype index) const { return index >= 0 && index < scores.size() ? scores.at(index) : 0; }
-
-    bool operator==(const GameSnapshot &) const = default;
-};
 
 // One action of the console as the journal keeps it. What the console said
 // is not kept; these are the facts the statistics are made of.
@@ -97,8 +49,8 @@ struct JournalGame
 {
     qint64 id = 0;
     QDateTime started;
-    QString winner;        // first player who raised the alert; empty before any alert
-    GameSnapshot snapshot; // as of the last committed action
+    QString winner;     // first player who raised the alert; empty before any alert
+    GameState snapshot; // as of the last committed action
     // The last action was committed but its last line was never said: the
     // room may have heard part of it. Its outcome is in the snapshot and is
     // never made again.
@@ -128,7 +80,7 @@ public:
     // the first press of REGS, before that press commits its outcome. If
     // the start cannot be written, the game begins with the first action
     // that can be.
-    virtual bool beginGame(const GameSnapshot &start) = 0;
+    virtual bool beginGame(const GameState &start) = 0;
     virtual bool hasGame() const = 0;
     virtual qint64 gameId() const = 0;
     // The first player who raised the alert in the current game.
@@ -138,12 +90,12 @@ public:
 
     // The state after the action and the action, in one transaction.
     // Before a game has begun there is nothing to keep, and nothing is kept.
-    virtual bool commitOutcome(const GameSnapshot &after, const JournalEvent &event) = 0;
+    virtual bool commitOutcome(const GameState &after, const JournalEvent &event) = 0;
     // The last line of the action committed last has been said.
     virtual bool endAction() = 0;
     // A change of the window alone (a panel opened or closed, an odds option
     // clicked): the state without an event.
-    virtual bool saveView(const GameSnapshot &after) = 0;
+    virtual bool saveView(const GameState &after) = 0;
 
     // The console closes: a game whose alert has been raised is over, one
     // without an alert stays open to be resumed.

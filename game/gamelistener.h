@@ -12,12 +12,12 @@ class GameListener
 public:
     virtual ~GameListener() = default;
 
-    virtual void actionCommitted(const GameSnapshot &after, const JournalEvent &event) = 0;
+    virtual void actionCommitted(const GameState &after, const JournalEvent &event) = 0;
     // A change of the window alone: a panel opened or closed, an odds option
     // clicked, a stage entered without an action of the game.
-    virtual void viewChanged(const GameSnapshot &after) = 0;
+    virtual void viewChanged(const GameState &after) = 0;
     // The first press of REGS of a game, before that press commits.
-    virtual void gameBegun(const GameSnapshot & /*start*/) {}
+    virtual void gameBegun(const GameState & /*start*/) {}
     // The game is over; winner is empty when nobody raised the alert.
     virtual void gameEnded(const QString & /*winner*/) {}
 };

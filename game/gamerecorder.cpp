@@ -14,14 +14,14 @@ public:
     QString lastError() const override { return {}; }
     std::optional<JournalGame> unendedGame() override { return std::nullopt; }
     bool resumeGame(qint64) override { return false; }
-    bool beginGame(const GameSnapshot &) override { return true; }
+    bool beginGame(const GameState &) override { return true; }
     bool hasGame() const override { return false; }
     qint64 gameId() const override { return 0; }
     QString winner() const override { return {}; }
     bool endGame(qint64) override { return true; }
-    bool commitOutcome(const GameSnapshot &, const JournalEvent &) override { return true; }
+    bool commitOutcome(const GameState &, const JournalEvent &) override { return true; }
     bool endAction() override { return true; }
-    bool saveView(const GameSnapshot &) override { return true; }
+    bool saveView(const GameState &) override { return true; }
 };
 
 bool isSetting(GameRecorder::Action action)
@@ -29,32 +29,11 @@ bool isSetting(GameRecorder::Action action)
     return action == GameRecorder::Action::AlertAmount || action == GameRecorder::Action::Delay;
 }
 
-GameSnapshot::PlayState toSnapshot(PlayState state)
-{
-    return GameSnapshot::PlayState(int(state));
-}
-
-PlayState fromSnapshot(GameSnapshot::PlayState state)
-{
-    return PlayState(int(state));
-}
-
-GameSnapshot::Choice toSnapshot(Choice choice)
-{
-    return GameSnapshot::Choice(int(choice));
-}
-
-Choice fromSnapshot(GameSnapshot::Choice choice)
-{
-    return Choice(int(choice));
-}
-
 } // namespace
 
-GameRecorder::GameRecorder(Game &game, ActionHold &hold, ViewReader view)
+GameRecorder::GameRecorder(Game &game, ActionHold &hold)
     : m_game(game)
     , m_hold(hold)
-    , m_view(std::move(view))
     , m_nullJournal(std::make_unique<NullJournal>())
     , m_journal(m_nullJournal.get())
 {}
@@ -72,59 +51,20 @@ void GameRecorder::addListener(GameListener *listener)
         m_listeners.append(listener);
 }
 
-GameSnapshot GameRecorder::snapshot() const
+GameState GameRecorder::snapshot() const
 {
-    GameSnapshot s;
-    if (m_view)
-        m_view(s);
-    const GameState &g = m_game.state();
-    const Roster &roster = m_game.roster();
-    s.players = roster.plyrlist();
-    s.scores = roster.scorelist();
-    s.totalPlayers = g.totalplayers;
-    s.currentPlayer = g.playernumber;
-    s.currentName = g.playername;
-    s.roundCounter = g.roundcounter;
-    s.rollTotal = g.RollTotal;
-    s.saved = g.Saved.value_or(0);
-    s.lastBankTotal = g.bugfix;
-    s.pigOne = g.pone;
-    s.pigTwo = g.ptwo;
-    s.valueOne = g.valueOne;
-    s.valueTwo = g.ValueTwo;
-    s.playState = toSnapshot(g.playstate);
-    s.choice = toSnapshot(g.playerchoice);
-    return s;
+    return m_game.state();
 }
 
-void GameRecorder::restoreGame(const GameSnapshot &snapshot)
+void GameRecorder::restoreGame(const GameState &snapshot)
 {
-    GameState g;
-    g.playstate = fromSnapshot(snapshot.playState);
-    g.playerchoice = fromSnapshot(snapshot.choice);
-    g.playernumber = snapshot.currentPlayer;
-    g.playername = snapshot.currentName;
-    g.totalplayers = snapshot.totalPlayers;
-    g.roundcounter = snapshot.roundCounter;
-    if (snapshot.roundCounter > 0)
-        g.marker = Game::markerLine(snapshot.roundCounter, snapshot.currentName);
-    g.RollTotal = snapshot.rollTotal;
-    // A turn that belongs to no roster entry with a score has no total to
-    // show; before the first turn the total shows as it starts.
-    const bool scored = snapshot.currentPlayer >= 0 && snapshot.currentPlayer < snapshot.scores.size();
-    if (snapshot.currentPlayer < 0 || scored)
-        g.Saved = snapshot.saved;
-    else
-        g.Saved = std::nullopt;
-    g.bugfix = snapshot.lastBankTotal;
-    g.pone = snapshot.pigOne;
-    g.ptwo = snapshot.pigTwo;
-    g.valueOne = int(snapshot.valueOne);
-    g.ValueTwo = int(snapshot.valueTwo);
-    Roster roster;
-    roster.restore(snapshot.players, snapshot.scores);
-    m_game.restore(g, roster);
-    m_last = snapshot;
+    GameState g = snapshot;
+    // A state kept without its marker line: it is the marker of the round
+    // for the current player.
+    if (g.roundCounter > 0 && g.marker == GameState().marker)
+        g.marker = Game::markerLine(g.roundCounter, g.currentName);
+    m_game.restore(g);
+    m_last = g;
     m_gameBegun = true;
 }
 
@@ -141,7 +81,7 @@ void GameRecorder::run(Action action, const std::function<void()> &decide, const
         return;
     }
     m_running = true;
-    const GameSnapshot before = isSetting(action) ? m_last : snapshot();
+    const GameState before = isSetting(action) ? m_last : snapshot();
     if (action == Action::Registration && !m_gameBegun) {
         m_gameBegun = true;
         report(m_journal->beginGame(before));
@@ -151,7 +91,7 @@ void GameRecorder::run(Action action, const std::function<void()> &decide, const
     m_hold.hold();
     if (decide)
         decide();
-    const GameSnapshot after = snapshot();
+    const GameState after = snapshot();
     const std::optional<JournalEvent> event = describe(action, before, after, player, m_hold.heldCount() > 0);
     bool committed = false;
     if (event) {
@@ -188,21 +128,21 @@ void GameRecorder::viewChanged()
 {
     if (m_running)
         return;
-    const GameSnapshot after = snapshot();
+    const GameState after = snapshot();
     if (after == m_last)
         return;
     m_last = after;
     keepView(after);
 }
 
-void GameRecorder::keepView(const GameSnapshot &after)
+void GameRecorder::keepView(const GameState &after)
 {
     report(m_journal->saveView(after));
     for (GameListener *listener : std::as_const(m_listeners))
         listener->viewChanged(after);
 }
 
-std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnapshot &before, const GameSnapshot &after,
+std::optional<JournalEvent> GameRecorder::describe(Action action, const GameState &before, const GameState &after,
                                                    const QString &player, bool saidAnything) const
 {
     JournalEvent e;
@@ -224,17 +164,17 @@ std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnap
         e.kind = JournalEvent::Kind::OddsChosen;
         e.player = after.currentName;
         e.total = after.scoreAt(after.currentPlayer);
-        e.detail = after.odds == GameSnapshot::Odds::Easy ? QStringLiteral("Easy")
-            : after.odds == GameSnapshot::Odds::Normal    ? QStringLiteral("Normal")
-                                                          : QString();
+        e.detail = after.odds == GameState::Odds::Easy ? QStringLiteral("Easy")
+            : after.odds == GameState::Odds::Normal    ? QStringLiteral("Normal")
+                                                       : QString();
         return e;
     case Action::PlayStep:
         turnOf();
         switch (after.playState) {
-        case GameSnapshot::PlayState::NoChoice:
+        case GameState::PlayState::NoChoiceYet:
             e.kind = JournalEvent::Kind::RePrompt;
             return e;
-        case GameSnapshot::PlayState::Rolled:
+        case GameState::PlayState::Rolled:
             // With neither odds option selected the press throws nothing
             // and says nothing.
             if (!saidAnything)
@@ -244,12 +184,12 @@ std::optional<JournalEvent> GameRecorder::describe(Action action, const GameSnap
             e.pigTwo = after.pigTwo;
             e.points = after.rollTotal - before.rollTotal;
             return e;
-        case GameSnapshot::PlayState::PiggedOut:
+        case GameState::PlayState::PiggedOut:
             e.kind = JournalEvent::Kind::PigOut;
             e.pigOne = after.pigOne;
             e.pigTwo = after.pigTwo;
             return e;
-        case GameSnapshot::PlayState::Passed:
+        case GameState::PlayState::Passed:
             e.kind = JournalEvent::Kind::Pass;
             e.points = before.rollTotal;
             e.total = after.lastBankTotal;

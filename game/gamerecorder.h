@@ -34,14 +34,11 @@ public:
         Delay,
     };
 
-    // Fills in what only the window knows: its stage and panels, the odds
-    // option, the alert amount, the delay and the door prize winners.
-    using ViewReader = std::function<void(GameSnapshot &)>;
     // One line that says why the record of the game is not being kept; empty
     // once writing works again.
     using ProblemHandler = std::function<void(const QString &problem)>;
 
-    GameRecorder(Game &game, ActionHold &hold, ViewReader view);
+    GameRecorder(Game &game, ActionHold &hold);
     ~GameRecorder();
     GameRecorder(const GameRecorder &) = delete;
     GameRecorder &operator=(const GameRecorder &) = delete;
@@ -52,8 +49,8 @@ public:
     void setProblemHandler(ProblemHandler handler) { m_onProblem = std::move(handler); }
     void addListener(GameListener *listener);
 
-    // The game and the window as they stand now.
-    GameSnapshot snapshot() const;
+    // The game as it stands now, the window's view of it included.
+    GameState snapshot() const;
 
     // Runs one action of the host. player names whom an action that changes
     // nothing of the game's own was about (the player re-registered).
@@ -62,9 +59,9 @@ public:
     // no action runs.
     void viewChanged();
 
-    // The game's part of a kept state comes back, saying nothing; the window
-    // brings back its own. The game goes on as the one the journal resumed.
-    void restoreGame(const GameSnapshot &snapshot);
+    // A kept state comes back, saying nothing. The game goes on as the one
+    // the journal resumed.
+    void restoreGame(const GameState &snapshot);
 
     // The console closes: a game whose alert has been raised ends.
     void closeConsole();
@@ -73,16 +70,15 @@ public:
     void endGame();
 
 private:
-    std::optional<JournalEvent> describe(Action action, const GameSnapshot &before, const GameSnapshot &after,
+    std::optional<JournalEvent> describe(Action action, const GameState &before, const GameState &after,
                                          const QString &player, bool saidAnything) const;
     void report(bool written);
     void settleSettings();
     // Keeps a change of the window alone and tells the listeners.
-    void keepView(const GameSnapshot &after);
+    void keepView(const GameState &after);
 
     Game &m_game;
     ActionHold &m_hold;
-    ViewReader m_view;
     std::unique_ptr<GameJournal> m_nullJournal;
     GameJournal *m_journal = nullptr;
     ProblemHandler m_onProblem;
@@ -91,7 +87,7 @@ private:
     bool m_gameBegun = false;
     bool m_failing = false;
     // What the journal was last given, or the state resumed from.
-    GameSnapshot m_last;
+    GameState m_last;
     bool m_alertPending = false;
     bool m_delayPending = false;
 };

@@ -169,8 +169,9 @@ QString PlainWords::lateRegistration(bool onRoster)
                     : QStringLiteral("Registration for this game has closed.");
 }
 
-QString PlainWords::statusText(const GameState &state, const Roster &roster, bool registrationClosed)
+QString PlainWords::statusText(const GameState &state, bool registrationClosed)
 {
+    const Roster &roster = state;
     const QStringList &players = roster.plyrlist();
     if (!registrationClosed) {
         if (players.isEmpty())
@@ -188,7 +189,7 @@ QString PlainWords::statusText(const GameState &state, const Roster &roster, boo
     QStringList standings;
     for (const qsizetype i : order)
         standings.append(players[i] % u' ' % decimalOrEmpty(roster.scoreAt(i)));
-    return u"It is " % state.playername % u"'s turn (this turn " % QString::number(state.RollTotal) % u"). Standings: "
+    return u"It is " % state.currentName % u"'s turn (this turn " % QString::number(state.rollTotal) % u"). Standings: "
         % standings.join(QStringLiteral(", ")) % u'.';
 }
 

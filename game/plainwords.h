@@ -11,7 +11,6 @@
 #include <vector>
 
 class LineList;
-class Roster;
 
 // Playing from an ordinary chat client: a player who has no card sends the
 // host words instead of tags, and is answered in words. Only the game asks
@@ -66,7 +65,7 @@ public:
     // How registration stands, or once it has closed whose turn it is and
     // the standings: only REGS and PIGS read the chat, so nobody asks in
     // between.
-    static QString statusText(const GameState &state, const Roster &roster, bool registrationClosed);
+    static QString statusText(const GameState &state, bool registrationClosed);
 
     // What happened at one step of a turn, for the player whose turn it is.
     struct Step

@@ -5,8 +5,8 @@
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
 #include "chatlink/textline.h"
+#include "gamedisplay.h"
 #include "gametexts.h"
-#include "gamewindow.h"
 
 void Game::collectRegistrations()
 {
@@ -48,7 +48,7 @@ void Game::collectRegistrations()
         else
             m_chat.sendEsp(player, GameTexts::kConfirmation % player);
     }
-    m_state.totalplayers = m_roster.size();
+    m_state.totalPlayers = m_roster.size();
     if (m_plainWords)
         answerQuestions();
 }
@@ -68,7 +68,7 @@ void Game::answerQuestions()
             answer = PlainWords::helpText(hostNick());
             break;
         case PlainWords::Word::Status:
-            answer = PlainWords::statusText(m_state, m_roster, m_registrationClosed);
+            answer = PlainWords::statusText(m_state, m_registrationClosed);
             break;
         case PlainWords::Word::Register:
             answer = PlainWords::lateRegistration(m_roster.indexOf(r.sender) >= 0);
@@ -84,12 +84,13 @@ void Game::answerQuestions()
 void Game::takeRegistrations()
 {
     collectRegistrations();
-    m_window.enableContinueToOdds();
+    m_window.registrationsTaken();
 }
 
 void Game::closeRegistration()
 {
     m_chat.sayPublic(GameTexts::kRegistrationsClosed.toString());
     m_roster.resetScores();
+    m_state.stage = GameState::Stage::Odds;
     m_registrationClosed = true;
 }

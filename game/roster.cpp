@@ -16,50 +16,50 @@ void Roster::rebuild(QStringList names)
     // name at its sorted place and removing equal neighbours gives, in one pass.
     std::stable_sort(names.begin(), names.end(), &Roster::lessThan);
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    m_players = std::move(names);
+    players = std::move(names);
 }
 
-void Roster::restore(QStringList players, QList<qint64> scores)
+void Roster::restore(QStringList keptPlayers, QList<qint64> keptScores)
 {
-    m_players = std::move(players);
-    m_scores = std::move(scores);
+    players = std::move(keptPlayers);
+    scores = std::move(keptScores);
 }
 
 void Roster::removeAt(qsizetype index)
 {
-    if (index >= 0 && index < m_players.size())
-        m_players.removeAt(index);
-    if (index >= 0 && index < m_scores.size())
-        m_scores.removeAt(index);
+    if (index >= 0 && index < players.size())
+        players.removeAt(index);
+    if (index >= 0 && index < scores.size())
+        scores.removeAt(index);
 }
 
 void Roster::rename(qsizetype index, const QString &name)
 {
-    if (index >= 0 && index < m_players.size())
-        m_players[index] = name;
+    if (index >= 0 && index < players.size())
+        players[index] = name;
 }
 
 void Roster::resetScores()
 {
-    m_scores = QList<qint64>(m_players.size(), 0);
+    scores = QList<qint64>(players.size(), 0);
 }
 
 std::optional<QString> Roster::playerAt(qsizetype index) const
 {
-    if (index < 0 || index >= m_players.size())
+    if (index < 0 || index >= players.size())
         return std::nullopt;
-    return m_players[index];
+    return players[index];
 }
 
 std::optional<qint64> Roster::scoreAt(qsizetype index) const
 {
     if (!hasScore(index))
         return std::nullopt;
-    return m_scores[index];
+    return scores[index];
 }
 
 void Roster::setScore(qsizetype index, qint64 total)
 {
     if (hasScore(index))
-        m_scores[index] = total;
+        scores[index] = total;
 }

@@ -19,18 +19,18 @@ public:
     // Replaces the players by these names, sorted, each exact name once.
     void rebuild(QStringList names);
     // Puts back a roster kept earlier, in its order and with its totals.
-    void restore(QStringList players, QList<qint64> scores);
+    void restore(QStringList keptPlayers, QList<qint64> keptScores);
     void removeAt(qsizetype index);
     // The entry at index goes by this name from now on, in the same place.
     void rename(qsizetype index, const QString &name);
     // -1 when nobody on the roster has this exact name.
-    qsizetype indexOf(const QString &name) const { return m_players.indexOf(name); }
+    qsizetype indexOf(const QString &name) const { return players.indexOf(name); }
     // One total of 0 for every player: registration has closed.
     void resetScores();
 
-    const QStringList &plyrlist() const { return m_players; }
-    const QList<qint64> &scorelist() const { return m_scores; }
-    qsizetype size() const { return m_players.size(); }
+    const QStringList &plyrlist() const { return players; }
+    const QList<qint64> &scorelist() const { return scores; }
+    qsizetype size() const { return players.size(); }
 
     // None where there is no entry.
     std::optional<QString> playerAt(qsizetype index) const;
@@ -38,9 +38,13 @@ public:
     // Does nothing where there is no score entry.
     void setScore(qsizetype index, qint64 total);
 
-private:
-    bool hasScore(qsizetype index) const { return index >= 0 && index < m_scores.size(); }
+    bool operator==(const Roster &) const = default;
 
-    QStringList m_players;
-    QList<qint64> m_scores;
+    // In turn order; scores index-parallel to players, empty until
+    // registration closes.
+    QStringList players;
+    QList<qint64> scores;
+
+private:
+    bool hasScore(qsizetype index) const { return index >= 0 && index < scores.size(); }
 };

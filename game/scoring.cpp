@@ -46,17 +46,17 @@ Double doubleOf(int position)
 
 void Game::scoreThrow()
 {
-    const int one = positionOf(m_state.pone);
-    const int two = positionOf(m_state.ptwo);
+    const int one = positionOf(m_state.pigOne);
+    const int two = positionOf(m_state.pigTwo);
     const int pointsOne = pointsOf(one);
     const int pointsTwo = pointsOf(two);
     m_state.valueOne = pointsOne;
-    m_state.ValueTwo = pointsTwo;
+    m_state.valueTwo = pointsTwo;
 
     int bonus = 0;
     QString label;
     bool piggedOut = false;
-    if (m_state.pone == m_state.ptwo) {
+    if (m_state.pigOne == m_state.pigTwo) {
         const Double d = doubleOf(one);
         bonus = d.bonus;
         label = QString::fromUtf16(d.label);
@@ -68,20 +68,20 @@ void Game::scoreThrow()
     }
 
     int points = 0;
-    m_lostRoll = piggedOut ? m_state.RollTotal : 0;
+    m_lostRoll = piggedOut ? m_state.rollTotal : 0;
     if (piggedOut) {
-        m_state.RollTotal = 0;
-        m_state.playstate = PlayState::PiggedOut;
+        m_state.rollTotal = 0;
+        m_state.playState = PlayState::PiggedOut;
     } else {
         points = bonus + pointsOne + pointsTwo;
-        m_state.RollTotal += points;
+        m_state.rollTotal += points;
     }
     m_throwLabel = label;
     m_throwPoints = points;
     showRoll();
-    m_chat.sayPublic(m_state.playername % u" rolls " % label % QString::number(points) % u" Points");
+    m_chat.sayPublic(m_state.currentName % u" rolls " % label % QString::number(points) % u" Points");
     if (!piggedOut)
-        m_chat.sayPublic(m_state.playername % u" can save " % QString::number(m_state.RollTotal)
+        m_chat.sayPublic(m_state.currentName % u" can save " % QString::number(m_state.rollTotal)
                          % u" Points by Passing the pigs.");
     sendCardAndMoveOn();
 }

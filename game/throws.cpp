@@ -1,7 +1,7 @@
 // The two ways to throw the pigs.
 #include "game.h"
 
-#include "gamewindow.h"
+#include "gamedisplay.h"
 #include "pigtable.h"
 #include "randomsource.h"
 
@@ -37,8 +37,8 @@ void Game::throwEasyOdds()
 
 void Game::finishThrow(int pigOne, int pigTwo)
 {
-    m_state.pone = pigOne;
-    m_state.ptwo = pigTwo;
+    m_state.pigOne = pigOne;
+    m_state.pigTwo = pigTwo;
     m_window.selectPigs(pigOne, pigTwo);
     scoreThrow();
 }

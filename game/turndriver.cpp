@@ -5,8 +5,8 @@
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
 #include "chatlink/textline.h"
+#include "gamedisplay.h"
 #include "gametexts.h"
-#include "gamewindow.h"
 
 #include <QScopeGuard>
 
@@ -121,20 +121,21 @@ qsizetype findMarkerLine(const LineList &lines, const std::optional<QByteArray> 
 
 void Game::playStep()
 {
-    m_window.showFixButton();
+    m_state.fixShown = true;
+    m_window.fixesInReach();
     readPlayerChoice();
-    switch (m_state.playerchoice) {
+    switch (m_state.choice) {
     case Choice::None:
-        m_state.playstate = PlayState::NoChoiceYet;
+        m_state.playState = PlayState::NoChoiceYet;
         sendCardAndMoveOn();
         break;
     case Choice::Roll:
-        m_state.playstate = PlayState::Rolled;
+        m_state.playState = PlayState::Rolled;
         // Two tests, not one choice: with neither option selected the press
         // ends here.
-        if (m_window.normalSelected())
+        if (m_state.odds == GameState::Odds::Normal)
             throwNormalOdds();
-        if (m_window.easySelected())
+        if (m_state.odds == GameState::Odds::Easy)
             throwEasyOdds();
         break;
     case Choice::Pass:
@@ -156,7 +157,7 @@ void Game::readPlayerChoice()
         m_words.noteFetch(lines, !m_registrationClosed);
     // The lines are read as the bytes they came in: a name the code page
     // cannot hold sent none of them.
-    const std::optional<QByteArray> name = Cp1252::encodeExactly(m_state.playername);
+    const std::optional<QByteArray> name = Cp1252::encodeExactly(m_state.currentName);
     if (!name)
         return;
     const qsizetype count = lines.size();
@@ -188,9 +189,9 @@ void Game::readPlayerChoice()
         }
         if (!choice)
             return;
-        m_state.playerchoice = *choice;
+        m_state.choice = *choice;
         if (m_plainWords)
-            m_words.noteChoice(m_state.playername, inWords);
+            m_words.noteChoice(m_state.currentName, inWords);
     };
     if (m_plainWords || start >= count) {
         for (qsizetype i = start; i < count; ++i)

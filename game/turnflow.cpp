@@ -4,16 +4,16 @@
 #include "chatlink/chatlink.h"
 #include "chatlink/cp1252.h"
 #include "chatlink/numbertext.h"
+#include "gamedisplay.h"
 #include "gametexts.h"
-#include "gamewindow.h"
 
 #include <cmath>
 
-Game::Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameWindow &window)
+Game::Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameDisplay &display)
     : m_chat(chat)
     , m_reader(reader)
     , m_random(random)
-    , m_window(window)
+    , m_window(display)
 {
     m_chat.setRenameHandler([this](const QString &oldName, const QString &newName) {
         followRename(oldName, newName);
@@ -47,33 +47,33 @@ QString Game::cardMessage(const QString &pone, const QString &ptwo, const QStrin
 
 void Game::showRoll()
 {
-    m_window.showRoll(m_state.playername, QString::number(m_state.RollTotal), decimalOrEmpty(m_state.Saved));
+    m_window.showRoll(m_state.currentName, QString::number(m_state.rollTotal), decimalOrEmpty(m_state.saved));
 }
 
 void Game::startNextTurn()
 {
     // The wrap is judged by totalplayers, not by the length of the roster.
-    const qsizetype last = m_state.totalplayers - 1;
-    qsizetype next = m_state.playernumber + 1;
+    const qsizetype last = m_state.totalPlayers - 1;
+    qsizetype next = m_state.currentPlayer + 1;
     if (last < next)
         next = 0;
-    m_state.playername = m_roster.playerAt(next).value_or(QString());
-    m_state.playernumber = next;
-    m_state.Saved = m_roster.scoreAt(next);
-    m_state.RollTotal = 0;
-    m_state.playerchoice = Choice::None;
+    m_state.currentName = m_roster.playerAt(next).value_or(QString());
+    m_state.currentPlayer = next;
+    m_state.saved = m_roster.scoreAt(next);
+    m_state.rollTotal = 0;
+    m_state.choice = Choice::None;
     showRoll();
     sayRoundMarker();
     // A player in a chat client may not watch the room: the turn is
     // announced to them privately too.
-    if (m_plainWords && m_words.repliesInWords(m_state.playername))
-        m_chat.sendEsp(m_state.playername, PlainWords::yourTurn(m_state.Saved));
+    if (m_plainWords && m_words.repliesInWords(m_state.currentName))
+        m_chat.sendEsp(m_state.currentName, PlainWords::yourTurn(m_state.saved));
 }
 
 void Game::sayRoundMarker()
 {
-    m_state.roundcounter += 1;
-    const QString line = markerLine(m_state.roundcounter, m_state.playername);
+    m_state.roundCounter += 1;
+    const QString line = markerLine(m_state.roundCounter, m_state.currentName);
     m_chat.sayPublic(line);
     m_markerSaidAs = m_chat.ownAvatar();
     m_markerNameLeft = false;
@@ -84,22 +84,22 @@ void Game::sendCardAndMoveOn()
 {
     QString score;
     bool nextPlayer = false;
-    switch (m_state.playstate) {
+    switch (m_state.playState) {
     case PlayState::Passed:
-        score = QString::number(m_state.bugfix);
+        score = QString::number(m_state.lastBankTotal);
         nextPlayer = true;
         break;
     case PlayState::PiggedOut:
         // The player's own total, which a Pig Out leaves as it was; the
         // latest pass of the game may have been somebody else's.
-        score = decimalOrEmpty(m_roster.scoreAt(m_state.playernumber));
+        score = decimalOrEmpty(m_roster.scoreAt(m_state.currentPlayer));
         nextPlayer = true;
         break;
     case PlayState::Rolled:
-        score = QString::number(m_state.RollTotal);
+        score = QString::number(m_state.rollTotal);
         break;
     case PlayState::NoChoiceYet:
-        score = decimalOrEmpty(m_state.Saved);
+        score = decimalOrEmpty(m_state.saved);
         break;
     default:
         return;
@@ -113,55 +113,55 @@ void Game::sendCardAndMoveOn()
 
 void Game::reportStep(const QString &score)
 {
-    if (!m_plainWords || !m_words.repliesInWords(m_state.playername)) {
-        m_chat.sendEsp(m_state.playername,
-                       cardMessage(QString::number(m_state.pone), QString::number(m_state.ptwo),
-                                   QString::number(int(m_state.playstate)), score));
+    if (!m_plainWords || !m_words.repliesInWords(m_state.currentName)) {
+        m_chat.sendEsp(m_state.currentName,
+                       cardMessage(QString::number(m_state.pigOne), QString::number(m_state.pigTwo),
+                                   QString::number(int(m_state.playState)), score));
         return;
     }
     PlainWords::Step step;
-    step.state = m_state.playstate;
-    step.pigOne = m_state.pone;
-    step.pigTwo = m_state.ptwo;
+    step.state = m_state.playState;
+    step.pigOne = m_state.pigOne;
+    step.pigTwo = m_state.pigTwo;
     step.label = m_throwLabel;
     step.points = m_throwPoints;
     step.lostRoll = m_lostRoll;
-    switch (m_state.playstate) {
+    switch (m_state.playState) {
     case PlayState::Passed:
         step.roll = m_banked;
-        step.total = m_state.bugfix;
+        step.total = m_state.lastBankTotal;
         break;
     case PlayState::PiggedOut:
-        step.total = m_roster.scoreAt(m_state.playernumber);
+        step.total = m_roster.scoreAt(m_state.currentPlayer);
         break;
     case PlayState::Rolled:
-        step.roll = m_state.RollTotal;
-        step.total = m_state.Saved;
+        step.roll = m_state.rollTotal;
+        step.total = m_state.saved;
         break;
     case PlayState::NoChoiceYet:
-        step.total = m_state.Saved;
+        step.total = m_state.saved;
         break;
     }
-    m_chat.sendEsp(m_state.playername, PlainWords::stepText(step));
+    m_chat.sendEsp(m_state.currentName, PlainWords::stepText(step));
 }
 
 void Game::bankRoll()
 {
-    const qint64 roll = m_state.RollTotal;
+    const qint64 roll = m_state.rollTotal;
     m_banked = roll;
-    m_state.RollTotal = 0;
-    m_state.playstate = PlayState::Passed;
-    const qsizetype index = m_state.playernumber;
+    m_state.rollTotal = 0;
+    m_state.playState = PlayState::Passed;
+    const qsizetype index = m_state.currentPlayer;
     const qint64 total = roll + m_roster.scoreAt(index).value_or(0);
-    m_state.bugfix = total;
+    m_state.lastBankTotal = total;
     showRoll();
     // The room hears the points banked; the card carries the new total.
-    m_chat.sayPublic(m_state.playername % u" Saves " % QString::number(roll) % u" points.");
+    m_chat.sayPublic(m_state.currentName % u" Saves " % QString::number(roll) % u" points.");
     // A turn that belongs to no roster entry (an empty roster) banks nowhere.
     m_roster.setScore(index, total);
-    const QString typed = m_window.alertAmount();
+    const QString typed = m_state.alertAmount;
     if (reachesAlert(total, typed))
-        m_chat.sayPublic(u"ALERT: " % m_state.playername % u" has saved the required ammount: " % typed);
+        m_chat.sayPublic(u"ALERT: " % m_state.currentName % u" has saved the required ammount: " % typed);
     sendCardAndMoveOn();
 }
 
@@ -171,18 +171,18 @@ bool Game::reachesAlert(qint64 total, const QString &typedAmount)
     return amount && double(total) >= std::floor(*amount);
 }
 
-void Game::restore(const GameState &state, const Roster &roster)
+void Game::restore(const GameState &state)
 {
     m_state = state;
-    m_roster = roster;
     m_avylist.clear();
 }
 
 void Game::startGame()
 {
-    if (m_window.easySelected())
+    m_state.stage = GameState::Stage::Gameplay;
+    if (m_state.odds == GameState::Odds::Easy)
         m_chat.sayPublic(GameTexts::kEasyChosen.toString());
-    if (m_window.normalSelected())
+    if (m_state.odds == GameState::Odds::Normal)
         m_chat.sayPublic(GameTexts::kNormalChosen.toString());
     startNextTurn();
 }
@@ -192,17 +192,17 @@ void Game::removePlayer(qsizetype k)
     if (k < 0 || k >= m_roster.size())
         return;
     m_roster.removeAt(k);
-    m_state.totalplayers = m_roster.size();
+    m_state.totalPlayers = m_roster.size();
     m_window.showRoster(m_roster.plyrlist());
-    const qsizetype current = m_state.playernumber;
+    const qsizetype current = m_state.currentPlayer;
     if (current < 0)
         return;
     if (k < current) {
-        m_state.playernumber = current - 1;
+        m_state.currentPlayer = current - 1;
     } else if (k == current) {
         // The follower now stands at k; startNextTurn steps from just before
         // it and wraps to the first player when k was the last.
-        m_state.playernumber = current - 1;
+        m_state.currentPlayer = current - 1;
         startNextTurn();
     }
 }
@@ -229,8 +229,8 @@ void Game::renamePlayer(const QString &oldName, const QString &newName)
         m_renamedFrom.insert(oldName, newName);
     m_renamedFrom.removeIf([](const auto &entry) { return entry.key() == entry.value(); });
     m_window.showRoster(m_roster.plyrlist());
-    if (index == m_state.playernumber) {
-        m_state.playername = newName;
+    if (index == m_state.currentPlayer) {
+        m_state.currentName = newName;
         showRoll();
     }
 }

@@ -76,17 +76,17 @@ FairDicePanel::FairDicePanel(QWidget *parent)
     refresh();
 }
 
-void FairDicePanel::setLandings(Scope scope, GameSnapshot::Odds odds, const Landings &landings)
+void FairDicePanel::setLandings(Scope scope, GameState::Odds odds, const Landings &landings)
 {
-    m_landings[std::size_t(scope)][odds == GameSnapshot::Odds::Easy ? 1 : 0] = landings;
-    if (scope == this->scope() && (odds == GameSnapshot::Odds::Easy) == (this->odds() == GameSnapshot::Odds::Easy))
+    m_landings[std::size_t(scope)][odds == GameState::Odds::Easy ? 1 : 0] = landings;
+    if (scope == this->scope() && (odds == GameState::Odds::Easy) == (this->odds() == GameState::Odds::Easy))
         refresh();
 }
 
-void FairDicePanel::choose(Scope scope, GameSnapshot::Odds odds)
+void FairDicePanel::choose(Scope scope, GameState::Odds odds)
 {
     m_scope->setCurrentIndex(int(scope));
-    m_odds->setCurrentIndex(odds == GameSnapshot::Odds::Easy ? 1 : 0);
+    m_odds->setCurrentIndex(odds == GameState::Odds::Easy ? 1 : 0);
 }
 
 FairDicePanel::Scope FairDicePanel::scope() const
@@ -94,14 +94,14 @@ FairDicePanel::Scope FairDicePanel::scope() const
     return Scope(std::max(0, m_scope->currentIndex()));
 }
 
-GameSnapshot::Odds FairDicePanel::odds() const
+GameState::Odds FairDicePanel::odds() const
 {
-    return m_odds->currentIndex() == 1 ? GameSnapshot::Odds::Easy : GameSnapshot::Odds::Normal;
+    return m_odds->currentIndex() == 1 ? GameState::Odds::Easy : GameState::Odds::Normal;
 }
 
 const FairDicePanel::Landings &FairDicePanel::shownLandings() const
 {
-    return m_landings[std::size_t(scope())][odds() == GameSnapshot::Odds::Easy ? 1 : 0];
+    return m_landings[std::size_t(scope())][odds() == GameState::Odds::Easy ? 1 : 0];
 }
 
 void FairDicePanel::setNote(const QString &text)

@@ -25,10 +25,10 @@ public:
     explicit FairDicePanel(QWidget *parent = nullptr);
 
     // The landings of both scopes and both odds; shown at once.
-    void setLandings(Scope scope, GameSnapshot::Odds odds, const Landings &landings);
-    void choose(Scope scope, GameSnapshot::Odds odds);
+    void setLandings(Scope scope, GameState::Odds odds, const Landings &landings);
+    void choose(Scope scope, GameState::Odds odds);
     Scope scope() const;
-    GameSnapshot::Odds odds() const;
+    GameState::Odds odds() const;
     // What is shown now.
     const Landings &shownLandings() const;
     const FairnessTest::Result &result() const { return m_result; }

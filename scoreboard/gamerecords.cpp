@@ -148,7 +148,7 @@ std::optional<GameRecords::DiceTally> GameRecords::endedGamesDice(QString *error
     QHash<qint64, bool> easy;
     while (q.next()) {
         const auto snapshot = SnapshotCodec::decode(q.value(1).toByteArray());
-        easy.insert(q.value(0).toLongLong(), snapshot && snapshot->odds == GameSnapshot::Odds::Easy);
+        easy.insert(q.value(0).toLongLong(), snapshot && snapshot->odds == GameState::Odds::Easy);
     }
     tally.games = easy.size();
     if (!q.exec(u"SELECT e.game_id, e.pig_one, e.pig_two, COUNT(*) FROM events e JOIN games g ON g.id = e.game_id"

@@ -32,17 +32,17 @@ void ScoreboardModel::reset()
     m_easy = {};
 }
 
-void ScoreboardModel::follow(const GameSnapshot &after)
+void ScoreboardModel::follow(const GameState &after)
 {
     // Every marker takes the next round number: the count moved, a player
     // has just been prompted.
     if (after.roundCounter != m_snapshot.roundCounter
-        || (after.stage == GameSnapshot::Stage::Gameplay && m_snapshot.stage != GameSnapshot::Stage::Gameplay))
+        || (after.stage == GameState::Stage::Gameplay && m_snapshot.stage != GameState::Stage::Gameplay))
         m_promptedAt = now();
     m_snapshot = after;
 }
 
-void ScoreboardModel::gameBegun(const GameSnapshot &start)
+void ScoreboardModel::gameBegun(const GameState &start)
 {
     reset();
     m_snapshot = start;
@@ -60,26 +60,26 @@ void ScoreboardModel::gameEnded(const QString &winner)
     Q_EMIT changed();
 }
 
-void ScoreboardModel::resume(const GameSnapshot &now, const GameCourse &course, const QString &winner,
+void ScoreboardModel::resume(const GameState &now, const GameCourse &course, const QString &winner,
                              const Landings &landed)
 {
     reset();
     m_course = course;
     m_winner = winner;
-    (now.odds == GameSnapshot::Odds::Easy ? m_easy : m_normal) = landed;
+    (now.odds == GameState::Odds::Easy ? m_easy : m_normal) = landed;
     follow(now);
     Q_EMIT gameStarted();
     Q_EMIT pigsLanded();
     Q_EMIT changed();
 }
 
-void ScoreboardModel::viewChanged(const GameSnapshot &after)
+void ScoreboardModel::viewChanged(const GameState &after)
 {
     follow(after);
     Q_EMIT changed();
 }
 
-void ScoreboardModel::actionCommitted(const GameSnapshot &after, const JournalEvent &event)
+void ScoreboardModel::actionCommitted(const GameState &after, const JournalEvent &event)
 {
     using Kind = JournalEvent::Kind;
     const QStringList before = m_snapshot.players;
@@ -105,7 +105,7 @@ void ScoreboardModel::actionCommitted(const GameSnapshot &after, const JournalEv
     case Kind::PigOut:
     case Kind::Pass: {
         if (event.pigOne >= 0 && event.pigOne < 6 && event.pigTwo >= 0 && event.pigTwo < 6) {
-            Landings &counts = after.odds == GameSnapshot::Odds::Easy ? m_easy : m_normal;
+            Landings &counts = after.odds == GameState::Odds::Easy ? m_easy : m_normal;
             ++counts[std::size_t(event.pigOne)];
             ++counts[std::size_t(event.pigTwo)];
             landed = true;
@@ -209,9 +209,9 @@ QList<ScoreboardModel::Standing> ScoreboardModel::standings() const
     return rows;
 }
 
-ScoreboardModel::Landings ScoreboardModel::landings(GameSnapshot::Odds odds) const
+ScoreboardModel::Landings ScoreboardModel::landings(GameState::Odds odds) const
 {
-    return odds == GameSnapshot::Odds::Easy ? m_easy : m_normal;
+    return odds == GameState::Odds::Easy ? m_easy : m_normal;
 }
 
 QString ScoreboardModel::ageText(qint64 seconds)
@@ -229,10 +229,10 @@ QString ScoreboardModel::statusLine() const
     QStringList parts;
     parts.append(u"Link: "_s + (m_linkState.isEmpty() ? u"no report"_s : m_linkState));
     switch (m_snapshot.stage) {
-    case GameSnapshot::Stage::Start:
+    case GameState::Stage::Start:
         parts.append(u"Waiting for START"_s);
         break;
-    case GameSnapshot::Stage::Registration:
+    case GameState::Stage::Registration:
         if (m_registrations.scans == 0) {
             parts.append(u"Registration open: press REGS"_s);
         } else {
@@ -244,10 +244,10 @@ QString ScoreboardModel::statusLine() const
             parts.append(text);
         }
         break;
-    case GameSnapshot::Stage::Odds:
+    case GameState::Stage::Odds:
         parts.append(QString::number(m_snapshot.players.size()) + u" players; choosing the odds"_s);
         break;
-    case GameSnapshot::Stage::Gameplay:
+    case GameState::Stage::Gameplay:
         parts.append(currentPlayer() + u' ' + turnText());
         break;
     }

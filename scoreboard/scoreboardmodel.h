@@ -46,14 +46,14 @@ public:
 
     explicit ScoreboardModel(Clock clock = {}, QObject *parent = nullptr);
 
-    void actionCommitted(const GameSnapshot &after, const JournalEvent &event) override;
-    void viewChanged(const GameSnapshot &after) override;
-    void gameBegun(const GameSnapshot &start) override;
+    void actionCommitted(const GameState &after, const JournalEvent &event) override;
+    void viewChanged(const GameState &after) override;
+    void gameBegun(const GameState &start) override;
     void gameEnded(const QString &winner) override;
     // A game taken up where a previous run left it: its state, the turns
     // the games file kept of it, whoever had raised the alert and how its
     // pigs had landed, in the game's odds.
-    void resume(const GameSnapshot &now, const GameCourse &course, const QString &winner, const Landings &landed);
+    void resume(const GameState &now, const GameCourse &course, const QString &winner, const Landings &landed);
 
     void linkStateChanged(const QString &text) override;
     void memberJoined(const QString &name) override;
@@ -62,8 +62,8 @@ public:
 
     // Highest total first; the roster's order between equal totals.
     QList<Standing> standings() const;
-    const GameSnapshot &snapshot() const { return m_snapshot; }
-    bool inGameplay() const { return m_snapshot.stage == GameSnapshot::Stage::Gameplay; }
+    const GameState &snapshot() const { return m_snapshot; }
+    bool inGameplay() const { return m_snapshot.stage == GameState::Stage::Gameplay; }
     QString currentPlayer() const;
     qint64 runningRoll() const { return m_snapshot.rollTotal; }
     // Since the marker that prompted the current player; nothing outside the
@@ -78,8 +78,8 @@ public:
     std::optional<qint64> alertAmount() const;
     const GameCourse &course() const { return m_course; }
     // How the pigs of this game's throws landed, each pig counted.
-    Landings landings(GameSnapshot::Odds odds) const;
-    GameSnapshot::Odds odds() const { return m_snapshot.odds; }
+    Landings landings(GameState::Odds odds) const;
+    GameState::Odds odds() const { return m_snapshot.odds; }
 
     // One line: the link, the registrations, who is to play.
     QString statusLine() const;
@@ -100,10 +100,10 @@ Q_SIGNALS:
 private:
     QDateTime now() const;
     void reset();
-    void follow(const GameSnapshot &after);
+    void follow(const GameState &after);
 
     Clock m_clock;
-    GameSnapshot m_snapshot;
+    GameState m_snapshot;
     GameCourse m_course;
     Registrations m_registrations;
     QDateTime m_promptedAt;

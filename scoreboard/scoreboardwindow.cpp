@@ -260,7 +260,7 @@ void ScoreboardWindow::tick()
 void ScoreboardWindow::askForNewGame()
 {
     // Before START nothing is lost; after that a game ends for good.
-    if (m_model.snapshot().stage != GameSnapshot::Stage::Start || !m_model.snapshot().players.isEmpty()) {
+    if (m_model.snapshot().stage != GameState::Stage::Start || !m_model.snapshot().players.isEmpty()) {
         const QString question = m_model.winner().isEmpty()
             ? u"End this game, which nobody has won yet, and take the console back to START with an empty roster?"_s
             : u"End this game, won by "_s + m_model.winner()
@@ -537,9 +537,9 @@ void ScoreboardWindow::refreshDice()
             m_fairDice->setNote(u"All games: this one only ("_s + error + u")."_s);
         }
     }
-    for (const GameSnapshot::Odds odds : {GameSnapshot::Odds::Normal, GameSnapshot::Odds::Easy}) {
+    for (const GameState::Odds odds : {GameState::Odds::Normal, GameState::Odds::Easy}) {
         const auto game = m_model.landings(odds);
-        auto all = odds == GameSnapshot::Odds::Easy ? m_keptDice->easy : m_keptDice->normal;
+        auto all = odds == GameState::Odds::Easy ? m_keptDice->easy : m_keptDice->normal;
         for (std::size_t k = 0; k < all.size(); ++k)
             all[k] += game[k];
         m_fairDice->setLandings(FairDicePanel::Scope::ThisGame, odds, game);

@@ -105,7 +105,7 @@ const ThrowOdds::Chances &ThrowOdds::easy()
     return chances;
 }
 
-const ThrowOdds::Chances &ThrowOdds::of(GameSnapshot::Odds odds)
+const ThrowOdds::Chances &ThrowOdds::of(GameState::Odds odds)
 {
-    return odds == GameSnapshot::Odds::Easy ? easy() : normal();
+    return odds == GameState::Odds::Easy ? easy() : normal();
 }

@@ -18,5 +18,5 @@ public:
     // The easy odds: one draw per pig.
     static const Chances &easy();
     // The chances of the odds given; the normal ones for Odds::None.
-    static const Chances &of(GameSnapshot::Odds odds);
+    static const Chances &of(GameState::Odds odds);
 };

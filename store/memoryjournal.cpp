@@ -17,7 +17,7 @@ bool MemoryJournal::refuse()
     return false;
 }
 
-bool MemoryJournal::startIfPending(const GameSnapshot &after)
+bool MemoryJournal::startIfPending(const GameState &after)
 {
     // Before the first REGS there is nothing to keep; a game whose start
     // failed begins with the first action kept.
@@ -63,7 +63,7 @@ bool MemoryJournal::resumeGame(qint64 id)
     return true;
 }
 
-bool MemoryJournal::beginGame(const GameSnapshot &start)
+bool MemoryJournal::beginGame(const GameState &start)
 {
     if (m_failing) {
         m_current = -1;
@@ -111,12 +111,12 @@ bool MemoryJournal::endGame(qint64 id)
     return true;
 }
 
-GameSnapshot MemoryJournal::snapshot() const
+GameState MemoryJournal::snapshot() const
 {
-    return m_current >= 0 ? m_games.at(m_current).record.snapshot : GameSnapshot();
+    return m_current >= 0 ? m_games.at(m_current).record.snapshot : GameState();
 }
 
-bool MemoryJournal::commitOutcome(const GameSnapshot &after, const JournalEvent &event)
+bool MemoryJournal::commitOutcome(const GameState &after, const JournalEvent &event)
 {
     if (m_failing)
         return refuse();
@@ -144,7 +144,7 @@ bool MemoryJournal::endAction()
     return true;
 }
 
-bool MemoryJournal::saveView(const GameSnapshot &after)
+bool MemoryJournal::saveView(const GameState &after)
 {
     if (m_failing)
         return refuse();

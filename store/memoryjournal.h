@@ -28,18 +28,18 @@ public:
     QString lastError() const override { return m_error; }
     std::optional<JournalGame> unendedGame() override;
     bool resumeGame(qint64 id) override;
-    bool beginGame(const GameSnapshot &start) override;
+    bool beginGame(const GameState &start) override;
     bool hasGame() const override { return m_current >= 0; }
     qint64 gameId() const override;
     QString winner() const override;
     bool endGame(qint64 id) override;
-    bool commitOutcome(const GameSnapshot &after, const JournalEvent &event) override;
+    bool commitOutcome(const GameState &after, const JournalEvent &event) override;
     bool endAction() override;
-    bool saveView(const GameSnapshot &after) override;
+    bool saveView(const GameState &after) override;
 
     const QList<Game> &games() const { return m_games; }
     // The current game's state as last committed; the start state without a game.
-    GameSnapshot snapshot() const;
+    GameState snapshot() const;
     // An action has been committed and not yet ended.
     bool actionOpen() const { return m_openEvent >= 0; }
     // Makes every write fail as a full disk does, until set back.
@@ -48,7 +48,7 @@ public:
 private:
     QDateTime now() const;
     bool refuse();
-    bool startIfPending(const GameSnapshot &after);
+    bool startIfPending(const GameState &after);
     Game *find(qint64 id);
 
     Clock m_clock;

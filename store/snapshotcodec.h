@@ -11,7 +11,7 @@
 class SnapshotCodec
 {
 public:
-    static QByteArray encode(const GameSnapshot &snapshot);
+    static QByteArray encode(const GameState &snapshot);
     // Nothing when the text is not a snapshot or holds a value out of range.
-    static std::optional<GameSnapshot> decode(const QByteArray &data);
+    static std::optional<GameState> decode(const QByteArray &data);
 };

@@ -317,7 +317,7 @@ void SqliteJournal::close()
     m_startPending = false;
     m_lastEvent = 0;
     m_winner.clear();
-    m_committed = GameSnapshot();
+    m_committed = GameState();
     m_firstRound = 0;
 }
 
@@ -340,7 +340,7 @@ std::optional<JournalGame> SqliteJournal::unendedGame()
     game.id = q.value(0).toLongLong();
     game.started = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
     game.winner = q.value(2).toString();
-    const std::optional<GameSnapshot> snapshot = SnapshotCodec::decode(q.value(3).toByteArray());
+    const std::optional<GameState> snapshot = SnapshotCodec::decode(q.value(3).toByteArray());
     const QVariant lastEvent = q.value(4);
     if (!snapshot) {
         fail(Fault::Damaged, u"the last game in "_s % QDir::toNativeSeparators(m_path) % u" cannot be read"_s);
@@ -385,7 +385,7 @@ bool SqliteJournal::resumeGame(qint64 id)
     if (!q.next())
         return fail(Fault::WriteFailed,
                     u"game "_s % QString::number(id) % u" is not open in "_s % QDir::toNativeSeparators(m_path));
-    const std::optional<GameSnapshot> snapshot = SnapshotCodec::decode(q.value(0).toByteArray());
+    const std::optional<GameState> snapshot = SnapshotCodec::decode(q.value(0).toByteArray());
     if (!snapshot)
         return fail(Fault::Damaged,
                     u"game "_s % QString::number(id) % u" in "_s % QDir::toNativeSeparators(m_path)
@@ -400,7 +400,7 @@ bool SqliteJournal::resumeGame(qint64 id)
     return true;
 }
 
-bool SqliteJournal::beginGame(const GameSnapshot &start)
+bool SqliteJournal::beginGame(const GameState &start)
 {
     if (!isOpen())
         return fail(Fault::WriteFailed, u"no games file is open"_s);
@@ -428,7 +428,7 @@ bool SqliteJournal::beginGame(const GameSnapshot &start)
         error = q.lastError();
     if (ok) {
         m_gameId = q.lastInsertId().toLongLong();
-        m_committed = GameSnapshot();
+        m_committed = GameState();
         ok = syncPlayers(start, &error);
     }
     if (ok && !st.commit.exec()) {
@@ -473,12 +473,12 @@ bool SqliteJournal::endGame(qint64 id)
     return true;
 }
 
-bool SqliteJournal::commitOutcome(const GameSnapshot &after, const JournalEvent &event)
+bool SqliteJournal::commitOutcome(const GameState &after, const JournalEvent &event)
 {
     return write(after, &event);
 }
 
-bool SqliteJournal::saveView(const GameSnapshot &after)
+bool SqliteJournal::saveView(const GameState &after)
 {
     return write(after, nullptr);
 }
@@ -506,7 +506,7 @@ bool SqliteJournal::endAction()
     return true;
 }
 
-bool SqliteJournal::write(const GameSnapshot &after, const JournalEvent *event)
+bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
 {
     if (!isOpen())
         return fail(Fault::WriteFailed, u"no games file is open"_s);
@@ -576,17 +576,17 @@ bool SqliteJournal::write(const GameSnapshot &after, const JournalEvent *event)
     return true;
 }
 
-bool SqliteJournal::syncPlayers(const GameSnapshot &after, QSqlError *error)
+bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error)
 {
     Statements &st = *m_statements;
-    const GameSnapshot &before = m_committed;
+    const GameState &before = m_committed;
     if (after.players != before.players) {
         for (const QString &name : before.players) {
             if (after.players.contains(name))
                 continue;
             // A name that left during registration never played; one removed
             // later played and keeps its record.
-            QSqlQuery &q = after.stage <= GameSnapshot::Stage::Registration ? st.removePlayer : st.markRemoved;
+            QSqlQuery &q = after.stage <= GameState::Stage::Registration ? st.removePlayer : st.markRemoved;
             q.bindValue(0, m_gameId);
             q.bindValue(1, asName(name));
             if (!q.exec()) {

@@ -60,14 +60,14 @@ public:
     QString lastError() const override { return m_error; }
     std::optional<JournalGame> unendedGame() override;
     bool resumeGame(qint64 id) override;
-    bool beginGame(const GameSnapshot &start) override;
+    bool beginGame(const GameState &start) override;
     bool hasGame() const override { return m_gameId != 0; }
     qint64 gameId() const override { return m_gameId; }
     QString winner() const override { return m_winner; }
     bool endGame(qint64 id) override;
-    bool commitOutcome(const GameSnapshot &after, const JournalEvent &event) override;
+    bool commitOutcome(const GameState &after, const JournalEvent &event) override;
     bool endAction() override;
-    bool saveView(const GameSnapshot &after) override;
+    bool saveView(const GameState &after) override;
 
     static Fault classify(const QSqlError &error);
     // The line that tells the host what fault stops the games file, named
@@ -95,8 +95,8 @@ private:
     bool configure();
     bool prepareStatements();
     void close();
-    bool write(const GameSnapshot &after, const JournalEvent *event);
-    bool syncPlayers(const GameSnapshot &after, QSqlError *error);
+    bool write(const GameState &after, const JournalEvent *event);
+    bool syncPlayers(const GameState &after, QSqlError *error);
     bool applyEvent(const JournalEvent &event, QSqlError *error);
     void markNoGameOpen(bool none);
 
@@ -113,7 +113,7 @@ private:
     bool m_startPending = false; // beginGame() could not write
     qint64 m_lastEvent = 0;
     QString m_winner;
-    GameSnapshot m_committed; // as the file holds it
+    GameState m_committed; // as the file holds it
     // The round counter before this game's first marker: the console's round
     // numbers go on from game to game, a game's rounds are its own.
     qint64 m_firstRound = 0;

@@ -1,12 +1,13 @@
 // The programs' command lines, run as a user runs them: from a shell with or
 // without a display.
-#include "backends.h"
-#include "hostprogram.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
 
 #include "hogversion.h"
 #include "support/scratchhome.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -24,8 +25,8 @@ private Q_SLOTS:
     void initTestCase();
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
-    void refusesWhatDoesNothing_data();
-    void refusesWhatDoesNothing();
+    void refusesEveryUsageErrorAlike_data();
+    void refusesEveryUsageErrorAlike();
     void takesWhatItUses_data();
     void takesWhatItUses();
 
@@ -111,10 +112,19 @@ void TestCommandLine::answersWithoutADisplay()
                  qPrintable(option + " is not in:\n" + out));
 }
 
-void TestCommandLine::refusesWhatDoesNothing_data()
+// Every usage error of either program ends alike: status 2, the program's
+// name before what is wrong, and a line that points to --help.
+void TestCommandLine::refusesEveryUsageErrorAlike_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("message"); // what the program says, after "hogtumble: "
+    QTest::addColumn<QString>("message");     // what the program says, after "hogtumble: "
+    QTest::addColumn<bool>("withoutWindows"); // refused with no window system at all
+
+    const QString console = QStringLiteral(HOG_PROGRAM);
+    const QString card = QStringLiteral(HOG_CARD_PROGRAM);
+    // The console's rows; withoutWindows tells which it refuses before opening a window system.
+    const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(name) << console; };
 
     // Refused before any connection is tried, so the server need not exist.
     const QStringList irc{"--irc", "127.0.0.1:1", "--channel", "pigs", "--nick", "Hoster"};
@@ -122,57 +132,116 @@ void TestCommandLine::refusesWhatDoesNothing_data()
     const QString inRoom = " belongs to an IRC room and does nothing in the simulated room "
                            "(host on IRC with --irc HOST[:PORT])";
 
-    QTest::newRow("--play-as on IRC") << irc + QStringList{"--play-as", "Amy"}
-                                      << "--play-as" + onIrc + ": to play along, join the room with hogtumble-card";
-    QTest::newRow("--players on IRC") << irc + QStringList{"--players", "Ann,Bob"} << "--players" + onIrc;
-    QTest::newRow("--seed on IRC") << irc + QStringList{"--seed", "7"} << "--seed" + onIrc;
-    QTest::newRow("--host-name on IRC") << irc + QStringList{"--host-name", "Dealer"} << "--host-name" + onIrc;
-    QTest::newRow("--channel in the room") << QStringList{"--channel", "pigs"} << "--channel" + inRoom;
-    QTest::newRow("--nick in the room") << QStringList{"--nick", "Hoster"} << "--nick" + inRoom;
-    QTest::newRow("--tls in the room") << QStringList{"--tls"} << "--tls" + inRoom;
-    QTest::newRow("--scrollback in the room") << QStringList{"--scrollback", "50"} << "--scrollback" + inRoom;
-    QTest::newRow("--encoding in the room") << QStringList{"--encoding=cp1252"} << "--encoding" + inRoom;
-    QTest::newRow("--encoding its default in the room") << QStringList{"--encoding", "utf-8"} << "--encoding" + inRoom;
-    QTest::newRow("--nick with --backend none") << QStringList{"--backend", "none", "--nick", "Hoster"}
-                                                << "--nick belongs to an IRC room and does nothing with --backend none";
-    QTest::newRow("--seed with --backend none")
-        << QStringList{"--backend", "none", "--seed", "7"}
-        << "--seed belongs to the simulated room and does nothing with --backend none";
-    QTest::newRow("a stray word") << QStringList{
-        "--seed", "7",
-        "seven"} << "\"seven\" is no option; every setting is given as one, such as --seed 7 (see --help)";
-    QTest::newRow("a stray word on IRC") << irc
-            + QStringList{
-                "#pigs"} << "\"#pigs\" is no option; every setting is given as one, such as --seed 7 (see --help)";
-    QTest::newRow("--backend irc without --irc")
-        << QStringList{"--backend", "irc", "--channel", "pigs", "--nick", "Hoster"}
-        << "the IRC server is missing: --backend irc needs --irc HOST[:PORT]";
-    QTest::newRow("--irc with --backend room") << QStringList{"--backend", "room"}
-            + irc << "--irc hosts on an IRC room and --backend room does not: give only one of them";
-    QTest::newRow("--resume and --new-game")
-        << QStringList{"--resume", "--new-game"} << "--resume and --new-game exclude each other";
-    QTest::newRow("--csv without a report")
-        << QStringList{"--backend", "none", "--csv"} << "--csv needs --history or --stats";
-    QTest::newRow("--history with --resume")
-        << QStringList{"--history", "--resume"} << "--history and --stats do not open a game";
-    QTest::newRow("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
-                                        << "unknown backend \"dde\" (known: room, irc, none)";
+    row("--play-as on IRC") << irc + QStringList{"--play-as", "Amy"}
+                            << "--play-as" + onIrc + ": to play along, join the room with hogtumble-card" << false;
+    row("--players on IRC") << irc + QStringList{"--players", "Ann,Bob"} << "--players" + onIrc << false;
+    row("--seed on IRC") << irc + QStringList{"--seed", "7"} << "--seed" + onIrc << false;
+    row("--host-name on IRC") << irc + QStringList{"--host-name", "Dealer"} << "--host-name" + onIrc << false;
+    row("--channel in the room") << QStringList{"--channel", "pigs"} << "--channel" + inRoom << false;
+    row("--nick in the room") << QStringList{"--nick", "Hoster"} << "--nick" + inRoom << false;
+    row("--tls in the room") << QStringList{"--tls"} << "--tls" + inRoom << false;
+    row("--scrollback in the room") << QStringList{"--scrollback", "50"} << "--scrollback" + inRoom << false;
+    row("--encoding in the room") << QStringList{"--encoding=cp1252"} << "--encoding" + inRoom << false;
+    row("--encoding its default in the room") << QStringList{"--encoding", "utf-8"} << "--encoding" + inRoom << false;
+    row("--nick with --backend none") << QStringList{"--backend", "none", "--nick", "Hoster"}
+                                      << "--nick belongs to an IRC room and does nothing with --backend none" << false;
+    row("--seed with --backend none") << QStringList{"--backend", "none", "--seed", "7"}
+                                      << "--seed belongs to the simulated room and does nothing with --backend none"
+                                      << false;
+    row("a stray word") << QStringList{"--seed", "7", "seven"}
+                        << "\"seven\" is no option; every setting is given as one, such as --seed 7 (see --help)"
+                        << false;
+    row("a stray word on IRC") << irc + QStringList{"#pigs"}
+                               << "\"#pigs\" is no option; every setting is given as one, such as --seed 7 (see --help)"
+                               << false;
+    row("--backend irc without --irc") << QStringList{"--backend", "irc", "--channel", "pigs", "--nick", "Hoster"}
+                                       << "the IRC server is missing: --backend irc needs --irc HOST[:PORT]" << false;
+    row("--irc with --backend room") << QStringList{"--backend", "room"} + irc
+                                     << "--irc hosts on an IRC room and --backend room does not: give only one of them"
+                                     << false;
+    row("--resume and --new-game") << QStringList{"--resume", "--new-game"}
+                                   << "--resume and --new-game exclude each other" << false;
+    row("--csv without a report") << QStringList{"--backend", "none", "--csv"} << "--csv needs --history or --stats"
+                                  << false;
+    row("--history with --resume") << QStringList{"--history", "--resume"} << "--history and --stats do not open a game"
+                                   << false;
+    row("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
+                              << "unknown backend \"dde\" (known: room, irc, none)" << false;
+
+    // Options the reports make no use of, as the console refuses its own.
+    row("--seed with --history") << QStringList{"--history", "--seed", "7"}
+                                 << "--seed does nothing with --history, which only prints from the games file" << true;
+    row("--plain-words with --stats")
+        << QStringList{"--stats", "--plain-words"}
+        << "--plain-words does nothing with --stats, which only prints from the games file" << true;
+    row("--irc with --history --csv") << QStringList{"--history", "--csv", "--irc", "127.0.0.1"}
+                                      << "--irc does nothing with --history, which only prints from the games file"
+                                      << true;
+    row("--no-scoreboard with --stats")
+        << QStringList{"--stats", "--no-scoreboard"}
+        << "--no-scoreboard does nothing with --stats, which only prints from the games file" << true;
+    row("a stray word with --history") << QStringList{"--history", "seven"}
+                                       << "\"seven\" is no option, and --history takes no word" << true;
+
+    // What the parser cannot take, answered before a window system.
+    row("an unknown option") << QStringList{"--bogus"} << "--bogus is no option" << true;
+    row("an unknown short option") << QStringList{"-x", "--seed", "7"} << "-x is no option" << true;
+    row("an unknown option with --help") << QStringList{"--help", "--bogus"} << "--bogus is no option" << true;
+    row("an unknown option beside the window system's")
+        << QStringList{"-platform", "offscreen", "--bogus"} << "--bogus is no option" << true;
+    row("a value missing") << QStringList{"--seed"} << "missing value after '--seed'" << true;
+    row("a value to a flag") << QStringList{"--tls=yes"} << "unexpected value after '--tls'" << true;
+    row("an unknown option with --history") << QStringList{"--history", "--bogus"} << "--bogus is no option" << true;
+
+    // The card's.
+    const QStringList room{"--channel", "pigs", "--nick", "amy", "--host", "hoster"};
+    const QString noRoom = "give the room with --irc HOST[:PORT] --channel CHANNEL --nick NICK --host HOSTNICK";
+    const auto cardRow = [&](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(u"card: " % QString::fromLatin1(name))) << card;
+    };
+    cardRow("an unknown option") << QStringList{"--bogus"} << "--bogus is no option" << true;
+    cardRow("a value missing") << QStringList{"--irc"} << "missing value after '--irc'" << true;
+    cardRow("nothing") << QStringList{} << noRoom << false;
+    cardRow("all but the server") << room << noRoom << false;
+    cardRow("a stray word") << QStringList{"--irc", "127.0.0.1"} + room + QStringList{"seven"}
+                            << "\"seven\" is no option; every setting is given as one, such as --nick Amy" << false;
+    cardRow("port out of range") << QStringList{"--irc", "127.0.0.1:70000"} + room
+                                 << "the IRC server \"127.0.0.1:70000\" is not HOST or HOST:PORT with a port of 1 to "
+                                    "65535"
+                                 << false;
+    cardRow("no host nick") << QStringList{"--irc", "127.0.0.1", "--channel", "pigs", "--nick", "amy"}
+                            << "the host's nick (--host) is missing" << false;
+    cardRow("no nick") << QStringList{"--irc", "127.0.0.1", "--channel", "pigs"} << "the nick (--nick) is missing"
+                       << false;
+    cardRow("nick IRC refuses") << QStringList{"--irc",  "127.0.0.1", "--channel", "pigs",
+                                               "--nick", "1amy",      "--host",    "hoster"}
+                                << "the nick (--nick) \"1amy\" is no IRC nick (letters, digits and -[]\\`_^{|} only, "
+                                   "not starting with a digit or -)"
+                                << false;
+    cardRow("unknown encoding") << QStringList{"--irc", "127.0.0.1", "--encoding", "latin1"} + room
+                                << "the encoding \"latin1\" is neither utf-8 nor cp1252" << false;
 }
 
-void TestCommandLine::refusesWhatDoesNothing()
+void TestCommandLine::refusesEveryUsageErrorAlike()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, args);
     QFETCH(QString, message);
+    QFETCH(bool, withoutWindows);
 
-    // A window system that needs no display, as the other tests have.
+    // A window system that needs no display, as the other tests have, or
+    // none at all for what is refused before one is opened.
     const ScratchHome::Run outcome = m_home.run(
-        QStringLiteral(HOG_PROGRAM), args, m_home.environment(ScratchHome::Display::OffscreenWithoutDisplay), kWaitMs);
-    const QString err = QString::fromLocal8Bit(outcome.err);
+        program, args,
+        m_home.environment(withoutWindows ? ScratchHome::Display::None : ScratchHome::Display::OffscreenWithoutDisplay),
+        kWaitMs);
     QVERIFY2(outcome.finished, "the program went on with an option it makes no use of");
     QCOMPARE(outcome.status, QProcess::NormalExit);
-    QVERIFY2(outcome.exitCode == 2, qPrintable(QString::number(outcome.exitCode) + ": " + err));
-    // Qt may have a word of its own on the way.
-    QVERIFY2(err.split(u'\n').contains("hogtumble: " + message), qPrintable(err));
+    QVERIFY2(outcome.exitCode == 2, qPrintable(outcome.report()));
+    QString why;
+    const QString refusal = outcome.usageRefusal(&why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(refusal, message);
 }
 
 void TestCommandLine::takesWhatItUses_data()

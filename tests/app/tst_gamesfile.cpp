@@ -2,7 +2,7 @@
 // cannot use is said in one line and the console plays on without it, and a
 // second console never takes over the game the first is running.
 #include "game/gamejournal.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QDeadlineTimer>
@@ -12,25 +12,54 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr uid_t kNobody = 65534;
 
-GameSnapshot openGame()
+// Root writes a file whatever its permissions say, by these capabilities.
+// Without them it meets the permissions as their owner does, and still
+// reaches all it owns: a build in a folder only root may enter, which a
+// process of another user could not even start. Called between fork and
+// exec, so only system calls.
+bool dropPowerOverPermissions()
 {
-    GameSnapshot s;
-    s.stage = GameSnapshot::Stage::Gameplay;
+    constexpr int kCaps[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+    // Out of the bounding set first: a program root starts gets every
+    // capability the set holds.
+    for (const int cap : kCaps) {
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0)
+            return false;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int cap : kCaps) {
+        const __u32 bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+GameState openGame()
+{
+    GameState s;
+    s.stage = GameState::Stage::Gameplay;
     s.players = {"Al", "Bo"};
     s.scores = {10, 30};
     s.totalPlayers = 2;
     s.currentPlayer = 1;
     s.currentName = "Bo";
     s.roundCounter = 12;
-    s.odds = GameSnapshot::Odds::Easy;
+    s.odds = GameState::Odds::Easy;
     s.fixShown = true;
     return s;
 }
@@ -39,17 +68,17 @@ GameSnapshot openGame()
 class Console
 {
 public:
-    Console(const ScratchHome &home, const QStringList &args, bool unprivileged = false)
+    Console(const ScratchHome &home, const QStringList &args, bool heedsPermissions = false)
     {
         QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
-        // The home is open to everyone, as a runtime folder must not be.
-        env.insert("XDG_RUNTIME_DIR", home.filePath(unprivileged ? "runtime-nobody" : "runtime"));
+        // A runtime folder of its own, open to its owner alone as one must be.
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home.path());
-        if (unprivileged) {
+        if (heedsPermissions) {
             m_process.setChildProcessModifier([] {
-                if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
-                    _exit(120);
+                if (::geteuid() == 0 && !dropPowerOverPermissions())
+                    ::_exit(120);
             });
         }
         // What it says on standard error is what is waited for.
@@ -119,15 +148,9 @@ void TestGamesFile::init()
     m_home = std::make_unique<ScratchHome>();
     QVERIFY(m_home->isValid());
     QVERIFY(QDir(m_home->path()).mkpath("runtime"));
-    QVERIFY(QDir(m_home->path()).mkpath("runtime-nobody"));
     QVERIFY(QDir(m_home->path()).mkpath("files"));
     QFile::setPermissions(m_home->filePath("runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // An unprivileged console works in the home and owns its runtime folder.
-    ::chmod(QFile::encodeName(m_home->path()).constData(), 0777);
-    ::chmod(QFile::encodeName(m_home->filePath("runtime-nobody")).constData(), 0700);
-    if (geteuid() == 0)
-        QCOMPARE(::chown(QFile::encodeName(m_home->filePath("runtime-nobody")).constData(), kNobody, kNobody), 0);
 }
 
 void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn_data()
@@ -149,7 +172,7 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
     QFETCH(QString, setup);
     QFETCH(QString, message);
     const QString path = m_home->filePath("files/games.sqlite");
-    bool unprivileged = false;
+    bool heedsPermissions = false;
     QSqlDatabase holder;
     if (setup == "random bytes")
         QVERIFY(StoreFixture::writeNoise(path));
@@ -158,9 +181,9 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
     if (setup == "newer") {
         QVERIFY(StoreFixture::runSql(path, {"UPDATE schema_version SET version = 99"}));
     } else if (setup == "read-only") {
-        // Root writes whatever the permissions say: the console runs as
-        // nobody then.
-        unprivileged = geteuid() == 0;
+        // Root writes whatever the permissions say: the console runs
+        // without that power then.
+        heedsPermissions = geteuid() == 0;
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QVERIFY(QFile::setPermissions(m_home->filePath("files"),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
@@ -176,7 +199,7 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
     const QByteArray before = StoreFixture::hashOf(path);
 
     {
-        Console console(*m_home, {"--data", path}, unprivileged);
+        Console console(*m_home, {"--data", path}, heedsPermissions);
         const QString line = console.firstComplaint();
         QVERIFY2(line.startsWith("hogtumble: ") && line.contains(message), qPrintable(line));
         QVERIFY2(line.endsWith("; this game is kept in memory only"), qPrintable(line));

@@ -1,19 +1,19 @@
 // The scoreboard beside the console as the program opens it: shown at start
 // or kept closed, F2 and the close box, and the console that ends it.
-#include "backends.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
+#include "app/scoreboardcompanion.h"
 #include "consoleworld.h"
-#include "hostprogram.h"
-#include "scoreboardcompanion.h"
 
 #include "console/consolewindow.h"
 #include "game/gametexts.h"
 #include "scoreboard/chartkit.h"
 #include "scoreboard/scoreboardmodel.h"
-#include "scoreboard/tabletext.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/chatworld.h"
 #include "support/recordingwadapi.h"
 #include "support/scratchhome.h"
+#include "tabletext.h"
 
 #include <QCommandLineParser>
 #include <QLabel>
@@ -25,6 +25,34 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program as main() puts it together, on the recording backend: the
+// games file settled first when one is given, the console started, the
+// scoreboard beside it.
+struct ProgramRun
+{
+    // false when the games file gave a problem or the console did not start.
+    bool start(const QString &gamesFile, bool shown, std::optional<StoreOptions::OpenGame> openGame = std::nullopt)
+    {
+        if (openGame && !program.openGames(StoreFixture::options(gamesFile, *openGame), {}).isEmpty())
+            return false;
+        QString why;
+        if (!program.start(&why))
+            return false;
+        companion.emplace(program, model, gamesFile, shown);
+        return true;
+    }
+
+    // Outlives the link, which reports to it to the end, as in main().
+    ScoreboardModel model;
+    RecordingWadapi link;
+    HostProgram program{link};
+    std::optional<ScoreboardCompanion> companion;
+};
+
+} // namespace
 
 class TestScoreboardCompanion : public QObject
 {
@@ -87,12 +115,10 @@ void TestScoreboardCompanion::shownBesideTheConsole_data()
 void TestScoreboardCompanion::shownBesideTheConsole()
 {
     QFETCH(bool, atStart);
-    RecordingWadapi link;
-    HostProgram program(link);
-    QString why;
-    QVERIFY(program.start(&why));
-    ScoreboardModel model;
-    ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), atStart);
+    ProgramRun run;
+    QVERIFY(run.start(m_dir.filePath(u"games.sqlite"_s), atStart));
+    HostProgram &program = run.program;
+    ScoreboardCompanion &companion = *run.companion;
     ConsoleWindow *console = program.window();
     QTRY_VERIFY(companion.window());
     ScoreboardWindow *board = companion.window();
@@ -143,12 +169,10 @@ void TestScoreboardCompanion::linkOptionsStillChecked()
 
 void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
 {
-    RecordingWadapi link;
-    HostProgram program(link);
-    QString why;
-    QVERIFY(program.start(&why));
-    ScoreboardModel model;
-    ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), true);
+    ProgramRun run;
+    QVERIFY(run.start(m_dir.filePath(u"games.sqlite"_s), true));
+    HostProgram &program = run.program;
+    ScoreboardCompanion &companion = *run.companion;
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
     companion.window()->setConfirmer([](const QString &) { return true; });
     auto *start = program.window()->findChild<QWidget *>(u"START"_s);
@@ -185,13 +209,12 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     bool lastTurnEnded = false;
     {
         // The first run plays three turns and is gone without ending the game.
-        ScoreboardModel model;
-        RecordingWadapi link;
-        HostProgram program(link);
-        QVERIFY(program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::NewGame), {}).isEmpty());
-        QString why;
-        QVERIFY(program.start(&why));
-        ScoreboardCompanion companion(program, model, path, true);
+        ProgramRun run;
+        QVERIFY(run.start(path, true, StoreOptions::OpenGame::NewGame));
+        const ScoreboardModel &model = run.model;
+        RecordingWadapi &link = run.link;
+        HostProgram &program = run.program;
+        ScoreboardCompanion &companion = *run.companion;
         QTRY_VERIFY(companion.window() && companion.window()->isVisible());
         ConsoleWindow &console = *program.window();
         for (const QString &name : {u"Truffle"_s, u"Bacon"_s})
@@ -204,23 +227,23 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
         // game stays open for the next run. The pigs land as they will.
         console.findChild<QLineEdit *>(u"ALERTset"_s)->setText(u"1000"_s);
         for (int turn = 0; turn < 3; ++turn) {
-            const QString player = console.game().state().playername;
+            const QString player = console.game().state().currentName;
             link.appendChatLine(ChatWorld::esp(player, GameTexts::kRollTag.toString()));
             QTest::mouseClick(pigs, Qt::LeftButton);
-            if (console.game().state().playername == player) {
+            if (console.game().state().currentName == player) {
                 link.appendChatLine(ChatWorld::esp(player, GameTexts::kPassTag.toString()));
                 QTest::mouseClick(pigs, Qt::LeftButton);
             }
-            QVERIFY(console.game().state().playername != player);
+            QVERIFY(console.game().state().currentName != player);
         }
-        const QString last = console.game().state().playername;
+        const QString last = console.game().state().currentName;
         link.appendChatLine(ChatWorld::esp(last, GameTexts::kRollTag.toString()));
         QTest::mouseClick(pigs, Qt::LeftButton);
         // A Pig Out of that last throw ends a fourth turn.
-        lastTurnEnded = console.game().state().playername != last;
+        lastTurnEnded = console.game().state().currentName != last;
         QVERIFY(model.winner().isEmpty());
         played = model.standings();
-        landed = model.landings(GameSnapshot::Odds::Easy);
+        landed = model.landings(GameState::Odds::Easy);
         shown = tableText(companion.window()->findChild<QTableWidget *>(u"standings"_s));
         players = console.game().roster().plyrlist();
         QTRY_VERIFY(companion.window()->courseChart());
@@ -239,13 +262,11 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
 
     // The next run resumes it: the scoreboard stands where the game stood,
     // turns, Pig Outs, best turns, the chart and the dice included.
-    ScoreboardModel model;
-    RecordingWadapi link;
-    HostProgram program(link);
-    QVERIFY(program.openGames(StoreFixture::options(path, StoreOptions::OpenGame::Resume), {}).isEmpty());
-    QString why;
-    QVERIFY(program.start(&why));
-    ScoreboardCompanion companion(program, model, path, true);
+    ProgramRun run;
+    QVERIFY(run.start(path, true, StoreOptions::OpenGame::Resume));
+    const ScoreboardModel &model = run.model;
+    HostProgram &program = run.program;
+    ScoreboardCompanion &companion = *run.companion;
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
     QCOMPARE(model.standings(), played);
     auto *standings = companion.window()->findChild<QTableWidget *>(u"standings"_s);
@@ -259,18 +280,16 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     QTRY_VERIFY(companion.window()->courseChart());
     QCOMPARE(linesOf(*companion.window(), players), chart);
     // This game's pigs, for the fair dice tab.
-    QVERIFY(model.landings(GameSnapshot::Odds::Easy) == landed);
+    QVERIFY(model.landings(GameState::Odds::Easy) == landed);
     program.window()->hide();
 }
 
 void TestScoreboardCompanion::closesWithTheConsole()
 {
-    RecordingWadapi link;
-    HostProgram program(link);
-    QString why;
-    QVERIFY(program.start(&why));
-    ScoreboardModel model;
-    ScoreboardCompanion companion(program, model, m_dir.filePath(u"games.sqlite"_s), true);
+    ProgramRun run;
+    QVERIFY(run.start(m_dir.filePath(u"games.sqlite"_s), true));
+    HostProgram &program = run.program;
+    ScoreboardCompanion &companion = *run.companion;
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
     const LoopEnd end = closeAndRunLoop(program.window());
     QCOMPARE(end.status, 0);

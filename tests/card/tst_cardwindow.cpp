@@ -9,9 +9,10 @@
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
-#include "support/fakegamewindow.h"
+#include "support/fakegamedisplay.h"
+#include "support/ircgame.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scriptedrandom.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ircroom.h"
+#include "support/ircroom.h"
 
 #include <memory>
 
@@ -34,30 +35,11 @@ using IrcRoom::kWaitMs;
 using IrcRoom::settingsFor;
 
 // The console's side: a real game on the IRC backend.
-struct Host
+struct Host : IrcGame
 {
     explicit Host(quint16 port)
-        : backend(settingsFor(port, kHostNick), transcript)
-        // The console's lag wait: the event loop runs, so the link works.
-        , chat(backend, [](int) { QCoreApplication::processEvents(); })
-        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
-        , game(chat, reader, random, window)
+        : IrcGame(settingsFor(port, kHostNick))
     {}
-
-    // How often the host's chat text holds this ESP.
-    qsizetype espsFrom(const QString &from, QStringView text) const
-    {
-        return transcript.lines().count(u"ESP from " % from % u": " % text);
-    }
-
-    Transcript transcript;
-    IrcBackend backend;
-    ChatLink chat;
-    QTemporaryDir dir;
-    ChatLogReader reader;
-    ScriptedRandom random;
-    FakeGameWindow window;
-    Game game;
 };
 
 // The players' program as its main puts it together.
@@ -107,8 +89,6 @@ private Q_SLOTS:
     void closedWindowJoinsNothing();
     void programJoinsTheRoom_data();
     void programJoinsTheRoom();
-    void programRefusesWhatItCannotUse_data();
-    void programRefusesWhatItCannotUse();
 
 private:
     // Shows the window and brings its link up under the expected nick.
@@ -168,7 +148,7 @@ void TestCardWindow::playsThroughTheHost()
 
     h.game.closeRegistration();
     QTRY_VERIFY_WITH_TIMEOUT(!c.enabled("register"), kWaitMs);
-    h.window.easy = true;
+    h.game.state().odds = GameState::Odds::Easy;
     h.game.startGame();
     QTRY_VERIFY_WITH_TIMEOUT(c.enabled("roll"), kWaitMs);
 
@@ -187,9 +167,9 @@ void TestCardWindow::playsThroughTheHost()
         QCOMPARE(c.text("prompt"), u"ROLL sent — waiting for the host"_qs);
         h.random.appendEasyThrow(t.one, t.two);
         h.game.playStep();
-        QCOMPARE(h.game.state().playername, u"amy"_qs);
-        QCOMPARE(h.game.state().playstate, PlayState::Rolled);
-        QCOMPARE(QString::number(h.game.state().RollTotal), QString::fromLatin1(t.score));
+        QCOMPARE(h.game.state().currentName, u"amy"_qs);
+        QCOMPARE(h.game.state().playState, PlayState::Rolled);
+        QCOMPARE(QString::number(h.game.state().rollTotal), QString::fromLatin1(t.score));
         QTRY_COMPARE_WITH_TIMEOUT(c.text("runningRoll"), QString::fromLatin1(t.score), kWaitMs);
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));
@@ -420,54 +400,6 @@ void TestCardWindow::programJoinsTheRoom()
     program.kill();
     program.waitForFinished(kWaitMs);
     QVERIFY2(joined >= 0, program.readAll().constData());
-}
-
-void TestCardWindow::programRefusesWhatItCannotUse_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("message"); // part of what it says
-
-    const QStringList room{u"--channel"_qs, u"pigs"_qs, u"--nick"_qs, u"amy"_qs, u"--host"_qs, u"hoster"_qs};
-    const QString noRoom = u"give the room with --irc HOST[:PORT]"_qs;
-    QTest::newRow("nothing") << QStringList{} << noRoom;
-    QTest::newRow("all but the server") << room << noRoom;
-    QTest::newRow("port out of range") << (QStringList{u"--irc"_qs, u"127.0.0.1:70000"_qs} + room)
-                                       << u"port of 1 to 65535"_qs;
-    QTest::newRow("no host nick") << QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--channel"_qs,
-                                                 u"pigs"_qs,  u"--nick"_qs,    u"amy"_qs}
-                                  << u"the host's nick (--host) is missing"_qs;
-    QTest::newRow("nick IRC refuses") << QStringList{u"--irc"_qs,  u"127.0.0.1"_qs, u"--channel"_qs, u"pigs"_qs,
-                                                     u"--nick"_qs, u"1amy"_qs,      u"--host"_qs,    u"hoster"_qs}
-                                      << u"the nick (--nick) \"1amy\" is no IRC nick"_qs;
-    QTest::newRow("unknown encoding") << (QStringList{u"--irc"_qs, u"127.0.0.1"_qs, u"--encoding"_qs, u"latin1"_qs}
-                                          + room)
-                                      << u"the encoding \"latin1\" is neither utf-8 nor cp1252"_qs;
-}
-
-void TestCardWindow::programRefusesWhatItCannotUse()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QString, message);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(HOG_CARD_PROGRAM), args);
-    QVERIFY2(program.waitForStarted(kWaitMs), qPrintable(program.errorString()));
-    const bool finished = program.waitForFinished(kWaitMs);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished(kWaitMs);
-    }
-    QVERIFY2(finished, "the program went on with settings it cannot use");
-    const QString said = QString::fromUtf8(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() != 0, qPrintable(said));
-    // Qt may have a word of its own on the way.
-    const QStringList lines = said.split(u'\n');
-    QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                         [&](const QString &l) { return l.startsWith(u"hogtumble-card: ") && l.contains(message); }),
-             qPrintable(said));
 }
 
 QTEST_MAIN(TestCardWindow)

@@ -44,12 +44,12 @@ Reading readAsTheGame(const Transcript &t, const QString &player, const QString 
 {
     TestWorld world;
     world.link.setChatText(t.bytes());
-    world.game.state().playername = player;
+    world.game.state().currentName = player;
     world.game.state().marker = currentMarker;
-    world.game.state().playerchoice = Choice::None;
+    world.game.state().choice = Choice::None;
     world.game.readPlayerChoice();
     world.game.collectRegistrations();
-    const Choice c = world.game.state().playerchoice;
+    const Choice c = world.game.state().choice;
     const QString choice = c == Choice::Roll ? u"ROLL"_qs : c == Choice::Pass ? u"PASS"_qs : u"NONE"_qs;
     return {choice, world.game.roster().plyrlist()};
 }

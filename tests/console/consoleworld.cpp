@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -52,11 +52,25 @@ bool ConsoleWorld::clickAll(const QStringList &names)
 
 bool ConsoleWorld::clickEntry(const QString &list, int row)
 {
-    auto *w = find<QListWidget>(list);
-    if (!w || !w->isVisible() || row < 0 || row >= w->count())
+    auto *w = find<QListView>(list);
+    if (!w || !w->isVisible() || row < 0 || row >= w->model()->rowCount())
         return false;
-    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, w->visualItemRect(w->item(row)).center());
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, entryCentre(w, row));
     return true;
+}
+
+QStringList entriesOf(const QListView *list)
+{
+    QStringList out;
+    const QAbstractItemModel *model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out.append(model->index(i, list->modelColumn()).data().toString());
+    return out;
+}
+
+QPoint entryCentre(const QListView *list, int row)
+{
+    return list->visualRect(list->model()->index(row, list->modelColumn())).center();
 }
 
 bool ConsoleWorld::stepSliderRight()

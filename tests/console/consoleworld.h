@@ -49,6 +49,12 @@ struct ConsoleWorld : ChatWorld
     void forgetSends();
 };
 
+class QListView;
+
+// The entries of a list as it shows them, and where entry row stands on it.
+QStringList entriesOf(const QListView *list);
+QPoint entryCentre(const QListView *list, int row);
+
 // Clicks the named button of the window as a user can: false when it is not
 // there, not on show or disabled.
 bool clickButton(const QWidget *window, const QString &name);

@@ -433,7 +433,9 @@ void TestConsoleWindow::odds()
     QCOMPARE(w.find<QAbstractButton>("easy")->text(), "Easy Odds");
     QVERIFY(w.clickAll(options));
     QVERIFY(w.find<QAbstractButton>(selected)->isChecked());
-    QCOMPARE(int(w.window.normalSelected()) + int(w.window.easySelected()), 1);
+    QCOMPARE(int(w.find<QAbstractButton>("normal")->isChecked()) + int(w.find<QAbstractButton>("easy")->isChecked()),
+             1);
+    QCOMPARE(w.window.snapshot().odds, selected == "easy" ? GameState::Odds::Easy : GameState::Odds::Normal);
     w.forgetSends();
     QVERIFY(w.click("Command8"));
     QCOMPARE(w.sends(), QStringList({"SAY " + announcement, "SAY " + Game::markerLine(1, "Hamlet")}));

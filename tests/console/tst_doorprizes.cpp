@@ -1,6 +1,6 @@
 // Door prizes: who can be drawn, which draw picks whom, and the winners
 // listing.
-#include "console/doorprizes.h"
+#include "host/doorprizes.h"
 
 #include "support/testworld.h"
 
@@ -24,7 +24,7 @@ QStringList said(const QStringList &lines)
 struct PrizeWorld
 {
     TestWorld w;
-    DoorPrizes prizes{w.chat, w.game.roster(), w.random};
+    DoorPrizes prizes{w.chat, w.game.state(), w.random};
 
     explicit PrizeWorld(const QStringList &players) { w.startWith(players); }
     // Draws once with this number and tells what the room heard.

@@ -3,29 +3,17 @@
 
 #include "game/gametexts.h"
 
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QTest>
 
 namespace {
 
-QStringList entriesOf(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
 const QString kConfirmation = GameTexts::kConfirmation.toString();
-
-QPoint entryCentre(const QListWidget *list, int row)
-{
-    return list->visualItemRect(list->item(row)).center();
-}
 
 // Moves the selection of the list as the host would, by one of "click ROW",
 // "ctrl-click ROW", "key Down", "key Up" or "drag FROM TO".
-bool select(QListWidget *list, const QString &step)
+bool select(QListView *list, const QString &step)
 {
     const QStringList words = step.split(u' ');
     QWidget *viewport = list->viewport();
@@ -76,7 +64,7 @@ void TestFixesWindow::playersPanelShowsTheRoster()
     QVERIFY(w.toRegistration());
     QVERIFY(w.click("REGSbutton"));
     QVERIFY(w.click("showextra"));
-    QCOMPARE(entriesOf(w.find<QListWidget>("plyrlist")), QStringList({"Hamlet", "Truffle", "truffle", "Wilbur"}));
+    QCOMPARE(entriesOf(w.find<QListView>("plyrlist")), QStringList({"Hamlet", "Truffle", "truffle", "Wilbur"}));
 }
 
 void TestFixesWindow::removeByClicks()
@@ -87,7 +75,7 @@ void TestFixesWindow::removeByClicks()
     QVERIFY(w.click("PIGSbutton"));
     QVERIFY(w.click("showextra"));
     QVERIFY(w.click("showfix"));
-    auto *fixlist = w.find<QListWidget>("fixlist");
+    auto *fixlist = w.find<QListView>("fixlist");
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Truffle", "Wilbur"}));
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
@@ -100,9 +88,9 @@ void TestFixesWindow::removeByClicks()
     QVERIFY(w.click("Remove"));
     QCOMPARE(w.sends(), QStringList({"SAY Removing player Truffle"}));
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Wilbur"}));
-    QCOMPARE(fixlist->currentRow(), -1);
-    QCOMPARE(entriesOf(w.find<QListWidget>("plyrlist")), QStringList({"Hamlet", "Wilbur"}));
-    QCOMPARE(w.window.game().state().totalplayers, 2);
+    QCOMPARE(fixlist->currentIndex().row(), -1);
+    QCOMPARE(entriesOf(w.find<QListView>("plyrlist")), QStringList({"Hamlet", "Wilbur"}));
+    QCOMPARE(w.window.game().state().totalPlayers, 2);
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
 
@@ -111,8 +99,8 @@ void TestFixesWindow::removeByClicks()
     QVERIFY(w.click("Remove"));
     QVERIFY(w.clickEntry("fixlist", 0));
     QVERIFY(w.click("Remove"));
-    QVERIFY(fixlist->count() == 0);
-    QCOMPARE(w.window.game().state().totalplayers, 0);
+    QVERIFY(fixlist->model()->rowCount() == 0);
+    QCOMPARE(w.window.game().state().totalPlayers, 0);
     w.forgetSends();
     QVERIFY(w.click("Command3"));
     QCOMPARE(w.sends(), QStringList({"SAY - 0 Players are registered: -", "SAY --- End of List ---"}));
@@ -173,9 +161,9 @@ void TestFixesWindow::reopenedPanelHasNoSelection()
     QVERIFY(w.clickEntry("fixlist", 1));
     QVERIFY(w.click("hidefix"));
     QVERIFY(w.click("showfix"));
-    auto *fixlist = w.find<QListWidget>("fixlist");
-    QCOMPARE(fixlist->currentRow(), -1);
-    QVERIFY(fixlist->selectedItems().isEmpty());
+    auto *fixlist = w.find<QListView>("fixlist");
+    QCOMPARE(fixlist->currentIndex().row(), -1);
+    QVERIFY(fixlist->selectionModel()->selectedIndexes().isEmpty());
     // The refill takes the selection but leaves the buttons as they were.
     QVERIFY(w.find(button)->isEnabled());
 
@@ -184,8 +172,8 @@ void TestFixesWindow::reopenedPanelHasNoSelection()
     QVERIFY(w.click(button));
     QVERIFY(w.link.calls().isEmpty());
     QCOMPARE(w.window.game().roster().plyrlist(), QStringList({"Hamlet", "Truffle", "Wilbur"}));
-    QCOMPARE(w.window.game().state().totalplayers, before.totalplayers);
-    QCOMPARE(w.window.game().state().playernumber, before.playernumber);
+    QCOMPARE(w.window.game().state().totalPlayers, before.totalPlayers);
+    QCOMPARE(w.window.game().state().currentPlayer, before.currentPlayer);
     QCOMPARE(entriesOf(fixlist), QStringList({"Hamlet", "Truffle", "Wilbur"}));
 
     // A click on an entry still works afterwards.
@@ -271,10 +259,10 @@ void TestFixesWindow::fixesActOnTheShownSelection()
     QCOMPARE(w.window.game().roster().scorelist(), QList<qint64>({15, 0, 0}));
 
     QVERIFY(w.click("showfix"));
-    auto *fixlist = w.find<QListWidget>("fixlist");
+    auto *fixlist = w.find<QListView>("fixlist");
     for (const QString &step : steps)
         QVERIFY(select(fixlist, step));
-    const bool selected = !fixlist->selectedItems().isEmpty();
+    const bool selected = !fixlist->selectionModel()->selectedIndexes().isEmpty();
     QVERIFY(w.find(button)->isEnabled());
     w.forgetSends();
     QVERIFY(w.click(button));

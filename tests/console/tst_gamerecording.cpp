@@ -10,7 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QRadioButton>
 #include <QTest>
 
@@ -31,12 +31,12 @@ public:
         : m_link(link)
     {}
 
-    bool beginGame(const GameSnapshot &start) override
+    bool beginGame(const GameState &start) override
     {
         note(QStringLiteral("begin"));
         return MemoryJournal::beginGame(start);
     }
-    bool commitOutcome(const GameSnapshot &after, const JournalEvent &event) override
+    bool commitOutcome(const GameState &after, const JournalEvent &event) override
     {
         note(QStringLiteral("commit"), event.kind);
         return MemoryJournal::commitOutcome(after, event);
@@ -46,7 +46,7 @@ public:
         note(QStringLiteral("end"));
         return MemoryJournal::endAction();
     }
-    bool saveView(const GameSnapshot &after) override
+    bool saveView(const GameState &after) override
     {
         note(QStringLiteral("view"));
         return MemoryJournal::saveView(after);
@@ -63,18 +63,18 @@ private:
 class HeardListener : public GameListener
 {
 public:
-    void actionCommitted(const GameSnapshot &after, const JournalEvent &event) override
+    void actionCommitted(const GameState &after, const JournalEvent &event) override
     {
         states.append(after);
         events.append(event);
     }
-    void viewChanged(const GameSnapshot &after) override { views.append(after); }
-    void gameBegun(const GameSnapshot &) override { ++begun; }
+    void viewChanged(const GameState &after) override { views.append(after); }
+    void gameBegun(const GameState &) override { ++begun; }
     void gameEnded(const QString &winner) override { ended.append(winner); }
 
-    QList<GameSnapshot> states;
+    QList<GameState> states;
     QList<JournalEvent> events;
-    QList<GameSnapshot> views;
+    QList<GameState> views;
     int begun = 0;
     QStringList ended;
 };
@@ -151,10 +151,7 @@ QStringList seenOn(const ConsoleWorld &w)
     for (const char *name : {"playername", "RollTotal", "Saved", "HelpCaption"})
         seen.append(QString::fromLatin1(name) + "=" + w.find<QLabel>(QString::fromLatin1(name))->text());
     for (const char *name : {"plyrlist", "fixlist"}) {
-        const auto *list = w.find<QListWidget>(QString::fromLatin1(name));
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries.append(list->item(i)->text());
+        const QStringList entries = entriesOf(w.find<QListView>(QString::fromLatin1(name)));
         seen.append(QString::fromLatin1(name) + "=" + entries.join(u','));
     }
     seen.append("alert=" + w.find<QLineEdit>("ALERTset")->text());
@@ -308,14 +305,14 @@ void TestGameRecording::panelsAndOptionsAreKeptAsTheView()
     w.registerPlayers({"Al"});
     QVERIFY(w.toRegistration() && w.click("REGSbutton") && w.click("Command7"));
     QVERIFY(w.click("normal"));
-    QCOMPARE(w.journal.snapshot().odds, GameSnapshot::Odds::Normal);
+    QCOMPARE(w.journal.snapshot().odds, GameState::Odds::Normal);
     QVERIFY(w.click("showhelp"));
-    QCOMPARE(w.journal.snapshot().infoPanel, GameSnapshot::InfoPanel::HelpTabs);
-    QCOMPARE(w.listener.views.constLast().infoPanel, GameSnapshot::InfoPanel::HelpTabs);
+    QCOMPARE(ConsoleView::fromMap(w.journal.snapshot().view).infoPanel, ConsoleView::InfoPanel::HelpTabs);
+    QCOMPARE(ConsoleView::fromMap(w.listener.views.constLast().view).infoPanel, ConsoleView::InfoPanel::HelpTabs);
     QVERIFY(w.click("hideshortcut") && w.click("showextra"));
-    QCOMPARE(w.journal.snapshot().infoPanel, GameSnapshot::InfoPanel::Players);
+    QCOMPARE(ConsoleView::fromMap(w.journal.snapshot().view).infoPanel, ConsoleView::InfoPanel::Players);
     QVERIFY(w.click("hideextra"));
-    QCOMPARE(w.journal.snapshot().infoPanel, GameSnapshot::InfoPanel::None);
+    QCOMPARE(ConsoleView::fromMap(w.journal.snapshot().view).infoPanel, ConsoleView::InfoPanel::None);
     QCOMPARE(w.journal.games().constFirst().events.size(), 2);
     // A listing says lines and changes nothing: nothing is kept of it.
     const qsizetype calls = w.journal.calls.size();
@@ -378,7 +375,7 @@ void TestGameRecording::aWriteThatFailsIsSaidInTheTitleAndTheGameGoesOn()
     QVERIFY(w.press());
     QVERIFY2(w.window.windowTitle().startsWith(title + " - "), qPrintable(w.window.windowTitle()));
     QVERIFY(w.window.windowTitle().contains(w.journal.lastError()));
-    QCOMPARE(w.window.game().state().roundcounter, 2); // the press went on
+    QCOMPARE(w.window.game().state().roundCounter, 2); // the press went on
     w.journal.setFailing(false);
     QVERIFY(w.press());
     QCOMPARE(w.window.windowTitle(), title);
@@ -529,7 +526,7 @@ void TestGameRecording::resumeRestoresStageAndEveryField()
     QVERIFY(first.opened);
     QVERIFY(playTo(first, stage));
     QVERIFY(openPanels(first, info, fixes));
-    const GameSnapshot shown = first.window.snapshot();
+    const GameState shown = first.window.snapshot();
     const QStringList seen = seenOn(first);
     first.closeJournal();
 
@@ -538,7 +535,7 @@ void TestGameRecording::resumeRestoresStageAndEveryField()
     std::optional<JournalGame> open = journal.unendedGame();
     // A game begins with the first press of REGS.
     QCOMPARE(open.has_value(), stage != Stage::Start);
-    const GameSnapshot kept = open ? open->snapshot : shown;
+    const GameState kept = open ? open->snapshot : shown;
     QCOMPARE(kept, shown);
     QVERIFY(!open || !open->unfinished);
 
@@ -570,7 +567,7 @@ void TestGameRecording::anUnfinishedActionStands()
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("games.sqlite");
-    GameSnapshot after;
+    GameState after;
     QStringList heard;
     QByteArray chat;
     {
@@ -607,9 +604,9 @@ void TestGameRecording::anUnfinishedActionStands()
     w.random.appendEasyThrow(4, 4);
     QVERIFY(w.click("PIGSbutton"));
     QCOMPARE(w.random.left(), 0);
-    QCOMPARE(w.window.game().state().roundcounter, after.roundCounter + 1);
+    QCOMPARE(w.window.game().state().roundCounter, after.roundCounter + 1);
     // A Double Trotter (20) kept, then a Double Leaner (60).
-    QCOMPARE(w.window.game().state().RollTotal, 80);
+    QCOMPARE(w.window.game().state().rollTotal, 80);
     QVERIFY(w.sends().contains("SAY Al can save 80 Points by Passing the pigs."));
     w.window.recorder().setJournal(nullptr);
 }

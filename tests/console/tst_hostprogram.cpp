@@ -1,15 +1,16 @@
 // Start-up and shut-down as the program runs them: the link opens before the
 // window shows and closes after the window is hidden.
-#include "backends.h"
-#include "hostprogram.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
 
 #include "consoleworld.h"
 
-#include "console/consoletexts.h"
 #include "console/consolewindow.h"
+#include "host/consoletexts.h"
 #include "store/sqlitejournal.h"
-#include "store/storefixture.h"
 #include "store/storeoptions.h"
+#include "storefixture.h"
+#include "support/commandlinehost.h"
 #include "support/recordingwadapi.h"
 
 #include <QApplication>
@@ -99,7 +100,7 @@ void TestHostProgram::settlesTheGameLeftOpen()
     QFETCH(bool, resumed);
     StoreFixture fx;
     const QString path = fx.file();
-    const GameSnapshot left = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
+    const GameState left = StoreFixture::snapshot(GameState::Stage::Gameplay);
     {
         SqliteJournal journal;
         QVERIFY(journal.open(path));
@@ -122,7 +123,7 @@ void TestHostProgram::settlesTheGameLeftOpen()
     QString why;
     QVERIFY(program.start(&why));
     ConsoleWindow &console = *program.window();
-    QCOMPARE(console.snapshot(), resumed ? left : GameSnapshot());
+    QCOMPARE(console.snapshot(), resumed ? left : GameState());
     QCOMPARE(console.findChild<QWidget *>("hgtmainfrm")->isVisible(), resumed);
     QCOMPARE(console.findChild<QWidget *>("START")->isVisible(), !resumed);
     // Nothing is said on resume.
@@ -186,7 +187,7 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     QFETCH(bool, askedOverConsole);
     StoreFixture fx;
     const QString path = fx.file();
-    const GameSnapshot left = StoreFixture::snapshot(GameSnapshot::Stage::Gameplay);
+    const GameState left = StoreFixture::snapshot(GameState::Stage::Gameplay);
     const bool gameLeft = file.startsWith("open");
     const bool held = file.endsWith("held");
     std::unique_ptr<SqliteJournal> other;
@@ -245,7 +246,7 @@ void TestHostProgram::opensTheGamesFileAsSoonAsItCan()
     }
     QCOMPARE(asks, gameLeft ? 1 : 0);
     QCOMPARE(shownWhenAsked, askedOverConsole);
-    QCOMPARE(console.snapshot(), gameLeft ? left : GameSnapshot());
+    QCOMPARE(console.snapshot(), gameLeft ? left : GameState());
     if (gameLeft)
         return;
 
@@ -307,14 +308,11 @@ void TestHostProgram::drawsDifferFromAFixedStart()
 
 void TestHostProgram::roomWindowFollowsThePaintedConsole()
 {
-    QCommandLineParser parser;
-    Backends::addOptions(parser);
-    parser.process(QStringList{"hogtumble", "--seed", "7"});
-    Backends::Choice backend = Backends::makeBackend(parser);
-    QVERIFY2(backend.link && backend.companion, qPrintable(backend.error));
-    HostProgram program(*backend.link);
+    CommandLineHost host({"--seed", "7"});
+    QVERIFY2(host.backend.link && host.backend.companion, qPrintable(host.linkError()));
     QString why;
-    QVERIFY(program.start(&why));
+    QVERIFY(host.start(&why));
+    HostProgram &program = *host.program;
 
     struct PaintCount : QObject
     {
@@ -329,7 +327,7 @@ void TestHostProgram::roomWindowFollowsThePaintedConsole()
     int paintsBefore = -1;
     program.openBeside([&](ConsoleWindow &console) {
         paintsBefore = count.paints;
-        return backend.companion(console);
+        return host.backend.companion(console);
     });
     QVERIFY(!program.companion());
     QTRY_VERIFY(program.companion() && program.companion()->isVisible());
@@ -340,15 +338,12 @@ void TestHostProgram::roomWindowFollowsThePaintedConsole()
 
 void TestHostProgram::closingTheConsoleEndsTheProgram()
 {
-    QCommandLineParser parser;
-    Backends::addOptions(parser);
-    parser.process(QStringList{"hogtumble", "--seed", "7"});
-    Backends::Choice backend = Backends::makeBackend(parser);
-    QVERIFY2(backend.link && backend.companion, qPrintable(backend.error));
-    HostProgram program(*backend.link);
+    CommandLineHost host({"--seed", "7"});
+    QVERIFY2(host.backend.link && host.backend.companion, qPrintable(host.linkError()));
     QString why;
-    QVERIFY(program.start(&why));
-    program.openBeside(backend.companion);
+    QVERIFY(host.start(&why));
+    HostProgram &program = *host.program;
+    program.openBeside(host.backend.companion);
     QTRY_VERIFY(program.companion() && program.companion()->isVisible());
 
     // The room's window closes only once the console has closed its link.

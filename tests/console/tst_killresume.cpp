@@ -12,10 +12,10 @@
 #include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
-#include "console/consoletexts.h"
 #include "console/consolewindow.h"
 #include "game/gametexts.h"
 #include "game/randomsource.h"
+#include "host/consoletexts.h"
 #include "store/journalopener.h"
 #include "store/snapshotcodec.h"
 #include "store/storeoptions.h"
@@ -141,14 +141,14 @@ private:
         for (const QString &p : kPlayers)
             add("ESP from " + p + ": " + GameTexts::kRegistrationTag.toString());
         const GameState &g = m_game->state();
-        if (g.roundcounter > 0) {
+        if (g.roundCounter > 0) {
             add("Host: " + g.marker);
             // Most rounds a roll, some a pass, a few no answer yet.
-            const quint64 r = mix(m_seed ^ mix(quint64(g.roundcounter))) % 10;
+            const quint64 r = mix(m_seed ^ mix(quint64(g.roundCounter))) % 10;
             if (r < 7)
-                add("ESP from " + g.playername + ": " + GameTexts::kRollTag.toString());
+                add("ESP from " + g.currentName + ": " + GameTexts::kRollTag.toString());
             else if (r < 9)
-                add("ESP from " + g.playername + ": " + GameTexts::kPassTag.toString());
+                add("ESP from " + g.currentName + ": " + GameTexts::kPassTag.toString());
         }
         return chat;
     }
@@ -173,8 +173,8 @@ bool clickOn(ConsoleWindow &window, const char *name)
 // game is over.
 bool playOneMove(ConsoleWindow &window, quint64 seed)
 {
-    const GameSnapshot s = window.snapshot();
-    using Stage = GameSnapshot::Stage;
+    const GameState s = window.snapshot();
+    using Stage = GameState::Stage;
     switch (s.stage) {
     case Stage::Start:
         return clickOn(window, "START");
@@ -191,7 +191,7 @@ bool playOneMove(ConsoleWindow &window, quint64 seed)
             window.findChild<QScrollBar *>("HScroll1")->setValue(2);
             return true;
         }
-        if (s.odds == GameSnapshot::Odds::None)
+        if (s.odds == GameState::Odds::None)
             return clickOn(window, seed % 2 ? "easy" : "normal");
         return clickOn(window, "Command8");
     case Stage::Gameplay:
@@ -201,14 +201,15 @@ bool playOneMove(ConsoleWindow &window, quint64 seed)
         return false;
     const qint64 round = s.roundCounter;
     const bool drawDue = s.doorPrizeWinners.size() < std::min<qint64>(kPlayers.size(), round / 25);
+    const ConsoleView view = ConsoleView::fromMap(s.view);
     if (drawDue)
-        return clickOn(window, s.infoPanel == GameSnapshot::InfoPanel::Players ? "DPdraw" : "showextra");
-    if (s.infoPanel == GameSnapshot::InfoPanel::Players)
+        return clickOn(window, view.infoPanel == ConsoleView::InfoPanel::Players ? "DPdraw" : "showextra");
+    if (view.infoPanel == ConsoleView::InfoPanel::Players)
         return clickOn(window, "hideextra");
     const bool skipDue = round % 19 == 7;
     if (skipDue && s.fixShown)
-        return clickOn(window, s.fixesOpen ? "Skip" : "showfix");
-    if (s.fixesOpen)
+        return clickOn(window, view.fixesOpen ? "Skip" : "showfix");
+    if (view.fixesOpen)
         return clickOn(window, "hidefix");
     return clickOn(window, "PIGSbutton");
 }
@@ -225,7 +226,7 @@ int play(const QStringList &args)
     ChatLogReader reader(chat);
     const ConsoleWindow *console = nullptr;
     KeyedRandom random(seed, [&console] {
-        const GameSnapshot s = console->snapshot();
+        const GameState s = console->snapshot();
         return KeyedRandom::Key{s.roundCounter, s.doorPrizeWinners.size()};
     });
 
@@ -261,7 +262,7 @@ int play(const QStringList &args)
 struct Kept
 {
     QList<QStringList> events;
-    GameSnapshot last;
+    GameState last;
     QString winner;
     bool ended = false;
     int games = 0;
@@ -282,7 +283,7 @@ Kept readKept(const QString &path)
         q.exec("SELECT id, snapshot, winner, ended_at FROM games ORDER BY id DESC LIMIT 1");
         if (q.next()) {
             const qint64 id = q.value(0).toLongLong();
-            kept.last = SnapshotCodec::decode(q.value(1).toByteArray()).value_or(GameSnapshot());
+            kept.last = SnapshotCodec::decode(q.value(1).toByteArray()).value_or(GameState());
             kept.winner = q.value(2).toString();
             kept.ended = !q.value(3).isNull();
             q.prepare("SELECT kind, player, pig_one, pig_two, points, roll_total, total, alert, detail"

@@ -9,7 +9,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 namespace {
@@ -59,9 +59,9 @@ void TestNewGame::backToStart()
     QVERIFY(w.sends().isEmpty());
     QCOMPARE(w.shown(kStageControls), QStringList{"START"});
     QCOMPARE(w.window.game().roster().size(), 0);
-    QCOMPARE(w.find<QListWidget>("plyrlist")->count(), 0);
-    QCOMPARE(w.window.game().state().playernumber, -1);
-    QCOMPARE(w.window.game().state().totalplayers, 0);
+    QCOMPARE(w.find<QListView>("plyrlist")->model()->rowCount(), 0);
+    QCOMPARE(w.window.game().state().currentPlayer, -1);
+    QCOMPARE(w.window.game().state().totalPlayers, 0);
     QCOMPARE(w.find<QLabel>("playername")->text(), "Player");
     QCOMPARE(w.find<QLabel>("RollTotal")->text(), "0");
     QCOMPARE(w.find<QLabel>("Saved")->text(), "0");
@@ -82,7 +82,7 @@ void TestNewGame::nextGamePlaysOn()
     w.registerPlayers({"Truffle", "Bacon"});
     QVERIFY(w.toGameplay(true));
     const QString firstMarker = w.window.game().state().marker;
-    const qint64 rounds = w.window.game().state().roundcounter;
+    const qint64 rounds = w.window.game().state().roundCounter;
     QVERIFY(rounds >= 1);
 
     w.window.startNewGame();
@@ -92,8 +92,8 @@ void TestNewGame::nextGamePlaysOn()
     QCOMPARE(w.window.game().roster().plyrlist(), (QStringList{"Bacon", "Truffle"}));
     QVERIFY(w.sends().contains("SAY Normal Odds Mode has been chosen."));
     // The first turn is the first player's, under the next round number.
-    QCOMPARE(w.window.game().state().playername, "Bacon");
-    QCOMPARE(w.window.game().state().roundcounter, rounds + 1);
+    QCOMPARE(w.window.game().state().currentName, "Bacon");
+    QCOMPARE(w.window.game().state().roundCounter, rounds + 1);
     QCOMPARE(w.sends().constLast(), "SAY " + w.window.game().state().marker);
     QVERIFY(w.window.game().state().marker != firstMarker);
 }

@@ -1,5 +1,5 @@
 // The listings and the fixes, and how the turn follows a removal.
-#include "console/rostertools.h"
+#include "host/rostertools.h"
 
 #include "game/gametexts.h"
 #include "support/testworld.h"
@@ -21,14 +21,14 @@ QStringList said(const QStringList &lines)
 // The current player chooses ROLL and throws two Snouts: 40 points.
 void rollForty(TestWorld &w)
 {
-    w.link.appendChatLine(TestWorld::esp(w.game.state().playername, GameTexts::kRollTag.toString()));
+    w.link.appendChatLine(TestWorld::esp(w.game.state().currentName, GameTexts::kRollTag.toString()));
     w.random.appendEasyThrow(3, 3);
     w.game.playStep();
 }
 
 void pass(TestWorld &w)
 {
-    w.link.appendChatLine(TestWorld::esp(w.game.state().playername, GameTexts::kPassTag.toString()));
+    w.link.appendChatLine(TestWorld::esp(w.game.state().currentName, GameTexts::kPassTag.toString()));
     w.game.playStep();
 }
 
@@ -128,8 +128,8 @@ void TestRosterTools::skip()
     w.link.clearCalls();
     tools.skipTurn();
     QCOMPARE(w.link.sends(), said({"Skipping player's turn.", Game::markerLine(round + 1, turn)}));
-    QCOMPARE(w.game.state().playername, turn);
-    QCOMPARE(w.game.state().RollTotal, 0);
+    QCOMPARE(w.game.state().currentName, turn);
+    QCOMPARE(w.game.state().rollTotal, 0);
     QCOMPARE(w.game.roster().scorelist(), QList<qint64>({0, 0, 0}));
 }
 
@@ -171,7 +171,7 @@ void TestRosterTools::removal()
         tools.skipTurn();
     rollForty(w);
     const QString removed = kPigs.at(k);
-    const qint64 round = w.game.state().roundcounter;
+    const qint64 round = w.game.state().roundCounter;
 
     tools.fillFixList();
     tools.selectFix(k);
@@ -191,10 +191,10 @@ void TestRosterTools::removal()
     QCOMPARE(tools.fixSelection(), -1);
     QVERIFY(!tools.fixActionsEnabled());
     const GameState &s = w.game.state();
-    QCOMPARE(s.totalplayers, 2);
-    QCOMPARE(s.playername, turn);
-    QCOMPARE(s.playernumber, playernumber);
-    QCOMPARE(s.RollTotal, rollTotal);
+    QCOMPARE(s.totalPlayers, 2);
+    QCOMPARE(s.currentName, turn);
+    QCOMPARE(s.currentPlayer, playernumber);
+    QCOMPARE(s.rollTotal, rollTotal);
 
     rollForty(w);
     pass(w);
@@ -212,8 +212,8 @@ void TestRosterTools::removingTheLastPlayer()
     tools.removeSelected();
     QVERIFY(w.game.roster().plyrlist().isEmpty());
     QVERIFY(w.game.roster().scorelist().isEmpty());
-    QCOMPARE(w.game.state().totalplayers, 0);
-    QCOMPARE(w.game.state().playername, "");
+    QCOMPARE(w.game.state().totalPlayers, 0);
+    QCOMPARE(w.game.state().currentName, "");
     QVERIFY(w.window.roster.isEmpty());
 
     // The console keeps going: prompts, a pass, the listings, a refill.

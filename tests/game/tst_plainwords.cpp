@@ -93,11 +93,11 @@ void TestPlainWords::wordsChoose()
     w.link.setOwnAvatar("Hoster");
     for (const QString &line : chat)
         w.link.appendChatLine(line);
-    w.game.state().playername = QStringLiteral("Truffle");
+    w.game.state().currentName = QStringLiteral("Truffle");
     w.game.state().marker = Game::markerLine(5, QStringLiteral("Truffle"));
-    w.game.state().playerchoice = before;
+    w.game.state().choice = before;
     w.game.readPlayerChoice();
-    QCOMPARE(w.game.state().playerchoice, choice);
+    QCOMPARE(w.game.state().choice, choice);
 }
 
 void TestPlainWords::wordsRegister_data()
@@ -128,7 +128,7 @@ void TestPlainWords::wordsRegister()
         w.link.appendChatLine(line);
     w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), roster);
-    QCOMPARE(w.game.state().totalplayers, roster.size());
+    QCOMPARE(w.game.state().totalPlayers, roster.size());
 }
 
 void TestPlainWords::callTellsHowToJoin_data()
@@ -162,7 +162,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.link.appendChatLine(esp("Al", kTag));
     w.link.appendChatLine(esp("Bo", " Register "));
     w.game.takeRegistrations();
@@ -247,7 +247,7 @@ void TestPlainWords::renamedPlayerKeepsTheWords()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.link.appendChatLine(esp("Al", kTag));
     w.link.appendChatLine(esp("Bo", "register"));
     w.game.takeRegistrations();
@@ -298,7 +298,7 @@ void TestPlainWords::questionsAnsweredOnce()
 
     // The presses of PIGS answer too.
     w.game.closeRegistration();
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.game.startGame();
     w.link.clearCalls();
     w.link.appendChatLine(esp("Bo", "help"));
@@ -347,7 +347,7 @@ void TestPlainWords::statusAndLateRegistration()
     TestWorld w;
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.link.appendChatLine(esp("Zed", "status"));
     w.game.takeRegistrations();
     QCOMPARE(w.link.sends().last(),

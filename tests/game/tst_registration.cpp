@@ -68,7 +68,7 @@ void TestRegistration::scan()
     w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), roster);
     QCOMPARE(w.window.roster, roster);
-    QCOMPARE(w.game.state().totalplayers, roster.size());
+    QCOMPARE(w.game.state().totalPlayers, roster.size());
     QStringList expected{"SAY Register now for ×Hogtumble×"};
     for (const QString &p : roster)
         expected.append("ESP " + p + ": " + kConfirm + p);

@@ -32,18 +32,18 @@ void TestRenames::impostorTakingTheOldNameGetsNothing()
     TestWorld w;
     w.link.setOwnAvatar("Hoster");
     w.startWith({"Al", "Bob", "Cy"});
-    w.game.state().RollTotal = 10;
+    w.game.state().rollTotal = 10;
     w.game.bankRoll(); // Al banks 10; Bob's turn
     w.echoSaid();
     w.link.appendChatLine(esp("Bob", kRoll));
     w.random.appendEasyThrow(1, 2);
     w.game.playStep();
-    QCOMPARE(w.game.state().RollTotal, 10);
+    QCOMPARE(w.game.state().rollTotal, 10);
     w.echoSaid();
 
     w.link.fireRename("Bob", "Bob2");
     w.link.fireRename("Mal", "Bob");
-    QCOMPARE(w.game.state().playername, QStringLiteral("Bob2"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Bob2"));
     QCOMPARE(w.window.rollName, QStringLiteral("Bob2"));
     // Mal, now "Bob", passes: it is not his turn to bank. Bob2's ROLL is
     // still the choice in force, so the press throws again for him.
@@ -59,25 +59,25 @@ void TestRenames::impostorTakingTheOldNameGetsNothing()
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Bob2 Saves 25 points."));
     QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Al", "Bob2", "Cy"}));
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{10, 25, 0}));
-    QCOMPARE(w.game.state().playername, QStringLiteral("Cy"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Cy"));
 }
 
 void TestRenames::playerKeepsPlaceAndTotal()
 {
     TestWorld w;
     w.startWith({"Al", "Bob", "Cy"});
-    w.game.state().RollTotal = 30;
+    w.game.state().rollTotal = 30;
     w.game.bankRoll(); // Al banks 30; Bob's turn
     // Al goes by a name that would sort last: his place and total stay.
     w.link.fireRename("Al", "Zed");
     QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Zed", "Bob", "Cy"}));
     QCOMPARE(w.window.roster, (QStringList{"Zed", "Bob", "Cy"}));
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{30, 0, 0}));
-    QCOMPARE(w.game.state().playername, QStringLiteral("Bob"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Bob"));
     w.game.startNextTurn();
     w.game.startNextTurn();
-    QCOMPARE(w.game.state().playername, QStringLiteral("Zed"));
-    QCOMPARE(w.game.state().Saved, std::optional<qint64>(30));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Zed"));
+    QCOMPARE(w.game.state().saved, std::optional<qint64>(30));
     QCOMPARE(w.game.state().marker, Game::markerLine(4, QStringLiteral("Zed")));
 }
 
@@ -90,7 +90,7 @@ void TestRenames::renameOfSomebodyElseChangesNothing()
     w.link.fireRename("al", "Al2"); // names are exact: al is not Al
     w.link.fireRename("Al", "Al");
     QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Al", "Bob"}));
-    QCOMPARE(w.game.state().playername, before.playername);
+    QCOMPARE(w.game.state().currentName, before.currentName);
     QVERIFY(w.link.calls().isEmpty());
 }
 
@@ -112,7 +112,7 @@ void TestRenames::registrationsFollowTheRename()
     w.link.clearCalls();
     w.game.takeRegistrations();
     QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Bob3", "Cy"}));
-    QCOMPARE(w.game.state().totalplayers, 2);
+    QCOMPARE(w.game.state().totalPlayers, 2);
     QCOMPARE(w.link.sends().filter(QStringLiteral("ESP Bob:")), QStringList());
 }
 

@@ -50,18 +50,18 @@ void TestScoring::everyPair()
     QFETCH(int, two);
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().RollTotal = 7;
-    w.game.state().Saved = 3;
-    w.game.state().playstate = PlayState::Rolled;
-    w.game.state().pone = one;
-    w.game.state().ptwo = two;
+    w.game.state().rollTotal = 7;
+    w.game.state().saved = 3;
+    w.game.state().playState = PlayState::Rolled;
+    w.game.state().pigOne = one;
+    w.game.state().pigTwo = two;
     w.window.rollsShown.clear();
     w.game.scoreThrow();
     const int points = kPoints[one][two];
     const QString label = labelOf(one, two);
     const auto &s = w.game.state();
     QCOMPARE(s.valueOne, points < 0 ? 0 : kPigPoints[one]);
-    QCOMPARE(s.ValueTwo, points < 0 ? 0 : kPigPoints[two]);
+    QCOMPARE(s.valueTwo, points < 0 ? 0 : kPigPoints[two]);
     const QStringList sends = w.link.sends();
     if (points < 0) {
         QCOMPARE(sends.at(0), QStringLiteral("SAY Al rolls Pig Out. 0 Points"));
@@ -69,8 +69,8 @@ void TestScoring::everyPair()
         QCOMPARE(sends.at(2), "SAY " + Game::markerLine(2, "Bo"));
         QCOMPARE(sends.size(), 3);
         // The roll is shown wiped before the room hears of the Pig Out.
-        QCOMPARE(w.window.rollsShown.first(), (FakeGameWindow::RollShown{"Al", "0", "3", 0}));
-        QCOMPARE(s.Saved, std::optional<qint64>(0)); // Bo's, as his turn began
+        QCOMPARE(w.window.rollsShown.first(), (FakeGameDisplay::RollShown{"Al", "0", "3", 0}));
+        QCOMPARE(s.saved, std::optional<qint64>(0)); // Bo's, as his turn began
     } else {
         const QString total = QString::number(7 + points);
         QCOMPARE(sends.at(0), "SAY Al rolls " + label + QString::number(points) + " Points");
@@ -79,10 +79,10 @@ void TestScoring::everyPair()
                  QStringLiteral("ESP Al: HogtumbleøPIG1ø%1PIG2ø%2PIG3ø2PIG4ø%3").arg(one).arg(two).arg(total));
         QCOMPARE(sends.at(3), "SAY " + Game::markerLine(2, "Al"));
         QCOMPARE(sends.size(), 4);
-        QCOMPARE(QString::number(s.RollTotal), total);
-        QCOMPARE(s.Saved, std::optional<qint64>(3));
+        QCOMPARE(QString::number(s.rollTotal), total);
+        QCOMPARE(s.saved, std::optional<qint64>(3));
         QCOMPARE(w.window.rollTotal, total);
-        QCOMPARE(w.window.rollsShown, (QList<FakeGameWindow::RollShown>{{"Al", total, "3", 0}}));
+        QCOMPARE(w.window.rollsShown, (QList<FakeGameDisplay::RollShown>{{"Al", total, "3", 0}}));
     }
 }
 
@@ -117,25 +117,25 @@ void TestScoring::examples()
     QFETCH(qint64, after);
     TestWorld w;
     w.startWith({"Truffle"});
-    w.game.state().RollTotal = before;
-    w.game.state().playstate = PlayState::Rolled;
-    w.game.state().pone = one;
-    w.game.state().ptwo = two;
+    w.game.state().rollTotal = before;
+    w.game.state().playState = PlayState::Rolled;
+    w.game.state().pigOne = one;
+    w.game.state().pigTwo = two;
     w.game.scoreThrow();
     QCOMPARE(w.link.sends().mid(0, lines.size()), lines);
     if (one != 5)
-        QCOMPARE(w.game.state().RollTotal, after);
+        QCOMPARE(w.game.state().rollTotal, after);
     else
-        QCOMPARE(w.game.state().playstate, PlayState::PiggedOut);
+        QCOMPARE(w.game.state().playState, PlayState::PiggedOut);
 }
 
 void TestScoring::codesOutsideTheRangeScoreNothing()
 {
     TestWorld w;
     w.startWith({"Al"});
-    w.game.state().pone = 7;
-    w.game.state().ptwo = 7;
-    w.game.state().playstate = PlayState::Rolled;
+    w.game.state().pigOne = 7;
+    w.game.state().pigTwo = 7;
+    w.game.state().playState = PlayState::Rolled;
     w.game.scoreThrow();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls 0 Points"));
 }

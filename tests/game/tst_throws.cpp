@@ -204,11 +204,11 @@ void TestThrows::throwRunsThroughTheWindowAndScoring()
     TestWorld w;
     w.startWith({"Al", "Bo"}, false);
     w.random.append(QList<double>(200, 0.0));
-    w.game.state().playstate = PlayState::Rolled;
+    w.game.state().playState = PlayState::Rolled;
     w.game.throwNormalOdds();
     QCOMPARE(w.window.pigsSelected, (QList<QPair<int, int>>{{4, 4}}));
-    QCOMPARE(w.game.state().pone, 4);
-    QCOMPARE(w.game.state().ptwo, 4);
+    QCOMPARE(w.game.state().pigOne, 4);
+    QCOMPARE(w.game.state().pigTwo, 4);
     QCOMPARE(w.link.sends(),
              (QStringList{"SAY Al rolls A Double Leaner! 60 Points", "SAY Al can save 60 Points by Passing the pigs.",
                           "ESP Al: HogtumbleøPIG1ø4PIG2ø4PIG3ø2PIG4ø60", "SAY " + Game::markerLine(2, "Al")}));
@@ -218,10 +218,10 @@ void TestThrows::rollWithNoOddsSelectedOnlySetsPlayState()
 {
     TestWorld w;
     w.startWith({"Al"}, false);
-    w.window.normal = false;
+    w.game.state().odds = GameState::Odds::None;
     w.link.appendChatLine(TestWorld::esp("Al", "ŒROLLthepigsœ"));
     w.game.playStep();
-    QCOMPARE(w.game.state().playstate, PlayState::Rolled);
+    QCOMPARE(w.game.state().playState, PlayState::Rolled);
     QCOMPARE(w.link.sends(), QStringList{});
     QVERIFY(w.window.pigsSelected.isEmpty());
 }

@@ -23,11 +23,11 @@ Choice choiceAfter(const QStringList &chat, const QString &player, const QString
         w.link.appendChatLine(line);
     if (chat.isEmpty())
         w.link.setChatText(QByteArray());
-    w.game.state().playername = player;
+    w.game.state().currentName = player;
     w.game.state().marker = marker;
-    w.game.state().playerchoice = before;
+    w.game.state().choice = before;
     w.game.readPlayerChoice();
-    return w.game.state().playerchoice;
+    return w.game.state().choice;
 }
 
 } // namespace
@@ -174,7 +174,7 @@ void TestTurnDriver::repeatedMarkerCancelsNoChoice()
     w.random.appendEasyThrow(1, 2);
     w.game.playStep();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls 10 Points"));
-    QCOMPARE(w.game.state().playerchoice, Choice::Roll);
+    QCOMPARE(w.game.state().choice, Choice::Roll);
 }
 
 void TestTurnDriver::pressActsOnTheChoice()
@@ -184,7 +184,7 @@ void TestTurnDriver::pressActsOnTheChoice()
     // No answer yet: re-prompt with the total at the start of the turn.
     w.game.playStep();
     QCOMPARE(w.window.fixShown, 1);
-    QCOMPARE(w.game.state().playstate, PlayState::NoChoiceYet);
+    QCOMPARE(w.game.state().playState, PlayState::NoChoiceYet);
     QCOMPARE(w.link.sends(),
              (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", "SAY " + Game::markerLine(2, "Al")}));
     // The fetch comes first, before anything is said.
@@ -195,7 +195,7 @@ void TestTurnDriver::pressActsOnTheChoice()
     w.link.appendChatLine(esp("Al", kPass));
     w.game.playStep();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al Saves 0 points."));
-    QCOMPARE(w.game.state().playername, QStringLiteral("Bo"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Bo"));
     QCOMPARE(w.window.fixShown, 2);
 }
 
@@ -206,15 +206,15 @@ void TestTurnDriver::scoredThrowThrowsAgainWithoutNewEsp()
     w.link.appendChatLine(esp("Al", kRoll));
     w.random.appendEasyThrow(1, 2);
     w.game.playStep();
-    QCOMPARE(w.game.state().RollTotal, 10);
+    QCOMPARE(w.game.state().rollTotal, 10);
     // The marker moved on, the ROLL stands before it, the choice stays.
     w.link.appendChatLine("Host: " + w.game.state().marker);
     w.random.appendEasyThrow(3, 3);
     w.link.clearCalls();
     w.game.playStep();
     QCOMPARE(w.link.sends().first(), QStringLiteral("SAY Al rolls A Double Snouter! 40 Points"));
-    QCOMPARE(w.game.state().RollTotal, 50);
-    QCOMPARE(w.game.state().playerchoice, Choice::Roll);
+    QCOMPARE(w.game.state().rollTotal, 50);
+    QCOMPARE(w.game.state().choice, Choice::Roll);
 }
 
 QTEST_APPLESS_MAIN(TestTurnDriver)

@@ -47,8 +47,8 @@ void TestTurnFlow::firstRoundAndWrap()
     TestWorld w;
     w.startWith({"Cy", "Al", "Bo"});
     // startWith already began Al's turn with round 1.
-    QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
-    QCOMPARE(w.game.state().playernumber, 0);
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Al"));
+    QCOMPARE(w.game.state().currentPlayer, 0);
     QCOMPARE(w.game.state().marker, Game::markerLine(1, QStringLiteral("Al")));
     w.game.startNextTurn();
     w.game.startNextTurn();
@@ -56,9 +56,9 @@ void TestTurnFlow::firstRoundAndWrap()
     QCOMPARE(w.link.sends(),
              (QStringList{"SAY " + Game::markerLine(2, "Bo"), "SAY " + Game::markerLine(3, "Cy"),
                           "SAY " + Game::markerLine(4, "Al")}));
-    QCOMPARE(w.game.state().playernumber, 0);
-    QCOMPARE(w.game.state().roundcounter, 4);
-    QCOMPARE(w.game.state().playerchoice, Choice::None);
+    QCOMPARE(w.game.state().currentPlayer, 0);
+    QCOMPARE(w.game.state().roundCounter, 4);
+    QCOMPARE(w.game.state().choice, Choice::None);
     QCOMPARE(w.window.rollName, QStringLiteral("Al"));
 }
 
@@ -66,18 +66,18 @@ void TestTurnFlow::wrapFollowsTotalplayers()
 {
     TestWorld w;
     w.startWith({"Al", "Bo", "Cy"});
-    w.game.state().totalplayers = 2;
+    w.game.state().totalPlayers = 2;
     w.game.startNextTurn(); // to index 1
     w.game.startNextTurn(); // 2 would exceed totalplayers - 1
-    QCOMPARE(w.game.state().playername, QStringLiteral("Al"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Al"));
 }
 
 void TestTurnFlow::emptyRosterMarker()
 {
     TestWorld w;
     w.startWith({});
-    QCOMPARE(w.game.state().playername, QString());
-    QVERIFY(!w.game.state().Saved.has_value());
+    QCOMPARE(w.game.state().currentName, QString());
+    QVERIFY(!w.game.state().saved.has_value());
     QCOMPARE(w.game.state().marker, QStringLiteral("«Rnd¦»1«¦Rnd»Please choose to ROLL or PASS now, "));
 }
 
@@ -85,13 +85,13 @@ void TestTurnFlow::passReachingTheAlert()
 {
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().RollTotal = 100;
+    w.game.state().rollTotal = 100;
     w.game.bankRoll();
     QCOMPARE(w.link.sends(),
              (QStringList{"SAY Al Saves 100 points.", "SAY ALERT: Al has saved the required ammount: 100",
                           "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø100", "SAY " + Game::markerLine(2, "Bo")}));
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{100, 0}));
-    QCOMPARE(w.game.state().bugfix, 100);
+    QCOMPARE(w.game.state().lastBankTotal, 100);
     QCOMPARE(w.waits, QList<int>(4, 200));
     // The alert keeps no memory: every pass at or above the amount raises it.
     w.game.startNextTurn();
@@ -124,8 +124,8 @@ void TestTurnFlow::alertAmount()
     QFETCH(bool, alert);
     TestWorld w;
     w.startWith({"Al"});
-    w.window.alert = amount;
-    w.game.state().RollTotal = total;
+    w.game.state().alertAmount = amount;
+    w.game.state().rollTotal = total;
     w.game.bankRoll();
     QCOMPARE(w.link.sends().contains("SAY ALERT: Al has saved the required ammount: " + amount), alert);
     QCOMPARE(w.link.sends().filter(QStringLiteral("ALERT")).size(), alert ? 1 : 0);
@@ -147,18 +147,18 @@ void TestTurnFlow::pass()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     if (before > 0) {
-        w.game.state().RollTotal = before;
+        w.game.state().rollTotal = before;
         w.game.bankRoll();
         w.game.startNextTurn(); // Bo's turn passes by, back to Al
         w.link.clearCalls();
     }
-    w.game.state().RollTotal = roll;
+    w.game.state().rollTotal = roll;
     w.game.bankRoll();
     const QString total = QString::number(before + roll);
     QCOMPARE(w.link.sends().first(), "SAY Al Saves " + QString::number(roll) + " points.");
     QCOMPARE(w.link.sends().at(1), "ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø0PIG4ø" + total);
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{before + roll, 0}));
-    QCOMPARE(w.game.state().playername, QStringLiteral("Bo"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Bo"));
 }
 
 void TestTurnFlow::pigOutCardCarriesTheOwnTotal()
@@ -167,15 +167,15 @@ void TestTurnFlow::pigOutCardCarriesTheOwnTotal()
     // own 20, untouched by the Pig Out.
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().RollTotal = 20;
+    w.game.state().rollTotal = 20;
     w.game.bankRoll();
-    w.game.state().RollTotal = 60;
+    w.game.state().rollTotal = 60;
     w.game.bankRoll();
     w.link.clearCalls();
-    w.game.state().RollTotal = 15;
-    w.game.state().playstate = PlayState::Rolled;
-    w.game.state().pone = Side;
-    w.game.state().ptwo = OtherSide;
+    w.game.state().rollTotal = 15;
+    w.game.state().playState = PlayState::Rolled;
+    w.game.state().pigOne = Side;
+    w.game.state().pigTwo = OtherSide;
     w.game.scoreThrow();
     QCOMPARE(w.link.sends(),
              (QStringList{"SAY Al rolls Pig Out. 0 Points", "ESP Al: HogtumbleøPIG1ø0PIG2ø5PIG3ø1PIG4ø20",
@@ -210,12 +210,12 @@ void TestTurnFlow::cardScorePieceByPlayState()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     auto &s = w.game.state();
-    s.bugfix = 11;
-    s.RollTotal = 22;
-    s.Saved = 33;
-    s.pone = 4;
-    s.ptwo = 2;
-    s.playstate = PlayState(playstate.toInt());
+    s.lastBankTotal = 11;
+    s.rollTotal = 22;
+    s.saved = 33;
+    s.pigOne = 4;
+    s.pigTwo = 2;
+    s.playState = PlayState(playstate.toInt());
     w.game.sendCardAndMoveOn();
     const QString score = QString::fromLatin1(piece == u"bugfix"      ? "11"
                                                   : piece == u"roll"  ? "22"
@@ -230,12 +230,12 @@ void TestTurnFlow::unknownPlayStateDoesNothing()
 {
     TestWorld w;
     w.startWith({"Al", "Bo"});
-    w.game.state().playstate = PlayState(7);
+    w.game.state().playState = PlayState(7);
     const GameState before = w.game.state();
     w.game.sendCardAndMoveOn();
     QVERIFY(w.link.calls().isEmpty());
     QCOMPARE(w.game.state().marker, before.marker);
-    QCOMPARE(w.game.state().playernumber, before.playernumber);
+    QCOMPARE(w.game.state().currentPlayer, before.currentPlayer);
 }
 
 void TestTurnFlow::sendRepeatsThroughTheGame()
@@ -243,7 +243,7 @@ void TestTurnFlow::sendRepeatsThroughTheGame()
     TestWorld w;
     w.startWith({"Al", "Bo"});
     w.link.queueStatuses({"6", "0"});
-    w.game.state().playstate = PlayState::NoChoiceYet;
+    w.game.state().playState = PlayState::NoChoiceYet;
     w.game.sendCardAndMoveOn();
     const QString card = QStringLiteral("ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0");
     QCOMPARE(w.link.sends(), (QStringList{card, card, "SAY " + Game::markerLine(2, "Al")}));

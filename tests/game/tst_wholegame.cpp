@@ -21,7 +21,7 @@ private Q_SLOTS:
 void TestWholeGame::registrationToAlert()
 {
     TestWorld w;
-    w.window.easy = true;
+    w.game.state().odds = GameState::Odds::Easy;
     w.link.appendChatLine(TestWorld::esp("Cy", kTag));
     w.link.appendChatLine(TestWorld::esp("Al", kTag));
     w.link.appendChatLine("Dee: " + kTag);
@@ -64,7 +64,7 @@ void TestWholeGame::registrationToAlert()
              (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0",
                           TestWorld::markerSaid(5, "Cy")}));
 
-    w.window.alert = QStringLiteral("40");
+    w.game.state().alertAmount = QStringLiteral("40");
     w.link.appendChatLine(TestWorld::esp("Cy", kRoll));
     w.random.appendEasyThrow(3, 3);
     w.game.playStep();

@@ -1,10 +1,10 @@
 // A room that floods the host's chat text on a real ngircd: a player's choice
 // must outlast any number of lines after it, and the console's memory must
 // stay bounded. The game is played with the window's own buttons.
-#include "hostprogram.h"
-#include "ircroom.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
+#include "app/hostprogram.h"
+#include "support/ircroom.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 
 #include "chatlink/transcript.h"
 #include "console/consolewindow.h"

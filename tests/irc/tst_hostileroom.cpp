@@ -8,13 +8,13 @@
 #include "console/consolewindow.h"
 #include "console/lagwaiter.h"
 #include "consoleworld.h"
-#include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
-#include "ircroom.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
+#include "support/fakeircserver.h"
+#include "support/ircroom.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scratchhome.h"
 #include "support/scriptedrandom.h"
 
@@ -243,10 +243,10 @@ void TestHostileRoom::repeatedMarkerCancelsNoChoice()
     c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
     const GameState &s = c.game().state();
-    QCOMPARE(s.playername, u"Bob"_qs);
-    QCOMPARE(s.roundcounter, 2);
-    QCOMPARE(s.playstate, bobRolls && !hostRepeats ? PlayState::Rolled : PlayState::NoChoiceYet);
-    QCOMPARE(s.RollTotal, bobRolls && !hostRepeats ? 20 : 0);
+    QCOMPARE(s.currentName, u"Bob"_qs);
+    QCOMPARE(s.roundCounter, 2);
+    QCOMPARE(s.playState, bobRolls && !hostRepeats ? PlayState::Rolled : PlayState::NoChoiceYet);
+    QCOMPARE(s.rollTotal, bobRolls && !hostRepeats ? 20 : 0);
     QTRY_COMPARE_WITH_TIMEOUT(heardFrom(watcher, marker), heard, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(espsTo(bob, {"Bob"}).size(), 2, kWaitMs);
     QCOMPARE(espsTo(bob, {"Bob"}).last(), card);
@@ -292,7 +292,7 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     QVERIFY(c.saw(u"ESP from Bob: " % GameTexts::kPassTag));
     QVERIFY(c.click("PIGSbutton"));
     QCOMPARE(c.game().roster().scoreAt(0), 40);
-    QCOMPARE(c.game().state().playername, u"Cat"_qs);
+    QCOMPARE(c.game().state().currentName, u"Cat"_qs);
 
     auto rename = [&] {
         bob.send("NICK Bob2");
@@ -315,7 +315,7 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(c.game().state().playername, u"Bob2"_qs);
+    QCOMPARE(c.game().state().currentName, u"Bob2"_qs);
 
     // Mal takes the old nick and tries everything a player could.
     qsizetype before = c.transcript.size();
@@ -340,14 +340,14 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
 
     c.random.appendEasyThrow(Back, Back);
     QVERIFY(c.click("PIGSbutton"));
-    QCOMPARE(c.game().state().playstate, PlayState::Rolled);
-    QCOMPARE(c.game().state().RollTotal, 20);
+    QCOMPARE(c.game().state().playState, PlayState::Rolled);
+    QCOMPARE(c.game().state().rollTotal, 20);
     QCOMPARE(c.game().roster().scoreAt(0), 40);
 
     bob.send(pass);
     QVERIFY(c.saw(u"ESP from Bob2: " % GameTexts::kPassTag));
     QVERIFY(c.click("PIGSbutton"));
-    QCOMPARE(c.game().state().playername, u"Cat"_qs);
+    QCOMPARE(c.game().state().currentName, u"Cat"_qs);
     QVERIFY(c.click("showextra"));
     QVERIFY(c.click("scores"));
 
@@ -482,10 +482,10 @@ void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
     // Bob's PASS of the turn before is not read again; his ROLL after the
     // marker is.
     const GameState &s = c.game().state();
-    QCOMPARE(s.playername, u"Bob"_qs);
-    QCOMPARE(s.playstate, bobRolls ? PlayState::Rolled : PlayState::NoChoiceYet);
-    QCOMPARE(s.RollTotal, bobRolls ? 20 : 0);
-    QCOMPARE(s.roundcounter, 3);
+    QCOMPARE(s.currentName, u"Bob"_qs);
+    QCOMPARE(s.playState, bobRolls ? PlayState::Rolled : PlayState::NoChoiceYet);
+    QCOMPARE(s.rollTotal, bobRolls ? 20 : 0);
+    QCOMPARE(s.roundCounter, 3);
     const QString own = QString::fromLatin1(c.backend.ownAvatar()) % u": ";
     QStringList afterPress;
     for (const QString &line : c.transcript.lines().mid(before)) {

@@ -1,9 +1,10 @@
 // The console hosting on an IRC room as the program starts it: the link comes
 // from its module, reaches the server, and the window's title follows it.
-#include "backends.h"
-#include "fakeircserver.h"
-#include "hostprogram.h"
-#include "ircroom.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
+#include "support/commandlinehost.h"
+#include "support/fakeircserver.h"
+#include "support/ircroom.h"
 
 #include "console/consolewindow.h"
 #include "scoreboard/scoreboardmodel.h"
@@ -41,29 +42,26 @@ private Q_SLOTS:
 void TestHostOnIrc::hostsOnTheServer()
 {
     FakeIrcServer server;
-    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
-    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
-    QVERIFY2(backend.link, qPrintable(backend.error));
+    CommandLineHost program(CommandLineHost::onIrc(server.port()));
+    QVERIFY2(program.backend.link, qPrintable(program.linkError()));
     {
-        HostProgram program(*backend.link);
         QString why;
         QVERIFY2(program.start(&why), qPrintable(why));
-        backend.attach(*program.window());
         QTRY_VERIFY_WITH_TIMEOUT(!server.received(0, "JOIN").isEmpty(), IrcRoom::kWaitMs);
         QCOMPARE(server.received(0, "JOIN").first(), QByteArray("JOIN #pigs"));
-        QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program->window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
 
         // A dropped link shows in the title until the link is back.
         server.close(0);
-        QTRY_VERIFY_WITH_TIMEOUT(program.window()->windowTitle().startsWith("HGT Hoster 1.3 - "), IrcRoom::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(program->window()->windowTitle().startsWith("HGT Hoster 1.3 - "), IrcRoom::kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(server.clients().size() == 2 && !server.received(1, "JOIN").isEmpty(),
                                  IrcRoom::kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program->window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
 
         // What the room says to the host reaches the chat text.
         server.send(1, ":amy!a@h PRIVMSG hoster :hello host");
         QTRY_VERIFY_WITH_TIMEOUT(
-            (program.chat().fetchAllText(), program.chat().chatText().contains("ESP from amy: hello host")),
+            (program->chat().fetchAllText(), program->chat().chatText().contains("ESP from amy: hello host")),
             IrcRoom::kWaitMs);
     }
 }
@@ -77,14 +75,12 @@ void TestHostOnIrc::takenNickStopsTheStart()
         srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
         return true;
     });
-    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
-    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
-    QVERIFY2(backend.link, qPrintable(backend.error));
-    HostProgram program(*backend.link);
+    CommandLineHost program(CommandLineHost::onIrc(server.port()));
+    QVERIFY2(program.backend.link, qPrintable(program.linkError()));
     QString why;
     QVERIFY(!program.start(&why));
     QVERIFY2(why.startsWith(u"the nick \"hoster\" is taken on the server at 127.0.0.1:"), qPrintable(why));
-    QVERIFY(!program.window());
+    QVERIFY(!program->window());
     QCOMPARE(server.received(0, "NICK"), QByteArrayList{"NICK hoster"});
 }
 
@@ -98,25 +94,22 @@ void TestHostOnIrc::titleNamesTheNickInUse()
         srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
         return true;
     });
-    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
-    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
-    QVERIFY2(backend.link, qPrintable(backend.error));
-    HostProgram program(*backend.link);
+    CommandLineHost program(CommandLineHost::onIrc(server.port()));
+    QVERIFY2(program.backend.link, qPrintable(program.linkError()));
     QString why;
     QVERIFY2(program.start(&why), qPrintable(why));
-    backend.attach(*program.window());
 
     // The old session still holds the nick when the console comes back.
     taken = true;
     server.close(0);
-    QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(),
+    QTRY_COMPARE_WITH_TIMEOUT(program->window()->windowTitle(),
                               "HGT Hoster 1.3 - hosting as hoster_ until hoster is free", IrcRoom::kWaitMs);
-    QCOMPARE(backend.link->ownAvatar(), QByteArray("hoster_"));
+    QCOMPARE(program.backend.link->ownAvatar(), QByteArray("hoster_"));
     // It goes, and the console takes its nick back.
     taken = false;
     server.send(1, ":hoster!~hogtumble@127.0.0.1 QUIT :Ping timeout");
-    QTRY_COMPARE_WITH_TIMEOUT(program.window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
-    QCOMPARE(backend.link->ownAvatar(), QByteArray("hoster"));
+    QTRY_COMPARE_WITH_TIMEOUT(program->window()->windowTitle(), "HGT Hoster 1.3", IrcRoom::kWaitMs);
+    QCOMPARE(program.backend.link->ownAvatar(), QByteArray("hoster"));
 }
 
 void TestHostOnIrc::whatStopsTheLink_data()
@@ -147,15 +140,14 @@ void TestHostOnIrc::whatStopsTheLink()
 void TestHostOnIrc::scoreboardHearsTheRoom()
 {
     FakeIrcServer server;
-    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster"});
-    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
-    QVERIFY2(backend.link && backend.listen, qPrintable(backend.error));
+    CommandLineHost program(CommandLineHost::onIrc(server.port()));
+    QVERIFY2(program.backend.link && program.backend.listen, qPrintable(program.linkError()));
     ScoreboardModel model;
-    backend.listen(model);
+    program.backend.listen(model);
     QCOMPARE(model.linkState(), "connecting");
     // amy and bob are on the roster.
-    GameSnapshot roster;
-    roster.stage = GameSnapshot::Stage::Registration;
+    GameState roster;
+    roster.stage = GameState::Stage::Registration;
     roster.players = QStringList{"amy", "bob", "cy"};
     model.actionCommitted(roster, JournalEvent());
     const auto marks = [&model] {
@@ -165,10 +157,8 @@ void TestHostOnIrc::scoreboardHearsTheRoom()
         return out;
     };
     {
-        HostProgram program(*backend.link);
         QString why;
         QVERIFY2(program.start(&why), qPrintable(why));
-        backend.attach(*program.window());
         QTRY_COMPARE_WITH_TIMEOUT(model.linkState(), "up as hoster", IrcRoom::kWaitMs);
 
         server.send(0, ":amy!a@h PART #pigs :brb");
@@ -191,6 +181,8 @@ void TestHostOnIrc::scoreboardHearsTheRoom()
                                   IrcRoom::kWaitMs);
         server.close(0);
         QTRY_VERIFY_WITH_TIMEOUT(model.linkState().startsWith("down: "), IrcRoom::kWaitMs);
+        // The console closes its link while the scoreboard still listens.
+        program.program.reset();
     }
 }
 

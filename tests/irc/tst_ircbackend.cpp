@@ -3,14 +3,15 @@
 #include "chatlink/cp1252.h"
 #include "chatlink/textline.h"
 #include "chatlink/transcript.h"
-#include "fakeircserver.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
-#include "support/fakegamewindow.h"
+#include "support/fakegamedisplay.h"
+#include "support/fakeircserver.h"
+#include "support/ircgame.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 #include "support/scriptedrandom.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "ircroom.h"
+#include "support/ircroom.h"
 
 #include <memory>
 
@@ -29,52 +30,6 @@ using IrcRoom::kChannel;
 using IrcRoom::kHostNick;
 using IrcRoom::kWaitMs;
 using IrcRoom::settingsFor;
-
-// Passes every call on to the IRC backend and keeps the sends, as the
-// console made them.
-class TeeWadapi : public Wadapi
-{
-public:
-    explicit TeeWadapi(Wadapi *inner)
-        : m_inner(inner)
-    {}
-    void setInner(Wadapi *inner) { m_inner = inner; }
-
-    void InitDDE(const char *t, StatusCallback s, IgnoredCallback i, TextCallback x) override
-    {
-        m_inner->InitDDE(t, std::move(s), std::move(i), std::move(x));
-    }
-    void DapiRegister(const char *t) override { m_inner->DapiRegister(t); }
-    void DapiGetAllText(const char *t) override { m_inner->DapiGetAllText(t); }
-    void DapiCommunicate(const char *t, int mode, const char *avatar, const char *text) override
-    {
-        ++calls;
-        m_inner->DapiCommunicate(t, mode, avatar, text);
-        if (mode == 0)
-            publics.append(Cp1252::decode(QByteArrayView(text)));
-        else
-            esps.append({Cp1252::decode(QByteArrayView(avatar)), Cp1252::decode(QByteArrayView(text))});
-    }
-    void DapiUnregister(const char *t) override { m_inner->DapiUnregister(t); }
-    void KillDDE() override { m_inner->KillDDE(); }
-
-    QStringList espsTo(const QString &nick) const
-    {
-        QStringList out;
-        for (const auto &[to, text] : esps) {
-            if (to == nick)
-                out.append(text);
-        }
-        return out;
-    }
-
-    int calls = 0;
-    QStringList publics;
-    QList<std::pair<QString, QString>> esps;
-
-private:
-    Wadapi *m_inner;
-};
 
 // A player's program as far as the link goes: what it heard, what it was
 // sent, and the bytes of those ESPs as they came off the wire.
@@ -99,17 +54,12 @@ struct Player
     QByteArrayList espBytes;
 };
 
-// The console's side of a game in a real IRC room: backend, chat link,
-// reader and the game itself, and the players in the room.
-struct Table
+// The console's side of a game in a real IRC room, and the players in the
+// room.
+struct Table : IrcGame
 {
     Table(quint16 port, IrcSettings hostSettings)
-        : backend(std::move(hostSettings), transcript)
-        , tee(&backend)
-        // The console's lag wait: the event loop runs, so the link works.
-        , chat(tee, [](int) { QCoreApplication::processEvents(); })
-        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
-        , game(chat, reader, random, window)
+        : IrcGame(std::move(hostSettings))
         , m_port(port)
     {}
 
@@ -135,22 +85,6 @@ struct Table
         }
         qFatal("no such player");
     }
-    // Waits until the host has read this ESP line from the room.
-    bool sawEsp(const QString &from, QStringView text, int timeoutMs = kWaitMs)
-    {
-        const QString line = u"ESP from " % from % u": " % text;
-        return QTest::qWaitFor([&] { return transcript.lines().contains(line); }, timeoutMs);
-    }
-
-    Transcript transcript;
-    IrcBackend backend;
-    TeeWadapi tee;
-    ChatLink chat;
-    QTemporaryDir dir;
-    ChatLogReader reader;
-    ScriptedRandom random;
-    FakeGameWindow window;
-    Game game;
     std::vector<std::unique_ptr<Player>> players;
 
 private:
@@ -235,7 +169,7 @@ void TestIrcBackend::registerThree(Table &t)
         QTRY_COMPARE_WITH_TIMEOUT(p->esps, QStringList{QString(GameTexts::kConfirmation % p->nick())}, kWaitMs);
 
     t.game.closeRegistration();
-    t.window.easy = true;
+    t.game.state().odds = GameState::Odds::Easy;
     t.game.startGame();
     const QString firstMarker = Game::markerLine(1, u"amy"_qs);
     for (auto &p : t.players)
@@ -258,8 +192,9 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kRollTag));
     t.random.appendEasyThrow(Back, Back);
     t.game.playStep();
-    const QString rolled = Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo),
-                                             u"2"_qs, QString::number(t.game.state().RollTotal));
+    const QString rolled =
+        Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"2"_qs,
+                          QString::number(t.game.state().rollTotal));
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(2, u"amy"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(), rolled);
 
@@ -271,14 +206,14 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     // about; on hers it comes before the marker.
     QTRY_VERIFY_WITH_TIMEOUT(amy.heard.endsWith(Game::markerLine(3, u"bob"_qs)), kWaitMs);
     QCOMPARE(amy.esps.last(),
-             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"0"_qs,
+             Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"0"_qs,
                                decimalOrEmpty(t.game.roster().scoreAt(0))));
 
     t.game.playStep();
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
     QCOMPARE(bob.esps.last(),
-             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
-                               decimalOrEmpty(t.game.state().Saved)));
+             Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"3"_qs,
+                               decimalOrEmpty(t.game.state().saved)));
 
     // Everyone heard every public line, in order, as the console said it, and
     // got every ESP meant for them, byte for byte in UTF-8. The server has
@@ -351,8 +286,8 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     // The game goes on while the room is away: bob has not chosen, so he is
     // asked again, and the console's state moves on as it would anyway.
     t.game.playStep();
-    QCOMPARE(t.game.state().playstate, PlayState::NoChoiceYet);
-    QCOMPARE(t.game.state().roundcounter, 4);
+    QCOMPARE(t.game.state().playState, PlayState::NoChoiceYet);
+    QCOMPARE(t.game.state().roundCounter, 4);
     QCOMPARE(t.chat.lastStatus(), u"0"_qs);
     QCOMPARE(t.tee.publics.size() + t.tee.esps.size(), said + 2);
     QCOMPARE(t.backend.connection().backlog(), 2);
@@ -365,8 +300,8 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QCOMPARE(hostState.last().at(0).toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(4, u"bob"_qs)), kWaitMs);
     QCOMPARE(bob.esps.last(),
-             Game::cardMessage(QString::number(t.game.state().pone), QString::number(t.game.state().ptwo), u"3"_qs,
-                               decimalOrEmpty(t.game.state().Saved)));
+             Game::cardMessage(QString::number(t.game.state().pigOne), QString::number(t.game.state().pigTwo), u"3"_qs,
+                               decimalOrEmpty(t.game.state().saved)));
 
     // And on: bob rolls.
     QVERIFY(bob.link.sendEsp(GameTexts::kRollTag.toString()));

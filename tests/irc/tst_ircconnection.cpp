@@ -1,7 +1,7 @@
-#include "fakeircserver.h"
 #include "irc/ircconnection.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
+#include "support/fakeircserver.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 
 #include <QSignalSpy>
 #include <QSslSocket>

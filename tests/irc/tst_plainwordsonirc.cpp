@@ -1,10 +1,11 @@
 // A player in a plain IRC client, who never sends a tag, plays a game on a
 // real server with the console as the program starts it with --plain-words.
-#include "backends.h"
-#include "hostprogram.h"
-#include "ircroom.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
+#include "app/backends.h"
+#include "app/hostprogram.h"
+#include "support/commandlinehost.h"
+#include "support/ircroom.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 
 #include "chatlink/cp1252.h"
 #include "console/consolewindow.h"
@@ -19,17 +20,6 @@
 namespace {
 
 using IrcRoom::kWaitMs;
-
-struct Parsed
-{
-    QCommandLineParser parser;
-    explicit Parsed(const QStringList &arguments)
-    {
-        HostProgram::addOptions(parser);
-        Backends::addOptions(parser);
-        parser.process(QStringList{"hogtumble"} + arguments);
-    }
-};
 
 } // namespace
 
@@ -49,7 +39,7 @@ private:
     QByteArray nextReply(int timeoutMs = kWaitMs);
 
     ScratchHome m_dir;
-    std::unique_ptr<HostProgram> m_program;
+    std::unique_ptr<CommandLineHost> m_host;
     RawIrcClient m_amy;
     qsizetype m_seen = 0;
 };
@@ -63,12 +53,12 @@ void TestPlainWordsOnIrc::initTestCase()
 
 bool TestPlainWordsOnIrc::click(const char *name)
 {
-    return clickButton(m_program->window(), QString::fromLatin1(name));
+    return clickButton(m_host->program->window(), QString::fromLatin1(name));
 }
 
 bool TestPlainWordsOnIrc::tell(const QByteArray &text)
 {
-    ChatLink &chat = m_program->chat();
+    ChatLink &chat = m_host->program->chat();
     // Blanks at the end of a message may or may not survive the way there.
     const QString line = QString(u"ESP from amy: " % QString::fromUtf8(text)).trimmed();
     // The same word may have been sent before: what is waited for is one
@@ -105,18 +95,14 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
     QVERIFY2(server.start(&why), qPrintable(why));
     QVERIFY(m_amy.connectAndJoin(server.port(), "amy", "#pigs"));
 
-    Parsed args({"--irc", "127.0.0.1:" + QString::number(server.port()), "--channel", "pigs", "--nick", "hoster",
-                 "--plain-words"});
-    QVERIFY(HostProgram::plainWordsRequested(args.parser));
-    Backends::Choice backend = Backends::makeBackend(args.parser, HOG_IRC_MODULE_DIR);
-    QVERIFY2(backend.link, qPrintable(backend.error));
-    m_program = std::make_unique<HostProgram>(*backend.link, HostProgram::plainWordsRequested(args.parser));
-    QVERIFY2(m_program->start(&why), qPrintable(why));
-    backend.attach(*m_program->window());
-    QVERIFY(m_program->window()->game().plainWords());
+    m_host = std::make_unique<CommandLineHost>(CommandLineHost::onIrc(server.port()) + QStringList{"--plain-words"});
+    QVERIFY(HostProgram::plainWordsRequested(m_host->parser));
+    QVERIFY2(m_host->backend.link, qPrintable(m_host->linkError()));
+    QVERIFY2(m_host->start(&why), qPrintable(why));
+    QVERIFY(m_host->program->window()->game().plainWords());
     QVERIFY(m_amy.waitFor([](const QByteArray &l) { return l.startsWith(":hoster!") && l.contains(" JOIN "); }, kWaitMs)
             >= 0);
-    const QString nick = Cp1252::decode(m_program->chat().ownAvatar());
+    const QString nick = Cp1252::decode(m_host->program->chat().ownAvatar());
 
     // A newcomer asks; the call for registrations tells the room how to join.
     QVERIFY(tell("help"));
@@ -130,7 +116,7 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
     QVERIFY(tell("  Register"));
     QVERIFY(click("REGSbutton"));
     QCOMPARE(nextReply(), PlainWords::confirmation("amy", nick).toUtf8());
-    QCOMPARE(m_program->window()->game().roster().plyrlist(), QStringList{"amy"});
+    QCOMPARE(m_host->program->window()->game().roster().plyrlist(), QStringList{"amy"});
     QVERIFY(click("Command7"));
     QVERIFY(click("easy"));
     QVERIFY(click("Command8"));
@@ -155,7 +141,7 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
         QVERIFY(click("PIGSbutton"));
         banked = nextReply();
     }
-    const qint64 total = m_program->window()->game().roster().scoreAt(0).value_or(-1);
+    const qint64 total = m_host->program->window()->game().roster().scoreAt(0).value_or(-1);
     QVERIFY(total > 0);
     // The throws are the program's own, so the bank may be a single point.
     const QByteArray points = QByteArray::number(total) + (total == 1 ? " point" : " points");
@@ -170,8 +156,8 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
         QVERIFY2(!reply.contains("Hogtumble\xc3\xb8PIG1"), reply.constData());
         QVERIFY2(!reply.contains("You're Registered."), reply.constData());
     }
-    m_program->window()->close();
-    m_program.reset();
+    m_host->program->window()->close();
+    m_host.reset();
 }
 
 QTEST_MAIN(TestPlainWordsOnIrc)

@@ -1,9 +1,9 @@
 // The Debian package as a host gets it: built from this tree, unpacked into
 // a folder of its own, its programs run from there, and what Debian's tools
 // say about it.
-#include "ircroom.h"
-#include "ngircdserver.h"
-#include "rawircclient.h"
+#include "support/ircroom.h"
+#include "support/ngircdserver.h"
+#include "support/rawircclient.h"
 
 #include "hogversion.h"
 #include "irc/ircsettings.h"

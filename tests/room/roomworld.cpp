@@ -29,8 +29,7 @@ void RoomWorld::startGame(bool easy)
 {
     game.takeRegistrations();
     game.closeRegistration();
-    window.easy = easy;
-    window.normal = !easy;
+    game.state().odds = easy ? GameState::Odds::Easy : GameState::Odds::Normal;
     game.startGame();
 }
 

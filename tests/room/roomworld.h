@@ -5,7 +5,7 @@
 #include "game/game.h"
 #include "game/randomsource.h"
 #include "room/simulatedroom.h"
-#include "support/fakegamewindow.h"
+#include "support/fakegamedisplay.h"
 
 #include <QTemporaryDir>
 
@@ -28,7 +28,7 @@ struct RoomWorld
     ChatLink chat;
     ChatLogReader reader;
     std::unique_ptr<RandomSource> random;
-    FakeGameWindow window;
+    FakeGameDisplay window;
     Game game;
 
     // REGS, "Continue to Select Odds", the odds, "Continue to Game".

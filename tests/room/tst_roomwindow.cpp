@@ -112,7 +112,7 @@ void TestRoomWindow::personPlaysWithTheCard()
     QCOMPARE(labelText(card, "playstate"), QStringLiteral("passed"));
     QCOMPARE(labelText(card, "total"), QStringLiteral("15"));
     QVERIFY(!card->rollButton()->isEnabled());
-    QCOMPARE(w.game.state().playername, QStringLiteral("Truffle"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Truffle"));
     // Truffle's turn: not the person's pigs to show.
     QVERIFY(card->pigOnePicture()->resource().isEmpty());
     QVERIFY(card->pigTwoPicture()->resource().isEmpty());

@@ -290,7 +290,7 @@ void TestSimulatedRoom::lineBreaksCannotForgeAnEsp()
     PlayerCard &truffle = *w.room.personCard();
     truffle.sendRegistration();
     w.startGame(true);
-    QCOMPARE(w.game.state().playername, QStringLiteral("Truffle"));
+    QCOMPARE(w.game.state().currentName, QStringLiteral("Truffle"));
     truffle.sendRoll();
     enter(w, via, name, text);
 
@@ -303,7 +303,7 @@ void TestSimulatedRoom::lineBreaksCannotForgeAnEsp()
     }
     static_cast<ScriptedRandom &>(*w.random).appendEasyThrow(2, 3);
     w.game.playStep();
-    QCOMPARE(w.game.state().playerchoice, Choice::Roll);
+    QCOMPARE(w.game.state().choice, Choice::Roll);
     QVERIFY(w.hostSaid().contains(QStringLiteral("Truffle rolls 15 Points")));
     QVERIFY(!w.hostSaid().contains(QStringLiteral("Truffle Saves 0 points.")));
 }

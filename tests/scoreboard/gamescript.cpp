@@ -35,7 +35,7 @@ void GameScript::nextPlayer()
     m_state.currentName = m_state.players.value(next);
     m_state.saved = m_state.scores.value(next);
     m_state.rollTotal = 0;
-    m_state.choice = GameSnapshot::Choice::None;
+    m_state.choice = GameState::Choice::None;
     prompt();
 }
 
@@ -52,7 +52,7 @@ bool GameScript::step(const QString &text)
     if (verb == "regs"_L1) {
         if (!m_begun) {
             m_begun = true;
-            m_state.stage = GameSnapshot::Stage::Registration;
+            m_state.stage = GameState::Stage::Registration;
             m_listener.gameBegun(m_state);
         }
         QStringList names = m_state.players;
@@ -67,13 +67,13 @@ bool GameScript::step(const QString &text)
         e.kind = Kind::Registration;
         e.player.clear();
     } else if (verb == "close"_L1) {
-        m_state.stage = GameSnapshot::Stage::Odds;
+        m_state.stage = GameState::Stage::Odds;
         m_state.scores = QList<qint64>(m_state.players.size(), 0);
         e.kind = Kind::RegistrationClosed;
         e.player.clear();
     } else if (verb == "odds"_L1 && w.size() == 2) {
-        m_state.stage = GameSnapshot::Stage::Gameplay;
-        m_state.odds = w[1] == "easy"_L1 ? GameSnapshot::Odds::Easy : GameSnapshot::Odds::Normal;
+        m_state.stage = GameState::Stage::Gameplay;
+        m_state.odds = w[1] == "easy"_L1 ? GameState::Odds::Easy : GameState::Odds::Normal;
         nextPlayer();
         e.kind = Kind::OddsChosen;
         e.player = m_state.currentName;
@@ -87,8 +87,8 @@ bool GameScript::step(const QString &text)
         m_state.pigOne = e.pigOne;
         m_state.pigTwo = e.pigTwo;
         m_state.rollTotal += e.points;
-        m_state.playState = GameSnapshot::PlayState::Rolled;
-        m_state.choice = GameSnapshot::Choice::Roll;
+        m_state.playState = GameState::PlayState::Rolled;
+        m_state.choice = GameState::Choice::Roll;
         e.rollTotal = m_state.rollTotal;
         e.total = m_state.scores.value(cur);
         prompt();
@@ -99,7 +99,7 @@ bool GameScript::step(const QString &text)
         m_pigs.append({e.pigOne, e.pigTwo});
         m_state.pigOne = e.pigOne;
         m_state.pigTwo = e.pigTwo;
-        m_state.playState = GameSnapshot::PlayState::PiggedOut;
+        m_state.playState = GameState::PlayState::PiggedOut;
         e.total = m_state.scores.value(cur);
         m_totals[e.player].append(e.total);
         nextPlayer();
@@ -109,7 +109,7 @@ bool GameScript::step(const QString &text)
         const qint64 total = m_state.scores.value(cur) + m_state.rollTotal;
         m_state.scores[cur] = total;
         m_state.lastBankTotal = total;
-        m_state.playState = GameSnapshot::PlayState::Passed;
+        m_state.playState = GameState::PlayState::Passed;
         e.total = total;
         bool ok = false;
         const double amount = m_state.alertAmount.toDouble(&ok);
@@ -118,7 +118,7 @@ bool GameScript::step(const QString &text)
         nextPlayer();
     } else if (verb == "reprompt"_L1) {
         e.kind = Kind::RePrompt;
-        m_state.playState = GameSnapshot::PlayState::NoChoice;
+        m_state.playState = GameState::PlayState::NoChoiceYet;
         prompt();
     } else if (verb == "skip"_L1) {
         e.kind = Kind::Skip;
@@ -133,7 +133,7 @@ bool GameScript::step(const QString &text)
         if (k < m_state.scores.size())
             m_state.scores.removeAt(k);
         m_state.totalPlayers = m_state.players.size();
-        if (m_state.stage == GameSnapshot::Stage::Gameplay) {
+        if (m_state.stage == GameState::Stage::Gameplay) {
             if (k < cur) {
                 --m_state.currentPlayer;
             } else if (k == cur) {

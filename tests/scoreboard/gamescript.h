@@ -32,7 +32,7 @@ public:
     bool run(const QString &steps, QString *bad = nullptr);
     bool step(const QString &step);
 
-    const GameSnapshot &snapshot() const { return m_state; }
+    const GameState &snapshot() const { return m_state; }
     // Every player's totals after each of their turns, as the game made them.
     QHash<QString, QList<qint64>> totalsAfterTurns() const { return m_totals; }
     QList<std::pair<int, int>> pigs() const { return m_pigs; }
@@ -43,7 +43,7 @@ private:
     void prompt();
 
     GameListener &m_listener;
-    GameSnapshot m_state;
+    GameState m_state;
     bool m_begun = false;
     QHash<QString, QList<qint64>> m_totals;
     QList<std::pair<int, int>> m_pigs;

@@ -113,8 +113,8 @@ void TestFairDice::easyChancesAreOneInSix()
 {
     for (double chance : ThrowOdds::easy())
         QCOMPARE(chance, 1.0 / 6.0);
-    QCOMPARE(&ThrowOdds::of(GameSnapshot::Odds::Easy), &ThrowOdds::easy());
-    QCOMPARE(&ThrowOdds::of(GameSnapshot::Odds::Normal), &ThrowOdds::normal());
+    QCOMPARE(&ThrowOdds::of(GameState::Odds::Easy), &ThrowOdds::easy());
+    QCOMPARE(&ThrowOdds::of(GameState::Odds::Normal), &ThrowOdds::normal());
 }
 
 void TestFairDice::upperTail_data()
@@ -245,13 +245,12 @@ void TestFairDice::countsAreThePigsThrown()
         if (i % 3 == 2 && !pigOut)
             QVERIFY(game.step(u"pass"_s));
     }
-    QCOMPARE(model.landings(GameSnapshot::Odds::Normal), thrown);
-    QCOMPARE(model.landings(GameSnapshot::Odds::Easy), Landings{});
+    QCOMPARE(model.landings(GameState::Odds::Normal), thrown);
+    QCOMPARE(model.landings(GameState::Odds::Easy), Landings{});
 
     FairDicePanel panel;
-    panel.setLandings(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal,
-                      model.landings(GameSnapshot::Odds::Normal));
-    panel.choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
+    panel.setLandings(FairDicePanel::Scope::ThisGame, GameState::Odds::Normal, model.landings(GameState::Odds::Normal));
+    panel.choose(FairDicePanel::Scope::ThisGame, GameState::Odds::Normal);
     QCOMPARE(panel.shownLandings(), thrown);
     QCOMPARE(panel.result().pigs, 80);
     auto *table = panel.findChild<QTableWidget *>(u"diceTable"_s);

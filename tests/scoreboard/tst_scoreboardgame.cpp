@@ -2,8 +2,8 @@
 // the program ties them and driven by the host's clicks and keys: the
 // standings, who is to play, the registrations, a player who left, the
 // winner, the chart and its CSV, New game and the games file behind it.
+#include "app/scoreboardcompanion.h"
 #include "consoleworld.h"
-#include "scoreboardcompanion.h"
 #include "tabletext.h"
 
 #include "game/gametexts.h"
@@ -11,13 +11,13 @@
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
-#include "store/storefixture.h"
+#include "storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -59,7 +59,7 @@ struct ScoreboardNight
         world.espToHost(current(), GameTexts::kPassTag);
         return world.click(u"PIGSbutton"_s);
     }
-    QString current() { return world.window.game().state().playername; }
+    QString current() { return world.window.game().state().currentName; }
 
     bool clickBoard(const QString &name)
     {
@@ -290,7 +290,7 @@ void TestScoreboardGame::aWholeGameNight()
     // New game: asked first, then the console is back at START.
     const qint64 firstGame = n.journal.gameId();
     QVERIFY(firstGame > 0);
-    const qint64 roundsHeard = w.window.game().state().roundcounter;
+    const qint64 roundsHeard = w.window.game().state().roundCounter;
     QVERIFY(n.clickBoard(u"newGame"_s));
     QCOMPARE(n.questions.size(), 1);
     QVERIFY(n.questions.first().contains(u"won by "_s + a));
@@ -298,7 +298,7 @@ void TestScoreboardGame::aWholeGameNight()
     for (const char *stage : {"regfrm", "regfrm2", "OddsSet", "OddsSet2", "hgtmainfrm", "RollStats"})
         QVERIFY2(!w.find(QString::fromLatin1(stage))->isVisible(), stage);
     QCOMPARE(w.window.game().roster().size(), 0);
-    QCOMPARE(w.find<QListWidget>(u"plyrlist"_s)->count(), 0);
+    QCOMPARE(w.find<QListView>(u"plyrlist"_s)->model()->rowCount(), 0);
     QVERIFY(status->text().contains(u"Waiting for START"_s));
     QCOMPARE(n.standingsShown(), QStringList());
     // The kept game has ended in the games file; none is open.
@@ -327,7 +327,7 @@ void TestScoreboardGame::aWholeGameNight()
     QVERIFY(w.click(u"easy"_s));
     QVERIFY(w.click(u"Command8"_s));
     // No marker repeats one the room heard.
-    QCOMPARE(w.window.game().state().roundcounter, roundsHeard + 1);
+    QCOMPARE(w.window.game().state().roundCounter, roundsHeard + 1);
     QVERIFY(n.roll(1, 1));
     QVERIFY(n.bank());
 
@@ -344,7 +344,7 @@ void TestScoreboardGame::aWholeGameNight()
     QCOMPARE(cell(1, 4), a);
     // The second game's rounds are its own three markers: the first prompt,
     // the one after the throw and the next player's.
-    QCOMPARE(w.window.game().state().roundcounter, roundsHeard + 3);
+    QCOMPARE(w.window.game().state().roundCounter, roundsHeard + 3);
     QCOMPARE(cell(0, 3), u"3"_s);
 }
 

@@ -232,7 +232,7 @@ void TestScoreboardModel::newGameStartsAfresh()
     QCOMPARE(model.winner(), QString());
     QVERIFY(!model.gameOver());
     QCOMPARE(model.course().players(), QStringList());
-    QCOMPARE(model.landings(GameSnapshot::Odds::Normal), (ScoreboardModel::Landings{}));
+    QCOMPARE(model.landings(GameState::Odds::Normal), (ScoreboardModel::Landings{}));
     QCOMPARE(model.registrations().newNames, (QStringList{"Bo", "Di"}));
     // Who left the room is still gone.
     QCOMPARE(model.standings().first().mark, ScoreboardModel::kLeftMark);

@@ -31,14 +31,14 @@ public:
         : m_a(a)
         , m_journal(journal)
     {}
-    void actionCommitted(const GameSnapshot &after, const JournalEvent &event) override
+    void actionCommitted(const GameState &after, const JournalEvent &event) override
     {
         m_journal.commitOutcome(after, event);
         m_journal.endAction();
         m_a.actionCommitted(after, event);
     }
-    void viewChanged(const GameSnapshot &after) override { m_a.viewChanged(after); }
-    void gameBegun(const GameSnapshot &start) override
+    void viewChanged(const GameState &after) override { m_a.viewChanged(after); }
+    void gameBegun(const GameState &start) override
     {
         m_journal.beginGame(start);
         m_a.gameBegun(start);
@@ -299,12 +299,12 @@ void TestScoreboardWindow::historyStatisticsAndDiceFromTheFile()
     }
     ++expected[2];
     ++expected[3];
-    dice->choose(FairDicePanel::Scope::AllGames, GameSnapshot::Odds::Normal);
+    dice->choose(FairDicePanel::Scope::AllGames, GameState::Odds::Normal);
     QCOMPARE(dice->shownLandings(), expected);
     QVERIFY(now.step(u"roll 1 4 4"_s));
     expected[4] += 2;
     QCOMPARE(dice->shownLandings(), expected);
-    dice->choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
+    dice->choose(FairDicePanel::Scope::ThisGame, GameState::Odds::Normal);
     QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 0, 1, 1, 2, 0}));
 }
 
@@ -320,7 +320,7 @@ void TestScoreboardWindow::allGamesCountEachGameOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.tabs()->setCurrentIndex(ScoreboardWindow::kFairDiceTab);
     FairDicePanel *dice = window.fairDice();
-    dice->choose(FairDicePanel::Scope::AllGames, GameSnapshot::Odds::Normal);
+    dice->choose(FairDicePanel::Scope::AllGames, GameState::Odds::Normal);
     Both both(model, journal);
     {
         GameScript first(both);
@@ -331,7 +331,7 @@ void TestScoreboardWindow::allGamesCountEachGameOnce()
     GameScript second(both);
     QVERIFY(second.run(u"regs Ann Bo; close; odds normal; roll 5 3 3"_s));
     QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 2, 2, 2, 0, 0}));
-    dice->choose(FairDicePanel::Scope::ThisGame, GameSnapshot::Odds::Normal);
+    dice->choose(FairDicePanel::Scope::ThisGame, GameState::Odds::Normal);
     QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 0, 0, 2, 0, 0}));
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 int hold(SqliteJournal &journal)
 {
-    GameSnapshot start;
-    start.stage = GameSnapshot::Stage::Registration;
+    GameState start;
+    start.stage = GameState::Stage::Registration;
     start.players = {QStringLiteral("Held")};
     if (!journal.beginGame(start))
         return 1;
@@ -29,8 +29,8 @@ int hold(SqliteJournal &journal)
 // test checks that what the file holds after a kill adds up.
 int write(SqliteJournal &journal)
 {
-    GameSnapshot s;
-    s.stage = GameSnapshot::Stage::Gameplay;
+    GameState s;
+    s.stage = GameState::Stage::Gameplay;
     s.players = {QStringLiteral("Ada"), QStringLiteral("Bo"), QStringLiteral("Cy")};
     s.scores = {0, 0, 0};
     s.totalPlayers = 3;

@@ -1,5 +1,7 @@
 #include "storefixture.h"
 
+#include "game/game.h"
+
 #include "store/sqlitejournal.h"
 
 #include <QCryptographicHash>
@@ -22,19 +24,20 @@ QDateTime StoreFixture::tick()
     return clock;
 }
 
-GameSnapshot StoreFixture::snapshot(GameSnapshot::Stage stage)
+GameState StoreFixture::snapshot(GameState::Stage stage)
 {
-    GameSnapshot s;
+    GameState s;
     s.stage = stage;
     s.players = {QStringLiteral("Hamlet"), QStringLiteral("O'Brien"), QStringLiteral("Truffle")};
     s.totalPlayers = 3;
-    if (stage >= GameSnapshot::Stage::Odds)
+    if (stage >= GameState::Stage::Odds)
         s.scores = {12, 0, 40};
-    if (stage == GameSnapshot::Stage::Gameplay) {
+    if (stage == GameState::Stage::Gameplay) {
         s.fixShown = true;
         s.currentPlayer = 2;
         s.currentName = QStringLiteral("Truffle");
         s.roundCounter = 17;
+        s.marker = Game::markerLine(s.roundCounter, s.currentName);
         s.rollTotal = 25;
         s.saved = 40;
         s.lastBankTotal = 12;
@@ -42,11 +45,11 @@ GameSnapshot StoreFixture::snapshot(GameSnapshot::Stage stage)
         s.pigTwo = 3;
         s.valueOne = 5;
         s.valueTwo = 10;
-        s.playState = GameSnapshot::PlayState::Rolled;
-        s.choice = GameSnapshot::Choice::Roll;
+        s.playState = GameState::PlayState::Rolled;
+        s.choice = GameState::Choice::Roll;
     }
-    if (stage >= GameSnapshot::Stage::Odds)
-        s.odds = GameSnapshot::Odds::Easy;
+    if (stage >= GameState::Stage::Odds)
+        s.odds = GameState::Odds::Easy;
     s.alertAmount = QStringLiteral(" 99.5");
     s.delay = 13;
     s.doorPrizeWinners = {QStringLiteral("Truffle")};
@@ -125,7 +128,7 @@ bool StoreFixture::writeNoise(const QString &path)
     return f.open(QIODevice::WriteOnly) && f.write(noise) == noise.size();
 }
 
-bool StoreFixture::makeGamesFile(const QString &path, const GameSnapshot &game)
+bool StoreFixture::makeGamesFile(const QString &path, const GameState &game)
 {
     SqliteJournal journal;
     if (journal.open(path) && journal.beginGame(game))

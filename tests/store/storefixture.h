@@ -21,7 +21,7 @@ struct StoreFixture : ScratchHome
     QDateTime tick();
 
     // A game in the stage given, with three players, scores and a turn under way.
-    static GameSnapshot snapshot(GameSnapshot::Stage stage = GameSnapshot::Stage::Gameplay);
+    static GameState snapshot(GameState::Stage stage = GameState::Stage::Gameplay);
     static JournalEvent throwEvent(const QString &player, int pigOne, int pigTwo, qint64 points, qint64 rollTotal);
     static JournalEvent passEvent(const QString &player, qint64 points, qint64 total, bool alert = false);
 
@@ -36,7 +36,7 @@ struct StoreFixture : ScratchHome
     // 16 KiB of bytes no database wrote, the same every time.
     static bool writeNoise(const QString &path);
     // A games file with this game open in it.
-    static bool makeGamesFile(const QString &path, const GameSnapshot &game = snapshot());
+    static bool makeGamesFile(const QString &path, const GameState &game = snapshot());
     // The games file at path, and what becomes of a game left open in it.
     static StoreOptions options(const QString &path, StoreOptions::OpenGame openGame);
 

@@ -125,11 +125,11 @@ void TestGameReports::playKnownGames(const QString &path)
         e.pigTwo = 5;
         return e;
     };
-    GameSnapshot s;
-    s.stage = GameSnapshot::Stage::Registration;
+    GameState s;
+    s.stage = GameState::Stage::Registration;
     s.players = {u"Ada"_s, u"Bo"_s, kOddName};
     QVERIFY(journal.beginGame(s));
-    s.stage = GameSnapshot::Stage::Gameplay;
+    s.stage = GameState::Stage::Gameplay;
     s.scores = {0, 0, 0};
     s.alertAmount = u"40"_s;
     JournalEvent odds;
@@ -150,11 +150,11 @@ void TestGameReports::playKnownGames(const QString &path)
     QVERIFY(journal.closeConsole());
     QVERIFY(!journal.hasGame());
 
-    s = GameSnapshot();
-    s.stage = GameSnapshot::Stage::Registration;
+    s = GameState();
+    s.stage = GameState::Stage::Registration;
     s.players = {u"Ada"_s, u"Bo"_s};
     QVERIFY(journal.beginGame(s));
-    s.stage = GameSnapshot::Stage::Gameplay;
+    s.stage = GameState::Stage::Gameplay;
     s.scores = {0, 0};
     s.roundCounter = 2;
     QVERIFY(journal.commitOutcome(s, pigOut(u"Ada"_s)));
@@ -376,7 +376,7 @@ void TestGameReports::readsWhileAConsolePlays()
 {
     SqliteJournal journal;
     QVERIFY(journal.open(m_fx->file()));
-    GameSnapshot s = StoreFixture::snapshot();
+    GameState s = StoreFixture::snapshot();
     QVERIFY(journal.beginGame(s));
     s.scores = {12, 30, 40};
     QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"O'Brien"_s, 30, 30)));

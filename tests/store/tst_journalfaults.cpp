@@ -152,7 +152,7 @@ void TestJournalFaults::faultFallsBackToMemory()
     QVERIFY(!opened.problem.contains(u'\n'));
     // The game goes on in memory, and the file is as it was.
     QVERIFY(!opened.journal->isPersistent());
-    QVERIFY(opened.journal->beginGame(StoreFixture::snapshot(GameSnapshot::Stage::Registration)));
+    QVERIFY(opened.journal->beginGame(StoreFixture::snapshot(GameState::Stage::Registration)));
     QVERIFY(opened.journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Ada"_s, 1, 1)));
     QCOMPARE(StoreFixture::hashOf(path), before);
     QFile::setPermissions(m_fx->file(u"data"_s), readOnly | QFileDevice::WriteOwner);
@@ -201,7 +201,7 @@ void TestJournalFaults::fullDiskLosesThatActionOnly()
 {
     SqliteJournal journal;
     QVERIFY(journal.open(m_fx->file()));
-    GameSnapshot s = StoreFixture::snapshot();
+    GameState s = StoreFixture::snapshot();
     s.players = {u"Ada"_s, u"Bo"_s};
     s.scores = {0, 0};
     // The game's rounds count from its start: this one starts the run.
@@ -257,7 +257,7 @@ void TestJournalFaults::fullDiskAtTheStartBeginsWithTheNextAction()
     QVERIFY(q.exec(u"PRAGMA page_count"_s) && q.next());
     QVERIFY(q.exec(u"PRAGMA max_page_count = "_s + q.value(0).toString()));
     // A roster larger than a page: the start needs pages the disk no longer has.
-    GameSnapshot s = StoreFixture::snapshot(GameSnapshot::Stage::Registration);
+    GameState s = StoreFixture::snapshot(GameState::Stage::Registration);
     for (int i = 0; i < 400; ++i)
         s.players.append(u"Registrant number %1"_s.arg(i, 3, 10, QLatin1Char('0')));
     QVERIFY(!journal.beginGame(s));

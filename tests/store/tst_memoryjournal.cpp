@@ -4,7 +4,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using Stage = GameSnapshot::Stage;
+using Stage = GameState::Stage;
 
 // The fallback keeps the same promises as the file within one run.
 class TestMemoryJournal : public QObject
@@ -36,8 +36,8 @@ void TestMemoryJournal::actionsOfAGame()
     QVERIFY(!journal.unendedGame()->unfinished);
     QVERIFY(journal.commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Truffle"_s, 80, 120, true)));
     QCOMPARE(journal.winner(), u"Hamlet"_s);
-    GameSnapshot view = StoreFixture::snapshot();
-    view.infoPanel = GameSnapshot::InfoPanel::Players;
+    GameState view = StoreFixture::snapshot();
+    view.view = {{QStringLiteral("panel"), 3}};
     QVERIFY(journal.saveView(view));
     QCOMPARE(journal.snapshot(), view);
     QCOMPARE(journal.games().constLast().events.size(), 2);
@@ -64,7 +64,7 @@ void TestMemoryJournal::failingWritesLoseOneActionOnly()
     QVERIFY(journal.beginGame(StoreFixture::snapshot(Stage::Registration)));
     QVERIFY(journal.commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Hamlet"_s, 1, 1)));
     journal.setFailing(true);
-    GameSnapshot lost = StoreFixture::snapshot();
+    GameState lost = StoreFixture::snapshot();
     lost.roundCounter = 99;
     QVERIFY(!journal.commitOutcome(lost, StoreFixture::passEvent(u"Hamlet"_s, 2, 3)));
     QVERIFY(journal.lastError().contains(u"full"_s));

@@ -9,8 +9,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using Stage = GameSnapshot::Stage;
-using Panel = GameSnapshot::InfoPanel;
+using Stage = GameState::Stage;
 using Kind = JournalEvent::Kind;
 
 class TestSqliteJournal : public QObject
@@ -63,35 +62,36 @@ std::unique_ptr<SqliteJournal> TestSqliteJournal::openJournal()
 
 void TestSqliteJournal::resumeRestoresEverything_data()
 {
-    QTest::addColumn<GameSnapshot>("state");
+    QTest::addColumn<GameState>("state");
     const std::pair<const char *, Stage> stages[] = {{"start", Stage::Start},
                                                      {"registration", Stage::Registration},
                                                      {"odds", Stage::Odds},
                                                      {"gameplay", Stage::Gameplay}};
     for (const auto &[stageName, stage] : stages) {
+        // What a window keeps of its own, as the console's panels are kept.
         const struct
         {
             const char *name;
-            Panel panel;
+            int panel;
             bool fixes;
-        } views[] = {{"idle", Panel::None, false},
-                     {"help tabs", Panel::HelpTabs, false},
-                     {"help text", Panel::HelpText, false},
-                     {"players", Panel::Players, false},
-                     {"players and fixes", Panel::Players, true}};
+        } views[] = {{"idle", 0, false},
+                     {"help tabs", 1, false},
+                     {"help text", 2, false},
+                     {"players", 3, false},
+                     {"players and fixes", 3, true}};
         for (const auto &view : views) {
-            GameSnapshot s = StoreFixture::snapshot(stage);
-            s.infoPanel = view.panel;
-            s.helpIndex = view.panel == Panel::HelpText ? 3 : 0;
-            s.fixesOpen = view.fixes;
+            GameState s = StoreFixture::snapshot(stage);
+            s.view = {{QStringLiteral("panel"), view.panel},
+                      {QStringLiteral("help"), view.panel == 2 ? 3 : 0},
+                      {QStringLiteral("fixesOpen"), view.fixes}};
             QTest::addRow("%s, %s", stageName, view.name) << s;
         }
     }
-    GameSnapshot outliers = StoreFixture::snapshot();
+    GameState outliers = StoreFixture::snapshot();
     outliers.players = {QStringLiteral("Ŝnout «¦»"), QString(), QStringLiteral("x\"y,z\n")};
     outliers.scores = {-5, 9007199254740000, 0};
-    outliers.playState = GameSnapshot::PlayState::NoChoice;
-    outliers.choice = GameSnapshot::Choice::Pass;
+    outliers.playState = GameState::PlayState::NoChoiceYet;
+    outliers.choice = GameState::Choice::Pass;
     outliers.currentPlayer = -1;
     outliers.alertAmount = QString();
     outliers.delay = 25;
@@ -103,11 +103,11 @@ void TestSqliteJournal::resumeRestoresEverything_data()
 // What comes back is read by a new connection from the file alone.
 void TestSqliteJournal::resumeRestoresEverything()
 {
-    QFETCH(GameSnapshot, state);
+    QFETCH(GameState, state);
     qint64 id = 0;
     {
         auto journal = openJournal();
-        QVERIFY(journal->beginGame(GameSnapshot()));
+        QVERIFY(journal->beginGame(GameState()));
         id = journal->gameId();
         QVERIFY(journal->commitOutcome(StoreFixture::snapshot(Stage::Registration), JournalEvent{}));
         QVERIFY(journal->endAction());
@@ -256,7 +256,7 @@ void TestSqliteJournal::roundsAreTheGamesOwn()
 {
     QFETCH(qint64, startRound);
     const QString rounds = u"SELECT rounds FROM games ORDER BY id DESC LIMIT 1"_s;
-    GameSnapshot s = StoreFixture::snapshot(Stage::Registration);
+    GameState s = StoreFixture::snapshot(Stage::Registration);
     s.roundCounter = startRound;
     {
         auto journal = openJournal();
@@ -300,7 +300,7 @@ void TestSqliteJournal::winnerIsTheFirstToRaiseTheAlert()
 void TestSqliteJournal::playerRecordsFollowTheRoster()
 {
     auto journal = openJournal();
-    GameSnapshot s;
+    GameState s;
     s.stage = Stage::Registration;
     s.players = {u"Ada"_s, u"Bo"_s};
     QVERIFY(journal->beginGame(s));

@@ -104,7 +104,7 @@ void TestStoreOptions::openGameIsSettled()
     {
         SqliteJournal earlier;
         QVERIFY(earlier.open(fx.file()));
-        QVERIFY(earlier.beginGame(StoreFixture::snapshot(GameSnapshot::Stage::Registration)));
+        QVERIFY(earlier.beginGame(StoreFixture::snapshot(GameState::Stage::Registration)));
         QVERIFY(earlier.commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Hamlet"_s, 5, 17)));
         id = earlier.gameId();
     }

@@ -1,6 +1,7 @@
 #include "scratchhome.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +45,7 @@ ScratchHome::Run ScratchHome::run(const QString &program, const QStringList &arg
     process.setWorkingDirectory(path());
     process.start(program, arguments);
     Run run;
+    run.name = QFileInfo(program).fileName();
     run.started = process.waitForStarted(timeoutMs);
     if (!run.started) {
         run.error = program % u" did not start: " % process.errorString();
@@ -67,4 +69,27 @@ QString ScratchHome::Run::report() const
         return error;
     return u"exit " % QString::number(status == QProcess::NormalExit ? exitCode : -1)
         % (finished ? u"" : u" (did not finish)") % u"\n" % QString::fromUtf8(out) % QString::fromUtf8(err);
+}
+
+QString ScratchHome::Run::usageRefusal(QString *why) const
+{
+    const auto wrong = [&](const QString &what) {
+        *why = what % u"\n" % report();
+        return QString();
+    };
+    if (!finished || status != QProcess::NormalExit || exitCode != 2)
+        return wrong(u"not ended as a usage error ends, with status 2"_s);
+    if (!out.isEmpty())
+        return wrong(u"a usage error printed on standard output"_s);
+    // Qt may have a word of its own on the way, before the refusal.
+    QStringList lines = QString::fromLocal8Bit(err).split(u'\n');
+    if (lines.size() < 3 || !lines.takeLast().isEmpty())
+        return wrong(u"standard error does not end in two lines"_s);
+    const QString hint = lines.takeLast();
+    if (hint != u"Try '" % name % u" --help' for more information.")
+        return wrong(u"no hint to --help at the end"_s);
+    const QString prefix = name % u": ";
+    if (!lines.last().startsWith(prefix))
+        return wrong(u"the refusal does not start with \""_s % prefix % u'"');
+    return lines.last().mid(prefix.size());
 }

@@ -48,10 +48,17 @@ public:
         QByteArray out;
         QByteArray err;
         QString error; // that it did not start, and why, when it did not
+        QString name;  // the program's file name, as it names itself
 
         bool ok() const { return finished && status == QProcess::NormalExit && exitCode == 0; }
         // How it ended and what it said, for the message of a failed check.
         QString report() const;
+        // What the program refused, when it ended as every usage error of
+        // the programs ends: status 2, nothing on standard output, and as
+        // the last lines on standard error the refusal after "NAME: " and
+        // "Try 'NAME --help' for more information.". Anything else is said
+        // in *why, and the refusal is empty.
+        QString usageRefusal(QString *why) const;
     };
     // Runs the program in the home, in that environment.
     Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, int timeoutMs) const;

@@ -14,8 +14,7 @@ void TestWorld::startWith(const QStringList &players, bool easyOdds)
         link.appendChatLine(esp(p, GameTexts::kRegistrationTag.toString()));
     game.takeRegistrations();
     game.closeRegistration();
-    window.easy = easyOdds;
-    window.normal = !easyOdds;
+    game.state().odds = easyOdds ? GameState::Odds::Easy : GameState::Odds::Normal;
     game.startGame();
     link.clearCalls();
     waits.clear();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chatworld.h"
-#include "fakegamewindow.h"
+#include "fakegamedisplay.h"
 #include "game/game.h"
 
 // A whole game without a window, on the chat world of a test.
@@ -9,7 +9,7 @@ struct TestWorld : ChatWorld
 {
     TestWorld();
 
-    FakeGameWindow window;
+    FakeGameDisplay window;
     Game game;
 
     // Registers these players from one chat text, closes registration and

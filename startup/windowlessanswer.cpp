@@ -1,5 +1,7 @@
 #include "windowlessanswer.h"
 
+#include "usage.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -11,6 +13,19 @@
 std::optional<int> answerWithoutWindows(int argc, char **argv,
                                         const std::function<void(QCommandLineParser &)> &describe)
 {
+    // A command line that is no usable one is refused before any window
+    // system, which it does not need: the window system's own options are
+    // left to the full start, where Qt takes them. Qt Core reads the
+    // arguments the same way on this platform.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        QCommandLineParser parser;
+        describe(parser);
+        if (!parser.parse(Usage::withoutWindowSystemOptions(arguments)))
+            return Usage::refuse(Usage::parseError(parser));
+    }
     const bool asked = std::any_of(argv + 1, argv + argc, [](const char *arg) {
         for (const char *ask : {"-h", "--help", "--help-all", "-v", "--version"}) {
             if (std::strcmp(arg, ask) == 0)

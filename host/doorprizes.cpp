@@ -2,27 +2,33 @@
 
 #include "chatlink/chatlink.h"
 #include "consoletexts.h"
+#include "game/gamestate.h"
 #include "game/randomsource.h"
-#include "game/roster.h"
 
 #include <algorithm>
 #include <cmath>
 
-DoorPrizes::DoorPrizes(ChatLink &chat, const Roster &roster, RandomSource &random)
+DoorPrizes::DoorPrizes(ChatLink &chat, GameState &state, RandomSource &random)
     : m_chat(chat)
-    , m_roster(roster)
+    , m_state(state)
     , m_random(random)
 {}
+
+const QStringList &DoorPrizes::winners() const
+{
+    return m_state.doorPrizeWinners;
+}
 
 void DoorPrizes::draw()
 {
     m_chat.sayPublic(ConsoleTexts::kDrawing.toString());
     QStringList pool;
-    if (m_roster.size() == 0)
+    if (m_state.size() == 0)
         m_chat.sayPublic(ConsoleTexts::kNoPlayers.toString());
     else
-        pool = m_roster.plyrlist();
-    pool.removeIf([this](const QString &name) { return m_winners.contains(name, Qt::CaseSensitive); });
+        pool = m_state.plyrlist();
+    QStringList &winners = m_state.doorPrizeWinners;
+    pool.removeIf([&winners](const QString &name) { return winners.contains(name, Qt::CaseSensitive); });
     if (pool.isEmpty()) {
         m_chat.sayPublic(ConsoleTexts::kNoNamesLeft.toString());
         return;
@@ -31,18 +37,18 @@ void DoorPrizes::draw()
     // r × n can round up to n when r is the largest draw below 1.
     const qsizetype pick = std::min(n - 1, qsizetype(std::floor(m_random.next() * double(n))));
     const QString winner = pool.at(pick);
-    m_winners.append(winner);
+    winners.append(winner);
     m_chat.sayPublic(ConsoleTexts::kWinnerIs % winner);
 }
 
 void DoorPrizes::listWinners()
 {
-    if (m_winners.isEmpty()) {
+    if (m_state.doorPrizeWinners.isEmpty()) {
         m_chat.sayPublic(ConsoleTexts::kNobodyDrawn.toString());
         return;
     }
     m_chat.sayPublic(ConsoleTexts::kWinnersHead.toString());
-    for (const QString &name : m_winners)
+    for (const QString &name : m_state.doorPrizeWinners)
         m_chat.sayPublic(name);
     m_chat.sayPublic(ConsoleTexts::kWinnersEnd.toString());
 }

@@ -13,7 +13,7 @@ RosterTools::RosterTools(Game &game, QObject *parent)
 void RosterTools::listPlayers()
 {
     ChatLink &chat = m_game.chat();
-    chat.sayPublic(ConsoleTexts::kPlayersHeadOpen % QString::number(m_game.state().totalplayers)
+    chat.sayPublic(ConsoleTexts::kPlayersHeadOpen % QString::number(m_game.state().totalPlayers)
                    % ConsoleTexts::kPlayersHeadClose);
     for (const QString &name : m_game.roster().plyrlist())
         chat.sayPublic(name);
@@ -30,16 +30,28 @@ void RosterTools::listScores()
     chat.sayPublic(ConsoleTexts::kScoresEnd.toString());
 }
 
+const QStringList &RosterTools::fixList() const
+{
+    return m_game.roster().plyrlist();
+}
+
+void RosterTools::later(std::function<void()> effect)
+{
+    if (m_later)
+        m_later(std::move(effect));
+    else
+        effect();
+}
+
 void RosterTools::fillFixList()
 {
-    m_fixList = m_game.roster().plyrlist();
     m_selected = -1;
     Q_EMIT fixesChanged();
 }
 
 void RosterTools::selectFix(qsizetype k)
 {
-    if (k < 0 || k >= m_fixList.size())
+    if (k < 0 || k >= fixList().size())
         return;
     m_selected = k;
     m_fixActionsEnabled = true;
@@ -64,14 +76,17 @@ void RosterTools::removeSelected()
 {
     // The buttons stay enabled when the panel was reopened after a click, but
     // the refill took the selection away: there is nobody to remove.
-    if (!hasSelection())
+    if (hasSelection())
+        removePlayer(m_selected);
+}
+
+void RosterTools::removePlayer(qsizetype k)
+{
+    if (k < 0 || k >= fixList().size())
         return;
-    const qsizetype k = m_selected;
-    const QString name = m_fixList.at(k);
-    m_game.chat().sayPublic(ConsoleTexts::kRemoving % name);
-    m_fixList.removeAt(k);
-    m_selected = -1;
-    setFixActionsEnabled(false);
+    m_game.chat().sayPublic(ConsoleTexts::kRemoving % fixList().at(k));
+    // The list and the buttons change once the room has heard whom.
+    settleFix(true);
     m_game.removePlayer(k);
 }
 
@@ -82,13 +97,17 @@ void RosterTools::reregisterSelected()
     ChatLink &chat = m_game.chat();
     chat.sayPublic(ConsoleTexts::kFixingCard.toString());
     chat.sayPublic(GameTexts::kCallForRegistrations.toString());
-    const QString name = m_fixList.at(m_selected);
+    const QString name = fixList().at(m_selected);
     chat.sendEsp(name, GameTexts::kConfirmation % name);
-    setFixActionsEnabled(false);
+    settleFix(false);
 }
 
-void RosterTools::setFixActionsEnabled(bool enabled)
+void RosterTools::settleFix(bool clearSelection)
 {
-    m_fixActionsEnabled = enabled;
-    Q_EMIT fixesChanged();
+    later([this, clearSelection] {
+        if (clearSelection)
+            m_selected = -1;
+        m_fixActionsEnabled = false;
+        Q_EMIT fixesChanged();
+    });
 }

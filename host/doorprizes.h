@@ -4,14 +4,14 @@
 
 class ChatLink;
 class RandomSource;
-class Roster;
+struct GameState;
 
 // Door prizes drawn among the registered players; each wins at most once in
-// a run.
+// a run. The winners are a field of the game's state.
 class DoorPrizes
 {
 public:
-    DoorPrizes(ChatLink &chat, const Roster &roster, RandomSource &random);
+    DoorPrizes(ChatLink &chat, GameState &state, RandomSource &random);
 
     // Draws one player who has not won yet and says who.
     void draw();
@@ -19,13 +19,10 @@ public:
     void listWinners();
 
     // In the order drawn; a winner stays here when removed from the roster.
-    const QStringList &winners() const { return m_winners; }
-    // The winners of a game kept earlier come back; nothing is said.
-    void restoreWinners(const QStringList &winners) { m_winners = winners; }
+    const QStringList &winners() const;
 
 private:
     ChatLink &m_chat;
-    const Roster &m_roster;
+    GameState &m_state;
     RandomSource &m_random;
-    QStringList m_winners;
 };

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "game/gamewindow.h"
+#include "game/gamedisplay.h"
 
 #include <QList>
 #include <QPair>
 
 #include <functional>
 
-// The window as the game sees it, with every setting and effect in the open.
-class FakeGameWindow : public GameWindow
+// A display of the game with every effect in the open.
+class FakeGameDisplay : public GameDisplay
 {
 public:
-    bool normal = false;
-    bool easy = false;
-    QString alert = QStringLiteral("100");
-
     QList<QPair<int, int>> pigsSelected;
     int fixShown = 0;
     int continueToOddsEnabled = 0;
@@ -31,12 +27,9 @@ public:
     std::function<qsizetype()> sendsSoFar;
     QStringList roster;
 
-    bool normalSelected() const override { return normal; }
-    bool easySelected() const override { return easy; }
-    QString alertAmount() const override { return alert; }
     void selectPigs(int one, int two) override { pigsSelected.append({one, two}); }
-    void showFixButton() override { ++fixShown; }
-    void enableContinueToOdds() override { ++continueToOddsEnabled; }
+    void fixesInReach() override { ++fixShown; }
+    void registrationsTaken() override { ++continueToOddsEnabled; }
     void showRoll(const QString &name, const QString &total, const QString &saved) override;
     void showRoster(const QStringList &players) override { roster = players; }
 };

@@ -1,6 +1,6 @@
-#include "fakegamewindow.h"
+#include "fakegamedisplay.h"
 
-void FakeGameWindow::showRoll(const QString &name, const QString &total, const QString &saved)
+void FakeGameDisplay::showRoll(const QString &name, const QString &total, const QString &saved)
 {
     rollName = name;
     rollTotal = total;

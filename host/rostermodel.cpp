@@ -1,0 +1,81 @@
+#include "rostermodel.h"
+
+#include "game/roster.h"
+
+RosterModel::RosterModel(const Roster &roster, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_roster(roster)
+{
+    follow();
+}
+
+int RosterModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_names.size());
+}
+
+int RosterModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RosterModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_names.size() || role != Qt::DisplayRole)
+        return {};
+    if (index.column() == Name)
+        return m_names.at(index.row());
+    const std::optional<qint64> &total = m_totals.at(index.row());
+    return total ? QVariant(*total) : QVariant();
+}
+
+QVariant RosterModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == Name ? QStringLiteral("Player") : section == Total ? QStringLiteral("Total") : QVariant();
+}
+
+void RosterModel::follow()
+{
+    const QStringList &names = m_roster.plyrlist();
+    QList<std::optional<qint64>> totals;
+    totals.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        totals.append(m_roster.scoreAt(i));
+
+    const qsizetype was = m_names.size();
+    const qsizetype now = names.size();
+    // Where the two lists first differ, and how many rows match from the end.
+    qsizetype head = 0;
+    while (head < was && head < now && m_names.at(head) == names.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < was - head && tail < now - head && m_names.at(was - 1 - tail) == names.at(now - 1 - tail))
+        ++tail;
+    if (was == now + 1 && head + tail == now) {
+        beginRemoveRows({}, int(head), int(head));
+        m_names.removeAt(head);
+        m_totals.removeAt(head);
+        endRemoveRows();
+    } else if (now == was + 1 && head + tail == was) {
+        beginInsertRows({}, int(head), int(head));
+        m_names.insert(head, names.at(head));
+        m_totals.insert(head, totals.at(head));
+        endInsertRows();
+    } else if (was != now) {
+        beginResetModel();
+        m_names = names;
+        m_totals = totals;
+        endResetModel();
+        return;
+    }
+    // Same length now: each row that changed, alone.
+    for (qsizetype i = 0; i < now; ++i) {
+        if (m_names.at(i) == names.at(i) && m_totals.at(i) == totals.at(i))
+            continue;
+        m_names[i] = names.at(i);
+        m_totals[i] = totals.at(i);
+        Q_EMIT dataChanged(index(int(i), Name), index(int(i), Total));
+    }
+}
