@@ -96,6 +96,7 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
     };
     choice.listen = [](RoomListener &listener) { listener.linkStateChanged(QStringLiteral("up: the simulated room")); };
     choice.link = std::move(room);
+    choice.practice = true;
     return choice;
 }
 

@@ -32,6 +32,9 @@ struct Choice
     std::function<void(RoomListener &)> listen;
     // Why no link could be made, when link is null.
     QString error;
+    // The simulated room: its games are practice, kept apart from the real
+    // ones.
+    bool practice = false;
 };
 
 void addOptions(QCommandLineParser &parser);

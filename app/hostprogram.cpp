@@ -8,7 +8,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <utility>
@@ -45,11 +48,33 @@ private:
     bool m_painted = false;
 };
 
+// The scratch file holds the whole chat, private messages included: it goes
+// in a folder of this console's own in the user's runtime folder, which
+// nobody else may enter and which does not outlive the session.
+std::unique_ptr<QTemporaryDir> makeScratchFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return nullptr;
+    const QString ours = runtime + QStringLiteral("/hogtumble");
+    QDir().mkdir(ours, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto folder = std::make_unique<QTemporaryDir>(ours + QStringLiteral("/console-XXXXXX"));
+    return folder->isValid() ? std::move(folder) : nullptr;
+}
+
+QString scratchIn(const QTemporaryDir *folder)
+{
+    // The name stays the one the host knows.
+    const QString name = QStringLiteral("temp.tmp");
+    return folder ? folder->filePath(name) : name;
+}
+
 } // namespace
 
 HostProgram::HostProgram(Wadapi &link, bool plainWords)
     : m_chat(link, [this](int milliseconds) { m_waiter.wait(milliseconds); })
-    , m_reader(m_chat)
+    , m_scratchFolder(makeScratchFolder())
+    , m_reader(m_chat, scratchIn(m_scratchFolder.get()))
     , m_plainWords(plainWords)
 {
     // Door prizes can be drawn before the first throw seeds the generator; a

@@ -17,6 +17,7 @@ class ConsoleWindow;
 class InputBlocker;
 class QCommandLineParser;
 class StoreOptions;
+class QTemporaryDir;
 class QWidget;
 class Wadapi;
 
@@ -69,6 +70,8 @@ public:
     // Every window beside the console that is open, in the order opened.
     const std::vector<std::unique_ptr<QWidget>> &companions() const { return m_companions; }
     ChatLink &chat() { return m_chat; }
+    // Where the chat text is written on every press.
+    QString scratchPath() const { return m_reader.scratchPath(); }
     RandomSource &random() { return m_random; }
 
 private:
@@ -77,6 +80,9 @@ private:
 
     LagWaiter m_waiter;
     ChatLink m_chat;
+    // The scratch file's own folder, gone with the console; null where the
+    // user has no runtime folder, and the file is in the working folder.
+    std::unique_ptr<QTemporaryDir> m_scratchFolder;
     ChatLogReader m_reader;
     TimeSeededRandom m_random;
     bool m_plainWords;

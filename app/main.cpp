@@ -8,6 +8,7 @@
 #include "console/consolewindow.h"
 #include "hogversion.h"
 #include "scoreboard/scoreboardmodel.h"
+#include "store/journalopener.h"
 #include "store/storeoptions.h"
 
 #include <QApplication>
@@ -43,20 +44,22 @@ void describe(QCommandLineParser &parser)
 bool asksForReport(int argc, char **argv)
 {
     return std::any_of(argv + 1, argv + argc, [](const char *arg) {
-        return std::strcmp(arg, "--history") == 0 || std::strcmp(arg, "--stats") == 0;
+        return std::strcmp(arg, "--history") == 0 || std::strcmp(arg, "--stats") == 0
+            || std::strncmp(arg, "--backup", 8) == 0;
     });
 }
 
-// A report reads the games file and nothing else: any option of the
+// A report or a backup reads the games file and nothing else: any option of the
 // console's, or a word, would do nothing with it. Empty when none is given.
 QString reportRefusal(const QCommandLineParser &parser)
 {
-    const QString report =
-        parser.isSet(QStringLiteral("history")) ? QStringLiteral("--history") : QStringLiteral("--stats");
+    const QString report = parser.isSet(QStringLiteral("history")) ? QStringLiteral("--history")
+        : parser.isSet(QStringLiteral("stats"))                    ? QStringLiteral("--stats")
+                                                                   : QStringLiteral("--backup");
     if (const QStringList words = parser.positionalArguments(); !words.isEmpty())
         return u"\"" % words.first() % u"\" is no option, and " % report % u" takes no word";
-    const QStringList ofReports{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("csv"),
-                                QStringLiteral("data")};
+    const QStringList ofReports{QStringLiteral("history"), QStringLiteral("stats"),    QStringLiteral("csv"),
+                                QStringLiteral("data"),    QStringLiteral("practice"), QStringLiteral("backup")};
     for (const QString &name : parser.optionNames()) {
         if (!ofReports.contains(name))
             return u"--" % name % u" does nothing with " % report % u", which only prints from the games file";
@@ -64,8 +67,8 @@ QString reportRefusal(const QCommandLineParser &parser)
     return {};
 }
 
-// --history and --stats print from the games file and need no window
-// system, so no window system is opened for them.
+// --history, --stats and --backup work on the games file alone and need no
+// window system, so no window system is opened for them.
 int runReport(int argc, char **argv)
 {
     QCoreApplication core(argc, argv);
@@ -75,7 +78,7 @@ int runReport(int argc, char **argv)
         return Usage::refuse(Usage::parseError(parser));
     StoreOptions options;
     QString error;
-    if (!StoreOptions::read(parser, &options, &error))
+    if (!StoreOptions::namesFilesExactly(argc, argv, &error) || !StoreOptions::read(parser, &options, &error))
         return Usage::refuse(error);
     if (const QString refusal = reportRefusal(parser); !refusal.isEmpty())
         return Usage::refuse(refusal);
@@ -128,7 +131,7 @@ int main(int argc, char **argv)
 
     StoreOptions store;
     QString wrong;
-    if (!StoreOptions::read(parser, &store, &wrong))
+    if (!StoreOptions::namesFilesExactly(argc, argv, &wrong) || !StoreOptions::read(parser, &store, &wrong))
         return Usage::refuse(wrong);
     // Outlives the link, which reports to it to the end.
     ScoreboardModel scoreboard;
@@ -137,6 +140,11 @@ int main(int argc, char **argv)
         return Usage::refuse(backend.error);
     if (backend.listen)
         backend.listen(scoreboard);
+    // Games with simulated players never mix with the real ones, in the
+    // history, the statistics or the dice of all games, unless the host
+    // names the file.
+    if (backend.practice && !parser.isSet(QStringLiteral("data")))
+        store.path = JournalOpener::practicePath();
 
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
     // The games file, or memory when it cannot be used: the game plays on

@@ -19,11 +19,12 @@ constexpr QIODevice::OpenMode kFresh = QIODevice::ReadWrite | QIODevice::NewOnly
 
 // The current directory may be shared with other users, so whatever sits at
 // the name (a symbolic link included) is unlinked, never followed, and the
-// file is created exclusively.
+// file is created exclusively. It holds the whole chat, private messages
+// included: its owner alone may read it, from the moment it exists.
 bool createFresh(QFile &file)
 {
     QFile::remove(file.fileName());
-    return file.open(kFresh);
+    return file.open(kFresh, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -33,7 +34,13 @@ ChatLogReader::ChatLogReader(ChatLink &chat, QString scratchPath)
     , m_scratchPath(std::move(scratchPath))
 {}
 
-ChatLogReader::~ChatLogReader() = default;
+ChatLogReader::~ChatLogReader()
+{
+    // The chat text leaves with the console; a file someone else has put at
+    // the name meanwhile is theirs.
+    if (stillOurs())
+        QFile::remove(m_scratchPath);
+}
 
 bool ChatLogReader::stillOurs() const
 {

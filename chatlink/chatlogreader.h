@@ -10,7 +10,8 @@ class ChatLink;
 class QFile;
 
 // Fetches the client's whole chat text and splits it into its non-blank lines
-// through the scratch file. Nothing carries over from one fetch to the next.
+// through the scratch file, which only its owner may read and which goes
+// with the reader. Nothing carries over from one fetch to the next.
 class ChatLogReader
 {
 public:

@@ -36,7 +36,8 @@ public:
     // of the chat text, duplicates included.
     const QStringList &avylist() const { return m_avylist; }
     ChatLink &chat() { return m_chat; }
-    // Comes back to a state kept earlier, saying nothing.
+    // Comes back to a state kept earlier, saying nothing. Its players stay
+    // registered at the scans that follow.
     void restore(const GameState &state);
 
     // Off by default: the room and the cards get exactly the designed texts.
@@ -136,6 +137,10 @@ private:
     // The name each registered player's registrations were sent under, to
     // the name they go by now, for the scans before registration closes.
     QHash<QString, QString> m_renamedFrom;
+    // The roster a restore brought back: registrations the chat text of this
+    // run does not hold (a resumed console has a new link), which count at
+    // every scan as the chat's own do.
+    QStringList m_keptRegistrations;
 
     bool m_plainWords = false;
     PlainWords m_words;

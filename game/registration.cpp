@@ -22,6 +22,9 @@ void Game::collectRegistrations()
     static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
     QStringList names;
+    // Under the name each kept player goes by now.
+    for (const QString &kept : std::as_const(m_keptRegistrations))
+        names.append(m_renamedFrom.value(kept, kept));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender)

@@ -175,6 +175,7 @@ void Game::restore(const GameState &state)
 {
     m_state = state;
     m_avylist.clear();
+    m_keptRegistrations = m_roster.plyrlist();
 }
 
 void Game::startGame()

@@ -29,7 +29,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HOG_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HOG_HOMEPAGE})
-# Dependencies as dpkg-shlibdeps finds them in the programs and the module.
+# Dependencies as dpkg-shlibdeps finds them in the programs and the module,
+# and the plugins Qt loads at run time, which it cannot find: the SQLite
+# driver keeps the games, the platform plugins open the windows. Qt only
+# recommends them, and a package installed without recommends would neither
+# keep a game nor show a window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

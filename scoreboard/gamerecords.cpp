@@ -21,6 +21,7 @@ bool GameRecords::open(bool *empty, QString *error)
     switch (m_file.open()) {
     case GamesFileReader::State::Ready:
         return true;
+    case GamesFileReader::State::Missing:
     case GamesFileReader::State::NoGames:
         *empty = true;
         return true;
@@ -31,8 +32,10 @@ bool GameRecords::open(bool *empty, QString *error)
         *error = u"cannot read the games file "_s + m_path + u": "_s + m_file.error().databaseText();
         return false;
     case GamesFileReader::State::ReadFailed:
-    case GamesFileReader::State::Damaged:
         *error = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, m_path, QString());
+        return false;
+    case GamesFileReader::State::Foreign:
+        *error = SqliteJournal::faultText(SqliteJournal::Fault::Foreign, m_path, QString());
         return false;
     case GamesFileReader::State::Newer:
         *error = u"the games file "_s + m_path + u" was written by a newer Hogtumble"_s;

@@ -2,9 +2,11 @@
 
 #include "journalschema.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
+#include <cctype>
 
 using namespace Qt::StringLiterals;
 
@@ -28,22 +30,61 @@ GamesFileReader::~GamesFileReader()
     }
 }
 
+QString GamesFileReader::uriOf(const QString &path, QLatin1StringView query)
+{
+    // Every byte but the plainest is escaped, which SQLite takes back to the
+    // byte: no ?, # or % of a file's name is taken for a part of the URI.
+    const QByteArray bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QString uri = u"file:"_s;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || b == '/' || b == '-' || b == '_' || b == '.' || b == '~')
+            uri += QLatin1Char(c);
+        else
+            uri += u'%' % QString::number(b, 16).rightJustified(2, u'0').toUpper();
+    }
+    return uri % u'?' % query;
+}
+
+namespace {
+
+// Header bytes 18 and 19 say 2 for a file in write-ahead-log mode.
+bool inWalMode(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2;
+}
+
+} // namespace
+
 GamesFileReader::State GamesFileReader::open()
 {
     m_error = QSqlError();
     m_version = 0;
-    // A file that is not there holds no games, nor does an empty one.
     const QFileInfo file(m_path);
-    if (!file.exists() || (file.size() == 0 && !file.isDir()))
-        return State::NoGames;
+    if (!file.exists())
+        return State::Missing;
     if (file.isDir())
         return State::Folder;
-    if (!m_db.isValid()) {
+    // An empty file holds no games.
+    if (file.size() == 0)
+        return State::NoGames;
+    if (m_db.isValid() && m_db.isOpen())
+        m_db.close();
+    if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-        m_db.setDatabaseName(m_path);
-        m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"_s);
-    }
-    if (!m_db.isOpen() && !m_db.open()) {
+    // A reader of a file in write-ahead-log mode needs its -shm beside it.
+    // While a console has the file open (or was killed with it open) there
+    // is one, which the reader uses as it is. Without one no console writes
+    // the file and the log has been folded into it: it is read as it stands
+    // (immutable), which makes no -shm and needs no folder it can write.
+    const bool stands = inWalMode(m_path) && !QFileInfo::exists(m_path + u"-shm"_s);
+    m_db.setDatabaseName(uriOf(m_path, stands ? "immutable=1"_L1 : "mode=ro"_L1));
+    m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"_s);
+    if (!m_db.open()) {
         m_error = m_db.lastError();
         return State::CannotOpen;
     }
@@ -51,7 +92,7 @@ GamesFileReader::State GamesFileReader::open()
     if (m_error.isValid())
         return State::ReadFailed;
     if (m_version < 0)
-        return State::Damaged;
+        return State::Foreign;
     if (m_version > JournalSchema::kVersion)
         return State::Newer;
     return m_version == 0 ? State::NoGames : State::Ready;

@@ -7,18 +7,20 @@
 
 // The games file opened to be read only, as the reports and the scoreboard
 // read it while a console may play on it: it never creates or changes a
-// file. Each open() looks at the file anew and says what it found; how that
-// is told is the reader's own wording.
+// file, not even SQLite's -wal and -shm beside it, and reads a file in a
+// folder the reader cannot write. Each open() looks at the file anew and
+// says what it found; how that is told is the reader's own wording.
 class GamesFileReader
 {
 public:
     enum class State {
         Ready,      // a file whose schema this program knows
-        NoGames,    // no file, an empty one, or one without tables yet
+        Missing,    // there is no file
+        NoGames,    // an empty file, or one without tables yet
         Folder,     // a folder where the file should be
         CannotOpen, // error() says why
         ReadFailed, // its version could not be read; error() says why
-        Damaged,    // tables of another program, or no version in them
+        Foreign,    // another program's database
         Newer,      // written by a later schema, version()
     };
 
@@ -28,7 +30,8 @@ public:
     GamesFileReader(const GamesFileReader &) = delete;
     GamesFileReader &operator=(const GamesFileReader &) = delete;
 
-    // The connection, once made, stays open from one call to the next.
+    // Opens the file anew on every call: whether a console has it open
+    // decides how it is read.
     State open();
     const QSqlDatabase &database() const { return m_db; }
     QSqlError error() const { return m_error; }
@@ -37,6 +40,9 @@ public:
     // A name no other connection of this process has, for every connection
     // to a games file; owner says whose it is.
     static QString connectionName(QLatin1StringView owner);
+    // The URI that names the file at path for SQLite, whatever its name
+    // holds, with the query given ("mode=ro").
+    static QString uriOf(const QString &path, QLatin1StringView query);
 
 private:
     QString m_path;

@@ -13,8 +13,19 @@ QString JournalOpener::defaultPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Hogtumble/games.sqlite"_s;
 }
 
-JournalOpener::Opened JournalOpener::open(const QString &path, const SqliteJournal::Options &options)
+QString JournalOpener::practicePath()
 {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Hogtumble/practice.sqlite"_s;
+}
+
+bool JournalOpener::isDefaultLocation(const QString &path)
+{
+    return path == defaultPath() || path == practicePath();
+}
+
+JournalOpener::Opened JournalOpener::open(const QString &path, SqliteJournal::Options options)
+{
+    options.makeFolder = options.makeFolder || isDefaultLocation(path);
     Opened opened;
     auto file = std::make_unique<SqliteJournal>(options);
     if (file->open(path)) {

@@ -21,5 +21,11 @@ public:
 
     // The data folder's games.sqlite, as on Debian ~/.local/share/Hogtumble/games.sqlite.
     static QString defaultPath();
-    static Opened open(const QString &path, const SqliteJournal::Options &options = {});
+    // The games played on the simulated room, beside the default file and
+    // never mixed into it: practice.sqlite.
+    static QString practicePath();
+    // Whether path is one of those two, whose folders are made when missing.
+    static bool isDefaultLocation(const QString &path);
+    // The folder of a file in the default location is made when missing.
+    static Opened open(const QString &path, SqliteJournal::Options options = {});
 };

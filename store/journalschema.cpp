@@ -1,12 +1,17 @@
 #include "journalschema.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <initializer_list>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -47,32 +52,80 @@ bool run(QSqlQuery &q, QLatin1StringView sql, QSqlError *error)
     return false;
 }
 
+std::optional<qint64> pragma(QSqlQuery &q, const QString &name, QSqlError *error)
+{
+    if (!q.exec(u"PRAGMA "_s + name) || !q.next()) {
+        *error = q.lastError();
+        return std::nullopt;
+    }
+    return q.value(0).toLongLong();
+}
+
+// A file made before the stamp holds exactly the tables the first step
+// makes, each as that step wrote it: SQLite keeps a table's statement as it
+// was given.
+bool hasFirstTables(const QHash<QString, QString> &tables)
+{
+    qsizetype expected = 0;
+    for (QLatin1StringView sql : kSteps[0]) {
+        static const QLatin1StringView create = "CREATE TABLE "_L1;
+        if (!sql.startsWith(create))
+            continue;
+        ++expected;
+        const QLatin1StringView rest = sql.sliced(create.size());
+        const QString name = QString(rest.first(rest.indexOf(u' ')));
+        if (tables.value(name) != QString(sql))
+            return false;
+    }
+    return tables.size() == expected;
+}
+
 } // namespace
 
 int JournalSchema::version(QSqlDatabase &db, QSqlError *error)
 {
     QSqlQuery q(db);
-    if (!q.exec(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"_s)) {
+    const std::optional<qint64> id = pragma(q, u"application_id"_s, error);
+    const std::optional<qint64> userVersion = id ? pragma(q, u"user_version"_s, error) : std::nullopt;
+    if (!userVersion)
+        return -1;
+    if (*id != 0 && *id != kApplicationId)
+        return -1;
+    if (!q.exec(u"SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"_s)) {
         *error = q.lastError();
         return -1;
     }
-    bool any = false;
-    bool ours = false;
-    while (q.next()) {
-        any = true;
-        ours = ours || q.value(0).toString() == "schema_version"_L1;
+    QHash<QString, QString> tables;
+    while (q.next())
+        tables.insert(q.value(0).toString(), q.value(1).toString());
+    if (*id == 0) {
+        // Unstamped: empty and untouched, or one of ours from before the
+        // stamp. A user_version set by someone else makes it theirs.
+        if (*userVersion != 0)
+            return -1;
+        if (tables.isEmpty())
+            return 0;
+        if (!hasFirstTables(tables))
+            return -1;
+    } else if (tables.isEmpty()) {
+        // Stamped before its tables were made, or by a later layout.
+        if (*userVersion == 0)
+            return 0;
+        return *userVersion > kVersion ? int(std::min<qint64>(*userVersion, INT_MAX)) : -1;
     }
-    if (!any)
-        return 0;
-    if (!ours)
-        return -1;
-    if (!q.exec(u"SELECT version FROM schema_version"_s) || !q.next()) {
-        *error = q.lastError();
-        return -1;
+    int v = int(std::clamp<qint64>(*userVersion, 0, INT_MAX));
+    if (tables.contains(u"schema_version"_s)) {
+        if (!q.exec(u"SELECT version FROM schema_version"_s) || !q.next()) {
+            *error = q.lastError();
+            return -1;
+        }
+        bool ok = false;
+        const int kept = q.value(0).toInt(&ok);
+        if (!ok)
+            return -1;
+        v = std::max(v, kept);
     }
-    bool ok = false;
-    const int v = q.value(0).toInt(&ok);
-    return ok && v >= 1 ? v : -1;
+    return v >= 1 ? v : -1;
 }
 
 bool JournalSchema::migrate(QSqlDatabase &db, int fromVersion, QSqlError *error)
@@ -86,6 +139,15 @@ bool JournalSchema::migrate(QSqlDatabase &db, int fromVersion, QSqlError *error)
         q.prepare(u"UPDATE schema_version SET version = ?"_s);
         q.addBindValue(step + 1);
         if (!q.exec()) {
+            *error = q.lastError();
+            return false;
+        }
+    }
+    // Inside the caller's transaction, as any other change of the file.
+    const QStringList stamps = {u"PRAGMA application_id = "_s + QString::number(kApplicationId),
+                                u"PRAGMA user_version = "_s + QString::number(kVersion)};
+    for (const QString &stamp : stamps) {
+        if (!q.exec(stamp)) {
             *error = q.lastError();
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "gamehistory.h"
 #include "gamesfilereader.h"
+#include "journalopener.h"
 #include "reportprinter.h"
 #include "sqlitejournal.h"
 
@@ -108,6 +109,13 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
     switch (reader.open()) {
     case GamesFileReader::State::Ready:
         return print(report, format, reader.database(), file, out, err, zone);
+    case GamesFileReader::State::Missing:
+        // Nothing played yet keeps no file where the program keeps its own;
+        // a file named on the command line that is not there is a mistake.
+        if (JournalOpener::isDefaultLocation(path))
+            return printEmpty(report, format, out, err, zone);
+        problem = u"the games file "_s % file % u" does not exist"_s;
+        break;
     case GamesFileReader::State::NoGames:
         return printEmpty(report, format, out, err, zone);
     case GamesFileReader::State::Folder:
@@ -117,8 +125,8 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
     case GamesFileReader::State::ReadFailed:
         problem = describe(reader.error(), file);
         break;
-    case GamesFileReader::State::Damaged:
-        problem = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, file, QString());
+    case GamesFileReader::State::Foreign:
+        problem = SqliteJournal::faultText(SqliteJournal::Fault::Foreign, file, QString());
         break;
     case GamesFileReader::State::Newer:
         problem = SqliteJournal::newerText(file, reader.version());

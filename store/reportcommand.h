@@ -7,7 +7,8 @@ class QTextStream;
 
 // hogtumble --history and --stats: reads the games file without changing it,
 // with no window, and prints the report, or one line on err that says why it
-// cannot. An empty or missing file prints "no games yet".
+// cannot. An empty file prints "no games yet", and so does a missing one in
+// the program's own data folder; any other missing file is an error.
 class ReportCommand
 {
 public:
@@ -18,7 +19,7 @@ public:
     static constexpr int kHistoryGames = 20;
 
     // The exit code for the program: 0 when the report (or "no games yet")
-    // was printed, 1 when the file could not be read.
+    // was printed, 1 when the file is missing or could not be read.
     static int run(Report report, Format format, const QString &path, QTextStream &out, QTextStream &err,
                    const QTimeZone &zone = QTimeZone::systemTimeZone());
 };

@@ -86,9 +86,14 @@ const QStringList kPlayersHeader = {u"Player"_s,       u"Games"_s,    u"Wins"_s,
 
 QString ReportPrinter::csvField(const QString &text)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
+    // A spreadsheet takes a cell that begins so as a formula and runs it; a
+    // nick can begin so. The leading apostrophe makes it text, as the common
+    // guidance on CSV injection advises.
+    static constexpr QStringView kFormulaStarts = u"=+-@\t\r";
+    const bool formula = !text.isEmpty() && kFormulaStarts.contains(text.front());
+    QString quoted = formula ? u'\'' + text : text;
+    if (!quoted.contains(u',') && !quoted.contains(u'"') && !quoted.contains(u'\n') && !quoted.contains(u'\r'))
+        return quoted;
     quoted.replace(u"\""_s, u"\"\""_s);
     return u'"' + quoted + u'"';
 }

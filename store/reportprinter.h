@@ -7,7 +7,9 @@
 
 // The history and the statistics as a text table for a terminal or as CSV
 // (RFC 4180: CRLF line ends, a field quoted when it holds a comma, a quote or
-// a line break). Times are shown in the zone given.
+// a line break). A cell that begins with =, +, -, @, a tab or a carriage
+// return gets a leading apostrophe, so no spreadsheet runs it as a formula.
+// Times are shown in the zone given.
 class ReportPrinter
 {
 public:
@@ -20,6 +22,7 @@ public:
     static QString playersTable(const QList<GameHistory::PlayerRow> &rows);
     static QString playersCsv(const QList<GameHistory::PlayerRow> &rows);
 
+    // Every CSV the program writes makes its cells with this.
     static QString csvField(const QString &text);
     // "Truffle 103, Hamlet 87 (removed)"
     static QString scoresText(const QList<GameHistory::PlayerScore> &scores);

@@ -12,6 +12,11 @@
 #include <QSysInfo>
 #include <QVariant>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,6 +62,7 @@ struct SqliteJournal::Statements
         , updateGame(db)
         , upsertPlayer(db)
         , updateScore(db)
+        , renamePlayer(db)
         , removePlayer(db)
         , markRemoved(db)
         , bank(db)
@@ -76,6 +82,7 @@ struct SqliteJournal::Statements
                                     " ON CONFLICT (game_id, name) DO UPDATE SET seat = excluded.seat,"
                                     " score = excluded.score, removed = 0"_s)
             && updateScore.prepare(u"UPDATE game_players SET score = ? WHERE game_id = ? AND name = ?"_s)
+            && renamePlayer.prepare(u"UPDATE OR IGNORE game_players SET name = ? WHERE game_id = ? AND name = ?"_s)
             && removePlayer.prepare(u"DELETE FROM game_players WHERE game_id = ? AND name = ?"_s)
             && markRemoved.prepare(u"UPDATE game_players SET removed = 1 WHERE game_id = ? AND name = ?"_s)
             && bank.prepare(u"UPDATE game_players SET banks = banks + 1, banked = banked + ?,"
@@ -83,8 +90,8 @@ struct SqliteJournal::Statements
             && pigOut.prepare(u"UPDATE game_players SET pig_outs = pig_outs + 1 WHERE game_id = ? AND name = ?"_s);
     }
 
-    QSqlQuery begin, commit, rollback, insertEvent, endEvent, updateGame, upsertPlayer, updateScore, removePlayer,
-        markRemoved, bank, pigOut, pragma;
+    QSqlQuery begin, commit, rollback, insertEvent, endEvent, updateGame, upsertPlayer, updateScore, renamePlayer,
+        removePlayer, markRemoved, bank, pigOut, pragma;
 };
 
 SqliteJournal::SqliteJournal()
@@ -146,6 +153,8 @@ QString SqliteJournal::faultText(Fault fault, const QString &file, const QString
         return u"the games file "_s % file % u" is read-only"_s;
     case Fault::Damaged:
         return u"the games file "_s % file % u" is damaged or is not a games file"_s;
+    case Fault::Foreign:
+        return u"the file "_s % file % u" is not a games file"_s;
     case Fault::DiskFull:
         return u"the disk of the games file "_s % file % u" is full"_s;
     case Fault::CannotOpen:
@@ -170,25 +179,49 @@ bool SqliteJournal::failSql(const QSqlError &error, const QString &doing)
     return fail(fault, message);
 }
 
+namespace {
+
+// The lock beside the file follows the file through symbolic links, so every
+// name of it finds the same lock.
+QString lockPathOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    if (!real.isEmpty())
+        return real + u".lock"_s;
+    const QString folder = info.absoluteDir().canonicalPath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) % u'/' % info.fileName() % u".lock"_s;
+}
+
+// Far from the bytes SQLite locks (from 1 GiB on), so this lock and SQLite's
+// own never meet.
+constexpr off_t kHeldByte = 0x7fff0000;
+
+} // namespace
+
 bool SqliteJournal::takeLock()
 {
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return fail(Fault::CannotOpen,
-                    u"cannot make the folder of the games file "_s % QDir::toNativeSeparators(m_path));
-    m_lock = std::make_unique<QLockFile>(m_path + u".lock"_s);
+    const QString file = QDir::toNativeSeparators(m_path);
+    if (!info.absoluteDir().exists()) {
+        if (!m_options.makeFolder)
+            return fail(Fault::CannotOpen, u"the folder of the games file "_s % file % u" does not exist"_s);
+        if (!QDir().mkpath(info.absolutePath()))
+            return fail(Fault::CannotOpen, u"cannot make the folder of the games file "_s % file);
+    }
+    const QString lockPath = lockPathOf(m_path);
+    m_lock = std::make_unique<QLockFile>(lockPath);
     // Only a holder that no longer runs makes the lock stale, however long a
     // game lasts.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
-        return true;
-    const QString file = QDir::toNativeSeparators(m_path);
+        return lockFileItself();
     const QLockFile::LockError error = m_lock->error();
     m_lock.reset();
     if (error == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host, app;
-        QLockFile probe(m_path + u".lock"_s);
+        QLockFile probe(lockPath);
         if (probe.getLockInfo(&pid, &host, &app))
             return fail(Fault::InUse,
                         u"the games file "_s % file % u" is in use by another console (process "_s
@@ -198,6 +231,41 @@ bool SqliteJournal::takeLock()
     if (error == QLockFile::PermissionError)
         return fail(Fault::ReadOnly, u"the games file "_s % file % u" is in a read-only folder"_s);
     return fail(Fault::CannotOpen, u"cannot lock the games file "_s % file);
+}
+
+bool SqliteJournal::lockFileItself()
+{
+#if defined(Q_OS_LINUX)
+    // A hard link or a bind mount gives the file a name whose lock file is
+    // another: a lock on the file's own bytes is found by every name. It is
+    // an open-file lock, released by the kernel when a killed console's
+    // descriptor goes, and the descriptor stays open until SQLite has closed
+    // the file, as closing any descriptor of it would drop SQLite's locks.
+    const QByteArray name = QFile::encodeName(m_path);
+    m_fileLock = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fileLock < 0) {
+        // Read-only: SQLite tells why it cannot be written.
+        return true;
+    }
+    struct flock range = {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = kHeldByte;
+    range.l_len = 1;
+    if (::fcntl(m_fileLock, F_OFD_SETLK, &range) == 0)
+        return true;
+    const bool held = errno == EAGAIN || errno == EACCES;
+    ::close(m_fileLock);
+    m_fileLock = -1;
+    // A file system without such locks keeps the lock beside the file alone.
+    if (!held)
+        return true;
+    m_lock.reset();
+    return fail(Fault::InUse,
+                u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is in use by another console"_s);
+#else
+    return true;
+#endif
 }
 
 QString SqliteJournal::noGameOpenMark(const QString &path)
@@ -261,7 +329,7 @@ bool SqliteJournal::configure()
     if (error.isValid())
         return failSql(error, QString());
     if (version < 0)
-        return fail(Fault::Damaged, faultText(Fault::Damaged, QDir::toNativeSeparators(m_path), QString()));
+        return fail(Fault::Foreign, faultText(Fault::Foreign, QDir::toNativeSeparators(m_path), QString()));
     if (version > JournalSchema::kVersion)
         return fail(Fault::Newer, newerText(QDir::toNativeSeparators(m_path), version));
     QSqlQuery q(m_db);
@@ -311,6 +379,10 @@ void SqliteJournal::close()
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
         m_connection.clear();
+    }
+    if (m_fileLock >= 0) {
+        ::close(m_fileLock);
+        m_fileLock = -1;
     }
     m_lock.reset();
     m_gameId = 0;
@@ -581,6 +653,26 @@ bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error)
     Statements &st = *m_statements;
     const GameState &before = m_committed;
     if (after.players != before.players) {
+        // Once registration has closed a seat changes its name only when its
+        // player changes nick: the row goes with the player, so the record
+        // stays one and nobody is marked removed for a rename. A name that
+        // already has a row here (someone removed earlier) is left alone.
+        if (after.stage > GameState::Stage::Registration && after.players.size() == before.players.size()) {
+            QSqlQuery &q = st.renamePlayer;
+            for (qsizetype i = 0; i < after.players.size(); ++i) {
+                const QString &from = before.players.at(i);
+                const QString &to = after.players.at(i);
+                if (from == to || after.players.contains(from) || before.players.contains(to))
+                    continue;
+                q.bindValue(0, asName(to));
+                q.bindValue(1, m_gameId);
+                q.bindValue(2, asName(from));
+                if (!q.exec()) {
+                    *error = q.lastError();
+                    return false;
+                }
+            }
+        }
         for (const QString &name : before.players) {
             if (after.players.contains(name))
                 continue;

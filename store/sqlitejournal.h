@@ -11,7 +11,8 @@
 
 // The journal in one SQLite file. The file is held by one console at a time:
 // a lock file beside it names the process that holds it, and a lock left by a
-// process that no longer runs is taken over.
+// process that no longer runs is taken over. The file itself is locked too,
+// so a link or a mount that names it another way finds it held.
 class SqliteJournal : public GameJournal
 {
 public:
@@ -28,6 +29,9 @@ public:
         // actions.
         bool syncOutcomes = true;
         Clock clock; // empty: the system clock
+        // Whether a missing folder of the file is made: only the default
+        // location's are, so a mistyped path is told, not made.
+        bool makeFolder = false;
     };
 
     enum class Fault {
@@ -36,7 +40,8 @@ public:
         ReadOnly,
         InUse,   // another console holds the file
         Locked,  // another program holds a write lock
-        Damaged, // not a database, or not one of ours
+        Damaged, // not a database, or not a readable one of ours
+        Foreign, // another program's database
         Newer,   // written by a later schema version
         DiskFull,
         WriteFailed,
@@ -92,6 +97,7 @@ private:
     bool fail(Fault fault, const QString &message);
     bool failSql(const QSqlError &error, const QString &doing);
     bool takeLock();
+    bool lockFileItself();
     bool configure();
     bool prepareStatements();
     void close();
@@ -105,6 +111,7 @@ private:
     QString m_connection;
     QSqlDatabase m_db;
     std::unique_ptr<QLockFile> m_lock;
+    int m_fileLock = -1; // the file's own descriptor, locked; closed after SQLite's
     std::unique_ptr<Statements> m_statements;
     Fault m_fault = Fault::None;
     QString m_error;

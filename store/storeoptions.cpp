@@ -1,8 +1,10 @@
 #include "storeoptions.h"
 
+#include "backupcommand.h"
 #include "journalopener.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -15,14 +17,34 @@ void StoreOptions::add(QCommandLineParser &parser)
     parser.addOption({u"history"_s, u"Print the latest games and exit."_s});
     parser.addOption({u"stats"_s, u"Print each player's record over all games and exit."_s});
     parser.addOption({u"csv"_s, u"Print --history or --stats as CSV."_s});
+    parser.addOption(
+        {u"practice"_s,
+         u"Print --history or --stats of the games played on the simulated room, which are kept apart in "_s
+             + JournalOpener::practicePath() + u'.'});
+    parser.addOption({u"backup"_s,
+                      u"Write a copy of the games file to <file>, a new file, even while a console plays on it, "
+                      u"and exit."_s,
+                      u"file"_s});
 }
 
 bool StoreOptions::read(const QCommandLineParser &parser, StoreOptions *options, QString *error)
 {
     StoreOptions o;
-    o.path = parser.isSet(u"data"_s) ? parser.value(u"data"_s) : JournalOpener::defaultPath();
+    const bool practice = parser.isSet(u"practice"_s);
+    if (practice && parser.isSet(u"data"_s)) {
+        *error = u"--practice reads the practice games, --data another file: give only one of them"_s;
+        return false;
+    }
+    o.path = parser.isSet(u"data"_s) ? parser.value(u"data"_s)
+        : practice                   ? JournalOpener::practicePath()
+                                     : JournalOpener::defaultPath();
     if (o.path.isEmpty()) {
         *error = u"--data needs a file"_s;
+        return false;
+    }
+    o.backupTo = parser.value(u"backup"_s);
+    if (parser.isSet(u"backup"_s) && o.backupTo.isEmpty()) {
+        *error = u"--backup needs a file"_s;
         return false;
     }
     const bool resume = parser.isSet(u"resume"_s);
@@ -45,6 +67,15 @@ bool StoreOptions::read(const QCommandLineParser &parser, StoreOptions *options,
         *error = u"--csv needs --history or --stats"_s;
         return false;
     }
+    if (!o.backupTo.isEmpty() && (history || stats || resume || newGame)) {
+        *error = u"--backup only writes the copy: give it alone, with --data for another games file"_s;
+        return false;
+    }
+    // The console keeps the simulated room's games apart by itself.
+    if (practice && !history && !stats && o.backupTo.isEmpty()) {
+        *error = u"--practice needs --history, --stats or --backup"_s;
+        return false;
+    }
     o.openGame = resume ? OpenGame::Resume : newGame ? OpenGame::NewGame : OpenGame::Ask;
     if (history)
         o.report = ReportCommand::Report::History;
@@ -55,8 +86,36 @@ bool StoreOptions::read(const QCommandLineParser &parser, StoreOptions *options,
     return true;
 }
 
+bool StoreOptions::namesFilesExactly(int argc, const char *const *argv, QString *error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        for (const char *name : {"--data", "--backup"}) {
+            const QByteArrayView option(name);
+            QByteArrayView file;
+            if (arg == option && i + 1 < argc)
+                file = QByteArrayView(argv[i + 1]);
+            else if (arg.startsWith(option) && arg.size() > option.size() && arg.at(option.size()) == '=')
+                file = arg.sliced(option.size() + 1);
+            else
+                continue;
+            // Qt names files by text: bytes that are no text come back as
+            // other characters, and would name another file.
+            if (QFile::encodeName(QFile::decodeName(file.toByteArray())) == file)
+                continue;
+            *error = QLatin1StringView(name) % u": the file name \""_s % QFile::decodeName(file.toByteArray())
+                % u"\" is not valid text in this system's encoding, and the program cannot name that file "
+                  u"exactly; rename it, or give another"_s;
+            return false;
+        }
+    }
+    return true;
+}
+
 int StoreOptions::runReport(QTextStream &out, QTextStream &err) const
 {
+    if (!backupTo.isEmpty())
+        return BackupCommand::run(path, backupTo, err);
     return ReportCommand::run(report.value_or(ReportCommand::Report::History), format, path, out, err);
 }
 

@@ -12,7 +12,8 @@ class QCommandLineParser;
 class QTextStream;
 
 // The command line of the games file: --data FILE, --resume and --new-game
-// for a game left open, --history, --stats and --csv for the reports.
+// for a game left open, --history, --stats, --csv and --practice for the
+// reports, --backup FILE for a copy.
 class StoreOptions
 {
 public:
@@ -21,13 +22,21 @@ public:
     static void add(QCommandLineParser &parser);
     // False, with the reason, when the options contradict each other.
     static bool read(const QCommandLineParser &parser, StoreOptions *options, QString *error);
+    // False, with the reason, when a file named on the command line (argv
+    // as the program got it) is no text in the locale's encoding: the
+    // program would name another file than the one the bytes name.
+    static bool namesFilesExactly(int argc, const char *const *argv, QString *error);
 
     QString path; // the games file; the default one unless --data
     OpenGame openGame = OpenGame::Ask;
     std::optional<ReportCommand::Report> report; // a report instead of the console
     ReportCommand::Format format = ReportCommand::Format::Table;
+    QString backupTo; // --backup: the copy to write instead of the console
 
-    // Prints the report asked for; the program's exit code.
+    // Whether the options ask for a report or a backup: no console then.
+    bool windowless() const { return report.has_value() || !backupTo.isEmpty(); }
+    // Prints the report or writes the backup asked for; the program's exit
+    // code.
     int runReport(QTextStream &out, QTextStream &err) const;
 
     // Before the window shows: a game a previous run left open is resumed

@@ -75,11 +75,16 @@ void TestCommandLine::answersWithoutADisplay_data()
     // The games file's reports need no window either; the home is empty.
     QTest::newRow("hogtumble --history") << console << QStringList{"--history"} << QStringList{"no games yet", ""};
     QTest::newRow("hogtumble --stats") << console << QStringList{"--stats"} << QStringList{"no games yet", ""};
+    // A file named with --data must be there; an empty one holds no games.
+    QFile(m_home.filePath("empty.sqlite")).open(QIODevice::WriteOnly);
     QTest::newRow("hogtumble --history --data")
-        << console << QStringList{"--history", "--data", "nowhere.sqlite"} << QStringList{"no games yet", ""};
-    QTest::newRow("hogtumble --help lists the games file") << console << QStringList{"--help"}
-                                                           << consoleHelp
-            + QStringList{"  --data <file>", "  --resume", "  --new-game", "  --history", "  --stats", "  --csv"};
+        << console << QStringList{"--history", "--data", "empty.sqlite"} << QStringList{"no games yet", ""};
+    QTest::newRow("hogtumble --history --practice")
+        << console << QStringList{"--history", "--practice"} << QStringList{"no games yet", ""};
+    QTest::newRow("hogtumble --help lists the games file")
+        << console << QStringList{"--help"}
+        << consoleHelp + QStringList{"  --data <file>", "  --resume", "  --new-game", "  --history",
+                                     "  --stats",       "  --csv",    "  --practice", "  --backup <file>"};
     QTest::newRow("hogtumble-card --help") << card << QStringList{"--help"} << cardHelp;
     QTest::newRow("hogtumble-card -h") << card << QStringList{"-h"} << cardHelp;
     QTest::newRow("hogtumble-card --help-all")

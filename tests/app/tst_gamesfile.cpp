@@ -2,11 +2,15 @@
 // cannot use is said in one line and the console plays on without it, and a
 // second console never takes over the game the first is running.
 #include "game/gamejournal.h"
+#include "store/journalopener.h"
+#include "store/sqlitejournal.h"
 #include "storefixture.h"
 #include "support/scratchhome.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -68,7 +72,9 @@ GameState openGame()
 class Console
 {
 public:
-    Console(const ScratchHome &home, const QStringList &args, bool heedsPermissions = false)
+    enum class Link { None, Room };
+
+    Console(const ScratchHome &home, const QStringList &args, bool heedsPermissions = false, Link link = Link::None)
     {
         QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
         // A runtime folder of its own, open to its owner alone as one must be.
@@ -86,7 +92,8 @@ public:
         // The scoreboard stays closed: the offscreen platform warns on
         // standard error when a window with a layout is shown, and what is
         // read here is the console's own say.
-        m_process.start(QStringLiteral(HOG_PROGRAM), QStringList{"--backend", "none", "--no-scoreboard"} + args);
+        m_process.start(QStringLiteral(HOG_PROGRAM),
+                        QStringList{"--backend", link == Link::None ? "none" : "room", "--no-scoreboard"} + args);
         m_process.waitForStarted(kWaitMs);
     }
     ~Console()
@@ -138,10 +145,49 @@ private Q_SLOTS:
     void aFileItCannotUseIsSaidAndTheConsolePlaysOn_data();
     void aFileItCannotUseIsSaidAndTheConsolePlaysOn();
     void aSecondConsoleDoesNotTakeOverTheGame();
+    void anotherNameOfTheFileIsTheSameFile_data();
+    void anotherNameOfTheFileIsTheSameFile();
+    void reportsOnlyRead_data();
+    void reportsOnlyRead();
+    void reportOfAMissingFileIsAnError();
+    void csvCellsAreNeverFormulas();
+    void practiceIsKeptApart();
+    void aNameThatIsNoTextNamesNoOtherFile_data();
+    void aNameThatIsNoTextNamesNoOtherFile();
+    void backupWhileAConsolePlays();
+    void backupNeverOverwrites_data();
+    void backupNeverOverwrites();
 
 private:
+    // hogtumble with these arguments, to its end, in the home.
+    // heedsPermissions: as root, without root's power over permissions.
+    ScratchHome::Run runProgram(const QStringList &args, bool heedsPermissions = false) const;
+
     std::unique_ptr<ScratchHome> m_home;
 };
+
+ScratchHome::Run TestGamesFile::runProgram(const QStringList &args, bool heedsPermissions) const
+{
+    if (!heedsPermissions || ::geteuid() != 0)
+        return m_home->run(QStringLiteral(HOG_PROGRAM), args, m_home->environment(ScratchHome::Display::None), kWaitMs);
+    // ScratchHome::run starts the program with every power of this process.
+    ScratchHome::Run run;
+    QProcess process;
+    process.setProcessEnvironment(m_home->environment(ScratchHome::Display::None));
+    process.setWorkingDirectory(m_home->path());
+    process.setChildProcessModifier([] {
+        if (!dropPowerOverPermissions())
+            ::_exit(120);
+    });
+    process.start(QStringLiteral(HOG_PROGRAM), args);
+    run.started = process.waitForStarted(kWaitMs);
+    run.finished = run.started && process.waitForFinished(kWaitMs);
+    run.status = process.exitStatus();
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
 
 void TestGamesFile::init()
 {
@@ -165,17 +211,31 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn_data()
                                   << "is damaged or is not a games file";
     QTest::newRow("schema from a newer version") << "newer"
                                                  << "was written by a newer Hogtumble";
+    QTest::newRow("another program's schema_version table") << "other schema_version"
+                                                            << "is not a games file";
+    QTest::newRow("an empty database of another program") << "other empty database"
+                                                          << "is not a games file";
+    QTest::newRow("a folder that does not exist") << "missing folder"
+                                                  << "/files/typo/games.sqlite does not exist";
 }
 
 void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
 {
     QFETCH(QString, setup);
     QFETCH(QString, message);
-    const QString path = m_home->filePath("files/games.sqlite");
     bool heedsPermissions = false;
     QSqlDatabase holder;
+    QString path = m_home->filePath("files/games.sqlite");
     if (setup == "random bytes")
         QVERIFY(StoreFixture::writeNoise(path));
+    else if (setup == "other schema_version")
+        QVERIFY(StoreFixture::runSql(path,
+                                     {"CREATE TABLE schema_version (version INTEGER NOT NULL)",
+                                      "INSERT INTO schema_version VALUES (1)", "CREATE TABLE notes (text TEXT)"}));
+    else if (setup == "other empty database")
+        QVERIFY(StoreFixture::runSql(path, {"PRAGMA application_id = 12345", "PRAGMA user_version = 7"}));
+    else if (setup == "missing folder")
+        path = m_home->filePath("files/typo/games.sqlite");
     else
         QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
     if (setup == "newer") {
@@ -212,8 +272,13 @@ void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn()
         holder = QSqlDatabase();
         QSqlDatabase::removeDatabase("gamesfile-holder");
     }
-    // The file is as it was.
+    // The file is as it was, with nothing of SQLite's beside it.
     QCOMPARE(StoreFixture::hashOf(path), before);
+    if (setup.startsWith("other ")) {
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(!QFile::exists(path + "-shm"));
+    }
+    QVERIFY(!QFileInfo::exists(m_home->filePath("files/typo")));
 }
 
 void TestGamesFile::aSecondConsoleDoesNotTakeOverTheGame()
@@ -250,6 +315,302 @@ void TestGamesFile::aSecondConsoleDoesNotTakeOverTheGame()
     QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), third.pid(), kWaitMs);
     QCOMPARE(StoreFixture::scalar(path, "SELECT COUNT(*) FROM games WHERE ended_at IS NULL").toInt(), 1);
     QCOMPARE(third.complaintsWhenKilled(), QStringList());
+}
+
+void TestGamesFile::anotherNameOfTheFileIsTheSameFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link") << "symlink";
+    QTest::newRow("hard link") << "hard link";
+}
+
+// The second console is refused as if it had been given the same path: the
+// lock follows the file, not the name.
+void TestGamesFile::anotherNameOfTheFileIsTheSameFile()
+{
+    QFETCH(QString, kind);
+    const QString path = m_home->filePath("files/g.sqlite");
+    QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
+    const QByteArray kept =
+        StoreFixture::scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray();
+    QString other;
+    if (kind == "symlink") {
+        other = m_home->filePath("link.sqlite");
+        QVERIFY(QFile::link(path, other));
+    } else {
+        // As a bind mount of the file does, a name with a lock file of its own.
+        other = m_home->filePath("hard.sqlite");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    }
+
+    Console first(*m_home, {"--data", path, "--resume"});
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), first.pid(), kWaitMs);
+    {
+        Console second(*m_home, {"--data", other, "--resume"});
+        const QString line = second.firstComplaint();
+        QVERIFY2(line.contains("is in use by another console"), qPrintable(line));
+        QVERIFY2(line.endsWith("; this game is kept in memory only"), qPrintable(line));
+        QVERIFY(second.running());
+    }
+    QCOMPARE(StoreFixture::scalar(path, "SELECT pid FROM console").toLongLong(), first.pid());
+    QCOMPARE(StoreFixture::scalar(path, "SELECT snapshot FROM games WHERE ended_at IS NULL").toByteArray(), kept);
+    QVERIFY(first.running());
+}
+
+void TestGamesFile::reportsOnlyRead_data()
+{
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<bool>("readOnlyFolder");
+    for (const char *console : {"none", "playing", "killed"}) {
+        QTest::addRow("%s, writable folder", console) << QString::fromLatin1(console) << false;
+        QTest::addRow("%s, read-only folder", console) << QString::fromLatin1(console) << true;
+    }
+}
+
+// --history and --stats read any games file the user can read, while a
+// console writes it or not, and leave the folder as they found it.
+void TestGamesFile::reportsOnlyRead()
+{
+    QFETCH(QString, console);
+    QFETCH(bool, readOnlyFolder);
+    const QString folder = m_home->filePath("files");
+    QString path = folder + "/games.sqlite";
+    GameState game = openGame();
+    game.stage = GameState::Stage::Registration;
+    std::unique_ptr<SqliteJournal> playing;
+    if (console == "none") {
+        QVERIFY(StoreFixture::makeGamesFile(path, game));
+    } else {
+        // A console in the middle of a game: its latest action is in the
+        // write-ahead log alone.
+        playing = std::make_unique<SqliteJournal>();
+        QVERIFY(playing->open(path));
+        QVERIFY(playing->beginGame(game));
+        game.stage = GameState::Stage::Gameplay;
+        game.scores = {10, 35};
+        JournalEvent pass;
+        pass.kind = JournalEvent::Kind::Pass;
+        pass.player = "Bo";
+        pass.points = 35;
+        pass.total = 35;
+        QVERIFY(playing->commitOutcome(game, pass));
+        QVERIFY(QFile::exists(path + "-wal"));
+    }
+    if (console == "killed") {
+        // What a killed console leaves: the file, its log and its index.
+        const QString left = m_home->filePath("left");
+        QVERIFY(QDir().mkpath(left));
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QVERIFY(QFile::copy(path + suffix, left + "/games.sqlite" + suffix));
+        playing.reset();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::rename(left, folder));
+    }
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(
+        folder, readOnlyFolder ? readable : readable | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray hash = StoreFixture::hashOf(path);
+
+    for (const QString &report : {QStringLiteral("--history"), QStringLiteral("--stats")}) {
+        const ScratchHome::Run run = runProgram({report, "--data", path}, readOnlyFolder);
+        QVERIFY2(run.ok(), qPrintable(run.report()));
+        QVERIFY2(run.out.contains("Bo"), run.out.constData());
+        // The pass that is only in the log is read too.
+        if (console != "none")
+            QVERIFY2(run.out.contains("35"), run.out.constData());
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(StoreFixture::hashOf(path), hash);
+    if (playing)
+        QVERIFY(playing->commitOutcome(game, JournalEvent{}));
+    QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+}
+
+void TestGamesFile::reportOfAMissingFileIsAnError()
+{
+    const QString path = m_home->filePath("typo/x.sqlite");
+    const ScratchHome::Run run = runProgram({"--history", "--data", path});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QString::fromLocal8Bit(run.err), "the games file " + path + " does not exist\n");
+    QVERIFY(!QFileInfo::exists(m_home->filePath("typo")));
+}
+
+// Nicks a spreadsheet would run as formulas come out of every CSV as text.
+void TestGamesFile::csvCellsAreNeverFormulas()
+{
+    const QString path = m_home->filePath("files/games.sqlite");
+    GameState game = openGame();
+    game.players = {"=HYPERLINK(\"http://evil.invalid\",\"x\")", "+1", "-2+3", "@SUM(1)"};
+    game.scores = {40, 30, 20, 10};
+    QVERIFY(StoreFixture::makeGamesFile(path, game));
+    const ScratchHome::Run stats = runProgram({"--stats", "--csv", "--data", path});
+    QVERIFY2(stats.ok(), qPrintable(stats.report()));
+    const QList<QByteArray> rows = stats.out.split('\n');
+    QCOMPARE(rows.size(), 6); // the header, four players, the end of the last line
+    QStringList names;
+    for (qsizetype i = 1; i <= 4; ++i) {
+        // The player is all before the six figures.
+        qsizetype end = rows.at(i).size();
+        for (int field = 0; field < 6; ++field)
+            end = rows.at(i).lastIndexOf(',', end - 1);
+        names.append(QString::fromUtf8(rows.at(i).left(end)));
+    }
+    names.sort();
+    QCOMPARE(names,
+             (QStringList{"\"'=HYPERLINK(\"\"http://evil.invalid\"\",\"\"x\"\")\"", "'+1", "'-2+3", "'@SUM(1)"}));
+    const ScratchHome::Run history = runProgram({"--history", "--csv", "--data", path});
+    QVERIFY2(history.ok(), qPrintable(history.report()));
+    // The final scores begin with the leader's nick.
+    QVERIFY2(
+        history.out.contains(",\"'=HYPERLINK(\"\"http://evil.invalid\"\",\"\"x\"\") 40, +1 30, -2+3 20, @SUM(1) 10\""),
+        history.out.constData());
+}
+
+// Games on the simulated room go to a file of their own beside the default
+// one, and the reports read either, never both.
+void TestGamesFile::practiceIsKeptApart()
+{
+    GameState real = openGame();
+    real.players = {"Amy", "Ben"};
+    GameState practice = openGame();
+    practice.players = {"Truffle", "Bacon"};
+    QVERIFY(QDir().mkpath(QFileInfo(JournalOpener::defaultPath()).absolutePath()));
+    QVERIFY(StoreFixture::makeGamesFile(JournalOpener::defaultPath(), real));
+    QVERIFY(StoreFixture::makeGamesFile(JournalOpener::practicePath(), practice));
+    QCOMPARE(QFileInfo(JournalOpener::practicePath()).absolutePath(),
+             QFileInfo(JournalOpener::defaultPath()).absolutePath());
+    const QByteArray realHash = StoreFixture::hashOf(JournalOpener::defaultPath());
+
+    {
+        Console room(*m_home, {"--resume"}, false, Console::Link::Room);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            StoreFixture::scalar(JournalOpener::practicePath(), "SELECT pid FROM console").toLongLong(), room.pid(),
+            kWaitMs);
+        QVERIFY(room.running());
+    }
+    QCOMPARE(StoreFixture::hashOf(JournalOpener::defaultPath()), realHash);
+
+    const ScratchHome::Run history = runProgram({"--history"});
+    QVERIFY2(history.ok(), qPrintable(history.report()));
+    QVERIFY(history.out.contains("Amy") && !history.out.contains("Truffle"));
+    const ScratchHome::Run practiceHistory = runProgram({"--history", "--practice"});
+    QVERIFY2(practiceHistory.ok(), qPrintable(practiceHistory.report()));
+    QVERIFY(practiceHistory.out.contains("Truffle") && !practiceHistory.out.contains("Amy"));
+    const ScratchHome::Run stats = runProgram({"--stats"});
+    QVERIFY2(stats.ok(), qPrintable(stats.report()));
+    QVERIFY(stats.out.contains("Amy") && !stats.out.contains("Truffle"));
+}
+
+void TestGamesFile::aNameThatIsNoTextNamesNoOtherFile_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::newRow("a report") << "--history --data";
+    QTest::newRow("the console") << "--backend none --no-scoreboard --data";
+    QTest::newRow("a backup's copy") << "--backup";
+}
+
+// Bytes that are no UTF-8 text once came back as U+FFFD and named another
+// file: the program refuses such a name rather than use another file.
+void TestGamesFile::aNameThatIsNoTextNamesNoOtherFile()
+{
+    QFETCH(QString, options);
+    // The file the bytes name, and the one their text would name.
+    const QByteArray bytes = QFile::encodeName(m_home->path()) + "/\xff\xfe.sqlite";
+    const QString lookalike = m_home->filePath(QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.sqlite"));
+    GameState game = openGame();
+    game.players = {"Lookalike"};
+    QVERIFY(StoreFixture::makeGamesFile(lookalike, game));
+    const QByteArray hash = StoreFixture::hashOf(lookalike);
+    // QProcess passes its arguments as text: the shell makes the bytes.
+    QProcess program;
+    program.setProcessEnvironment(m_home->environment(ScratchHome::Display::Offscreen));
+    program.setWorkingDirectory(m_home->path());
+    program.start("/bin/sh",
+                  {"-c", "exec \"$0\" " + options + " \"$(printf '%s/\\377\\376.sqlite' \"$1\")\"",
+                   QStringLiteral(HOG_PROGRAM), m_home->path()});
+    QVERIFY(program.waitForFinished(kWaitMs));
+    QCOMPARE(program.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(err.contains("is not valid text in this system's encoding"), qPrintable(err));
+    QVERIFY(!program.readAllStandardOutput().contains("Lookalike"));
+    QCOMPARE(StoreFixture::hashOf(lookalike), hash);
+    QVERIFY(::access(bytes.constData(), F_OK) != 0);
+    QCOMPARE(QDir(m_home->path()).entryList({"*.sqlite*"}, QDir::Files), QStringList{QFileInfo(lookalike).fileName()});
+}
+
+// A consistent copy while the console writes: every action committed before
+// it is in it, and the console goes on.
+void TestGamesFile::backupWhileAConsolePlays()
+{
+    const QString path = m_home->filePath("files/games.sqlite");
+    const QString copy = m_home->filePath("copy.sqlite");
+    SqliteJournal console;
+    QVERIFY(console.open(path));
+    GameState game = openGame();
+    QVERIFY(console.beginGame(game));
+    JournalEvent pass;
+    pass.kind = JournalEvent::Kind::Pass;
+    pass.player = "Bo";
+    for (int i = 0; i < 50; ++i) {
+        game.roundCounter += 1;
+        game.scores[1] += 5;
+        pass.points = 5;
+        pass.total = game.scores.at(1);
+        QVERIFY(console.commitOutcome(game, pass));
+        QVERIFY(console.endAction());
+    }
+    const ScratchHome::Run backup = runProgram({"--backup", copy, "--data", path});
+    QVERIFY2(backup.ok(), qPrintable(backup.report()));
+    QCOMPARE(backup.out, QByteArray());
+
+    QCOMPARE(StoreFixture::scalar(copy, "SELECT COUNT(*) FROM events").toInt(), 50);
+    {
+        SqliteJournal restored;
+        QVERIFY2(restored.open(copy), qPrintable(restored.lastError()));
+        const std::optional<JournalGame> kept = restored.unendedGame();
+        QVERIFY(kept);
+        QCOMPARE(kept->snapshot, game);
+    }
+    QVERIFY(console.commitOutcome(game, pass));
+    QVERIFY(console.endAction());
+    QCOMPARE(StoreFixture::scalar(path, "SELECT COUNT(*) FROM events").toInt(), 51);
+}
+
+void TestGamesFile::backupNeverOverwrites_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the copy exists") << "copy exists"
+                                     << "copy.sqlite exists already";
+    QTest::newRow("the copy is the games file") << "same file"
+                                                << "games.sqlite exists already";
+    QTest::newRow("no games file") << "no file"
+                                   << "does not exist";
+}
+
+void TestGamesFile::backupNeverOverwrites()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    const QString path = m_home->filePath("files/games.sqlite");
+    QString copy = m_home->filePath("copy.sqlite");
+    if (setup != "no file")
+        QVERIFY(StoreFixture::makeGamesFile(path, openGame()));
+    if (setup == "copy exists")
+        QVERIFY(StoreFixture::writeNoise(copy));
+    if (setup == "same file")
+        copy = path;
+    const QByteArray hash = StoreFixture::hashOf(copy);
+    const ScratchHome::Run backup = runProgram({"--backup", copy, "--data", path});
+    QVERIFY(backup.finished);
+    QCOMPARE(backup.exitCode, 1);
+    QVERIFY2(backup.err.contains(message.toUtf8()), backup.err.constData());
+    QCOMPARE(StoreFixture::hashOf(copy), hash);
+    QCOMPARE(QFileInfo::exists(copy), setup != "no file");
 }
 
 QTEST_GUILESS_MAIN(TestGamesFile)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void longTextAcrossPieces();
     void neverDeliveredGivesText();
     void scratchFileBytes();
+    void scratchFileIsPrivateAndGoesWithTheReader();
     void symlinkAtScratchNameIsNotFollowed();
     void scratchFileChangedBetweenFetches_data();
     void scratchFileChangedBetweenFetches();
@@ -189,6 +191,27 @@ void TestChatLogReader::scratchFileBytes()
     r.read("");
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\r\n"));
+}
+
+void TestChatLogReader::scratchFileIsPrivateAndGoesWithTheReader()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("temp.tmp"));
+    {
+        RecordingWadapi wadapi;
+        ChatLink chat{wadapi, {}};
+        chat.openLink();
+        ChatLogReader reader(chat, path);
+        // Even a umask that lets everyone read makes no difference.
+        const mode_t mask = ::umask(0);
+        wadapi.setChatText(QByteArray("ESP from Amy: a secret\r\n"));
+        reader.readChatLog();
+        ::umask(mask);
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestChatLogReader::symlinkAtScratchNameIsNotFollowed()

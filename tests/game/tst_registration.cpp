@@ -9,6 +9,21 @@ namespace {
 const QString kTag = QStringLiteral("®egister<wave> plz¯");
 const QString kConfirm = QStringLiteral("^º¤º^¤^¤º¤º^ You're Registered. ^º¤º^¤^¤º¤º^ ÝÔÙ÷");
 
+// A REGS press over this chat text: the roster and the room's confirmations.
+void scanAndCheck(TestWorld &w, const QStringList &chat, const QStringList &roster)
+{
+    for (const QString &line : chat)
+        w.link.appendChatLine(line);
+    w.game.takeRegistrations();
+    QCOMPARE(w.game.roster().plyrlist(), roster);
+    QCOMPARE(w.window.roster, roster);
+    QCOMPARE(w.game.state().totalPlayers, roster.size());
+    QStringList expected{"SAY Register now for ×Hogtumble×"};
+    for (const QString &p : roster)
+        expected.append("ESP " + p + ": " + kConfirm + p);
+    QCOMPARE(w.link.sends(), expected);
+}
+
 } // namespace
 
 class TestRegistration : public QObject
@@ -19,6 +34,8 @@ private Q_SLOTS:
     void scan_data();
     void scan();
     void pressSequence();
+    void registrationsKeptAcrossAResumeCount_data();
+    void registrationsKeptAcrossAResumeCount();
     void closingGivesZeroScores_data();
     void closingGivesZeroScores();
 };
@@ -63,16 +80,9 @@ void TestRegistration::scan()
     QFETCH(QStringList, chat);
     QFETCH(QStringList, roster);
     TestWorld w;
-    for (const QString &line : chat)
-        w.link.appendChatLine(line);
-    w.game.takeRegistrations();
-    QCOMPARE(w.game.roster().plyrlist(), roster);
-    QCOMPARE(w.window.roster, roster);
-    QCOMPARE(w.game.state().totalPlayers, roster.size());
-    QStringList expected{"SAY Register now for ×Hogtumble×"};
-    for (const QString &p : roster)
-        expected.append("ESP " + p + ": " + kConfirm + p);
-    QCOMPARE(w.link.sends(), expected);
+    scanAndCheck(w, chat, roster);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(w.window.continueToOddsEnabled, 1);
 }
 
@@ -95,6 +105,37 @@ void TestRegistration::pressSequence()
              QByteArray("^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ You're Registered. ^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ "
                         "\xDD\xD4\xD9\xF7"
                         "Al"));
+}
+
+void TestRegistration::registrationsKeptAcrossAResumeCount_data()
+{
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<QString>("amyRenamedTo");
+    QTest::addColumn<QStringList>("roster");
+    auto esp = &TestWorld::esp;
+    QTest::newRow("nothing new") << QStringList{} << QString() << QStringList{"Amy", "Bo"};
+    QTest::newRow("a new registration") << QStringList{esp("Cy", kTag)} << QString() << QStringList{"Amy", "Bo", "Cy"};
+    QTest::newRow("a kept player registers again")
+        << QStringList{esp("Bo", kTag)} << QString() << QStringList{"Amy", "Bo"};
+    QTest::newRow("a kept player renamed") << QStringList{} << "Ann" << QStringList{"Ann", "Bo"};
+}
+
+// A console resumed during registration has a new link whose chat text
+// holds none of the registrations it kept: they count all the same.
+void TestRegistration::registrationsKeptAcrossAResumeCount()
+{
+    QFETCH(QStringList, chat);
+    QFETCH(QString, amyRenamedTo);
+    QFETCH(QStringList, roster);
+    TestWorld w;
+    GameState resumed;
+    resumed.stage = GameState::Stage::Registration;
+    resumed.restore({"Amy", "Bo"}, {});
+    resumed.totalPlayers = 2;
+    w.game.restore(resumed);
+    if (!amyRenamedTo.isEmpty())
+        w.game.followRename("Amy", amyRenamedTo);
+    scanAndCheck(w, chat, roster);
 }
 
 void TestRegistration::closingGivesZeroScores_data()

@@ -413,12 +413,7 @@ void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
     QFETCH(bool, takerRepeats);
     FakeIrcServer server;
     bool taken = false;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (!taken || line != "NICK hoster")
-            return false;
-        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
-        return true;
-    });
+    server.setScript(FakeIrcServer::nickInUse("hoster", [&] { return taken; }));
     Console c(server.port());
     QVERIFY(c.open());
     auto link = [&] { return int(server.clients().size()) - 1; };

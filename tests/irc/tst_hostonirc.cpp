@@ -69,12 +69,7 @@ void TestHostOnIrc::hostsOnTheServer()
 void TestHostOnIrc::takenNickStopsTheStart()
 {
     FakeIrcServer server;
-    server.setScript([](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line != "NICK hoster")
-            return false;
-        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
-        return true;
-    });
+    server.setScript(FakeIrcServer::nickInUse("hoster"));
     CommandLineHost program(CommandLineHost::onIrc(server.port()));
     QVERIFY2(program.backend.link, qPrintable(program.linkError()));
     QString why;
@@ -88,12 +83,7 @@ void TestHostOnIrc::titleNamesTheNickInUse()
 {
     FakeIrcServer server;
     bool taken = false;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (!taken || line != "NICK hoster")
-            return false;
-        srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
-        return true;
-    });
+    server.setScript(FakeIrcServer::nickInUse("hoster", [&] { return taken; }));
     CommandLineHost program(CommandLineHost::onIrc(server.port()));
     QVERIFY2(program.backend.link, qPrintable(program.linkError()));
     QString why;
@@ -161,18 +151,24 @@ void TestHostOnIrc::scoreboardHearsTheRoom()
         QVERIFY2(program.start(&why), qPrintable(why));
         QTRY_COMPARE_WITH_TIMEOUT(model.linkState(), "up as hoster", IrcRoom::kWaitMs);
 
-        server.send(0, ":amy!a@h PART #pigs :brb");
-        server.send(0, ":bob!b@h NICK :rob");
-        server.send(0, ":cy!c@h QUIT :gone");
-        QTRY_COMPARE_WITH_TIMEOUT(
-            marks(),
-            (QStringList{"amy: left the room — skip or remove?", "bob: now called rob — skip or remove?",
-                         "cy: left the room — skip or remove?"}),
-            IrcRoom::kWaitMs);
-        server.send(0, ":amy!a@h JOIN #pigs");
-        server.send(0, ":rob!b@h NICK :bob");
-        QTRY_COMPARE_WITH_TIMEOUT(marks(), (QStringList{"amy: ", "bob: ", "cy: left the room — skip or remove?"}),
-                                  IrcRoom::kWaitMs);
+        // What the room does, step by step, and the marks the standings
+        // show after it.
+        struct Step
+        {
+            QByteArrayList said;
+            QStringList marks;
+        };
+        const Step steps[] = {
+            {{":amy!a@h PART #pigs :brb", ":bob!b@h NICK :rob", ":cy!c@h QUIT :gone"},
+             {"amy: left the room — skip or remove?", "bob: now called rob — skip or remove?",
+              "cy: left the room — skip or remove?"}},
+            {{":amy!a@h JOIN #pigs", ":rob!b@h NICK :bob"}, {"amy: ", "bob: ", "cy: left the room — skip or remove?"}},
+        };
+        for (const Step &step : steps) {
+            for (const QByteArray &line : step.said)
+                server.send(0, line);
+            QTRY_COMPARE_WITH_TIMEOUT(marks(), step.marks, IrcRoom::kWaitMs);
+        }
 
         // The host's own nick changes: the line follows, and says the
         // console wants its own nick back.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void initTestCase();
     void controlFields_data();
     void controlFields();
+    void withoutRecommendsTheConsoleStillWorks_data();
+    void withoutRecommendsTheConsoleStillWorks();
     void installedPrograms_data();
     void installedPrograms();
     void nothingPointsIntoTheBuildTree();
@@ -113,6 +116,11 @@ void TestPackage::controlFields_data()
                              << "(^|, )libqt6widgets6 \\(>= [0-9.]+\\)";
     QTest::newRow("network, for the module") << "Depends"
                                              << "(^|, )libqt6network6 \\(>= [0-9.]+\\)";
+    // Loaded at run time, so shlibdeps cannot find them.
+    QTest::newRow("SQLite driver") << "Depends"
+                                   << "(^|, )libqt6sql6-sqlite($|,| )";
+    QTest::newRow("platform plugins") << "Depends"
+                                      << "(^|, )qt6-qpa-plugins($|,| )";
     QTest::newRow("maintainer") << "Maintainer"
                                 << "^.+ <[^ >]+@[^ >]+>$";
     QTest::newRow("description") << "Description"
@@ -127,6 +135,44 @@ void TestPackage::controlFields()
     QVERIFY2(r.ok(), qPrintable(r.report()));
     const QString value = QString::fromUtf8(r.out).trimmed();
     QVERIFY2(QRegularExpression(pattern).match(value).hasMatch(), qPrintable(field % u": " % value));
+}
+
+void TestPackage::withoutRecommendsTheConsoleStillWorks_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::newRow("the games file's driver") << "sqldrivers/libqsqlite.so";
+    QTest::newRow("the window system's plugin") << "platforms/libqxcb.so";
+    QTest::newRow("the plugin of tests and screenshots") << "platforms/libqoffscreen.so";
+}
+
+// What `apt-get install --no-install-recommends` brings with the package:
+// every package its Depends reach, Recommends left out, worked out by apt
+// itself without installing anything on this machine. Each plugin the
+// console loads at run time must be among them.
+void TestPackage::withoutRecommendsTheConsoleStillWorks()
+{
+    QFETCH(QString, plugin);
+    const Run depends = run("dpkg-deb", {"-f", m_deb, "Depends"});
+    QVERIFY2(depends.ok(), qPrintable(depends.report()));
+    QStringList names;
+    for (const QString &item : QString::fromUtf8(depends.out).split(u',', Qt::SkipEmptyParts))
+        names.append(item.split(u'|').first().trimmed().section(u' ', 0, 0));
+    const Run closure = run("apt-cache",
+                            QStringList{"depends", "--recurse", "--no-recommends", "--no-suggests", "--no-conflicts",
+                                        "--no-breaks", "--no-replaces", "--no-enhances"}
+                                + names);
+    QVERIFY2(closure.ok(), qPrintable(closure.report()));
+    QSet<QString> brought;
+    for (const QString &line : QString::fromUtf8(closure.out).split(u'\n')) {
+        if (!line.isEmpty() && !line.startsWith(u' '))
+            brought.insert(line.section(u':', 0, 0));
+    }
+    const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) + u'/' + plugin;
+    const Run owner = run("dpkg", {"-S", file});
+    QVERIFY2(owner.ok(), qPrintable(owner.report()));
+    const QString package = QString::fromUtf8(owner.out).section(u':', 0, 0).trimmed();
+    QVERIFY2(brought.contains(package),
+             qPrintable(package % u" (" % file % u") does not come with " % names.join(u", ")));
 }
 
 void TestPackage::installedPrograms_data()

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void membersWhoLeftOrRenamed();
     void winnerIsTheFirstToReachTheAlert();
     void courseHoldsTheTotalsAfterEachTurn();
+    void courseCsvRunsNoFormula();
     void newGameStartsAfresh();
     void statusLineCarriesTheLink();
 };
@@ -249,4 +250,15 @@ void TestScoreboardModel::statusLineCarriesTheLink()
 }
 
 QTEST_GUILESS_MAIN(TestScoreboardModel)
+// Export CSV… writes what csv() makes: a nick a spreadsheet would run comes
+// out as text.
+void TestScoreboardModel::courseCsvRunsNoFormula()
+{
+    GameCourse course;
+    course.start({"=1+1", "@SUM(1)"});
+    course.addPass("=1+1", 5, 5);
+    course.addPigOut("@SUM(1)", 0);
+    QCOMPARE(course.csv(), QString("player,turn,total\r\n'=1+1,0,0\r\n'=1+1,1,5\r\n'@SUM(1),0,0\r\n'@SUM(1),1,0\r\n"));
+}
+
 #include "tst_scoreboardmodel.moc"

@@ -1,10 +1,13 @@
 #include "store/gamehistory.h"
+#include "store/journalopener.h"
+#include "store/journalschema.h"
 #include "store/reportcommand.h"
 #include "store/reportprinter.h"
 #include "store/sqlitejournal.h"
 #include "storefixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QTextStream>
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void csvField();
     void emptyFileSaysNoGamesYet_data();
     void emptyFileSaysNoGamesYet();
+    void missingFileIsAnError();
     void unreadableFileSaysWhy_data();
     void unreadableFileSaysWhy();
     void runsAsAProcessWithoutADisplay();
@@ -274,6 +278,15 @@ void TestGameReports::csvField_data()
     QTest::newRow("quote") << u"say \"hi\""_s << u"\"say \"\"hi\"\"\""_s;
     QTest::newRow("line feed") << u"a\nb"_s << u"\"a\nb\""_s;
     QTest::newRow("carriage return") << u"a\rb"_s << u"\"a\rb\""_s;
+    // A spreadsheet runs these as formulas: a leading apostrophe makes them text.
+    QTest::newRow("hyperlink formula") << u"=HYPERLINK(\"http://evil.invalid\",\"x\")"_s
+                                       << u"\"'=HYPERLINK(\"\"http://evil.invalid\"\",\"\"x\"\")\""_s;
+    QTest::newRow("plus") << u"+1"_s << u"'+1"_s;
+    QTest::newRow("minus") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("at") << u"@SUM(1)"_s << u"'@SUM(1)"_s;
+    QTest::newRow("tab") << u"\tx"_s << u"'\tx"_s;
+    QTest::newRow("leading carriage return") << u"\rx"_s << u"\"'\rx\""_s;
+    QTest::newRow("formula sign inside") << u"a=b+c"_s << u"a=b+c"_s;
 }
 
 void TestGameReports::csvField()
@@ -297,22 +310,41 @@ void TestGameReports::emptyFileSaysNoGamesYet()
 {
     QFETCH(Report, report);
     QFETCH(bool, create);
+    // Where the program keeps its games, no file is no games yet.
+    const QString path = JournalOpener::defaultPath();
+    QVERIFY(path.startsWith(m_fx->path()));
     if (create) {
-        SqliteJournal journal;
-        QVERIFY(journal.open(m_fx->file()));
+        SqliteJournal::Options options;
+        options.makeFolder = true;
+        SqliteJournal journal(options);
+        QVERIFY(journal.open(path));
     }
     QString out, err;
-    QCOMPARE(run(report, Format::Table, m_fx->file(), &out, &err), 0);
+    QCOMPARE(run(report, Format::Table, path, &out, &err), 0);
     QCOMPARE(out, u"no games yet\n"_s);
     QCOMPARE(err, QString());
     out.clear();
-    QCOMPARE(run(report, Format::Csv, m_fx->file(), &out, &err), 0);
+    QCOMPARE(run(report, Format::Csv, path, &out, &err), 0);
     const std::optional<QList<QStringList>> records = readCsv(out);
     QVERIFY(records);
     QCOMPARE(records->size(), 1); // the header alone
     QCOMPARE(err, u"no games yet\n"_s);
     // Reading never makes a file.
-    QCOMPARE(QFile::exists(m_fx->file()), create);
+    QCOMPARE(QFile::exists(path), create);
+}
+
+// A file named on the command line that is not there is a mistake, not an
+// empty history.
+void TestGameReports::missingFileIsAnError()
+{
+    const QString path = m_fx->file(u"typo/x.sqlite"_s);
+    for (Format format : {Format::Table, Format::Csv}) {
+        QString out, err;
+        QCOMPARE(run(Report::History, format, path, &out, &err), 1);
+        QCOMPARE(out, QString());
+        QCOMPARE(err, u"the games file "_s + path + u" does not exist\n"_s);
+    }
+    QVERIFY(!QFileInfo::exists(m_fx->file(u"typo"_s)));
 }
 
 void TestGameReports::unreadableFileSaysWhy_data()
@@ -324,7 +356,7 @@ void TestGameReports::unreadableFileSaysWhy_data()
         noise[i] = char((i * 7919 + 13) % 251);
     QTest::newRow("random bytes") << noise << u"is damaged or is not a games file"_s;
     QTest::newRow("newer schema") << QByteArray("newer") << u"was written by a newer Hogtumble (schema version 7"_s;
-    QTest::newRow("someone else's database") << QByteArray("other") << u"is damaged or is not a games file"_s;
+    QTest::newRow("someone else's database") << QByteArray("other") << u"is not a games file"_s;
 }
 
 void TestGameReports::unreadableFileSaysWhy()
@@ -333,8 +365,11 @@ void TestGameReports::unreadableFileSaysWhy()
     QFETCH(QString, message);
     const QString path = m_fx->file();
     if (content == "newer") {
-        QVERIFY(StoreFixture::runSql(
-            path, {u"CREATE TABLE schema_version (version INTEGER)"_s, u"INSERT INTO schema_version VALUES (7)"_s}));
+        // A later Hogtumble stamps its files as every games file is stamped.
+        QVERIFY(StoreFixture::runSql(path,
+                                     {u"PRAGMA application_id = "_s + QString::number(JournalSchema::kApplicationId),
+                                      u"CREATE TABLE schema_version (version INTEGER)"_s,
+                                      u"INSERT INTO schema_version VALUES (7)"_s}));
     } else if (content == "other") {
         QVERIFY(StoreFixture::runSql(path, {u"CREATE TABLE recipes (name TEXT)"_s}));
     } else {

@@ -80,6 +80,9 @@ void TestJournalFaults::faultFallsBackToMemory_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("folder cannot be made")
         << "parent is a file" << int(Fault::CannotOpen) << "cannot make the folder of the games file";
+    // Only the default location's folders are made: a mistyped path is told.
+    QTest::newRow("folder missing") << "missing folder" << int(Fault::CannotOpen)
+                                    << "/data/typo/games.sqlite does not exist";
     QTest::newRow("a folder") << "folder" << int(Fault::CannotOpen) << "it is a folder";
     QTest::newRow("read-only file") << "read-only file" << int(Fault::ReadOnly) << "is read-only";
     QTest::newRow("read-only folder, no file")
@@ -87,8 +90,13 @@ void TestJournalFaults::faultFallsBackToMemory_data()
     QTest::newRow("read-only folder with a file")
         << "read-only folder with file" << int(Fault::ReadOnly) << "is in a read-only folder";
     QTest::newRow("random bytes") << "random bytes" << int(Fault::Damaged) << "is damaged or is not a games file";
-    QTest::newRow("another program's database")
-        << "other database" << int(Fault::Damaged) << "is damaged or is not a games file";
+    QTest::newRow("another program's database") << "other database" << int(Fault::Foreign) << "is not a games file";
+    QTest::newRow("another program's database with a schema_version table")
+        << "other schema_version" << int(Fault::Foreign) << "is not a games file";
+    QTest::newRow("an empty database of another program")
+        << "other empty database" << int(Fault::Foreign) << "is not a games file";
+    QTest::newRow("a games file's tables under another program's id")
+        << "other id" << int(Fault::Foreign) << "is not a games file";
     QTest::newRow("schema from a newer version")
         << "newer schema" << int(Fault::Newer)
         << "was written by a newer Hogtumble (schema version 2, this one knows up to 1)";
@@ -109,10 +117,15 @@ void TestJournalFaults::faultFallsBackToMemory()
     const QFileDevice::Permissions readOnly =
         QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ExeOwner | QFileDevice::ExeOther;
     std::unique_ptr<SqliteJournal> holder;
+    SqliteJournal::Options options;
     if (setup == "parent is a file") {
         QFile f(m_fx->file(u"plain"_s));
         QVERIFY(f.open(QIODevice::WriteOnly));
         path = m_fx->file(u"plain/games.sqlite"_s);
+        // As for the default location, whose folders are made.
+        options.makeFolder = true;
+    } else if (setup == "missing folder") {
+        path = m_fx->file(u"data/typo/games.sqlite"_s);
     } else if (setup == "folder") {
         path = m_fx->file(u"data"_s);
     } else if (setup == "read-only file") {
@@ -129,6 +142,16 @@ void TestJournalFaults::faultFallsBackToMemory()
     } else if (setup == "other database") {
         QVERIFY(StoreFixture::runSql(
             path, {u"CREATE TABLE recipes (name TEXT)"_s, u"INSERT INTO recipes VALUES ('stew')"_s}));
+    } else if (setup == "other schema_version") {
+        QVERIFY(
+            StoreFixture::runSql(path,
+                                 {u"CREATE TABLE schema_version (version INTEGER NOT NULL)"_s,
+                                  u"INSERT INTO schema_version VALUES (1)"_s, u"CREATE TABLE notes (text TEXT)"_s}));
+    } else if (setup == "other empty database") {
+        QVERIFY(StoreFixture::runSql(path, {u"PRAGMA application_id = 12345"_s, u"PRAGMA user_version = 7"_s}));
+    } else if (setup == "other id") {
+        QVERIFY(StoreFixture::makeGamesFile(path));
+        QVERIFY(StoreFixture::runSql(path, {u"PRAGMA application_id = 12345"_s}));
     } else if (setup == "newer schema") {
         QVERIFY(StoreFixture::makeGamesFile(path));
         QVERIFY(StoreFixture::runSql(path, {u"UPDATE schema_version SET version = 2"_s}));
@@ -143,7 +166,7 @@ void TestJournalFaults::faultFallsBackToMemory()
     JournalOpener::Opened opened;
     {
         AsUnprivileged guard;
-        opened = JournalOpener::open(path);
+        opened = JournalOpener::open(path, options);
     }
     QVERIFY(opened.journal);
     QCOMPARE(int(opened.fault), fault);
@@ -155,6 +178,12 @@ void TestJournalFaults::faultFallsBackToMemory()
     QVERIFY(opened.journal->beginGame(StoreFixture::snapshot(GameState::Stage::Registration)));
     QVERIFY(opened.journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::passEvent(u"Ada"_s, 1, 1)));
     QCOMPARE(StoreFixture::hashOf(path), before);
+    // Not even SQLite's files beside it.
+    if (setup.startsWith(u"other "_s) && setup != u"other console"_s) {
+        QVERIFY(!QFile::exists(path + u"-wal"_s));
+        QVERIFY(!QFile::exists(path + u"-shm"_s));
+    }
+    QVERIFY(!QFileInfo::exists(m_fx->file(u"data/typo"_s)));
     QFile::setPermissions(m_fx->file(u"data"_s), readOnly | QFileDevice::WriteOwner);
 }
 

@@ -1,3 +1,6 @@
+#include "store/gamehistory.h"
+#include "store/journalschema.h"
+#include "store/reportprinter.h"
 #include "store/snapshotcodec.h"
 #include "store/sqlitejournal.h"
 #include "storefixture.h"
@@ -29,7 +32,10 @@ private Q_SLOTS:
     void roundsAreTheGamesOwn();
     void winnerIsTheFirstToRaiseTheAlert();
     void playerRecordsFollowTheRoster();
+    void playerRecordsKeepTheBestTurnThroughRenames_data();
+    void playerRecordsKeepTheBestTurnThroughRenames();
     void fileIsCurrentSchemaInWalMode();
+    void fileFromBeforeTheStampIsKnownByItsTables();
     void actionsBeforeAGameAreNotKept();
     void saysWithoutOpeningWhetherAGameMayBeOpen_data();
     void saysWithoutOpeningWhetherAGameMayBeOpen();
@@ -347,6 +353,59 @@ void TestSqliteJournal::playerRecordsFollowTheRoster()
     QVERIFY(!q.next());
 }
 
+void TestSqliteJournal::playerRecordsKeepTheBestTurnThroughRenames_data()
+{
+    QTest::addColumn<QStringList>("namesOfAda");
+    QTest::newRow("no rename") << QStringList{u"Ada"_s};
+    QTest::newRow("renamed away and back") << QStringList{u"Ada"_s, u"Ada_away"_s, u"Ada"_s};
+    QTest::newRow("renamed away") << QStringList{u"Ada"_s, u"Ada_away"_s};
+}
+
+// The best turn is the greatest bank, not the last; a player who changes
+// nick plays on in one row, under the nick they end with.
+void TestSqliteJournal::playerRecordsKeepTheBestTurnThroughRenames()
+{
+    QFETCH(QStringList, namesOfAda);
+    auto journal = openJournal();
+    GameState s;
+    s.stage = Stage::Registration;
+    s.players = {u"Ada"_s, u"Bo"_s};
+    QVERIFY(journal->beginGame(s));
+    s.stage = Stage::Gameplay;
+    s.scores = {0, 0};
+    JournalEvent closed;
+    closed.kind = Kind::RegistrationClosed;
+    QVERIFY(journal->commitOutcome(s, closed));
+    const QList<qint64> banks = {30, 10, 5};
+    for (qsizetype i = 0; i < banks.size(); ++i) {
+        // Each bank under the nick of the moment.
+        s.players[0] = namesOfAda.at(std::min(i, namesOfAda.size() - 1));
+        QVERIFY(journal->saveView(s));
+        s.scores[0] += banks.at(i);
+        QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(s.players.at(0), banks.at(i), s.scores.at(0))));
+        s.scores[1] += 7;
+        QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(u"Bo"_s, 7, s.scores.at(1))));
+    }
+    QVERIFY(journal->endGame(journal->gameId()));
+
+    QSqlQuery q(journal->database());
+    QVERIFY(q.exec(u"SELECT name, seat, score, banks, banked, best_turn, removed FROM game_players ORDER BY seat"_s));
+    const QList<QVariantList> expected = {
+        {namesOfAda.constLast(), 0, 45, 3, 45, 30, 0},
+        {u"Bo"_s, 1, 21, 3, 21, 7, 0},
+    };
+    for (const QVariantList &row : expected) {
+        QVERIFY(q.next());
+        for (int c = 0; c < row.size(); ++c)
+            QCOMPARE(q.value(c).toString(), row.at(c).toString());
+    }
+    QVERIFY(!q.next());
+    QString why;
+    const auto games = GameHistory::latestGames(journal->database(), -1, &why);
+    QVERIFY2(games && games->size() == 1, qPrintable(why));
+    QCOMPARE(ReportPrinter::scoresText(games->constFirst().scores), namesOfAda.constLast() + u" 45, Bo 21"_s);
+}
+
 void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
 {
     {
@@ -384,6 +443,25 @@ void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
     QVERIFY(journal->unendedGame());
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT version FROM schema_version"_s).toInt(), 1);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM schema_version"_s).toInt(), 1);
+}
+
+void TestSqliteJournal::fileFromBeforeTheStampIsKnownByItsTables()
+{
+    const GameState kept = StoreFixture::snapshot();
+    QVERIFY(StoreFixture::makeGamesFile(m_fx->file(), kept));
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"PRAGMA application_id"_s).toInt(), JournalSchema::kApplicationId);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"PRAGMA user_version"_s).toInt(), JournalSchema::kVersion);
+    // As the first versions left it: the same tables, no stamp.
+    QVERIFY(StoreFixture::runSql(m_fx->file(), {u"PRAGMA application_id = 0"_s, u"PRAGMA user_version = 0"_s}));
+    {
+        auto journal = openJournal();
+        QVERIFY2(journal->isOpen(), qPrintable(journal->lastError()));
+        const std::optional<JournalGame> game = journal->unendedGame();
+        QVERIFY(game);
+        QCOMPARE(game->snapshot, kept);
+    }
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"PRAGMA application_id"_s).toInt(), JournalSchema::kApplicationId);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"PRAGMA user_version"_s).toInt(), JournalSchema::kVersion);
 }
 
 void TestSqliteJournal::actionsBeforeAGameAreNotKept()

@@ -51,6 +51,20 @@ void TestStoreOptions::read_data()
                                        << "" << 0 << none << false;
     QTest::newRow("empty data") << QStringList{"--data", ""} << "--data needs a file"
                                 << "" << 0 << none << false;
+    QTest::newRow("practice history") << QStringList{"--history", "--practice"} << QString() << "practice"
+                                      << int(OpenGame::Ask) << history << false;
+    QTest::newRow("practice and data") << QStringList{"--stats", "--practice", "--data", "s.sqlite"}
+                                       << "give only one of them"
+                                       << "" << 0 << none << false;
+    QTest::newRow("practice for the console") << QStringList{"--practice"} << "--practice needs --history"
+                                              << "" << 0 << none << false;
+    QTest::newRow("backup") << QStringList{"--backup", "copy.sqlite"} << QString() << "default" << int(OpenGame::Ask)
+                            << none << false;
+    QTest::newRow("backup and a report") << QStringList{"--backup", "copy.sqlite", "--history"}
+                                         << "--backup only writes the copy"
+                                         << "" << 0 << none << false;
+    QTest::newRow("empty backup") << QStringList{"--backup", ""} << "--backup needs a file"
+                                  << "" << 0 << none << false;
 }
 
 void TestStoreOptions::read()
@@ -73,7 +87,11 @@ void TestStoreOptions::read()
         QVERIFY2(why.contains(error), qPrintable(why));
         return;
     }
-    QCOMPARE(options.path, path == "default" ? JournalOpener::defaultPath() : path);
+    QCOMPARE(options.path,
+             path == "default"        ? JournalOpener::defaultPath()
+                 : path == "practice" ? JournalOpener::practicePath()
+                                      : path);
+    QCOMPARE(options.windowless(), report >= 0 || args.contains(u"--backup"_s));
     QVERIFY(JournalOpener::defaultPath().startsWith(fx.file(u"XDG_DATA_HOME"_s)));
     QVERIFY(JournalOpener::defaultPath().endsWith(u"/Hogtumble/games.sqlite"_s));
     QCOMPARE(int(options.openGame), openGame);

@@ -104,3 +104,13 @@ QByteArrayList FakeIrcServer::received(int client, const QByteArray &command) co
     }
     return out;
 }
+
+FakeIrcServer::Script FakeIrcServer::nickInUse(const QByteArray &nick, std::function<bool()> taken)
+{
+    return [nick, taken = std::move(taken)](FakeIrcServer &server, int client, const QByteArray &line) {
+        if (line != "NICK " + nick || (taken && !taken()))
+            return false;
+        server.send(client, ":fake.test 433 * " + nick + " :Nickname is already in use");
+        return true;
+    };
+}

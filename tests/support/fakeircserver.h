@@ -34,6 +34,9 @@ public:
 
     quint16 port() const { return m_server.serverPort(); }
     void setScript(Script script) { m_script = std::move(script); }
+    // A script that says the nick is in use (433) when a client asks for it,
+    // for as long as taken() says so (always without it).
+    static Script nickInUse(const QByteArray &nick, std::function<bool()> taken = {});
     // When false, PINGs go unanswered (and everything else keeps working).
     bool answerPings = true;
     // When true, every new connection is closed at once.

@@ -1,0 +1,51 @@
+#include "backupcommand.h"
+
+#include "gamesfilereader.h"
+#include "sqlitejournal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+int BackupCommand::run(const QString &source, const QString &target, QTextStream &err)
+{
+    const QString from = QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath());
+    const QString to = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+    auto failed = [&err](const QString &why) {
+        err << why << Qt::endl;
+        return 1;
+    };
+    // A backup never takes the place of anything, the games file least of all.
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+        return failed(u"the backup "_s % to % u" exists already; give a file that does not"_s);
+    GamesFileReader reader(source, "hogstore-backup"_L1);
+    switch (reader.open()) {
+    case GamesFileReader::State::Ready:
+        break;
+    case GamesFileReader::State::Missing:
+        return failed(u"the games file "_s % from % u" does not exist"_s);
+    case GamesFileReader::State::NoGames:
+        return failed(u"the games file "_s % from % u" holds no games yet; nothing is backed up"_s);
+    case GamesFileReader::State::Folder:
+        return failed(u"cannot read the games file "_s % from % u": it is a folder"_s);
+    case GamesFileReader::State::CannotOpen:
+    case GamesFileReader::State::ReadFailed:
+        return failed(u"cannot read the games file "_s % from % u": "_s % reader.error().databaseText());
+    case GamesFileReader::State::Foreign:
+        return failed(SqliteJournal::faultText(SqliteJournal::Fault::Foreign, from, QString()));
+    case GamesFileReader::State::Newer:
+        return failed(SqliteJournal::newerText(from, reader.version()));
+    }
+    // One read transaction: the copy holds every action committed before it
+    // began, and none by halves, while a console goes on writing.
+    QSqlQuery q(reader.database());
+    q.prepare(u"VACUUM INTO ?"_s);
+    q.addBindValue(QFileInfo(target).absoluteFilePath());
+    if (!q.exec())
+        return failed(u"cannot write the backup "_s % to % u": "_s % q.lastError().databaseText());
+    return 0;
+}
