@@ -74,7 +74,8 @@ public:
         bank.total = m_state.scores[cur];
         m_state.rollTotal = 0;
         m_state.currentPlayer = (cur + 1) % m_state.players.size();
-        m_state.currentName = m_state.players[m_state.currentPlayer];
+        // Read with at(): the model shares the list, and a write access would copy it.
+        m_state.currentName = m_state.players.at(m_state.currentPlayer);
         ++m_state.roundCounter;
         return bank;
     }
