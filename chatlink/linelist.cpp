@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+
+#include <string.h> // memrchr
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -134,25 +137,15 @@ qsizetype LineList::lineAtOffset(qsizetype offset) const
     return qsizetype(it - m_lines.begin());
 }
 
-qsizetype LineList::lineAtOffset(qsizetype offset, qsizetype from) const
+QByteArrayView LineList::lineAround(qsizetype offset) const
 {
-    const qsizetype n = size();
-    from = std::clamp<qsizetype>(from, 0, n);
-    if (from == n || m_lines[from].begin > offset)
-        return lineAtOffset(offset);
-    // Doubling steps find a line that begins after offset, close by when the
-    // offsets lie close together; the halving search then finds the last
-    // line that begins at or before it.
-    qsizetype step = 1, hi = from + 1;
-    while (hi < n && m_lines[hi].begin <= offset) {
-        from = hi;
-        step *= 2;
-        hi = std::min(n, from + step);
-    }
-    auto it = std::upper_bound(m_lines.begin() + from, m_lines.begin() + hi, offset,
-                               [](qsizetype off, const Span &s) { return off < s.begin; });
-    --it;
-    if (offset >= it->begin + it->length)
-        return -1;
-    return qsizetype(it - m_lines.begin());
+    const char *s = m_bytes.constData();
+    const qsizetype n = m_bytes.size();
+    const void *before = offset > 0 ? ::memrchr(s, '\r', size_t(offset)) : nullptr;
+    qsizetype begin = before ? static_cast<const char *>(before) - s + 1 : 0;
+    if (before && begin < n && s[begin] == '\n')
+        ++begin;
+    const void *after = std::memchr(s + offset, '\r', size_t(n - offset));
+    const qsizetype end = after ? static_cast<const char *>(after) - s : n;
+    return QByteArrayView(m_bytes).sliced(begin, end - begin);
 }

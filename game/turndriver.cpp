@@ -170,8 +170,8 @@ void Game::readPlayerChoice()
     const QByteArray own = m_markerSaidAs.isEmpty() ? m_chat.ownAvatar() : m_markerSaidAs;
     const QByteArray hostPrefix = own.isEmpty() ? QByteArray() : own + ": ";
     const qsizetype start = findMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix, m_markerNameLeft);
-    auto readLine = [&](qsizetype i) {
-        const auto esp = EspBytes::parse(lines.bytesAt(i));
+    auto readLine = [&](QByteArrayView line) {
+        const auto esp = EspBytes::parse(line);
         if (!esp || !esp->sender || *esp->sender != *name)
             return;
         std::optional<Choice> choice;
@@ -195,7 +195,7 @@ void Game::readPlayerChoice()
     };
     if (m_plainWords || start >= count) {
         for (qsizetype i = start; i < count; ++i)
-            readLine(i);
+            readLine(lines.bytesAt(i));
         return;
     }
     // Without words only a line holding a tag can choose: after a flood the
@@ -212,7 +212,7 @@ void Game::readPlayerChoice()
         nextRoll = nextIndexOf(text, rollTag, from);
     }
     const char *s = text.data();
-    for (qsizetype line = start, last = -1, at = from;;) {
+    for (qsizetype at = from;;) {
         if (oneScan) {
             const void *hit = std::memchr(s + at, passTag[0], size_t(text.size() - at));
             if (!hit)
@@ -234,12 +234,16 @@ void Game::readPlayerChoice()
                 nextRoll = nextIndexOf(text, rollTag, at + 1);
             }
         }
-        if (const qsizetype found = lines.lineAtOffset(at, line); found >= 0) {
-            line = found;
-            if (found != last)
-                readLine(found);
-            last = found;
+        // Read once, however many tags it holds: the next look starts at
+        // its end.
+        const QByteArrayView line = lines.lineAround(at);
+        readLine(line);
+        at = line.data() - s + line.size();
+        if (!oneScan) {
+            while (nextPass >= 0 && nextPass < at)
+                nextPass = nextIndexOf(text, passTag, nextPass + 1);
+            while (nextRoll >= 0 && nextRoll < at)
+                nextRoll = nextIndexOf(text, rollTag, nextRoll + 1);
         }
-        ++at;
     }
 }

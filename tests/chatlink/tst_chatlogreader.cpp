@@ -352,15 +352,15 @@ void TestChatLogReader::lineAtOffset()
     QCOMPARE(l.lineAtOffset(8), 1);
     QCOMPARE(l.lineAtOffset(10), -1);
 
-    // From any earlier answer the search stepping on finds the same line.
+    // The line around a byte of a kept line is that line, whatever the line
+    // ends around it (CR LF, a lone CR, a lone LF that stays in its line).
     QByteArray text;
     for (int i = 0; i < 300; ++i)
-        text += QByteArray(i % 7, 'x') + (i % 5 == 0 ? "\r\n   \r" : "\r\n");
+        text += QByteArray(1 + i % 7, char('a' + i % 26)) + (i % 5 == 0 ? "\r\n   \r" : i % 3 ? "\r\n" : "\n\r");
     l.assign(text);
     for (qsizetype offset = 0; offset < text.size(); ++offset) {
-        const qsizetype line = l.lineAtOffset(offset);
-        for (qsizetype from : {qsizetype(0), line - 9, line - 1, line, line + 1})
-            QCOMPARE(l.lineAtOffset(offset, from), line);
+        if (const qsizetype line = l.lineAtOffset(offset); line >= 0)
+            QCOMPARE(l.lineAround(offset), l.bytesAt(line));
     }
 }
 
