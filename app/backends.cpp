@@ -151,6 +151,9 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
             case IrcHosting::MemberChange::Renamed:
                 watchers->listener->memberRenamed(name, newName);
                 break;
+            case IrcHosting::MemberChange::Account:
+                watchers->listener->memberAccount(name, newName);
+                break;
             }
         };
     };

@@ -3,12 +3,22 @@
 #include "cp1252.h"
 #include "numbertext.h"
 
+#include <QScopedValueRollback>
+#include <QTimer>
+
 #include <algorithm>
 
 ChatLink::ChatLink(Wadapi &link, Waiter waiter)
     : m_link(link)
     , m_wait(std::move(waiter))
-{}
+{
+    m_schedule = [alive = std::weak_ptr<bool>(m_alive)](int ms, std::function<void()> step) {
+        QTimer::singleShot(ms, [alive, step = std::move(step)] {
+            if (!alive.expired())
+                step();
+        });
+    };
+}
 
 void ChatLink::openLink()
 {
@@ -18,6 +28,7 @@ void ChatLink::openLink()
         [this](const QByteArray &t) { onChatText(t); });
     m_link.DapiRegister(kTitle);
     m_link.setRenameCallback([this](const QByteArray &o, const QByteArray &n) { onRename(o, n); });
+    m_link.setPrivateMessageCallback([this](const QByteArray &s, const QByteArray &t) { onPrivateMessage(s, t); });
     m_open = true;
 }
 
@@ -27,6 +38,7 @@ void ChatLink::closeLink()
         return;
     m_open = false;
     m_link.setRenameCallback({});
+    m_link.setPrivateMessageCallback({});
     m_link.DapiUnregister(kTitle);
     m_link.KillDDE();
 }
@@ -49,9 +61,59 @@ void ChatLink::sendEsp(const QString &avatar, const QString &text)
 
 void ChatLink::send(int mode, const QString &avatar, const QString &text)
 {
-    // Read now: the host may have moved the slider since the last send.
-    if (m_wait)
-        m_wait(m_delaySetting * kMsPerDelayStep);
+    {
+        const QScopedValueRollback sending(m_sending, true);
+        // Read now: the host may have moved the slider since the last send.
+        if (m_wait)
+            m_wait(m_delaySetting * kMsPerDelayStep);
+        communicate(mode, avatar, text);
+    }
+    if (!m_hold)
+        answersMayGo();
+}
+
+void ChatLink::sendAnswer(const QString &avatar, const QString &text)
+{
+    const Answer answer{avatar, text};
+    if (m_answers.size() >= kMaxAnswers || m_answers.contains(answer))
+        return;
+    m_answers.append(answer);
+    scheduleAnswer();
+}
+
+void ChatLink::answersMayGo()
+{
+    scheduleAnswer();
+}
+
+void ChatLink::scheduleAnswer()
+{
+    if (m_answerScheduled || m_answers.isEmpty() || !m_schedule)
+        return;
+    m_answerScheduled = true;
+    m_schedule(m_delaySetting * kMsPerDelayStep, [this] {
+        m_answerScheduled = false;
+        sendNextAnswer();
+    });
+}
+
+void ChatLink::sendNextAnswer()
+{
+    // A line of the game waits: the answers wait for the game to say it.
+    // Whatever lets it out asks for the answers again.
+    if (m_answers.isEmpty() || m_sending || m_hold || !m_open)
+        return;
+    if (m_link.unwrittenLines() > 0) {
+        scheduleAnswer();
+        return;
+    }
+    const Answer answer = m_answers.takeFirst();
+    communicate(2, answer.avatar, answer.text);
+    scheduleAnswer();
+}
+
+void ChatLink::communicate(int mode, const QString &avatar, const QString &text)
+{
     const QByteArray avatarBytes = Cp1252::encode(avatar);
     const QByteArray textBytes = Cp1252::encode(text);
     for (int call = 0; call <= kMaxRepeats; ++call) {
@@ -90,6 +152,12 @@ void ChatLink::letGoOfChatText()
     m_chatTextBytes = QByteArray();
     m_chatText = QString();
     m_textDecoded = true;
+}
+
+void ChatLink::onPrivateMessage(const QByteArray &sender, const QByteArray &text)
+{
+    if (m_onPrivateMessage)
+        m_onPrivateMessage(Cp1252::decode(sender), Cp1252::decode(text));
 }
 
 const QString &ChatLink::chatText() const

@@ -2,9 +2,11 @@
 
 #include "wadapi.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The console's one channel to the room: public lines, ESPs, the chat text.
 // Every send first waits the lag delay and repeats while the client reports
@@ -17,15 +19,22 @@ public:
     using Waiter = std::function<void(int milliseconds)>;
     // A member of the room now goes by another name.
     using RenameHandler = std::function<void(const QString &oldName, const QString &newName)>;
+    // A private message to the host has arrived.
+    using PrivateMessageHandler = std::function<void(const QString &sender, const QString &text)>;
     // Takes a send that is to wait: the console decides an action's whole
     // outcome and keeps it before the room hears a word of it.
     using SendHold = std::function<void(std::function<void()> send)>;
+    // Runs the step once the milliseconds have passed, from the event loop;
+    // the program's uses a timer, a test's runs it when the test says.
+    using Scheduler = std::function<void(int milliseconds, std::function<void()> step)>;
 
     static constexpr const char *kTitle = "Hogtumble";
     static constexpr int kMsPerDelayStep = 200;
     // A client that keeps answering "6", or stops answering after one, must
     // not wedge the window: one send is repeated at most this often.
     static constexpr int kMaxRepeats = 10;
+    // Answers waiting in their lane at most; any beyond them are dropped.
+    static constexpr qsizetype kMaxAnswers = 64;
 
     ChatLink(Wadapi &link, Waiter waiter);
 
@@ -38,6 +47,15 @@ public:
     void sayPublic(const QString &text);
     // The text goes as an ESP to the avatar alone.
     void sendEsp(const QString &avatar, const QString &text);
+    // An answer to a question: an ESP in a lane of its own, which goes out a
+    // lag delay later, and only when no line of the game waits, neither
+    // held nor in the backend. The same answer to the same avatar waiting
+    // already is not queued twice.
+    void sendAnswer(const QString &avatar, const QString &text);
+    // The game's held lines are all out: answers may go again.
+    void answersMayGo();
+    void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
+    qsizetype answersWaiting() const { return m_answers.size(); }
 
     // Asks the client for its whole chat text; it lands in chatText.
     void fetchAllText();
@@ -49,6 +67,8 @@ public:
     // The names as the chat text shows them; the handler hears them decoded.
     void onRename(const QByteArray &oldName, const QByteArray &newName);
     void setRenameHandler(RenameHandler handler) { m_onRename = std::move(handler); }
+    void onPrivateMessage(const QByteArray &sender, const QByteArray &text);
+    void setPrivateMessageHandler(PrivateMessageHandler handler) { m_onPrivateMessage = std::move(handler); }
     // While set, sayPublic and sendEsp hand their send to it instead of
     // making it; the send, once run, goes out as it would have.
     void setSendHold(SendHold hold) { m_hold = std::move(hold); }
@@ -84,10 +104,14 @@ public:
 
 private:
     void send(int mode, const QString &avatar, const QString &text);
+    void communicate(int mode, const QString &avatar, const QString &text);
+    void scheduleAnswer();
+    void sendNextAnswer();
 
     Wadapi &m_link;
     Waiter m_wait;
     RenameHandler m_onRename;
+    PrivateMessageHandler m_onPrivateMessage;
     SendHold m_hold;
     QString m_lastStatus;
     QByteArray m_chatTextBytes = QByteArrayLiteral("Text");
@@ -95,4 +119,16 @@ private:
     mutable bool m_textDecoded = false;
     int m_delaySetting = 1;
     bool m_open = false;
+    // A line of the game is being sent (its lag wait included).
+    bool m_sending = false;
+    struct Answer
+    {
+        QString avatar, text;
+        bool operator==(const Answer &) const = default;
+    };
+    QList<Answer> m_answers;
+    bool m_answerScheduled = false;
+    Scheduler m_schedule;
+    // Lets a step scheduled on the program's timer know the link is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

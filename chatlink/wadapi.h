@@ -19,6 +19,9 @@ public:
     // A member of the room now goes by another name; both as the chat text
     // shows them.
     using RenameCallback = std::function<void(const QByteArray &oldName, const QByteArray &newName)>;
+    // A private message to the host has arrived and stands in the chat text:
+    // its sender and its text as the chat text shows them.
+    using PrivateMessageCallback = std::function<void(const QByteArray &sender, const QByteArray &text)>;
 
     // Raised by InitDDE when the link cannot be opened at all; what() names
     // the cause in words a host can act on.
@@ -51,4 +54,11 @@ public:
     // once it has been read, and a long one is not held twice while the
     // backend's own text moves on.
     virtual bool keepsChatText() const { return false; }
+    // Private messages to the host are reported through this as they arrive,
+    // so the console hears them between the host's presses; a backend that
+    // cannot tell ignores it, and its messages are read at the next press.
+    virtual void setPrivateMessageCallback(PrivateMessageCallback onMessage) { (void)onMessage; }
+    // Lines handed over that the backend has not written out yet; a backend
+    // that writes each line as it is handed over has none.
+    virtual qsizetype unwrittenLines() const { return 0; }
 };

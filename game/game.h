@@ -94,6 +94,11 @@ public:
     // Every player starts with a total of 0.
     void closeRegistration();
 
+    // Private messages have come to the host: with plain words on, the
+    // questions among them that came since the last reading of the chat
+    // are answered, each once, in the answers' own lane.
+    void answerArrivals();
+
     // Leaving the odds panel: announce the mode, start the first turn.
     void startGame();
 

@@ -169,6 +169,11 @@ QString PlainWords::lateRegistration(bool onRoster)
                     : QStringLiteral("Registration for this game has closed.");
 }
 
+QString PlainWords::removed()
+{
+    return QStringLiteral("The host has removed you from this game of Hogtumble.");
+}
+
 QString PlainWords::statusText(const GameState &state, bool registrationClosed)
 {
     const Roster &roster = state;

@@ -62,6 +62,8 @@ public:
     static QString helpText(const QString &hostNick);
     static QString confirmation(const QString &player, const QString &hostNick);
     static QString lateRegistration(bool onRoster);
+    // To a player the host has taken out of the game.
+    static QString removed();
     // How registration stands, or once it has closed whose turn it is and
     // the standings: only REGS and PIGS read the chat, so nobody asks in
     // between.

@@ -56,6 +56,15 @@ void Game::collectRegistrations()
         answerQuestions();
 }
 
+void Game::answerArrivals()
+{
+    if (!m_plainWords)
+        return;
+    m_reader.readChatLog();
+    m_words.noteFetch(m_reader.lines(), !m_registrationClosed);
+    answerQuestions();
+}
+
 QString Game::hostNick() const
 {
     return Cp1252::decode(m_chat.ownAvatar());
@@ -80,7 +89,7 @@ void Game::answerQuestions()
         case PlainWords::Word::Pass:
             continue;
         }
-        m_chat.sendEsp(r.sender, answer);
+        m_chat.sendAnswer(r.sender, answer);
     }
 }
 

@@ -192,7 +192,12 @@ void Game::removePlayer(qsizetype k)
 {
     if (k < 0 || k >= m_roster.size())
         return;
+    const QString name = m_roster.plyrlist().at(k);
     m_roster.removeAt(k);
+    // A player in a chat client may not watch the room, and would go on
+    // waiting for a turn that never comes.
+    if (m_plainWords && m_words.repliesInWords(name))
+        m_chat.sendEsp(name, PlainWords::removed());
     m_state.totalPlayers = m_roster.size();
     m_window.showRoster(m_roster.plyrlist());
     const qsizetype current = m_state.currentPlayer;

@@ -20,9 +20,28 @@ GameHost::GameHost(ChatLink &chat, ChatLogReader &reader, RandomSource &random, 
     m_game.setAfterRename([this] { m_recorder.viewChanged(); });
     m_rosterTools.setLater([this](std::function<void()> effect) { m_hold.later(std::move(effect)); });
     connect(&m_rosterTools, &RosterTools::fixesChanged, this, &GameHost::fixesChanged);
+    m_chat.setPrivateMessageHandler([this](const QString &sender, const QString &text) {
+        Q_EMIT privateMessage(sender, text);
+        heardPrivateMessage();
+    });
 }
 
-GameHost::~GameHost() = default;
+GameHost::~GameHost()
+{
+    m_chat.setPrivateMessageHandler({});
+}
+
+void GameHost::heardPrivateMessage()
+{
+    if (!m_game.plainWords())
+        return;
+    // Nothing re-enters a running action: its lines go out first.
+    if (m_running) {
+        m_arrivalsPending = true;
+        return;
+    }
+    act([this] { m_game.answerArrivals(); });
+}
 
 bool GameHost::act(const std::function<void()> &action)
 {
@@ -39,6 +58,10 @@ bool GameHost::act(const std::function<void()> &action)
         returnToStart();
     }
     Q_EMIT actionEnded();
+    if (m_arrivalsPending) {
+        m_arrivalsPending = false;
+        heardPrivateMessage();
+    }
     return true;
 }
 

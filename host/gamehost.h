@@ -105,6 +105,8 @@ Q_SIGNALS:
     void storeProblem(const QString &problem);
     // An action has ended, its lines out.
     void actionEnded();
+    // A private message to the host has arrived.
+    void privateMessage(const QString &sender, const QString &text);
 
 private:
     // Runs an action unless one is running; true when it ran.
@@ -113,6 +115,8 @@ private:
                 const std::function<QString()> &player = {});
     void viewChanged(const std::function<void()> &change);
     void returnToStart();
+    // Private messages came: answered once no action runs.
+    void heardPrivateMessage();
 
     void selectPigs(int pigOne, int pigTwo) override;
     void fixesInReach() override;
@@ -131,4 +135,5 @@ private:
     bool m_newGamePending = false;
     bool m_restoring = false;
     bool m_registrationsTaken = false;
+    bool m_arrivalsPending = false;
 };

@@ -39,6 +39,8 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
                      [tell](const QString &nick) { tell(Change::Left, nick, QString()); });
     QObject::connect(&room, &IrcConnection::memberRenamed, backend.get(),
                      [tell](const QString &from, const QString &to) { tell(Change::Renamed, from, to); });
+    QObject::connect(&room, &IrcConnection::memberAccountChanged, backend.get(),
+                     [tell](const QString &nick, const QString &account) { tell(Change::Account, nick, account); });
     hosting.members = std::move(members);
     hosting.linkState = std::move(state);
     hosting.link = std::move(backend);

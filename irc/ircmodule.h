@@ -22,10 +22,11 @@ struct IrcHosting
     // title should say of it (why it is down, or what the host should know
     // of a link that is up; empty when all is well).
     std::shared_ptr<std::function<void(bool up, const QString &why)>> linkState;
-    enum class MemberChange { Joined, Left, Renamed };
+    enum class MemberChange { Joined, Left, Renamed, Account };
     // Set once the program listens: told when a member of the room joins,
-    // leaves it (parts, quits or is kicked) or takes another name; newName
-    // only for a rename.
+    // leaves it (parts, quits or is kicked), takes another name or is known
+    // to be logged in to an account; newName is the new name of a rename and
+    // the account (empty for none) of Account.
     std::shared_ptr<std::function<void(MemberChange change, const QString &name, const QString &newName)>> members;
     // Why no link could be made, when link is null.
     QString error;

@@ -21,9 +21,16 @@ inline const QString kTls = QStringLiteral("tls");
 inline const QString kEncoding = QStringLiteral("encoding");
 inline const QString kScrollback = QStringLiteral("scrollback");
 inline const QString kHostNick = QStringLiteral("host");
+inline const QString kSaslUser = QStringLiteral("sasl-user");
+inline const QString kTlsCert = QStringLiteral("tls-cert");
+inline const QString kTlsKey = QStringLiteral("tls-key");
+inline const QString kTlsCa = QStringLiteral("tls-ca");
+inline const QString kTlsFingerprint = QStringLiteral("tls-fingerprint");
 
 // Options of both programs: --irc HOST[:PORT] --channel CHANNEL --nick NICK
-// --tls --encoding utf-8|cp1252; the host adds --scrollback N, the player
+// --tls --encoding utf-8|cp1252, the account login --sasl-user NAME,
+// --tls-cert FILE --tls-key FILE, and the certificates trusted, --tls-ca FILE
+// --tls-fingerprint SHA256:...; the host adds --scrollback N, the player
 // --host HOSTNICK.
 QList<QCommandLineOption> options(Role role);
 void addTo(QCommandLineParser &parser, Role role);

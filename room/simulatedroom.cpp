@@ -149,4 +149,6 @@ void SimulatedRoom::say(const QString &name, const QString &text)
 void SimulatedRoom::sendEspToHost(const QString &from, const QString &text)
 {
     m_transcript.addEspReceived(from, text);
+    if (m_onPrivateMessage)
+        m_onPrivateMessage(Cp1252::encode(Transcript::cleanName(from)), Cp1252::encode(Transcript::cleanText(text)));
 }

@@ -32,6 +32,10 @@ public:
     // The host's name as its public lines show it.
     QByteArray ownAvatar() const override;
     bool keepsChatText() const override { return true; }
+    void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
+    {
+        m_onPrivateMessage = std::move(onMessage);
+    }
 
     const RoomOptions &options() const { return m_options; }
     Transcript &transcript() { return m_transcript; }
@@ -59,6 +63,7 @@ private:
 
     RoomOptions m_options;
     Transcript m_transcript;
+    PrivateMessageCallback m_onPrivateMessage;
     std::vector<std::unique_ptr<SimPlayer>> m_players;
     std::unique_ptr<PlayerCard> m_personCard;
     StatusCallback m_onStatus;

@@ -292,7 +292,9 @@ void ScoreboardWindow::refreshGame()
     for (int r = 0; r < int(rows.size()); ++r) {
         const ScoreboardModel::Standing &s = rows[r];
         setCell(m_standings, r, 0, QString::number(s.place), true);
-        setCell(m_standings, r, 1, s.current ? u"▶ "_s + s.name : s.name);
+        // The account beside the nick, where the network tells it.
+        const QString who = s.account.isEmpty() ? s.name : s.name + u" ("_s + s.account + u')';
+        setCell(m_standings, r, 1, s.current ? u"▶ "_s + who : who);
         setCell(m_standings, r, 2, QString::number(s.total), true);
         setCell(m_standings, r, 3, QString::number(s.turns), true);
         setCell(m_standings, r, 4, QString::number(s.pigOuts), true);

@@ -295,6 +295,8 @@ void TestCardWindow::tellsWhereTheHostIs_data()
     QTest::newRow("quits") << QByteArray("QUIT :gone for lunch");
     QTest::newRow("parts") << QByteArray("PART #pigs :back soon");
     QTest::newRow("takes another nick") << QByteArray("NICK pigboss");
+    // The same nick to the server: the host has not gone anywhere.
+    QTest::newRow("changes only the case of its nick") << QByteArray("NICK HOSTER");
 }
 
 void TestCardWindow::tellsWhereTheHostIs()
@@ -312,7 +314,18 @@ void TestCardWindow::tellsWhereTheHostIs()
     QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"Waiting for your turn"_qs, kWaitMs);
     QVERIFY(c.enabled("register"));
 
+    QSignalSpy lines(&c.link.connection(), &IrcConnection::lineReceived);
     host.send(leaving);
+    if (leaving == "NICK HOSTER") {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(lines.begin(), lines.end(),
+                        [](const QVariantList &l) { return l.at(0).toByteArray().endsWith("NICK :HOSTER"); }),
+            kWaitMs);
+        QCOMPARE(c.card.hostPresence(), PlayerCard::HostPresence::Present);
+        QCOMPARE(c.text("prompt"), u"Waiting for your turn"_qs);
+        QVERIFY(c.enabled("register"));
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"the host has left the room"_qs, kWaitMs);
     QVERIFY(!c.enabled("register"));
 }

@@ -18,6 +18,26 @@ struct Link
     int communicates() const { return int(wadapi.sends().size()); }
 };
 
+// Steps the link asked to run later, run when the test lets a lag delay pass.
+struct Later
+{
+    QList<std::function<void()>> due;
+    QList<int> delays;
+    ChatLink::Scheduler scheduler()
+    {
+        return [this](int ms, std::function<void()> step) {
+            delays.append(ms);
+            due.append(std::move(step));
+        };
+    }
+    void pass()
+    {
+        const QList<std::function<void()>> now = std::exchange(due, {});
+        for (const std::function<void()> &step : now)
+            step();
+    }
+};
+
 } // namespace
 
 class TestChatLink : public QObject
@@ -37,6 +57,8 @@ private Q_SLOTS:
     void chatTextBuffer();
     void linkStepsInOrder();
     void failedInitPropagates();
+    void answersGoAfterTheGamesLines();
+    void answersWaitForTheBackend();
 };
 
 void TestChatLink::statusNumber_data()
@@ -233,6 +255,68 @@ void TestChatLink::failedInitPropagates()
     QVERIFY_THROWS_EXCEPTION(Wadapi::InitError, chat.openLink());
     QVERIFY(!chat.isOpen());
     QCOMPARE(wadapi.callNames(), QStringList{"InitDDE"});
+}
+
+void TestChatLink::answersGoAfterTheGamesLines()
+{
+    Later later;
+    RecordingWadapi wadapi;
+    // A lag wait runs the event loop: whatever is due runs meanwhile.
+    ChatLink chat{wadapi, [&later](int) { later.pass(); }};
+    chat.setScheduler(later.scheduler());
+    chat.openLink();
+
+    // An action's lines are held while it decides; the answers asked for
+    // meanwhile wait for every one of them.
+    std::vector<std::function<void()>> held;
+    chat.setSendHold([&held](std::function<void()> send) { held.push_back(std::move(send)); });
+    chat.sayPublic(QStringLiteral("roll line"));
+    chat.sendAnswer(QStringLiteral("Cy"), QStringLiteral("help"));
+    chat.sendAnswer(QStringLiteral("Cy"), QStringLiteral("help"));
+    chat.sendAnswer(QStringLiteral("Di"), QStringLiteral("status"));
+    chat.sendEsp(QStringLiteral("Al"), QStringLiteral("card"));
+    chat.sayPublic(QStringLiteral("marker"));
+    later.pass();
+    QCOMPARE(wadapi.sends(), QStringList{});
+    chat.setSendHold({});
+    for (const std::function<void()> &send : held)
+        send();
+    QCOMPARE(wadapi.sends(), (QStringList{"SAY roll line", "ESP Al: card", "SAY marker"}));
+    // One answer a lag delay once the game is quiet; the same answer asked
+    // twice goes once.
+    later.pass();
+    QCOMPARE(wadapi.sends().mid(3), QStringList{"ESP Cy: help"});
+    // A line of the game said while an answer is due goes first.
+    chat.sayPublic(QStringLiteral("next marker"));
+    later.pass();
+    QCOMPARE(wadapi.sends().mid(3), (QStringList{"ESP Cy: help", "SAY next marker", "ESP Di: status"}));
+    later.pass();
+    QCOMPARE(wadapi.sends().size(), 6);
+    QCOMPARE(chat.answersWaiting(), 0);
+    for (int ms : std::as_const(later.delays))
+        QCOMPARE(ms, ChatLink::kMsPerDelayStep);
+}
+
+void TestChatLink::answersWaitForTheBackend()
+{
+    Later later;
+    Link l;
+    l.chat.setScheduler(later.scheduler());
+    // A paced backend still has lines of the game to write out.
+    l.wadapi.setUnwrittenLines(1);
+    for (int i = 0; i < ChatLink::kMaxAnswers + 10; ++i)
+        l.chat.sendAnswer(u"P" % QString::number(i), QStringLiteral("help"));
+    QCOMPARE(l.chat.answersWaiting(), ChatLink::kMaxAnswers);
+    later.pass();
+    later.pass();
+    QCOMPARE(l.wadapi.sends(), QStringList{});
+    l.wadapi.setUnwrittenLines(0);
+    later.pass();
+    QCOMPARE(l.wadapi.sends(), QStringList{"ESP P0: help"});
+    // At most one answer in the backend's queue ahead of the game's next line.
+    l.wadapi.setUnwrittenLines(1);
+    later.pass();
+    QCOMPARE(l.wadapi.sends().size(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestChatLink)

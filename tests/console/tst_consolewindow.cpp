@@ -6,6 +6,7 @@
 #include "console/consolestyle.h"
 #include "console/twipscale.h"
 #include "game/gametexts.h"
+#include "game/plainwords.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void slider_data();
     void slider();
     void alertAmountComesFromTheTextBox();
+    void questionsAnsweredAsTheyCome_data();
+    void questionsAnsweredAsTheyCome();
 };
 
 void TestConsoleWindow::initTestCase()
@@ -635,4 +638,38 @@ void TestConsoleWindow::alertAmountComesFromTheTextBox()
 }
 
 QTEST_MAIN(TestConsoleWindow)
+void TestConsoleWindow::questionsAnsweredAsTheyCome_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::newRow("before START") << 0;
+    QTest::newRow("during registration") << 1;
+    QTest::newRow("while the odds are chosen") << 2;
+    QTest::newRow("during play") << 3;
+}
+
+// With plain words on, a question is answered a lag delay after it comes,
+// at any stage, with no press of the host's.
+void TestConsoleWindow::questionsAnsweredAsTheyCome()
+{
+    QFETCH(int, stage);
+    ConsoleWorld w;
+    w.window.game().setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.registerPlayers({"Truffle", "Hamlet"});
+    const std::function<bool()> walks[] = {[] { return true; }, [&w] { return w.toRegistration(); },
+                                           [&w] { return w.toOdds(); },
+                                           [&w] { return w.toGameplay() && w.click("PIGSbutton"); }};
+    QVERIFY(walks[stage]());
+    w.forgetSends();
+    w.link.receivePrivateMessage("Cy", "help");
+    QCOMPARE(w.sends(), QStringList{"ESP Cy: " + PlainWords::helpText("Hoster")});
+    QCOMPARE(w.waits, QList<int>{ChatLink::kMsPerDelayStep});
+    // Read once: the next press does not answer it again.
+    if (stage == 3) {
+        w.forgetSends();
+        QVERIFY(w.click("PIGSbutton"));
+        QVERIFY(!w.sends().join(u'\n').contains(u"ESP Cy"));
+    }
+}
+
 #include "tst_consolewindow.moc"

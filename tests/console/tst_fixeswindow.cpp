@@ -38,6 +38,13 @@ bool select(QListView *list, const QString &step)
     return true;
 }
 
+// Three players in the game, both panels open, the last player selected.
+bool selectWilburToFix(ConsoleWorld &w)
+{
+    w.registerPlayers({"Hamlet", "Truffle", "Wilbur"});
+    return w.toGameplay() && w.clickAll({"PIGSbutton", "showextra", "showfix"}) && w.clickEntry("fixlist", 2);
+}
+
 } // namespace
 
 class TestFixesWindow : public QObject
@@ -49,6 +56,10 @@ private Q_SLOTS:
     void removeByClicks();
     void removeAndResend_data();
     void removeAndResend();
+    void windowChangesAfterTheLines_data();
+    void windowChangesAfterTheLines();
+    void renameWhileThePanelIsOpen_data();
+    void renameWhileThePanelIsOpen();
     void reopenedPanelHasNoSelection_data();
     void reopenedPanelHasNoSelection();
     void resendTwiceNeedsASecondClick();
@@ -140,6 +151,94 @@ void TestFixesWindow::removeAndResend()
     QCOMPARE(w.window.game().roster().plyrlist(), roster);
     QVERIFY(!w.find("Remove")->isEnabled());
     QVERIFY(!w.find("Resend")->isEnabled());
+}
+
+void TestFixesWindow::windowChangesAfterTheLines_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("seen");
+
+    const QString all = "plyrlist=Hamlet,Truffle,Wilbur fixlist=Hamlet,Truffle,Wilbur";
+    const QString left = "plyrlist=Hamlet,Truffle fixlist=Hamlet,Truffle";
+    // What the window shows at each lag wait of the fix, the line after it
+    // still to come, and once the fix has ended.
+    QTest::newRow("Remove") << "Remove"
+                            << QStringList{"0 " + all + " selected=2 Remove Resend", //
+                                           "end " + left + " selected=-1"};
+    QTest::newRow("Resend") << "Resend"
+                            << QStringList{"0 " + all + " selected=2 Remove Resend",
+                                           "1 " + all + " selected=2 Remove Resend",
+                                           "2 " + all + " selected=2 Remove Resend", //
+                                           "end " + all + " selected=2"};
+}
+
+void TestFixesWindow::windowChangesAfterTheLines()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, seen);
+
+    ConsoleWorld *world = nullptr;
+    QStringList views;
+    auto view = [&world](const QString &when) {
+        ConsoleWorld &w = *world;
+        QString v = when % u" plyrlist=" % entriesOf(w.find<QListView>("plyrlist")).join(u',') % u" fixlist="
+            % entriesOf(w.find<QListView>("fixlist")).join(u',') % u" selected="
+            % QString::number(w.find<QListView>("fixlist")->currentIndex().row());
+        for (const char *name : {"Remove", "Resend"}) {
+            if (w.find(QString::fromLatin1(name))->isEnabled())
+                v += u' ' % QString::fromLatin1(name);
+        }
+        return v;
+    };
+    bool watching = false;
+    ConsoleWorld w([&](int) {
+        if (watching)
+            views.append(view(QString::number(world->sends().size())));
+    });
+    world = &w;
+    QVERIFY(selectWilburToFix(w));
+    w.forgetSends();
+    watching = true;
+    QVERIFY(w.click(button));
+    views.append(view("end"));
+    QCOMPARE(views, seen);
+}
+
+void TestFixesWindow::renameWhileThePanelIsOpen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("roster");
+
+    QTest::newRow("Resend") << "Resend"
+                            << QStringList{"SAY Fixing broken player card...", "SAY Register now for ×Hogtumble×",
+                                           "ESP Wilbur2: " + kConfirmation + "Wilbur2"}
+                            << QStringList{"Hamlet", "Truffle", "Wilbur2"};
+    QTest::newRow("Remove") << "Remove" << QStringList{"SAY Removing player Wilbur2"}
+                            << QStringList{"Hamlet", "Truffle"};
+}
+
+// The player renames between the host's click on the entry and the fix; an
+// impostor takes the old name meanwhile.
+void TestFixesWindow::renameWhileThePanelIsOpen()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, roster);
+
+    ConsoleWorld w;
+    QVERIFY(selectWilburToFix(w));
+    w.link.fireRename("Wilbur", "Wilbur2");
+    w.link.fireRename("Mal", "Wilbur");
+    const QStringList renamed{"Hamlet", "Truffle", "Wilbur2"};
+    QCOMPARE(entriesOf(w.find<QListView>("fixlist")), renamed);
+    QCOMPARE(entriesOf(w.find<QListView>("plyrlist")), renamed);
+    QCOMPARE(w.find<QListView>("fixlist")->currentIndex().row(), 2);
+    w.forgetSends();
+    QVERIFY(w.click(button));
+    QCOMPARE(w.sends(), said);
+    QCOMPARE(entriesOf(w.find<QListView>("fixlist")), roster);
+    QCOMPARE(entriesOf(w.find<QListView>("plyrlist")), roster);
 }
 
 void TestFixesWindow::reopenedPanelHasNoSelection_data()

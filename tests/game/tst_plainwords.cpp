@@ -39,6 +39,10 @@ private Q_SLOTS:
     void questionsAnsweredOnce();
     void floodOfQuestionsWaitsItsTurn();
     void statusAndLateRegistration();
+    void repeatsAtTheSeamAnsweredOnce_data();
+    void repeatsAtTheSeamAnsweredOnce();
+    void removedPlayerIsTold_data();
+    void removedPlayerIsTold();
 };
 
 void TestPlainWords::wordsChoose_data()
@@ -392,3 +396,82 @@ void TestPlainWords::statusAndLateRegistration()
 
 QTEST_APPLESS_MAIN(TestPlainWords)
 #include "tst_plainwords.moc"
+
+void TestPlainWords::removedPlayerIsTold_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("sent");
+
+    const QString told = "ESP Bo: The host has removed you from this game of Hogtumble.";
+    QTest::newRow("a player of words") << true << "Bo" << QStringList{told};
+    QTest::newRow("a player of the card") << true << "Al" << QStringList{};
+}
+
+// Taken out by the host while it is not their turn: nothing in the room
+// names them again, so a player who does not watch it is told.
+void TestPlainWords::removedPlayerIsTold()
+{
+    QFETCH(bool, plain);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, sent);
+
+    TestWorld w;
+    w.game.setPlainWords(plain);
+    w.link.appendChatLine(esp("Al", kTag));
+    w.link.appendChatLine(esp("Bo", "register"));
+    w.link.appendChatLine(esp("Cy", kTag));
+    w.game.takeRegistrations();
+    w.game.closeRegistration();
+    w.game.state().odds = GameState::Odds::Easy;
+    w.game.startGame();
+    w.game.startNextTurn();
+    w.game.startNextTurn();
+    QCOMPARE(w.game.state().currentName, "Cy");
+    w.link.clearCalls();
+    w.game.removePlayer(w.game.roster().indexOf(removed));
+    QCOMPARE(w.link.sends(), sent);
+}
+
+void TestPlainWords::repeatsAtTheSeamAnsweredOnce_data()
+{
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<bool>("askedAgain");
+    QTest::addColumn<int>("answers");
+
+    QTest::newRow("the same text") << 0 << false << 0;
+    QTest::newRow("the first line lost") << 1 << false << 0;
+    QTest::newRow("lost into the repeats") << 2 << false << 0;
+    QTest::newRow("all but one repeat lost") << 3 << false << 0;
+    QTest::newRow("lost, and asked once more") << 1 << true << 1;
+}
+
+// The client drops the oldest lines of its chat text between two readings,
+// and the lines at the seam are three equal questions.
+void TestPlainWords::repeatsAtTheSeamAnsweredOnce()
+{
+    QFETCH(int, dropped);
+    QFETCH(bool, askedAgain);
+    QFETCH(int, answers);
+
+    TestWorld w;
+    w.game.setPlainWords(true);
+    const QStringList lines{esp("Al", kTag), esp("Bo", "status"), esp("Bo", "status"), esp("Bo", "status")};
+    for (const QString &line : lines)
+        w.link.appendChatLine(line);
+    w.game.takeRegistrations();
+    const QString answer = "ESP Bo: Registration is open; registered so far: Al.";
+    QCOMPARE(w.link.sends().count(answer), 1);
+    w.link.clearCalls();
+
+    QString text;
+    for (const QString &line : lines.mid(dropped))
+        text += line + "\r\n";
+    if (askedAgain)
+        text += esp("Bo", "status") + "\r\n";
+    w.link.setChatText(text);
+    w.game.takeRegistrations();
+    const QStringList sent = w.link.sends();
+    QCOMPARE(std::count_if(sent.begin(), sent.end(), [](const QString &l) { return l.startsWith(u"ESP Bo: "); }),
+             answers);
+}

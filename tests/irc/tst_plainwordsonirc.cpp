@@ -137,7 +137,11 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
         }
         QVERIFY2(thrown.endsWith(". Send roll or pass."), thrown.constData());
         QVERIFY(tell("pass "));
+        // Answered as it comes, with no press: the turn's roll still runs.
         QVERIFY(tell("status"));
+        const QByteArray status = nextReply();
+        QVERIFY2(status.startsWith("It is amy's turn (this turn ") && !status.contains("this turn 0)"),
+                 status.constData());
         QVERIFY(click("PIGSbutton"));
         banked = nextReply();
     }
@@ -146,9 +150,9 @@ void TestPlainWordsOnIrc::playerWithoutTagsBanks()
     // The throws are the program's own, so the bank may be a single point.
     const QByteArray points = QByteArray::number(total) + (total == 1 ? " point" : " points");
     QCOMPARE(banked, "You bank " + points + "; total " + QByteArray::number(total) + ". Your turn is over.");
-    // The status is answered after the press, so it tells the turn that
-    // follows the bank.
+    // Asked after the bank, the status tells the turn that follows it.
     QCOMPARE(nextReply(), QByteArray("Your turn; total ") + QByteArray::number(total) + ". Send roll or pass.");
+    QVERIFY(tell("status"));
     QCOMPARE(nextReply(), "It is amy's turn (this turn 0). Standings: amy " + QByteArray::number(total) + ".");
 
     // Nothing the card reads ever reached the player.

@@ -165,6 +165,23 @@ void TestScoreboardModel::membersWhoLeftOrRenamed()
     model.memberRenamed(u"Cyrus"_s, u"Cy"_s);
     for (const auto &s : model.standings())
         QVERIFY2(s.mark.isEmpty(), qPrintable(s.name));
+
+    // Accounts, where the network tells them: beside the name, through a
+    // rename, gone at a log-out.
+    model.memberAccount(u"Ann"_s, u"annacct"_s);
+    model.memberAccount(u"Cy"_s, u"cyacct"_s);
+    model.memberRenamed(u"Cy"_s, u"Cyrus"_s);
+    model.memberAccount(u"Ann"_s, QString());
+    QHash<QString, QString> accounts;
+    for (const auto &s : model.standings())
+        accounts.insert(s.name, s.account);
+    QCOMPARE(accounts.value(u"Ann"_s), QString());
+    QCOMPARE(accounts.value(u"Bo"_s), QString());
+    QCOMPARE(accounts.value(u"Cy"_s), QString());
+    model.memberRenamed(u"Cyrus"_s, u"Cy"_s);
+    for (const auto &s : model.standings())
+        accounts.insert(s.name, s.account);
+    QCOMPARE(accounts.value(u"Cy"_s), u"cyacct"_s);
 }
 
 void TestScoreboardModel::winnerIsTheFirstToReachTheAlert()

@@ -147,9 +147,11 @@ void TestScoreboardWindow::standingsCurrentPlayerAndWinner()
     QVERIFY(game.run(u"regs Ann Cy Bo; close; odds normal; roll 10 2 2; pass; roll 8 0 0"_s));
     now = now.addSecs(42);
     model.memberLeft(u"Cy"_s);
+    model.memberAccount(u"Cy"_s, u"cyacct"_s);
     auto *table = window.findChild<QTableWidget *>(u"standings"_s);
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->item(0, 1)->text(), u"Ann"_s);
+    QCOMPARE(table->item(2, 1)->text(), u"Cy (cyacct)"_s);
     QCOMPARE(table->item(0, 2)->text(), u"10"_s);
     QCOMPARE(table->item(1, 1)->text(), u"▶ Bo"_s);
     QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 42 s ago"_s);

@@ -79,6 +79,13 @@ void RecordingWadapi::appendChatLine(const QString &line)
     m_deliver = true;
 }
 
+void RecordingWadapi::receivePrivateMessage(const QString &sender, const QString &text)
+{
+    appendChatLine(u"ESP from " % sender % u": " % text);
+    if (m_onPrivateMessage)
+        m_onPrivateMessage(Cp1252::encode(sender), Cp1252::encode(text));
+}
+
 QStringList RecordingWadapi::callNames() const
 {
     QStringList out;

@@ -74,6 +74,17 @@ public:
             m_onRename(oldName, newName);
     }
 
+    void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
+    {
+        m_onPrivateMessage = std::move(onMessage);
+    }
+    qsizetype unwrittenLines() const override { return m_unwritten; }
+    // Lines the backend has yet to write out, as a paced link has.
+    void setUnwrittenLines(qsizetype lines) { m_unwritten = lines; }
+    // A private message to the host arrives: it stands in the chat text from
+    // now on, and the client reports it.
+    void receivePrivateMessage(const QString &sender, const QString &text);
+
 private:
     QList<Call> m_calls;
     QList<QByteArray> m_statuses;
@@ -85,4 +96,6 @@ private:
     IgnoredCallback m_onIgnored;
     TextCallback m_onText;
     RenameCallback m_onRename;
+    PrivateMessageCallback m_onPrivateMessage;
+    qsizetype m_unwritten = 0;
 };
