@@ -61,6 +61,28 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
 {
     const bool csv = format == ReportCommand::Format::Csv;
     QString why;
+    if (csv && report == ReportCommand::Report::History) {
+        // Every game, each printed as it is read.
+        bool any = false;
+        const bool read = GameHistory::forEachGame(
+            db, -1,
+            [&](const GameHistory::GameRow &row) {
+                if (!any)
+                    out << ReportPrinter::historyCsvHeader();
+                any = true;
+                out << ReportPrinter::historyCsvLine(row, zone);
+            },
+            &why);
+        if (!read) {
+            out.flush();
+            err << cannotRead(file, why) << Qt::endl;
+            return 1;
+        }
+        if (!any)
+            return printEmpty(report, format, out, err, zone);
+        out.flush();
+        return 0;
+    }
     std::optional<QString> text;
     bool empty = false;
     if (report == ReportCommand::Report::History) {
