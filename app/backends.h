@@ -30,6 +30,11 @@ struct Choice
     // Tells the listener from now on what the link reports of itself and of
     // the room's members.
     std::function<void(RoomListener &)> listen;
+    // On a room whose chat the host has no other view of: its channel, its
+    // chat text so far, and where the link tells of each line it adds.
+    QString chatChannel;
+    std::function<QStringList()> chatLines;
+    std::shared_ptr<std::function<void(const QString &line)>> chatLineAdded;
     // Why no link could be made, when link is null.
     QString error;
     // The simulated room: its games are practice, kept apart from the real

@@ -157,6 +157,15 @@ void ChatLink::onRename(const QByteArray &oldName, const QByteArray &newName)
         m_onRename(Cp1252::decode(oldName), Cp1252::decode(newName));
 }
 
+void ChatLink::letGoOfChatText()
+{
+    if (!m_link.keepsChatText())
+        return;
+    m_chatTextBytes = QByteArray();
+    m_chatText = QString();
+    m_textDecoded = true;
+}
+
 void ChatLink::onPrivateMessage(const QByteArray &sender, const QByteArray &text)
 {
     if (m_onPrivateMessage)

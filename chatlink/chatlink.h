@@ -93,10 +93,15 @@ public:
     // The same text as the bytes that crossed the link. Windows-1252 maps
     // every byte both ways, so these always encode chatText exactly.
     const QByteArray &chatTextBytes() const { return m_chatTextBytes; }
+    // Lets go of the last chat text when the backend keeps its own and hands
+    // it over again at the next fetch; chatText is then empty until that
+    // fetch. A backend that keeps none keeps it here.
+    void letGoOfChatText();
 
     // The name under which the host's own public lines stand in the chat
     // text, as the backend tells it now; empty when it cannot tell.
     QByteArray ownAvatar() const { return m_link.ownAvatar(); }
+    bool keepsChatText() const { return m_link.keepsChatText(); }
 
     int delaySetting() const { return m_delaySetting; }
     void setDelaySetting(int value);

@@ -39,6 +39,7 @@ void Game::collectRegistrations()
                 m_words.noteChoice(names.constLast(), word);
         }
     }
+    m_reader.doneReading();
     m_roster.rebuild(std::move(names));
     m_window.showRoster(m_roster.plyrlist());
 

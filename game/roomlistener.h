@@ -15,4 +15,7 @@ public:
     virtual void memberJoined(const QString & /*name*/) {}
     virtual void memberLeft(const QString & /*name*/) {}
     virtual void memberRenamed(const QString & /*oldName*/, const QString & /*newName*/) {}
+    // The member is logged in to this services account, or (empty) to none,
+    // on a network that tells accounts.
+    virtual void memberAccount(const QString & /*name*/, const QString & /*account*/) {}
 };

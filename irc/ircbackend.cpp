@@ -3,13 +3,22 @@
 #include "chatlink/cp1252.h"
 #include "chatlink/transcript.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+namespace {
+
+// Private explanations kept in memory at most; past it, nobody more is told.
+constexpr qsizetype kMaxExplained = 1000;
+
+} // namespace
 
 IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *parent)
     : QObject(parent)
     , m_link(hostSettings(std::move(settings)), this)
     , m_transcript(transcript)
+    , m_accounts([this](const QString &nick) { return IrcText::fold(nick, m_link.caseMapping()); })
 {
     if (m_link.settings().scrollback > 0)
         m_transcript.setMaxLines(m_link.settings().scrollback);
@@ -29,11 +38,12 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
 
     connect(&m_link, &IrcConnection::publicMessage, this,
             [this](const QString &nick, const QString &text) { m_transcript.addPublic(nick, text); });
-    connect(&m_link, &IrcConnection::privateMessage, this, [this](const QString &nick, const QString &text) {
-        m_transcript.addEspReceived(nick, text);
-        if (m_onPrivateMessage)
-            m_onPrivateMessage(Cp1252::encode(Transcript::cleanName(nick)),
-                               Cp1252::encode(Transcript::cleanText(text)));
+    connect(&m_link, &IrcConnection::privateMessage, this, &IrcBackend::onPrivateMessage);
+    connect(&m_link, &IrcConnection::memberAccountChanged, this, [this](const QString &nick, const QString &account) {
+        const auto back = m_accounts.accountSeen(
+            nick, account, [this, &account](const QString &old) { return m_link.accountOf(old) == account; });
+        if (back)
+            rename(back->from, back->to);
     });
     connect(&m_link, &IrcConnection::action, this, [this](const QString &nick, const QString &text, bool) {
         m_transcript.addEvent(Transcript::cleanName(nick) % u' ' % text);
@@ -53,12 +63,68 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
                                       % because(reason));
             });
     connect(&m_link, &IrcConnection::memberRenamed, this, [this](const QString &from, const QString &to) {
-        const QString oldName = Transcript::cleanName(from);
-        const QString newName = Transcript::cleanName(to);
-        m_transcript.addEvent(oldName % u" is now known as " % newName);
-        if (m_onRename)
-            m_onRename(Cp1252::encode(oldName), Cp1252::encode(newName));
+        if (m_link.isMe(to) || m_accounts.renamed(from, to, m_link.accountOf(to))) {
+            rename(from, to);
+            return;
+        }
+        // Someone without the account takes a player's nick: the game must
+        // not hand them what is the player's.
+        m_transcript.addEvent(Transcript::cleanName(from) % u" is now known as " % Transcript::cleanName(to));
     });
+}
+
+void IrcBackend::rename(const QString &from, const QString &to)
+{
+    const QString oldName = Transcript::cleanName(from);
+    const QString newName = Transcript::cleanName(to);
+    m_transcript.addEvent(oldName % u" is now known as " % newName);
+    if (m_onRename)
+        m_onRename(Cp1252::encode(oldName), Cp1252::encode(newName));
+}
+
+void IrcBackend::onPrivateMessage(const QString &nick, const QString &text)
+{
+    // The game knows names in Windows-1252: a nick it cannot hold would be
+    // read as another ("?" for each such character), and two players could
+    // become one.
+    if (!Cp1252::encodeExactly(Transcript::cleanName(nick))) {
+        explain(nick,
+                QStringLiteral("Your nick has characters that this game cannot write (it writes names in "
+                               "Windows-1252), so nothing you send counts: change to a nick of plain letters to "
+                               "play."));
+        return;
+    }
+    const std::optional<QString> account = m_link.accountOf(nick);
+    if (account && !account->isEmpty()) {
+        const auto back = m_accounts.accountSeen(
+            nick, *account, [this, &account](const QString &old) { return m_link.accountOf(old) == account; });
+        if (back)
+            rename(back->from, back->to);
+    }
+    if (!m_accounts.mayUse(nick, account)) {
+        explain(nick,
+                u"The nick " % nick % u" belongs to a player logged in to the account " % m_accounts.claimOf(nick)
+                    % u", so nothing you send under it counts: log in to that account, or take another nick.");
+        return;
+    }
+    if (account)
+        m_accounts.claim(nick, *account);
+    m_transcript.addEspReceived(nick, text);
+    if (m_onPrivateMessage)
+        m_onPrivateMessage(Cp1252::encode(Transcript::cleanName(nick)), Cp1252::encode(Transcript::cleanText(text)));
+}
+
+void IrcBackend::explain(const QString &nick, const QString &why)
+{
+    const QString key = IrcText::fold(nick, m_link.caseMapping());
+    if (m_explained.contains(key) || m_explained.size() >= kMaxExplained)
+        return;
+    // Speaking Windows-1252, a nick it cannot hold would be written with a
+    // "?" in it: the answer would go to someone else.
+    if (m_link.settings().encoding == IrcText::Encoding::Cp1252 && !Cp1252::encodeExactly(nick))
+        return;
+    m_explained.insert(key);
+    m_link.sendMessage(nick, why);
 }
 
 IrcBackend::~IrcBackend() = default;
@@ -92,8 +158,20 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
 
     QEventLoop loop;
     QString failure;
+    std::optional<QDeadlineTimer> throttledUntil;
     const auto up = connect(&m_link, &IrcConnection::linkUp, &loop, &QEventLoop::quit);
     const auto down = connect(&m_link, &IrcConnection::linkDown, &loop, [&](const QString &why) {
+        // A throttle lets the same client in a little later: the start
+        // waits for it, a while, instead of ending.
+        if (m_link.throttled()) {
+            if (!throttledUntil)
+                throttledUntil = QDeadlineTimer(m_link.settings().throttleRetryMs);
+            if (!throttledUntil->hasExpired()) {
+                tell(why % u"; trying again in " % QString::number(m_link.reconnectDelayMs() / 1000.0, 'f', 1)
+                     % u" s (for up to " % QString::number(m_link.settings().throttleRetryMs / 1000) % u" s)");
+                return;
+            }
+        }
         failure = why;
         loop.quit();
     });
@@ -104,7 +182,8 @@ void IrcBackend::InitDDE(const char *, StatusCallback onStatus, IgnoredCallback,
         failure = QStringLiteral("the IRC server did not answer in time");
         loop.quit();
     });
-    guard.start(m_link.settings().loginTimeoutMs + 5000);
+    guard.start(m_link.settings().loginTimeoutMs + m_link.settings().throttleRetryMs + m_link.settings().backoffMaxMs
+                + 5000);
     // A host at a terminal sees at once that something is under way, and
     // what holds it up when it takes long.
     tell(u"connecting to " % m_link.where() % u" \u2026");

@@ -2,6 +2,7 @@
 
 #include "chatlink/wadapi.h"
 #include "ircconnection.h"
+#include "ircplayeraccounts.h"
 
 #include <QObject>
 
@@ -23,8 +24,10 @@ public:
     // Connects and joins before it returns, so that the window opens on a
     // working room; throws InitError with the cause when the first attempt
     // fails (wrong password, the nick refused or taken, no server, untrusted
-    // certificate, a port with or without TLS against --tls, ...). Later
-    // failures reconnect on their own and show in linkStateChanged.
+    // certificate, a port with or without TLS against --tls, a refused
+    // account login, ...). A server that throttles new connections is tried
+    // again for settings.throttleRetryMs first. Later failures reconnect on
+    // their own and show in linkStateChanged.
     void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored, TextCallback onText) override;
     void DapiRegister(const char *title) override;
     void DapiGetAllText(const char *title) override;
@@ -38,8 +41,12 @@ public:
 
     // The nick the host holds now, as its public lines stand in the chat text.
     QByteArray ownAvatar() const override;
-    // Every member of the channel who changes nick, the host included.
+    // Every member of the channel who changes nick, the host included; on a
+    // server that tells accounts also a player who comes back under another
+    // nick logged in to the same account, and never a nick taken over from
+    // a player by someone without that player's account.
     void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+    bool keepsChatText() const override { return true; }
     qsizetype unwrittenLines() const override { return m_link.unwritten(); }
     void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
     {
@@ -67,6 +74,10 @@ private:
     static IrcSettings hostSettings(IrcSettings settings);
     void tell(const QString &line);
     void reportUp();
+    void rename(const QString &from, const QString &to);
+    void onPrivateMessage(const QString &nick, const QString &text);
+    // Says privately, once a nick, why what it sends does not count.
+    void explain(const QString &nick, const QString &why);
 
     IrcConnection m_link;
     Transcript &m_transcript;
@@ -78,4 +89,6 @@ private:
     QString m_told;        // the last line told, so that none is told twice running
     bool m_opened = false; // InitDDE has succeeded
     QString m_ownName;     // the nick the transcript knows the host's lines by; empty before the first
+    IrcPlayerAccounts m_accounts;
+    QSet<QString> m_explained; // folded nicks told why they do not count
 };

@@ -3,6 +3,7 @@
 #include "ircnumeric.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -40,6 +41,7 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     , m_queue(m_settings.burst, m_settings.linesPerSecond, m_settings.queueLimit, m_settings.maxQueuedBytes)
     , m_ctcpLimiter(m_settings.ctcpPerWindow, m_settings.ctcpWindowMs)
     , m_backoffMs(m_settings.backoffInitialMs)
+    , m_caps(m_settings.wantsSasl())
 {
     m_clock.start();
     m_queue.refill(m_clock.elapsed());
@@ -77,6 +79,35 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     });
     connect(&m_sendTimer, &QTimer::timeout, this, &IrcConnection::pump);
     connect(&m_regainTimer, &QTimer::timeout, this, &IrcConnection::askForWantedNick);
+
+    connect(&m_caps, &IrcCapabilities::send, this, &IrcConnection::writeNow);
+    connect(&m_caps, &IrcCapabilities::changed, this, [this] {
+        m_reader.setTagsAllowed(m_caps.tagsEnabled());
+        m_accounts.setTagged(m_caps.isEnabled("account-tag"));
+    });
+    connect(&m_caps, &IrcCapabilities::saslUnavailable, this, [this] {
+        fail(u"the server at " % where() % u" offers no SASL login, so this client cannot log in to "
+             % accountInWords());
+    });
+    if (m_settings.wantsSasl()) {
+        m_sasl = std::make_unique<IrcSasl>(m_settings.saslExternal ? IrcSasl::Mechanism::External
+                                                                   : IrcSasl::Mechanism::Plain,
+                                           m_settings.saslAccount, m_settings.saslPassword);
+        connect(&m_caps, &IrcCapabilities::saslGranted, m_sasl.get(), &IrcSasl::start);
+        connect(m_sasl.get(), &IrcSasl::send, this, &IrcConnection::writeNow);
+        connect(m_sasl.get(), &IrcSasl::loggedIn, this, [this](const QString &name) {
+            m_account = name;
+            m_caps.saslDone();
+        });
+        connect(m_sasl.get(), &IrcSasl::refused, this, [this](const QString &reason) {
+            // The same login is refused again: a card that retried at once
+            // would only trip the services' guard against password guessing.
+            m_backoffMs = m_settings.backoffMaxMs;
+            fail(u"the server at " % where() % u" refused the login to " % accountInWords() % u" (SASL "
+                 % QString::fromLatin1(m_sasl->mechanismName()) % u"): " % reason);
+        });
+    }
+    connect(&m_accounts, &IrcAccounts::accountChanged, this, &IrcConnection::memberAccountChanged);
 }
 
 IrcConnection::~IrcConnection()
@@ -93,18 +124,22 @@ QString IrcConnection::note() const
     QStringList notes;
     if (m_state == State::Up && !isMe(m_settings.nick)) {
         const QString wanted = m_settings.nick;
-        switch (m_holder) {
-        case Holder::Unknown:
-            notes.append(u"hosting as " % m_nick % u" until " % wanted % u" is free");
-            break;
-        case Holder::OldSession:
-            notes.append(u"hosting as " % m_nick % u" until the old session of this console frees " % wanted);
-            break;
-        case Holder::Other:
-            notes.append(u"hosting as " % m_nick % u": " % wanted % u" is held by someone else ("
-                         % text(m_holderUserHost) % u"), and the players' cards send to them");
-            break;
-        }
+        if (const qsizetype limit = cutLength(); limit > 0)
+            notes.append(u"hosting as " % m_nick % u": the server cuts " % wanted % u" to " % QString::number(limit)
+                         % u" characters, so the players' cards must send to " % m_nick);
+        else
+            switch (m_holder) {
+            case Holder::Unknown:
+                notes.append(u"hosting as " % m_nick % u" until " % wanted % u" is free");
+                break;
+            case Holder::OldSession:
+                notes.append(u"hosting as " % m_nick % u" until the old session of this console frees " % wanted);
+                break;
+            case Holder::Other:
+                notes.append(u"hosting as " % m_nick % u": " % wanted % u" is held by someone else ("
+                             % text(m_holderUserHost) % u"), and the players' cards send to them");
+                break;
+            }
     }
     if (m_keepalivesUnanswered)
         notes.append(QStringLiteral("the server does not answer keepalives"));
@@ -196,7 +231,12 @@ void IrcConnection::connectNow()
     m_tcpConnected = false;
     m_heardAnything = false;
     m_caseMapping = IrcText::CaseMapping::Rfc1459;
+    m_accounts.setCaseMapping(m_caseMapping);
+    m_whox = false;
     m_problem.clear();
+    m_throttled = false;
+    m_accounts.clear();
+    m_account.clear();
     m_nick = m_settings.nick;
     m_nickAttempt = 0;
     m_nickLimit = 0;
@@ -224,13 +264,36 @@ void IrcConnection::connectNow()
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!m_settings.extraCaCertificates.isEmpty())
             tls.setCaCertificates(tls.caCertificates() + m_settings.extraCaCertificates);
+        if (!m_settings.clientCertificate.isNull()) {
+            tls.setLocalCertificate(m_settings.clientCertificate);
+            tls.setPrivateKey(m_settings.clientKey);
+        }
         m_socket->setSslConfiguration(tls);
-        connect(m_socket, &QSslSocket::encrypted, this, &IrcConnection::onTransportReady);
+        connect(m_socket, &QSslSocket::encrypted, this, [this] {
+            // A pinned certificate is the only one trusted, whoever signed
+            // another.
+            const QByteArray digest = m_socket->peerCertificate().digest(QCryptographicHash::Sha256);
+            if (!m_settings.pinnedDigest.isEmpty() && digest != m_settings.pinnedDigest) {
+                fail(u"the TLS certificate of " % where()
+                     % u" is not the one --tls-fingerprint names: its fingerprint is "
+                     % IrcSettings::fingerprintText(digest));
+                return;
+            }
+            onTransportReady();
+        });
         connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+            const QByteArray digest = m_socket->peerCertificate().digest(QCryptographicHash::Sha256);
+            if (!m_settings.pinnedDigest.isEmpty() && digest == m_settings.pinnedDigest) {
+                m_socket->ignoreSslErrors();
+                return;
+            }
             QStringList why;
             for (const QSslError &e : errors)
                 why.append(e.errorString());
-            m_problem = u"the TLS certificate of " % where() % u" cannot be trusted: " % why.join(u"; ");
+            m_problem = u"the TLS certificate of " % where() % u" cannot be trusted: " % why.join(u"; ")
+                % u". Its fingerprint is " % IrcSettings::fingerprintText(digest)
+                % u": to trust it, give --tls-fingerprint with that fingerprint, or --tls-ca with the certificate "
+                  u"(PEM) of the authority that signed it";
         });
         m_socket->connectToHostEncrypted(m_settings.host, m_settings.port);
     } else {
@@ -245,6 +308,9 @@ void IrcConnection::onTransportReady()
     m_queue.refill(m_clock.elapsed());
     if (!m_settings.password.isEmpty())
         writeNow(IrcMessage::make("PASS", {m_settings.password}));
+    // Before NICK and USER, so that a server that knows CAP holds the login
+    // until the negotiation ends; one that does not answers 421 and goes on.
+    m_caps.begin();
     writeNow(IrcMessage::make("NICK", {wire(m_nick)}));
     writeNow(IrcMessage::make("USER", {wire(m_settings.userName), "0", "*", wire(m_settings.realName)}));
 }
@@ -285,9 +351,23 @@ void IrcConnection::drop(const QString &reason)
     }
     m_queue.requeue();
     m_state = State::Waiting;
-    m_reconnectTimer.start(m_backoffMs);
-    m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
+    m_reconnectTimer.start(nextWaitMs());
     Q_EMIT linkDown(reason);
+}
+
+int IrcConnection::nextWaitMs()
+{
+    // Only a link that stayed up a while starts the waits anew: one a
+    // server throws out right after the join (a ban) is not made again
+    // every second.
+    if (m_upSinceMs >= 0 && now() - m_upSinceMs >= m_settings.stableUpMs)
+        m_backoffMs = m_settings.backoffInitialMs;
+    m_upSinceMs = -1;
+    const double draw = m_random ? m_random() : QRandomGenerator::global()->generateDouble();
+    const double jitter = std::clamp(m_settings.backoffJitter, 0.0, 1.0) * std::clamp(draw, 0.0, 1.0);
+    m_reconnectDelayMs = std::max(1, int(m_backoffMs * (1.0 - jitter)));
+    m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
+    return m_reconnectDelayMs;
 }
 
 void IrcConnection::onReadyRead()
@@ -335,10 +415,12 @@ bool IrcConnection::isMe(const QString &name) const
 void IrcConnection::handle(const IrcMessage &m)
 {
     static const QHash<QByteArray, Handler> commands = {
-        {"PING", &IrcConnection::onPing},     {"PONG", &IrcConnection::onPong}, {"ERROR", &IrcConnection::onError},
-        {"JOIN", &IrcConnection::onJoin},     {"PART", &IrcConnection::onPart}, {"QUIT", &IrcConnection::onQuit},
-        {"NICK", &IrcConnection::onNick},     {"KICK", &IrcConnection::onKick}, {"PRIVMSG", &IrcConnection::onPrivmsg},
-        {"NOTICE", &IrcConnection::onNotice}, {"CAP", &IrcConnection::onCap},
+        {"PING", &IrcConnection::onPing},       {"PONG", &IrcConnection::onPong},
+        {"ERROR", &IrcConnection::onError},     {"JOIN", &IrcConnection::onJoin},
+        {"PART", &IrcConnection::onPart},       {"QUIT", &IrcConnection::onQuit},
+        {"NICK", &IrcConnection::onNick},       {"KICK", &IrcConnection::onKick},
+        {"PRIVMSG", &IrcConnection::onPrivmsg}, {"NOTICE", &IrcConnection::onNotice},
+        {"CAP", &IrcConnection::onCap},         {"AUTHENTICATE", &IrcConnection::onAuthenticate},
     };
     using namespace IrcNumeric;
     static const QHash<int, Handler> numerics = {
@@ -362,7 +444,19 @@ void IrcConnection::handle(const IrcMessage &m)
         {BadChannelKey, &IrcConnection::onJoinRefused},
         {BadChannelMask, &IrcConnection::onJoinRefused},
         {NeedRegisteredNick, &IrcConnection::onJoinRefused},
+        {UnknownCommand, &IrcConnection::onUnknownCommand},
+        {LoggedIn, &IrcConnection::onSaslNumeric},
+        {NickLocked, &IrcConnection::onSaslNumeric},
+        {SaslSuccess, &IrcConnection::onSaslNumeric},
+        {SaslFail, &IrcConnection::onSaslNumeric},
+        {SaslTooLong, &IrcConnection::onSaslNumeric},
+        {SaslAborted, &IrcConnection::onSaslNumeric},
+        {SaslAlready, &IrcConnection::onSaslNumeric},
+        {SaslMechanisms, &IrcConnection::onSaslNumeric},
     };
+    // Who is logged in to what counts from this line on, for the handler
+    // of this line too.
+    m_accounts.handle(m, text(m.sourceNick()));
     const Handler handler = m.numeric() ? numerics.value(m.numeric()) : commands.value(m.command.toUpper());
     if (handler)
         (this->*handler)(m);
@@ -399,10 +493,18 @@ void IrcConnection::onError(const IrcMessage &m)
 {
     const QString said = text(m.param(0));
     if (m_state == State::Registering || m_state == State::Connecting) {
+        // Servers word their throttles each their own way.
+        static const QStringList throttles = {
+            QStringLiteral("throttle"), QStringLiteral("too fast"), QStringLiteral("no more connections"),
+            QStringLiteral("too many connections"), QStringLiteral("reconnecting too")};
+        m_throttled = std::any_of(throttles.begin(), throttles.end(),
+                                  [&said](const QString &word) { return said.contains(word, Qt::CaseInsensitive); });
+        // The password is named only when the server speaks of one.
         const QString variable = QString::fromLatin1(IrcSettings::kPasswordVariable);
-        const QString hint = m_settings.password.isEmpty()
-            ? QString(u" (if the server needs a password, set " % variable % u')')
-            : QString(u" (check the password in " % variable % u')');
+        QString hint;
+        if (said.contains(u"password", Qt::CaseInsensitive))
+            hint = m_settings.password.isEmpty() ? QString(u" (if the server needs a password, set " % variable % u')')
+                                                 : QString(u" (check the password in " % variable % u')');
         m_problem = u"the server at " % where() % u" refused the login: " % said % hint;
     } else {
         m_problem = u"the server at " % where() % u" closed the link: " % said;
@@ -416,6 +518,9 @@ void IrcConnection::onJoin(const IrcMessage &m)
     const QString source = text(m.sourceNick());
     if (isMe(source)) {
         m_selfPrefix = m.prefix;
+        // The members already in the channel came without their accounts.
+        if (m_whox && m_caps.accountsEnabled())
+            writeNow(IrcMessage::make("WHO", {wire(m_settings.channel), IrcAccounts::kWhoxQuery}));
         if (m_state == State::Joining || m_state == State::Rejoining)
             becomeUp();
     }
@@ -478,28 +583,35 @@ void IrcConnection::onKick(const IrcMessage &m)
         m_pongTimer.stop();
         m_sendTimer.stop();
         m_state = State::Rejoining;
-        m_rejoinTimer.start(m_backoffMs);
-        m_backoffMs = std::min(m_settings.backoffMaxMs, m_backoffMs * 2);
+        m_rejoinTimer.start(nextWaitMs());
         Q_EMIT linkDown(u"kicked from " % m_settings.channel % u" by " % source % u": " % text(m.param(2)));
     }
 }
 
-void IrcConnection::onCap(const IrcMessage &m)
+void IrcConnection::onAuthenticate(const IrcMessage &m)
 {
-    // Tags make a line longer; a server that offers them may send them.
-    const QByteArray sub = m.param(1).toUpper();
-    if (sub != "LS" && sub != "ACK" && sub != "NEW" && sub != "DEL")
-        return;
-    for (const QByteArray &word : m.trailing().split(' ')) {
-        const bool off = word.startsWith('-');
-        if (word.mid(off ? 1 : 0).split('=').first() == "message-tags")
-            m_reader.setTagsAllowed(!off && sub != "DEL");
-    }
+    if (m_sasl && m_state == State::Registering)
+        m_sasl->onAuthenticate(m);
+}
+
+void IrcConnection::onSaslNumeric(const IrcMessage &m)
+{
+    if (m_sasl && m_state == State::Registering)
+        m_sasl->onNumeric(m);
+    else if (m.numeric() == IrcNumeric::LoggedIn)
+        m_account = text(m.param(2));
+}
+
+void IrcConnection::onUnknownCommand(const IrcMessage &m)
+{
+    if (m.param(1).toUpper() == "CAP")
+        m_caps.unsupported();
 }
 
 void IrcConnection::askForWantedNick()
 {
-    if (m_state == State::Up && !isMe(m_settings.nick))
+    // A nick the server cuts is cut again.
+    if (m_state == State::Up && !isMe(m_settings.nick) && cutLength() == 0)
         writeNow(IrcMessage::make("NICK", {wire(m_settings.nick)}));
 }
 
@@ -552,7 +664,20 @@ void IrcConnection::onWelcome(const IrcMessage &m)
 {
     if (m_state != State::Registering)
         return;
+    // The negotiation is over once the server has logged the client in.
+    m_caps.unsupported();
+    if (m_sasl && m_account.isEmpty()) {
+        fail(u"the server at " % where() % u" let this client in without the SASL login to " % accountInWords());
+        return;
+    }
     m_nick = text(m.param(0));
+    if (const qsizetype limit = cutLength(); limit > 0 && m_settings.nickMustBeFree && !m_wasUp) {
+        // The players' cards would send to a nick nobody holds.
+        fail(u"the server at " % where() % u" cut the nick \"" % m_settings.nick % u"\" to \"" % m_nick
+             % u"\": its nicks are at most " % QString::number(limit)
+             % u" characters; choose one as short with --nick, and give the players the same for their cards' --host");
+        return;
+    }
     m_state = State::Joining;
     // Compared with what the last link was known as: a reconnect may get back
     // the wanted nick that a fallback stood in for.
@@ -565,11 +690,18 @@ void IrcConnection::onWelcome(const IrcMessage &m)
 
 void IrcConnection::onISupport(const IrcMessage &m)
 {
-    // The first parameter is the own nick, the last one a text for people.
-    for (qsizetype i = 1; i + 1 < m.params.size(); ++i) {
+    // The first parameter is the own nick, the last one most often a text
+    // for people, which has blanks; some servers leave that text out.
+    for (qsizetype i = 1; i < m.params.size(); ++i) {
         const QByteArray &token = m.params.at(i);
-        if (token.startsWith("CASEMAPPING="))
+        if (token.contains(' '))
+            continue;
+        if (token == "WHOX")
+            m_whox = true;
+        if (token.startsWith("CASEMAPPING=")) {
             m_caseMapping = IrcText::caseMapping(token.sliced(12));
+            m_accounts.setCaseMapping(m_caseMapping);
+        }
     }
 }
 
@@ -585,10 +717,21 @@ void IrcConnection::onErroneousNick(const IrcMessage &m)
     tryNextNick(true);
 }
 
-void IrcConnection::onNickUnavailable(const IrcMessage &)
+void IrcConnection::onNickUnavailable(const IrcMessage &m)
 {
+    // 437 is also what some servers say of a channel held for a while.
+    if (m.numeric() == IrcNumeric::UnavailableResource && isChannel(text(m.param(1)))) {
+        onJoinRefused(m);
+        return;
+    }
     if (m_state != State::Registering)
         return;
+    if (m.numeric() == IrcNumeric::UnavailableResource && m_settings.nickMustBeFree && !m_wasUp && m_nickAttempt == 0) {
+        fail(u"the server at " % where() % u" holds the nick \"" % m_settings.nick % u"\" for now: " % lastParam(m)
+             % u"; try again later, or choose another with --nick and give the players the same for their cards' "
+               u"--host");
+        return;
+    }
     if (m_settings.nickMustBeFree && !m_wasUp && m_nickAttempt == 0) {
         fail(u"the nick \"" % m_settings.nick % u"\" is taken on the server at " % where()
              % u"; choose another with --nick, and give the players the same for their cards' --host");
@@ -666,6 +809,21 @@ void IrcConnection::onJoinRefused(const IrcMessage &m)
         fail(u"cannot join " % m_settings.channel % u" on " % where() % u": " % lastParam(m));
 }
 
+QString IrcConnection::accountInWords() const
+{
+    return m_settings.saslAccount.isEmpty() ? QStringLiteral("the account of the client certificate")
+                                            : u"the account \"" % m_settings.saslAccount % u'"';
+}
+
+qsizetype IrcConnection::cutLength() const
+{
+    const QString wanted = m_settings.nick;
+    if (m_nick.isEmpty() || m_nick.size() >= wanted.size()
+        || !IrcText::sameName(wanted.left(m_nick.size()), m_nick, m_caseMapping))
+        return 0;
+    return m_nick.size();
+}
+
 void IrcConnection::tryNextNick(bool tooLong)
 {
     const QString &base = m_settings.nick;
@@ -693,11 +851,11 @@ void IrcConnection::becomeUp()
     m_state = State::Up;
     m_loginTimer.stop();
     m_rejoinTimer.stop();
-    m_backoffMs = m_settings.backoffInitialMs;
+    m_upSinceMs = now();
     m_idleTimer.start();
     m_wasUp = true;
     m_holder = Holder::Unknown;
-    if (!isMe(m_settings.nick)) {
+    if (!isMe(m_settings.nick) && cutLength() == 0) {
         m_regainTimer.start();
         // Who holds it decides what the host is told.
         writeNow(IrcMessage::make("USERHOST", {wire(m_settings.nick)}));

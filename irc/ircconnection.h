@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ircaccounts.h"
+#include "irccapabilities.h"
 #include "ircctcplimiter.h"
 #include "irclinereader.h"
 #include "ircmessage.h"
+#include "ircsasl.h"
 #include "ircsendqueue.h"
 #include "ircsettings.h"
 
@@ -10,6 +13,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 class QSslSocket;
 
@@ -19,6 +25,9 @@ class QSslSocket;
 // answers PINGs, finds a dead link by its own PING, reconnects with backoff
 // and joins again. What it is given to say waits in an IrcSendQueue until
 // the server has read it. What it keeps of either direction is bounded.
+// The capabilities, the SASL login and the members' accounts are handlers
+// of their own; the connection keeps the socket, the pacing and the
+// reconnects.
 class IrcConnection : public QObject
 {
     Q_OBJECT
@@ -27,6 +36,18 @@ public:
 
     explicit IrcConnection(IrcSettings settings, QObject *parent = nullptr);
     ~IrcConnection() override;
+
+    // Where the link reads the time, in milliseconds from any start, and
+    // draws the jitter of its reconnect waits, in [0, 1): tests set both.
+    using Clock = std::function<qint64()>;
+    using Random = std::function<double()>;
+    void setClock(Clock clock) { m_now = std::move(clock); }
+    void setRandom(Random random) { m_random = std::move(random); }
+    // The wait before the reconnect that is pending (or was last), in ms.
+    int reconnectDelayMs() const { return m_reconnectDelayMs; }
+    // The last attempt was refused by the server's throttle on new
+    // connections: it is worth trying again in a while.
+    bool throttled() const { return m_throttled; }
 
     void start();
     // Says QUIT and closes; nothing reconnects after it.
@@ -66,6 +87,13 @@ public:
     IrcText::CaseMapping caseMapping() const { return m_caseMapping; }
     bool isChannel(const QString &name) const;
     bool isMe(const QString &name) const;
+    // The services account a member is logged in to: empty for none,
+    // nullopt when the server has not said (or tells no accounts).
+    std::optional<QString> accountOf(const QString &nick) const { return m_accounts.account(nick); }
+    // The server tells the members' accounts.
+    bool accountsKnown() const { return m_caps.accountsEnabled(); }
+    // The account this client logged in to; empty when none.
+    QString account() const { return m_account; }
     // The server as the settings name it, "host:port", in words for people.
     QString where() const;
 
@@ -94,6 +122,8 @@ Q_SIGNALS:
     // more may follow until memberListEnded.
     void membersListed(const QStringList &nicks);
     void memberListEnded();
+    // The member logged in to this account, or (empty) out of any.
+    void memberAccountChanged(const QString &nick, const QString &account);
 
     // Every line as it came, without its line end, cut to the longest a
     // server may send.
@@ -117,7 +147,10 @@ private:
     void onQuit(const IrcMessage &m);
     void onNick(const IrcMessage &m);
     void onKick(const IrcMessage &m);
-    void onCap(const IrcMessage &m);
+    void onCap(const IrcMessage &m) { m_caps.handle(m); }
+    void onAuthenticate(const IrcMessage &m);
+    void onSaslNumeric(const IrcMessage &m);
+    void onUnknownCommand(const IrcMessage &m);
     void onPrivmsg(const IrcMessage &m) { handleMessage(m, false); }
     void onNotice(const IrcMessage &m) { handleMessage(m, true); }
     void onWelcome(const IrcMessage &m);
@@ -137,6 +170,14 @@ private:
     void askForWantedNick();
     void fail(const QString &reason);
     void drop(const QString &reason);
+    // The next wait before a reconnect or a rejoin, and the backoff after it.
+    int nextWaitMs();
+    qint64 now() const { return m_now ? m_now() : m_clock.elapsed(); }
+    // A cut of the wanted nick by the server, to its length limit; 0 when
+    // the nick is no such cut.
+    qsizetype cutLength() const;
+    // The account the login is for, in words for people.
+    QString accountInWords() const;
     void pump();
     void writeNow(const IrcMessage &m);
     void sendKeepalive();
@@ -163,6 +204,7 @@ private:
     bool m_wasUp = false; // some link has been up before
     bool m_tcpConnected = false;
     bool m_heardAnything = false; // the server has sent a byte on this connection
+    bool m_whox = false;          // the server answers WHO with the fields asked for
     // Who holds the wanted nick while a fallback stands in for it.
     enum class Holder { Unknown, OldSession, Other } m_holder = Holder::Unknown;
     QByteArray m_holderUserHost;
@@ -175,6 +217,16 @@ private:
     // The last link ended for want of a PONG, and none has come since.
     bool m_keepalivesUnanswered = false;
     int m_backoffMs;
+    int m_reconnectDelayMs = 0;
+    qint64 m_upSinceMs = -1; // when the link last came up; -1 while it is not
+    bool m_throttled = false;
+    Clock m_now;
+    Random m_random;
+
+    IrcCapabilities m_caps;
+    std::unique_ptr<IrcSasl> m_sasl;
+    IrcAccounts m_accounts;
+    QString m_account;
 
     QTimer m_loginTimer;
     QTimer m_idleTimer;

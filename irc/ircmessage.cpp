@@ -97,13 +97,49 @@ IrcMessage IrcMessage::make(QByteArray command, QByteArrayList params)
 
 QByteArray IrcMessage::sourceNick() const
 {
-    qsizetype end = prefix.size();
-    for (char stop : {'!', '@'}) {
-        const qsizetype at = prefix.indexOf(stop);
-        if (at >= 0)
-            end = std::min(end, at);
+    qsizetype end = prefix.indexOf('!');
+    if (end < 0)
+        end = prefix.indexOf('@');
+    return end < 0 ? prefix : prefix.left(end);
+}
+
+std::optional<QByteArray> IrcMessage::tag(QByteArrayView name) const
+{
+    for (const QByteArray &item : tags.split(';')) {
+        const qsizetype equals = item.indexOf('=');
+        if (QByteArrayView(item).first(equals < 0 ? item.size() : equals) != name)
+            continue;
+        QByteArray value;
+        if (equals < 0)
+            return value;
+        const QByteArrayView raw = QByteArrayView(item).sliced(equals + 1);
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '\\') {
+                value += raw[i];
+                continue;
+            }
+            if (++i == raw.size())
+                break;
+            switch (raw[i]) {
+            case ':':
+                value += ';';
+                break;
+            case 's':
+                value += ' ';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 'n':
+                value += '\n';
+                break;
+            default:
+                value += raw[i];
+            }
+        }
+        return value;
     }
-    return prefix.left(end);
+    return std::nullopt;
 }
 
 int IrcMessage::numeric() const

@@ -10,7 +10,7 @@
 // the layer above, the framing is settled here.
 struct IrcMessage
 {
-    QByteArray tags;       // IRCv3 message tags without the "@"; kept, not read
+    QByteArray tags;       // IRCv3 message tags without the "@", as sent
     QByteArray prefix;     // the source without the ":"; empty when none came
     QByteArray command;    // a word or a three-digit numeric, as sent
     QByteArrayList params; // the trailing parameter is the last one
@@ -30,8 +30,12 @@ struct IrcMessage
 
     static IrcMessage make(QByteArray command, QByteArrayList params = {});
 
-    // The nick part of a "nick!user@host" prefix.
+    // The nick part of a "nick!user@host" prefix: up to the first "!", as a
+    // nick may hold an "@" on some servers; up to the "@" of "nick@host".
     QByteArray sourceNick() const;
+    // The value of a message tag, unescaped; nullopt when the line does not
+    // carry it.
+    std::optional<QByteArray> tag(QByteArrayView name) const;
     // The numeric as a number; 0 for a word.
     int numeric() const;
     QByteArray param(qsizetype i) const { return i < params.size() ? params.at(i) : QByteArray(); }

@@ -3,6 +3,7 @@
 #include "chatlink/wadapi.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -22,11 +23,18 @@ struct IrcHosting
     // title should say of it (why it is down, or what the host should know
     // of a link that is up; empty when all is well).
     std::shared_ptr<std::function<void(bool up, const QString &why)>> linkState;
-    enum class MemberChange { Joined, Left, Renamed };
+    enum class MemberChange { Joined, Left, Renamed, Account };
     // Set once the program listens: told when a member of the room joins,
-    // leaves it (parts, quits or is kicked) or takes another name; newName
-    // only for a rename.
+    // leaves it (parts, quits or is kicked), takes another name or is known
+    // to be logged in to an account; newName is the new name of a rename and
+    // the account (empty for none) of Account.
     std::shared_ptr<std::function<void(MemberChange change, const QString &name, const QString &newName)>> members;
+    // The channel the link joins, as the server names it.
+    QString channel;
+    // The chat text so far, and set once the program shows the room's chat:
+    // told each line the link adds to it, as it adds it.
+    std::function<QStringList()> lines;
+    std::shared_ptr<std::function<void(const QString &line)>> lineAdded;
     // Why no link could be made, when link is null.
     QString error;
 };

@@ -25,6 +25,16 @@ enum Code : int {
     BadChannelKey = 475,       // ERR_BADCHANNELKEY
     BadChannelMask = 476,      // ERR_BADCHANMASK
     NeedRegisteredNick = 477,  // ERR_NEEDREGGEDNICK
+    UnknownCommand = 421,      // ERR_UNKNOWNCOMMAND: a server without CAP says so to CAP LS
+    LoggedIn = 900,            // RPL_LOGGEDIN: nick!user@host, the account
+    LoggedOut = 901,           // RPL_LOGGEDOUT
+    NickLocked = 902,          // ERR_NICKLOCKED: the account cannot be used now
+    SaslSuccess = 903,         // RPL_SASLSUCCESS
+    SaslFail = 904,            // ERR_SASLFAIL: wrong account or password, or no such certificate
+    SaslTooLong = 905,         // ERR_SASLTOOLONG
+    SaslAborted = 906,         // ERR_SASLABORTED
+    SaslAlready = 907,         // ERR_SASLALREADY
+    SaslMechanisms = 908,      // RPL_SASLMECHS: the mechanisms the server offers
 };
 
 } // namespace IrcNumeric

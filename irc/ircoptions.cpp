@@ -14,6 +14,20 @@ QList<QCommandLineOption> options(Role role)
         {kTls, QStringLiteral("Connect with TLS; the server's certificate is always verified.")},
         {kEncoding, QStringLiteral("Text encoding of the room: utf-8 (default) or cp1252."), QStringLiteral("ENCODING"),
          QStringLiteral("utf-8")},
+        {kSaslUser,
+         QStringLiteral("Log in to this services account with SASL; the password comes from the environment "
+                        "variable HOGTUMBLE_IRC_SASL_PASSWORD."),
+         QStringLiteral("NAME")},
+        {kTlsCert,
+         QStringLiteral("With --tls: show this client certificate (PEM) and log in to the account it is "
+                        "registered to (SASL EXTERNAL)."),
+         QStringLiteral("FILE")},
+        {kTlsKey, QStringLiteral("With --tls-cert: the certificate's private key (PEM)."), QStringLiteral("FILE")},
+        {kTlsCa, QStringLiteral("With --tls: also trust the server certificates this authority signed (PEM)."),
+         QStringLiteral("FILE")},
+        {kTlsFingerprint,
+         QStringLiteral("With --tls: trust the server's certificate only if its SHA-256 digest is this one."),
+         QStringLiteral("SHA256:HEX")},
     };
     if (role == Role::Host)
         all.append({kScrollback, QStringLiteral("Lines of chat text kept (default 10000)."), QStringLiteral("N"),
@@ -39,6 +53,13 @@ QStringList names(Role role)
     for (const QCommandLineOption &option : options(role))
         all.append(option.names().first());
     return all;
+}
+
+QString secretsHelp()
+{
+    return QStringLiteral("On IRC a server password comes only from the environment variable "
+                          "HOGTUMBLE_IRC_PASSWORD, and an account's from HOGTUMBLE_IRC_SASL_PASSWORD, never from "
+                          "the command line.");
 }
 
 } // namespace IrcOptions

@@ -3,6 +3,8 @@
 #include "hogversion.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -32,6 +34,24 @@ QString nickProblem(const QString &what, const QString &nick)
 
 } // namespace
 
+QString IrcSettings::fingerprintText(const QByteArray &digest)
+{
+    return u"SHA256:" % QString::fromLatin1(digest.toHex(':').toUpper());
+}
+
+QByteArray IrcSettings::parseFingerprint(const QString &text)
+{
+    QString hex = text.trimmed();
+    if (hex.startsWith(u"SHA256:", Qt::CaseInsensitive))
+        hex = hex.mid(7);
+    hex.remove(u':');
+    if (hex.size() != 64 || !std::all_of(hex.begin(), hex.end(), [](QChar c) {
+            return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+        }))
+        return {};
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
 QString IrcSettings::channelName(const QString &given)
 {
     if (given.isEmpty() || QStringView(u"#&+!").contains(given.front()))
@@ -41,8 +61,22 @@ QString IrcSettings::channelName(const QString &given)
 
 QString IrcSettings::problem(Role role) const
 {
+    // Everything missing at once, so one try names all there is to add.
+    QStringList missing;
     if (host.isEmpty())
-        return QStringLiteral("the IRC server is missing (--irc HOST[:PORT])");
+        missing.append(QStringLiteral("the IRC server (--irc HOST[:PORT])"));
+    if (nick.isEmpty())
+        missing.append(QStringLiteral("the nick (--nick)"));
+    if (channel.isEmpty())
+        missing.append(QStringLiteral("the channel (--channel)"));
+    if (role == Role::Player && hostNick.isEmpty())
+        missing.append(QStringLiteral("the host's nick (--host)"));
+    if (missing.size() == 1)
+        return missing.first() % u" is missing";
+    if (missing.size() > 1) {
+        const QString last = missing.takeLast();
+        return missing.join(QStringLiteral(", ")) % u" and " % last % u" are missing";
+    }
     if (port == 0)
         return QStringLiteral("the IRC port must be 1 to 65535");
     if (QString p = nickProblem(QStringLiteral("the nick (--nick)"), nick); !p.isEmpty())
@@ -139,6 +173,66 @@ std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &par
         s.hostNick = parser.value(kHostNick);
     }
     s.password = env.value(QString::fromLatin1(kPasswordVariable)).toUtf8();
+
+    auto readFile = [&parser](const QString &option, QByteArray *bytes) -> QString {
+        QFile file(parser.value(option));
+        if (!file.open(QIODevice::ReadOnly))
+            return u"cannot read the file \"" % parser.value(option) % u"\" of --" % option % u": "
+                % file.errorString();
+        *bytes = file.readAll();
+        return {};
+    };
+    if (!s.tls) {
+        for (const QString &option : {kTlsCert, kTlsKey, kTlsCa, kTlsFingerprint}) {
+            if (parser.isSet(option))
+                return fail(u"--" % option % u" needs --tls");
+        }
+    }
+    if (parser.isSet(kTlsCa)) {
+        QByteArray pem;
+        if (QString p = readFile(kTlsCa, &pem); !p.isEmpty())
+            return fail(p);
+        const QList<QSslCertificate> cas = QSslCertificate::fromData(pem, QSsl::Pem);
+        if (cas.isEmpty())
+            return fail(u"the file \"" % parser.value(kTlsCa) % u"\" of --tls-ca holds no PEM certificate");
+        s.extraCaCertificates += cas;
+    }
+    if (parser.isSet(kTlsFingerprint)) {
+        s.pinnedDigest = parseFingerprint(parser.value(kTlsFingerprint));
+        if (s.pinnedDigest.isEmpty())
+            return fail(u"the fingerprint \"" % parser.value(kTlsFingerprint)
+                        % u"\" is no SHA-256 digest (SHA256: and 32 bytes in hex, as AB:CD:...)");
+    }
+    if (parser.isSet(kTlsCert) != parser.isSet(kTlsKey))
+        return fail(QStringLiteral("--tls-cert and --tls-key go together: the certificate and its private key"));
+    if (parser.isSet(kTlsCert)) {
+        QByteArray pem;
+        if (QString p = readFile(kTlsCert, &pem); !p.isEmpty())
+            return fail(p);
+        const QList<QSslCertificate> certs = QSslCertificate::fromData(pem, QSsl::Pem);
+        if (certs.isEmpty())
+            return fail(u"the file \"" % parser.value(kTlsCert) % u"\" of --tls-cert holds no PEM certificate");
+        s.clientCertificate = certs.first();
+        if (QString p = readFile(kTlsKey, &pem); !p.isEmpty())
+            return fail(p);
+        for (QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+            s.clientKey = QSslKey(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
+            if (!s.clientKey.isNull())
+                break;
+        }
+        if (s.clientKey.isNull())
+            return fail(u"the file \"" % parser.value(kTlsKey)
+                        % u"\" of --tls-key holds no private key in PEM without a passphrase");
+        s.saslExternal = true;
+    }
+    s.saslAccount = parser.value(kSaslUser);
+    if (!s.saslAccount.isEmpty() && !s.saslExternal) {
+        s.saslPassword = env.value(QString::fromLatin1(kSaslPasswordVariable)).toUtf8();
+        if (s.saslPassword.isEmpty())
+            return fail(u"--sasl-user " % s.saslAccount % u" needs the account's password in "
+                        % QString::fromLatin1(kSaslPasswordVariable)
+                        % u" (or a client certificate with --tls-cert and --tls-key)");
+    }
     if (QString p = s.problem(role); !p.isEmpty())
         return fail(p);
     return s;

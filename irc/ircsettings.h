@@ -7,6 +7,7 @@
 #include <QList>
 #include <QProcessEnvironment>
 #include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 
 #include <optional>
@@ -24,7 +25,9 @@ struct IrcSettings
     static constexpr quint16 kTlsPort = 6697;
     // The server password is read from here only: a command line is visible
     // to every user of the machine.
-    static constexpr const char *kPasswordVariable = "HOGTUMBLE_IRC_PASSWORD";
+    static constexpr const char *kPasswordVariable = IrcOptions::kPasswordVariable;
+    // The same for the password of the services account.
+    static constexpr const char *kSaslPasswordVariable = IrcOptions::kSaslPasswordVariable;
 
     QString host;
     quint16 port = kPlainPort;
@@ -32,6 +35,17 @@ struct IrcSettings
     // Trusted in addition to the system's certificate authorities, for a
     // server with a certificate of its own authority. Verification stays on.
     QList<QSslCertificate> extraCaCertificates;
+    // The SHA-256 digest of the one server certificate trusted instead;
+    // empty for none.
+    QByteArray pinnedDigest;
+    // The client certificate the TLS link shows, and its key.
+    QSslCertificate clientCertificate;
+    QSslKey clientKey;
+    // The services account to log in to with SASL before the login ends:
+    // PLAIN with saslPassword, or EXTERNAL with the client certificate.
+    QString saslAccount;
+    QByteArray saslPassword;
+    bool saslExternal = false;
     QString nick;
     QString channel;
     QByteArray password;
@@ -52,6 +66,15 @@ struct IrcSettings
     int pongTimeoutMs = 60000;   // how long it waits for that PONG
     int backoffInitialMs = 1000; // first wait before a reconnect, doubled each time
     int backoffMaxMs = 60000;
+    // Each wait is drawn between half of it and all of it, so that the
+    // console and every card do not all come back at the same moment.
+    double backoffJitter = 0.5;
+    // A link that stayed up this long starts its waits anew; one that drops
+    // sooner (a ban right after the join) waits longer each time.
+    int stableUpMs = 60000;
+    // How long a first login refused by the server's throttle is tried
+    // again before the start fails.
+    int throttleRetryMs = 60000;
     int burst = 5;               // lines written at once
     double linesPerSecond = 1.0; // then this pace
     int queueLimit = 1000;       // lines waiting while the link is down
@@ -67,6 +90,13 @@ struct IrcSettings
 
     // Empty when the settings can be used; otherwise what is wrong.
     QString problem(Role role) const;
+    bool wantsSasl() const { return saslExternal || !saslAccount.isEmpty(); }
+
+    // "SHA256:AB:CD:..." for a digest, as --tls-fingerprint takes it.
+    static QString fingerprintText(const QByteArray &digest);
+    // The digest of such a text, with or without "SHA256:" and the colons;
+    // empty when it is none.
+    static QByteArray parseFingerprint(const QString &text);
 
     // A channel name as given, with "#" put before a bare name.
     static QString channelName(const QString &given);

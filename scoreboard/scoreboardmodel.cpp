@@ -156,8 +156,19 @@ void ScoreboardModel::memberLeft(const QString &name)
     Q_EMIT changed();
 }
 
+void ScoreboardModel::memberAccount(const QString &name, const QString &account)
+{
+    if (account.isEmpty())
+        m_accounts.remove(name);
+    else if (m_accounts.size() < kMaxAccounts || m_accounts.contains(name))
+        m_accounts.insert(name, account);
+    Q_EMIT changed();
+}
+
 void ScoreboardModel::memberRenamed(const QString &oldName, const QString &newName)
 {
+    if (const QString account = m_accounts.take(oldName); !account.isEmpty())
+        m_accounts.insert(newName, account);
     // Back under the name the roster knows: nothing to mark any more.
     m_marks.remove(newName);
     if (oldName != newName)
@@ -201,6 +212,7 @@ QList<ScoreboardModel::Standing> ScoreboardModel::standings() const
         }
         s.current = !current.isNull() && s.name == current;
         s.mark = m_marks.value(s.name);
+        s.account = m_accounts.value(s.name);
         rows.append(s);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Standing &a, const Standing &b) { return a.total > b.total; });

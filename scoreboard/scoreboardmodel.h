@@ -34,6 +34,7 @@ public:
         qint64 bestTurn = 0;
         bool current = false; // the player whose turn it is
         QString mark;         // left the room, changed name; empty otherwise
+        QString account;      // the services account the player is logged in to; empty for none or not known
         bool operator==(const Standing &) const = default;
     };
 
@@ -59,6 +60,7 @@ public:
     void memberJoined(const QString &name) override;
     void memberLeft(const QString &name) override;
     void memberRenamed(const QString &oldName, const QString &newName) override;
+    void memberAccount(const QString &name, const QString &account) override;
 
     // Highest total first; the roster's order between equal totals.
     QList<Standing> standings() const;
@@ -111,6 +113,9 @@ private:
     QString m_winner;
     bool m_ended = false;
     QHash<QString, QString> m_marks; // by roster name
+    // The room's members' accounts, by name; at most kMaxAccounts.
+    QHash<QString, QString> m_accounts;
+    static constexpr qsizetype kMaxAccounts = 10000;
     Landings m_normal{};
     Landings m_easy{};
 };

@@ -170,6 +170,10 @@ void TestHostOnIrc::scoreboardHearsTheRoom()
             QTRY_COMPARE_WITH_TIMEOUT(marks(), step.marks, IrcRoom::kWaitMs);
         }
 
+        // The accounts the network tells stand beside the names.
+        server.send(0, ":amy!a@h ACCOUNT amyacct");
+        QTRY_COMPARE_WITH_TIMEOUT(model.standings().value(0).account, "amyacct", IrcRoom::kWaitMs);
+
         // The host's own nick changes: the line follows, and says the
         // console wants its own nick back.
         server.send(0, ":hoster!h@h NICK :hoster2");

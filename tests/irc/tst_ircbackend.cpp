@@ -126,6 +126,10 @@ private Q_SLOTS:
     void tellsWhatTheStartWaitsFor();
     void openingFailsWithAClearCause_data();
     void openingFailsWithAClearCause();
+    void whoSpeaksForANick_data();
+    void whoSpeaksForANick();
+    void cutNickAfterAReconnectIsTold();
+    void aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn();
 
 private:
     // Registers amy, bob and cat, closes registration and starts the game in
@@ -493,8 +497,9 @@ void TestIrcBackend::renamesAsTheChatTextShowsThem()
     FakeIrcServer server;
     Table t(server.port(), settingsFor(server.port(), kHostNick));
     QList<std::pair<QByteArray, QByteArray>> renames;
-    t.backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) { renames.append({from, to}); });
     t.chat.openLink();
+    // In the chat link's place, which takes the renames as it opens.
+    t.backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) { renames.append({from, to}); });
     QCOMPARE(t.backend.ownAvatar(), QByteArray("hoster"));
     server.send(0, relayed);
     server.send(0, ":mallory!m@h PRIVMSG #pigs :sentinel");
@@ -830,17 +835,22 @@ void TestIrcBackend::takesTheNickBackAfterAReconnect_data()
 {
     QTest::addColumn<QByteArray>("holderUser"); // the USER of whoever holds the nick meanwhile
     QTest::addColumn<QString>("note");          // what the title says meanwhile
-    QTest::newRow("the console's old session")
-        << QByteArray("hogtumble") << u"hosting as hoster_ until the old session of this console frees hoster"_qs;
-    QTest::newRow("someone else")
-        << QByteArray("raw")
-        << u"hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and the players' cards send to them"_qs;
+    QTest::addColumn<bool>("renamesAway");      // the holder takes another nick instead of quitting
+    const QString oldSession = u"hosting as hoster_ until the old session of this console frees hoster"_qs;
+    const QString someoneElse =
+        u"hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and the players' cards send to them"_qs;
+    QTest::newRow("the console's old session") << QByteArray("hogtumble") << oldSession << false;
+    QTest::newRow("someone else") << QByteArray("raw") << someoneElse << false;
+    // At once, not at the next periodic try (the keepalive's two minutes).
+    QTest::newRow("the console's old session renames away") << QByteArray("hogtumble") << oldSession << true;
+    QTest::newRow("someone else renames away") << QByteArray("raw") << someoneElse << true;
 }
 
 void TestIrcBackend::takesTheNickBackAfterAReconnect()
 {
     QFETCH(QByteArray, holderUser);
     QFETCH(QString, note);
+    QFETCH(bool, renamesAway);
     IrcSettings s = settingsFor(m_server->port(), kHostNick);
     // The host comes back when the test says so, after the holder.
     s.backoffInitialMs = 60000;
@@ -866,7 +876,10 @@ void TestIrcBackend::takesTheNickBackAfterAReconnect()
     QVERIFY2(told.contains(u"in #pigs as hoster_: " % note), qPrintable(told.join(u'\n')));
 
     // The holder goes: the console takes its nick back, and says so.
-    holder.quit();
+    if (renamesAway)
+        holder.send("NICK elsewhere");
+    else
+        holder.quit();
     QTRY_COMPARE_WITH_TIMEOUT(t.backend.ownAvatar(), QByteArray("hoster"), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(state.last().at(1).toString(), QString(), kWaitMs);
     QVERIFY(state.last().at(0).toBool());
@@ -946,6 +959,221 @@ void TestIrcBackend::openingFailsWithAClearCause()
     }
     QVERIFY2(cause.isEmpty(), "the link opened");
     QVERIFY(t.backend.isUp());
+}
+
+void TestIrcBackend::whoSpeaksForANick_data()
+{
+    QTest::addColumn<bool>("accounts");        // the server offers account-tag and extended-join
+    QTest::addColumn<bool>("cp1252");          // the console speaks Windows-1252
+    QTest::addColumn<QByteArrayList>("lines"); // from the room, after the join
+    QTest::addColumn<QStringList>("esps");     // the ESP lines of the chat text
+    QTest::addColumn<QStringList>("renames");  // "old>new", as the game hears them
+    QTest::addColumn<QByteArrayList>("told");  // the nicks told privately why they do not count
+
+    const QByteArray amyWrites = "@account=amyacct :amy!a@h PRIVMSG hoster :register";
+    const QByteArray amyQuits = "@account=amyacct :amy!a@h QUIT :phone died";
+    QTest::newRow("without accounts, nicks count as ever")
+        << false << false
+        << QByteArrayList{":amy!a@h PRIVMSG hoster :register", ":amy!a@h QUIT :bye", ":amy!x@y JOIN #pigs",
+                          ":amy!x@y PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy: ROLL"_qs} << QStringList() << QByteArrayList();
+    QTest::newRow("a nick taken without the player's account")
+        << true << false
+        << QByteArrayList{amyWrites, amyQuits, ":amy!x@y JOIN #pigs * :Not Amy", ":amy!x@y PRIVMSG hoster :ROLL",
+                          ":amy!x@y PRIVMSG hoster :PASS"}
+        << QStringList{u"ESP from amy: register"_qs} << QStringList() << QByteArrayList{"amy"};
+    QTest::newRow("a rename onto the player's nick without the account")
+        << true << false
+        << QByteArrayList{amyWrites, amyQuits, ":bob!x@y JOIN #pigs * :Bob", ":bob!x@y NICK :Amy",
+                          ":Amy!x@y PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs} << QStringList() << QByteArrayList{"Amy"};
+    QTest::newRow("the player back under another nick")
+        << true << false
+        << QByteArrayList{amyWrites, amyQuits, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
+        << QByteArrayList();
+    QTest::newRow("back under another nick, logging in later")
+        << true << false
+        << QByteArrayList{amyWrites, amyQuits, ":amy_!a@h JOIN #pigs * :Amy", ":amy_!a@h ACCOUNT amyacct",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
+        << QByteArrayList();
+    QTest::newRow("a second client of the same account is no return")
+        << true << false
+        << QByteArrayList{amyWrites, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :hi"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: hi"_qs} << QStringList() << QByteArrayList();
+    QTest::newRow("the player's own rename") << true << false
+                                             << QByteArrayList{amyWrites, "@account=amyacct :amy!a@h NICK :amy2",
+                                                               "@account=amyacct :amy2!a@h PRIVMSG hoster :ROLL"}
+                                             << QStringList{u"ESP from amy: register"_qs, u"ESP from amy2: ROLL"_qs}
+                                             << QStringList{u"amy>amy2"_qs} << QByteArrayList();
+    // A bidi override would be a "?" in the game's names, and so would
+    // every other one: two such players would be one.
+    QTest::newRow("a nick the code page cannot hold")
+        << false << false
+        << QByteArrayList{":\xe2\x80\xae"
+                          "amy!a@h PRIVMSG hoster :register",
+                          ":\xe2\x80\xae"
+                          "amy!a@h PRIVMSG hoster :register",
+                          ":\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0!d@h PRIVMSG hoster :register"}
+        << QStringList() << QStringList()
+        << QByteArrayList{"\xe2\x80\xae"
+                          "amy",
+                          "\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0"};
+    // Such a nick cannot even be written then: no answer goes to a nick
+    // with a "?" in it, which may be someone else's.
+    QTest::newRow("a nick the code page cannot hold, speaking Windows-1252")
+        << false << true << QByteArrayList{":\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0!d@h PRIVMSG hoster :register"}
+        << QStringList() << QStringList() << QByteArrayList();
+}
+
+void TestIrcBackend::whoSpeaksForANick()
+{
+    QFETCH(bool, accounts);
+    QFETCH(bool, cp1252);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QStringList, esps);
+    QFETCH(QStringList, renames);
+    QFETCH(QByteArrayList, told);
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line == "CAP LS 302") {
+            srv.send(client,
+                     accounts ? QByteArray(":fake.test CAP * LS :account-notify extended-join account-tag")
+                              : QByteArray(":fake.test CAP * LS :multi-prefix"));
+            return true;
+        }
+        if (line.startsWith("CAP REQ ")) {
+            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+            return true;
+        }
+        return line.startsWith("CAP ");
+    });
+    Transcript transcript;
+    IrcSettings s = settingsFor(server.port(), kHostNick);
+    if (cp1252)
+        s.encoding = IrcText::Encoding::Cp1252;
+    IrcBackend backend(s, transcript);
+    QStringList heard;
+    backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) {
+        heard.append(Cp1252::decode(from) % u'>' % Cp1252::decode(to));
+    });
+    backend.InitDDE("Hogtumble", {}, {}, {});
+    QSignalSpy lineSpy(&backend.connection(), &IrcConnection::lineReceived);
+    for (const QByteArray &line : lines)
+        server.send(0, line);
+    server.send(0, ":fake.test PONG fake.test :sentinel");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(lineSpy.begin(), lineSpy.end(),
+                    [](const QVariantList &l) { return l.at(0).toByteArray().endsWith(":sentinel"); }),
+        kWaitMs);
+    QStringList espLines;
+    for (const QString &line : transcript.lines()) {
+        if (line.startsWith(u"ESP from "))
+            espLines.append(line);
+    }
+    QCOMPARE(espLines, esps);
+    QCOMPARE(heard, renames);
+    // Each told once, in a private message.
+    QByteArrayList toldNicks;
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "PRIVMSG").size(), told.size(), kWaitMs);
+    for (const QByteArray &line : server.received(0, "PRIVMSG"))
+        toldNicks.append(IrcMessage::parse(line)->param(0));
+    QCOMPARE(toldNicks, told);
+    backend.KillDDE();
+}
+
+void TestIrcBackend::cutNickAfterAReconnectIsTold()
+{
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (client == 1 && line.startsWith("USER ")) {
+            srv.welcome(client, "averyverylongni");
+            return true;
+        }
+        return client == 1 && line.startsWith("NICK ");
+    });
+    Transcript transcript;
+    IrcBackend backend(settingsFor(server.port(), u"averyverylongnickname"_qs), transcript);
+    QStringList told;
+    backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    QSignalSpy state(&backend, &IrcBackend::linkStateChanged);
+    backend.InitDDE("Hogtumble", {}, {}, {});
+    server.close(0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !state.isEmpty() && state.last().at(0).toBool() && backend.connection().nick() == u"averyverylongni", kWaitMs);
+    const QString note = u"hosting as averyverylongni: the server cuts averyverylongnickname to 15 characters, so "
+                         u"the players' cards must send to averyverylongni"_qs;
+    QCOMPARE(state.last().at(1).toString(), note);
+    QCOMPARE(told.last(), u"in #pigs as averyverylongni: " % note);
+    QCOMPARE(backend.ownAvatar(), QByteArray("averyverylongni"));
+    backend.KillDDE();
+}
+
+void TestIrcBackend::aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn()
+{
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line == "CAP LS 302") {
+            srv.send(client, ":fake.test CAP * LS :account-notify extended-join account-tag");
+            return true;
+        }
+        if (line.startsWith("CAP REQ ")) {
+            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+            return true;
+        }
+        return line.startsWith("CAP ");
+    });
+    Table t(server.port(), settingsFor(server.port(), kHostNick));
+    t.chat.openLink();
+    // What the players' cards send, as the server relays it with their
+    // accounts.
+    auto esp = [&](const QByteArray &source, const QByteArray &account, QStringView tag) {
+        const QByteArray nick = source.left(source.indexOf('!'));
+        server.send(0,
+                    (account.isEmpty() ? QByteArray() : "@account=" + account + ' ') + ':' + source
+                        + " PRIVMSG hoster :" + tag.toUtf8());
+        return t.sawEsp(QString::fromUtf8(nick), tag);
+    };
+    t.game.takeRegistrations();
+    QVERIFY(esp("amy!a@h", "amyacct", GameTexts::kRegistrationTag));
+    QVERIFY(esp("bob!b@h", "bobacct", GameTexts::kRegistrationTag));
+    t.game.takeRegistrations();
+    QCOMPARE(t.game.roster().plyrlist(), (QStringList{u"amy"_qs, u"bob"_qs}));
+    t.game.closeRegistration();
+    t.game.state().odds = GameState::Odds::Easy;
+    t.game.startGame();
+
+    // amy banks a throw, bob passes: amy's turn again.
+    QVERIFY(esp("amy!a@h", "amyacct", GameTexts::kRollTag));
+    t.random.appendEasyThrow(Back, Back);
+    t.game.playStep();
+    QVERIFY(esp("amy!a@h", "amyacct", GameTexts::kPassTag));
+    t.game.playStep();
+    const qint64 total = t.game.roster().scoreAt(0).value_or(0);
+    QVERIFY(total > 0);
+    QVERIFY(esp("bob!b@h", "bobacct", GameTexts::kPassTag));
+    t.game.playStep();
+    QCOMPARE(t.game.state().currentName, u"amy"_qs);
+
+    // amy drops; someone takes her nick without her account and rolls.
+    server.send(0, "@account=amyacct :amy!a@h QUIT :Ping timeout");
+    server.send(0, ":amy!x@elsewhere JOIN #pigs * :Not Amy");
+    server.send(0, ":amy!x@elsewhere PRIVMSG hoster :" + GameTexts::kRollTag.toUtf8());
+    server.send(0, ":mallory!m@h PRIVMSG #pigs :sentinel");
+    QTRY_VERIFY_WITH_TIMEOUT(t.transcript.lines().contains(u"mallory: sentinel"_qs), kWaitMs);
+    QCOMPARE(t.transcript.lines().count(u"ESP from amy: " % GameTexts::kRollTag), 1);
+    // amy is back from her phone, logged in: her seat, her total, her turn.
+    server.send(0, "@account=amyacct :amy_phone!a@h JOIN #pigs amyacct :Amy");
+    QTRY_COMPARE_WITH_TIMEOUT(t.game.roster().plyrlist(), (QStringList{u"amy_phone"_qs, u"bob"_qs}), kWaitMs);
+    QCOMPARE(t.game.roster().scoreAt(0), total);
+    QCOMPARE(t.game.state().currentName, u"amy_phone"_qs);
+    QVERIFY(esp("amy_phone!a@h", "amyacct", GameTexts::kPassTag));
+    t.game.playStep();
+    QCOMPARE(t.game.state().currentName, u"bob"_qs);
+    QCOMPARE(t.game.roster().scoreAt(0), total);
 }
 
 QTEST_GUILESS_MAIN(TestIrcBackend)

@@ -76,6 +76,16 @@ private Q_SLOTS:
     void plainAgainstATlsPort();
     void tls_data();
     void tls();
+    void quirksAtTheFirstLogin_data();
+    void quirksAtTheFirstLogin();
+    void cutNickAfterAReconnect();
+    void isupportTokens_data();
+    void isupportTokens();
+    void backoffHasJitterAndResetsAfterAStableLink();
+    void sasl_data();
+    void sasl();
+    void accounts_data();
+    void accounts();
 };
 
 void TestIrcConnection::answersServerPingAtOnce()
@@ -535,6 +545,7 @@ void TestIrcConnection::backoffGrowsAndReconnectNowSkipsIt()
     IrcSettings s = settingsFor(server.port());
     s.backoffInitialMs = 40;
     s.backoffMaxMs = 160;
+    s.backoffJitter = 0;
     IrcConnection link(s);
     QSignalSpy down(&link, &IrcConnection::linkDown);
     link.start();
@@ -737,6 +748,369 @@ void TestIrcConnection::tls()
                                % u" cannot be trusted: "),
              qPrintable(reason));
     QCOMPARE(up.size(), 0);
+}
+
+void TestIrcConnection::quirksAtTheFirstLogin_data()
+{
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QByteArray>("answer"); // the server's answer to USER
+    QTest::addColumn<QString>("expected");  // part of the reason
+    QTest::addColumn<QString>("absent");    // what the reason must not say
+    QTest::addColumn<bool>("throttled");
+
+    const QString hint = u"HOGTUMBLE_IRC_PASSWORD"_qs;
+    QTest::newRow("ircd-hybrid's throttle")
+        << u"hoster"_qs
+        << QByteArray("ERROR :Closing Link: 127.0.0.1 (Your host is trying to (re)connect too fast -- throttled)")
+        << u"refused the login: Closing Link: 127.0.0.1 (Your host is trying to (re)connect too fast -- throttled)"_qs
+        << hint << true;
+    QTest::newRow("InspIRCd's limit of connections")
+        << u"hoster"_qs
+        << QByteArray("ERROR :Closing link: (hogtumble@127.0.0.1) [No more connections allowed from your host via "
+                      "this connect class (local)]")
+        << u"No more connections allowed from your host"_qs << hint << true;
+    QTest::newRow("an ERROR that speaks of no password")
+        << u"hoster"_qs << QByteArray("ERROR :Closing link: (hogtumble@127.0.0.1) [K-Lined: go away]")
+        << u"refused the login: Closing link: (hogtumble@127.0.0.1) [K-Lined: go away]"_qs << hint << false;
+    QTest::newRow("437 is not a taken nick")
+        << u"hoster"_qs << QByteArray(":fake.test 437 * hoster :Nick/channel is temporarily unavailable")
+        << u"holds the nick \"hoster\" for now: Nick/channel is temporarily unavailable"_qs << u"taken"_qs << false;
+    // ircd-hybrid cuts a nick to its NICKLEN and welcomes what is left.
+    QTest::newRow("the nick cut short")
+        << u"averyverylongnickname"_qs << QByteArray(":fake.test 001 averyverylongni :Welcome averyverylongni")
+        << u"cut the nick \"averyverylongnickname\" to \"averyverylongni\": its nicks are at most 15 characters"_qs
+        << hint << false;
+}
+
+void TestIrcConnection::quirksAtTheFirstLogin()
+{
+    QFETCH(QString, nick);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, expected);
+    QFETCH(QString, absent);
+    QFETCH(bool, throttled);
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line.startsWith("USER ")) {
+            srv.send(client, answer);
+            if (answer.startsWith("ERROR"))
+                srv.close(client);
+            return true;
+        }
+        return line.startsWith("NICK ");
+    });
+    IrcSettings s = settingsFor(server.port(), nick);
+    s.nickMustBeFree = true;
+    IrcConnection link(s);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    link.start();
+    QVERIFY(down.wait(kWaitMs));
+    const QString reason = down.at(0).at(0).toString();
+    QVERIFY2(reason.contains(expected), qPrintable(reason));
+    QVERIFY2(!reason.contains(absent), qPrintable(reason));
+    QCOMPARE(link.throttled(), throttled);
+    QVERIFY(up.isEmpty());
+    QVERIFY(server.received(0, "JOIN").isEmpty());
+}
+
+void TestIrcConnection::cutNickAfterAReconnect()
+{
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        // The second server of the network cuts nicks to 15 characters.
+        if (client == 1 && line.startsWith("USER ")) {
+            srv.welcome(client, "averyverylongni");
+            return true;
+        }
+        return client == 1 && line.startsWith("NICK ");
+    });
+    IrcSettings s = settingsFor(server.port(), u"averyverylongnickname"_qs);
+    s.nickMustBeFree = true;
+    s.keepaliveMs = 200; // the interval of the tries to take the wanted nick back
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy renamed(&link, &IrcConnection::ownNickChanged);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    server.close(0);
+    QVERIFY(up.wait(kWaitMs));
+    QCOMPARE(link.nick(), u"averyverylongni"_qs);
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(link.note(),
+             u"hosting as averyverylongni: the server cuts averyverylongnickname to 15 characters, so "
+             u"the players' cards must send to averyverylongni"_qs);
+    // A nick the server cuts is not asked for again: three keepalives go
+    // by, each after as long as a try to take the wanted nick back.
+    QTRY_VERIFY_WITH_TIMEOUT(server.received(1, "PING").size() >= 3, kWaitMs);
+    QCOMPARE(server.received(1, "NICK"), QByteArrayList{"NICK averyverylongnickname"});
+}
+
+void TestIrcConnection::isupportTokens_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("mapping");
+    QTest::newRow("with its text") << QByteArray(":fake.test 005 hoster CHANTYPES=# CASEMAPPING=ascii :are supported")
+                                   << int(IrcText::CaseMapping::Ascii);
+    QTest::newRow("without text: the last token counts")
+        << QByteArray(":fake.test 005 hoster CHANTYPES=# CASEMAPPING=ascii") << int(IrcText::CaseMapping::Ascii);
+    QTest::newRow("the mapping alone, as the last token")
+        << QByteArray(":fake.test 005 hoster CASEMAPPING=strict-rfc1459") << int(IrcText::CaseMapping::StrictRfc1459);
+    QTest::newRow("a text that looks like a token is a text")
+        << QByteArray(":fake.test 005 hoster CHANTYPES=# :CASEMAPPING=ascii is supported")
+        << int(IrcText::CaseMapping::Rfc1459);
+}
+
+void TestIrcConnection::isupportTokens()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, mapping);
+    FakeIrcServer server;
+    IrcConnection link(settingsFor(server.port()));
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy lines(&link, &IrcConnection::lineReceived);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    server.send(0, line);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty() && lines.last().at(0).toByteArray() == line, kWaitMs);
+    QCOMPARE(int(link.caseMapping()), mapping);
+}
+
+void TestIrcConnection::backoffHasJitterAndResetsAfterAStableLink()
+{
+    FakeIrcServer server;
+    server.refuseConnections = true;
+    IrcSettings s = settingsFor(server.port());
+    s.backoffInitialMs = 1000;
+    s.backoffMaxMs = 8000;
+    s.backoffJitter = 0.5;
+    s.stableUpMs = 60000;
+    IrcConnection link(s);
+    qint64 now = 0;
+    QList<double> draws = {0.0, 1.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0};
+    link.setClock([&now] { return now; });
+    link.setRandom([&draws] { return draws.isEmpty() ? 0.0 : draws.takeFirst(); });
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    // Each wait is cut short; what counts is how long it would have been.
+    QList<int> waits;
+    auto nextDrop = [&] {
+        const qsizetype before = down.size();
+        if (!QTest::qWaitFor([&] { return down.size() > before; }, kWaitMs))
+            return false;
+        waits.append(link.reconnectDelayMs());
+        return true;
+    };
+    link.start();
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(nextDrop());
+        link.reconnectNow();
+    }
+    // Doubled each time up to the bound; the jitter takes up to half off.
+    QCOMPARE(waits, (QList<int>{1000, 1000, 3000, 8000, 8000}));
+
+    // Thrown out right after the join, as a ban does: no fresh start.
+    server.refuseConnections = false;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line.startsWith("JOIN ")) {
+            srv.send(client, ':' + srv.clients().at(client).nick + "!u@h JOIN :#pigs");
+            srv.send(client, "ERROR :Closing link: banned");
+            srv.close(client);
+            return true;
+        }
+        return false;
+    });
+    QVERIFY(nextDrop());
+    QCOMPARE(waits.last(), 8000);
+    QVERIFY(!up.isEmpty());
+
+    // A link that stayed up a minute starts the waits anew.
+    server.setScript({});
+    link.reconnectNow();
+    QTRY_VERIFY_WITH_TIMEOUT(link.isUp(), kWaitMs);
+    now += 60000;
+    server.close(server.clients().size() - 1);
+    QVERIFY(nextDrop());
+    QCOMPARE(waits.last(), 1000);
+}
+
+void TestIrcConnection::sasl_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("offer");   // the server's CAP LS; empty for a server without CAP
+    QTest::addColumn<QByteArray>("outcome"); // its numeric after the client's message
+    QTest::addColumn<QString>("expected");   // part of the reason; empty when the login succeeds
+
+    const QByteArray offer = ":fake.test CAP * LS :message-tags sasl=PLAIN,EXTERNAL account-tag";
+    const QByteArray success = ":fake.test 900 hoster hoster!u@h sty :You are now logged in as sty\r\n"
+                               ":fake.test 903 hoster :SASL authentication successful";
+    QTest::newRow("PLAIN") << false << QByteArray("hunter2") << offer << success << QString();
+    // 300 bytes make 408 of base64: two lines.
+    QTest::newRow("PLAIN, a long password") << false << QByteArray(300, 'p') << offer << success << QString();
+    // 292 bytes and the two names make 400 of base64: a "+" ends it.
+    QTest::newRow("PLAIN, a whole chunk") << false << QByteArray(292, 'p') << offer << success << QString();
+    QTest::newRow("EXTERNAL") << true << QByteArray() << offer << success << QString();
+    QTest::newRow("refused") << false << QByteArray("wrong") << offer
+                             << QByteArray(":fake.test 904 hoster :SASL authentication failed")
+                             << u"refused the login to the account \"sty\" (SASL PLAIN): SASL authentication failed"_qs;
+    QTest::newRow("no SASL offered") << false << QByteArray("hunter2")
+                                     << QByteArray(":fake.test CAP * LS :message-tags") << QByteArray()
+                                     << u"offers no SASL login, so this client cannot log in to the account \"sty\""_qs;
+    QTest::newRow("no CAP at all") << false << QByteArray("hunter2") << QByteArray() << QByteArray()
+                                   << u"offers no SASL login"_qs;
+}
+
+void TestIrcConnection::sasl()
+{
+    QFETCH(bool, external);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, offer);
+    QFETCH(QByteArray, outcome);
+    QFETCH(QString, expected);
+    FakeIrcServer server;
+    QByteArray payload;
+    QByteArray nick;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line.startsWith("CAP ")) {
+            if (offer.isEmpty()) {
+                srv.send(client, ":fake.test 421 * CAP :Unknown command");
+            } else if (line == "CAP LS 302") {
+                srv.send(client, offer);
+            } else if (line.startsWith("CAP REQ ")) {
+                srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+            } else if (line == "CAP END") {
+                srv.welcome(client, nick);
+            }
+            return true;
+        }
+        if (line.startsWith("AUTHENTICATE ")) {
+            const QByteArray arg = line.mid(13);
+            if (arg == "PLAIN" || arg == "EXTERNAL") {
+                srv.send(client, "AUTHENTICATE +");
+                return true;
+            }
+            if (arg != "+")
+                payload += arg;
+            if (arg.size() < 400) {
+                for (const QByteArray &l : outcome.split('\n'))
+                    srv.send(client, l.trimmed());
+            }
+            return true;
+        }
+        // A server that knows CAP holds the login until CAP END.
+        if (line.startsWith("NICK ") && !offer.isEmpty()) {
+            nick = line.mid(5);
+            return true;
+        }
+        return line.startsWith("USER ") && !offer.isEmpty();
+    });
+    IrcSettings s = settingsFor(server.port());
+    s.saslAccount = u"sty"_qs;
+    s.saslPassword = password;
+    s.saslExternal = external;
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy down(&link, &IrcConnection::linkDown);
+    link.start();
+    if (expected.isEmpty()) {
+        QVERIFY2(up.wait(kWaitMs), qPrintable(down.isEmpty() ? QString() : down.at(0).at(0).toString()));
+        QCOMPARE(link.account(), u"sty"_qs);
+        QCOMPARE(QByteArray::fromBase64(payload),
+                 external ? QByteArray() : QByteArray(QByteArray("sty\0sty\0", 8) + password));
+        const QByteArrayList auth = server.received(0, "AUTHENTICATE");
+        QCOMPARE(auth.first(), external ? QByteArray("AUTHENTICATE EXTERNAL") : QByteArray("AUTHENTICATE PLAIN"));
+        // Every line at most 400 of base64; the last one shorter, a "+"
+        // after a message of whole lines.
+        for (qsizetype i = 1; i < auth.size(); ++i)
+            QVERIFY(auth.at(i).size() - 13 <= 400);
+        QVERIFY(auth.last().size() - 13 < 400);
+        if (password.size() == 292)
+            QCOMPARE(auth.last(), QByteArray("AUTHENTICATE +"));
+        // The negotiation ends after the login, and the welcome comes after it.
+        const QByteArrayList caps = server.received(0, "CAP");
+        QCOMPARE(caps.last(), QByteArray("CAP END"));
+        link.stop();
+        return;
+    }
+    QVERIFY(down.wait(kWaitMs));
+    const QString reason = down.at(0).at(0).toString();
+    QVERIFY2(reason.contains(expected), qPrintable(reason));
+    QVERIFY(up.isEmpty());
+    QVERIFY(server.received(0, "JOIN").isEmpty());
+    if (!password.isEmpty())
+        QVERIFY(!reason.contains(QString::fromUtf8(password)));
+    // A refused login waits the longest wait before it is tried again.
+    if (!outcome.isEmpty())
+        QVERIFY2(link.reconnectDelayMs() >= s.backoffMaxMs / 2, qPrintable(QString::number(link.reconnectDelayMs())));
+}
+
+void TestIrcConnection::accounts_data()
+{
+    QTest::addColumn<QByteArrayList>("lines"); // after the join
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QString>("account"); // "?" for not known
+
+    QTest::newRow("extended-join") << QByteArrayList{":amy!a@h JOIN #pigs amyacct :Amy"} << u"amy"_qs << u"amyacct"_qs;
+    QTest::newRow("extended-join, no account")
+        << QByteArrayList{":amy!a@h JOIN #pigs * :Amy"} << u"amy"_qs << QString();
+    QTest::newRow("account-notify") << QByteArrayList{":amy!a@h JOIN #pigs * :Amy", ":amy!a@h ACCOUNT amyacct"}
+                                    << u"amy"_qs << u"amyacct"_qs;
+    QTest::newRow("logged out") << QByteArrayList{":amy!a@h JOIN #pigs amyacct :Amy", ":amy!a@h ACCOUNT *"} << u"amy"_qs
+                                << QString();
+    QTest::newRow("account-tag") << QByteArrayList{"@account=amy\\sacct :amy!a@h PRIVMSG hoster :hi"} << u"amy"_qs
+                                 << u"amy acct"_qs;
+    QTest::newRow("untagged, once the server tags lines")
+        << QByteArrayList{":amy!a@h JOIN #pigs amyacct :Amy", ":amy!a@h PRIVMSG hoster :hi"} << u"amy"_qs << QString();
+    QTest::newRow("follows a rename") << QByteArrayList{":amy!a@h JOIN #pigs amyacct :Amy", ":amy!a@h NICK :Amy2"}
+                                      << u"amy2"_qs << u"amyacct"_qs;
+    QTest::newRow("forgotten at a quit") << QByteArrayList{":amy!a@h JOIN #pigs amyacct :Amy", ":amy!a@h QUIT :bye"}
+                                         << u"amy"_qs << u"?"_qs;
+    QTest::newRow("asked of those in the channel before the join")
+        << QByteArrayList{":fake.test 354 hoster 152 amy amyacct", ":fake.test 354 hoster 152 bob 0",
+                          ":fake.test 354 hoster 99 cat catacct"}
+        << u"amy"_qs << u"amyacct"_qs;
+    QTest::newRow("asked: none") << QByteArrayList{":fake.test 354 hoster 152 bob 0"} << u"bob"_qs << QString();
+    QTest::newRow("another WHO's answer")
+        << QByteArrayList{":fake.test 354 hoster 99 cat catacct"} << u"cat"_qs << u"?"_qs;
+    QTest::newRow("nick with an @") << QByteArrayList{"@account=x :a@b!u@h PRIVMSG hoster :hi"} << u"a@b"_qs << u"x"_qs;
+}
+
+void TestIrcConnection::accounts()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, nick);
+    QFETCH(QString, account);
+    FakeIrcServer server;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line == "CAP LS 302") {
+            srv.send(client, ":fake.test CAP * LS :account-notify extended-join account-tag");
+            return true;
+        }
+        if (line.startsWith("CAP REQ ")) {
+            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+            return true;
+        }
+        if (line.startsWith("USER ")) {
+            srv.welcome(client, "hoster");
+            srv.send(client, ":fake.test 005 hoster WHOX :are supported by this server");
+            return true;
+        }
+        return line.startsWith("CAP ");
+    });
+    IrcConnection link(settingsFor(server.port()));
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    QSignalSpy lineSpy(&link, &IrcConnection::lineReceived);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    QVERIFY(link.accountsKnown());
+    // Those in the channel already are asked for.
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0, "WHO"), QByteArrayList{"WHO #pigs %tna,152"}, kWaitMs);
+    for (const QByteArray &line : lines)
+        server.send(0, line);
+    QTRY_VERIFY_WITH_TIMEOUT(!lineSpy.isEmpty() && lineSpy.last().at(0).toByteArray() == lines.last(), kWaitMs);
+    const std::optional<QString> known = link.accountOf(nick);
+    QCOMPARE(known.value_or(u"?"_qs), account);
 }
 
 QTEST_GUILESS_MAIN(TestIrcConnection)

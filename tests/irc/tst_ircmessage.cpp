@@ -15,6 +15,8 @@ private Q_SLOTS:
     void serialize();
     void sourceAndNumeric_data();
     void sourceAndNumeric();
+    void tags_data();
+    void tags();
     void lineReader_data();
     void lineReader();
 };
@@ -146,6 +148,9 @@ void TestIrcMessage::sourceAndNumeric_data()
     QTest::addColumn<int>("numeric");
     QTest::newRow("full source") << QByteArray(":amy!~a@host PRIVMSG #c :x") << QByteArray("amy") << 0;
     QTest::newRow("no user") << QByteArray(":amy@host PRIVMSG #c :x") << QByteArray("amy") << 0;
+    // Some servers let a nick hold an "@": the nick ends at the "!".
+    QTest::newRow("nick with an @") << QByteArray(":a@b!~u@host PRIVMSG #c :x") << QByteArray("a@b") << 0;
+    QTest::newRow("nick that is an @") << QByteArray(":@!~u@host PRIVMSG #c :x") << QByteArray("@") << 0;
     QTest::newRow("server") << QByteArray(":irc.test 433 * amy :taken") << QByteArray("irc.test") << 433;
     QTest::newRow("none") << QByteArray("PING :x") << QByteArray() << 0;
     QTest::newRow("signed is no numeric") << QByteArray(":s +12 x") << QByteArray("s") << 0;
@@ -161,6 +166,35 @@ void TestIrcMessage::sourceAndNumeric()
     QVERIFY(m);
     QCOMPARE(m->sourceNick(), nick);
     QCOMPARE(m->numeric(), numeric);
+}
+
+void TestIrcMessage::tags_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value"); // "<none>" when the tag is not there
+    QTest::newRow("one tag") << QByteArray("@account=amy :a!u@h PRIVMSG #c :x") << QByteArray("account")
+                             << QByteArray("amy");
+    QTest::newRow("among others") << QByteArray("@time=1;account=amy;msgid=9 :a!u@h PRIVMSG #c :x")
+                                  << QByteArray("account") << QByteArray("amy");
+    QTest::newRow("escapes") << QByteArray("@account=a\\sb\\:c\\\\d\\ze :a PRIVMSG #c :x") << QByteArray("account")
+                             << QByteArray("a b;c\\dze");
+    QTest::newRow("a backslash at the end is dropped")
+        << QByteArray("@account=ab\\ :a PRIVMSG #c :x") << QByteArray("account") << QByteArray("ab");
+    QTest::newRow("no value") << QByteArray("@draft/bot :a PRIVMSG #c :x") << QByteArray("draft/bot") << QByteArray();
+    QTest::newRow("a prefix of another name")
+        << QByteArray("@accountx=amy :a PRIVMSG #c :x") << QByteArray("account") << QByteArray("<none>");
+    QTest::newRow("no tags") << QByteArray(":a PRIVMSG #c :x") << QByteArray("account") << QByteArray("<none>");
+}
+
+void TestIrcMessage::tags()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    const auto m = IrcMessage::parse(line);
+    QVERIFY(m);
+    QCOMPARE(m->tag(name).value_or("<none>"), value);
 }
 
 void TestIrcMessage::lineReader_data()

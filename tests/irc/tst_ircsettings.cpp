@@ -1,6 +1,8 @@
 #include "irc/ircsettings.h"
+#include "support/testserverfiles.h"
 
 #include <QCommandLineParser>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Role = IrcSettings::Role;
@@ -13,6 +15,11 @@ private Q_SLOTS:
     void fromCommandLine_data();
     void fromCommandLine();
     void passwordOnlyFromTheEnvironment();
+    void accountsAndCertificates_data();
+    void accountsAndCertificates();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestIrcSettings::fromCommandLine_data()
@@ -69,6 +76,11 @@ void TestIrcSettings::fromCommandLine_data()
         u"at least 1 line"_qs);
     bad("scrollback words", Role::Host, QStringList{u"--irc"_qs, u"h"_qs, u"--scrollback"_qs, u"lots"_qs} + base,
         u"no number of lines"_qs);
+    // Everything missing is named at once.
+    bad("neither channel nor nick", Role::Host, QStringList{u"--irc"_qs, u"h"_qs},
+        u"the nick (--nick) and the channel (--channel) are missing"_qs);
+    bad("a player with the server alone", Role::Player, QStringList{u"--irc"_qs, u"h"_qs},
+        u"the nick (--nick), the channel (--channel) and the host's nick (--host) are missing"_qs);
     bad("player without host", Role::Player, QStringList{u"--irc"_qs, u"h"_qs} + base, u"host's nick (--host)"_qs);
 
     QTest::newRow("player") << Role::Player
@@ -118,6 +130,80 @@ void TestIrcSettings::passwordOnlyFromTheEnvironment()
     const auto s = IrcSettings::fromParser(parser, Role::Host, &why, env);
     QVERIFY2(s, qPrintable(why));
     QCOMPARE(s->password, QByteArray("s3cret \xc3\xbc"));
+}
+
+void TestIrcSettings::accountsAndCertificates_data()
+{
+    QTest::addColumn<QStringList>("args");     // after the server, channel and nick
+    QTest::addColumn<QString>("saslPassword"); // in the environment
+    QTest::addColumn<QString>("error");        // part of the error; empty when the settings hold
+    QTest::addColumn<QString>("mechanism");    // "PLAIN", "EXTERNAL" or "" for no login
+
+    QString why;
+    QVERIFY2(m_dir.isValid() && TestServerFiles::makeSelfSigned(m_dir.path(), u"c"_qs, u"amy"_qs, &why),
+             qPrintable(why));
+    const QString cert = m_dir.filePath(u"c.pem"_qs);
+    const QString key = m_dir.filePath(u"c.key"_qs);
+    const QString digest = TestServerFiles::fingerprint(cert);
+    QTest::newRow("PLAIN") << QStringList{u"--sasl-user"_qs, u"amy"_qs} << u"pw"_qs << QString() << u"PLAIN"_qs;
+    QTest::newRow("PLAIN without its password")
+        << QStringList{u"--sasl-user"_qs, u"amy"_qs} << QString()
+        << u"--sasl-user amy needs the account's password in HOGTUMBLE_IRC_SASL_PASSWORD"_qs << QString();
+    QTest::newRow("EXTERNAL") << QStringList{u"--tls"_qs, u"--tls-cert"_qs, cert, u"--tls-key"_qs, key} << QString()
+                              << QString() << u"EXTERNAL"_qs;
+    QTest::newRow("a certificate without its key")
+        << QStringList{u"--tls"_qs, u"--tls-cert"_qs, cert} << QString() << u"go together"_qs << QString();
+    QTest::newRow("a key that is no key") << QStringList{u"--tls"_qs, u"--tls-cert"_qs, cert, u"--tls-key"_qs, cert}
+                                          << QString() << u"of --tls-key holds no private key"_qs << QString();
+    QTest::newRow("a certificate without TLS") << QStringList{u"--tls-cert"_qs, cert, u"--tls-key"_qs, key} << QString()
+                                               << u"--tls-cert needs --tls"_qs << QString();
+    QTest::newRow("an authority") << QStringList{u"--tls"_qs, u"--tls-ca"_qs, cert} << QString() << QString()
+                                  << QString();
+    QTest::newRow("an authority that is missing")
+        << QStringList{u"--tls"_qs, u"--tls-ca"_qs, m_dir.filePath(u"none.pem"_qs)} << QString()
+        << u"cannot read the file"_qs << QString();
+    QTest::newRow("an authority that is no certificate")
+        << QStringList{u"--tls"_qs, u"--tls-ca"_qs, key} << QString() << u"holds no PEM certificate"_qs << QString();
+    QTest::newRow("a fingerprint") << QStringList{u"--tls"_qs, u"--tls-fingerprint"_qs, digest} << QString()
+                                   << QString() << QString();
+    QTest::newRow("a fingerprint too short") << QStringList{u"--tls"_qs, u"--tls-fingerprint"_qs, digest.chopped(3)}
+                                             << QString() << u"is no SHA-256 digest"_qs << QString();
+    QTest::newRow("a fingerprint without TLS") << QStringList{u"--tls-fingerprint"_qs, digest} << QString()
+                                               << u"--tls-fingerprint needs --tls"_qs << QString();
+}
+
+void TestIrcSettings::accountsAndCertificates()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, saslPassword);
+    QFETCH(QString, error);
+    QFETCH(QString, mechanism);
+    for (Role role : {Role::Host, Role::Player}) {
+        QCommandLineParser parser;
+        IrcOptions::addTo(parser, role);
+        QVERIFY(parser.parse(QStringList{u"hogtumble"_qs, u"--irc"_qs, u"h"_qs, u"--channel"_qs, u"pigs"_qs,
+                                         u"--nick"_qs, u"amy"_qs, u"--host"_qs, u"hoster"_qs}
+                                 .mid(0, role == Role::Host ? 7 : 9)
+                             + args));
+        QProcessEnvironment env;
+        if (!saslPassword.isEmpty())
+            env.insert(QString::fromLatin1(IrcSettings::kSaslPasswordVariable), saslPassword);
+        QString why;
+        const auto s = IrcSettings::fromParser(parser, role, &why, env);
+        if (!error.isEmpty()) {
+            QVERIFY(!s);
+            QVERIFY2(why.contains(error), qPrintable(why));
+            continue;
+        }
+        QVERIFY2(s, qPrintable(why));
+        QCOMPARE(s->wantsSasl(), !mechanism.isEmpty());
+        QCOMPARE(s->saslExternal, mechanism == u"EXTERNAL");
+        QCOMPARE(s->saslPassword, saslPassword.toUtf8());
+        if (args.contains(u"--tls-fingerprint"_qs))
+            QCOMPARE(IrcSettings::fingerprintText(s->pinnedDigest), args.last());
+        if (args.contains(u"--tls-ca"_qs))
+            QCOMPARE(s->extraCaCertificates.size(), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIrcSettings)

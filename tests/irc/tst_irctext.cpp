@@ -194,6 +194,11 @@ void TestIrcText::sameName_data()
     QTest::newRow("caret strict-rfc1459") << u"a^"_qs << u"a~"_qs << QByteArray("strict-rfc1459") << false;
     QTest::newRow("caret rfc1459") << u"a^"_qs << u"a~"_qs << QByteArray("rfc1459") << true;
     QTest::newRow("unknown mapping reads as rfc1459") << u"Pig[1]"_qs << u"pig{1}"_qs << QByteArray("rfc7613") << true;
+    // The ends of the alphabet fold too, in every mapping.
+    QTest::newRow("Z and z, rfc1459") << u"ZaZ"_qs << u"zAz"_qs << QByteArray("rfc1459") << true;
+    QTest::newRow("Z and z, ascii") << u"Zed"_qs << u"zED"_qs << QByteArray("ascii") << true;
+    QTest::newRow("Z and z, strict-rfc1459") << u"Zz"_qs << u"zZ"_qs << QByteArray("strict-rfc1459") << true;
+    QTest::newRow("Z is not [") << u"Z"_qs << u"["_qs << QByteArray("rfc1459") << false;
     QTest::newRow("letters beyond ascii") << u"Émile"_qs << u"émile"_qs << QByteArray("rfc1459") << false;
     QTest::newRow("prefix") << u"amy"_qs << u"amy_"_qs << QByteArray("rfc1459") << false;
 }

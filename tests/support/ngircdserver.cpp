@@ -1,10 +1,10 @@
 #include "ngircdserver.h"
 
+#include "support/testserverfiles.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <unistd.h>
@@ -13,38 +13,8 @@ namespace {
 
 const QString kNgircd = QStringLiteral("/usr/sbin/ngircd");
 
-// A port that nothing listens on, below the range the kernel hands out to
-// outgoing connections, so that no client of a test running beside this one
-// takes it between this check and the server's bind.
-quint16 freePort()
-{
-    int low = 32768;
-    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    if (range.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> parts = range.readAll().simplified().split(' ');
-        if (!parts.isEmpty() && parts.first().toInt() > 12000)
-            low = parts.first().toInt();
-    }
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const auto port = quint16(QRandomGenerator::global()->bounded(10000, low));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, port))
-            return port;
-    }
-    return 0;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        return false;
-    f.close();
-    return f.setPermissions(permissions);
-}
-
-constexpr auto kReadable =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+using TestServerFiles::freePort;
+using TestServerFiles::kReadable;
 
 } // namespace
 
@@ -115,7 +85,7 @@ bool NgircdServer::writeConfig(QString *why)
         for (const char *name : {"server.pem", "server.key", "dhparams.pem"}) {
             QFile source(QStringLiteral(HOG_IRC_TEST_TLS_DIR "/") + QString::fromLatin1(name));
             if (!source.open(QIODevice::ReadOnly)
-                || !writeFile(root + u'/' + QString::fromLatin1(name), source.readAll(), kReadable)) {
+                || !TestServerFiles::write(root + u'/' + QString::fromLatin1(name), source.readAll(), kReadable)) {
                 *why = u"cannot copy " % source.fileName();
                 return false;
             }
@@ -133,8 +103,8 @@ bool NgircdServer::writeConfig(QString *why)
               "Ports = "
             + QByteArray::number(m_tlsPort) + "\n";
     }
-    if (!writeFile(root + QStringLiteral("/motd"), "Hogtumble test server\n", kReadable)
-        || !writeFile(root + QStringLiteral("/ngircd.conf"), conf, kReadable)) {
+    if (!TestServerFiles::write(root + QStringLiteral("/motd"), "Hogtumble test server\n", kReadable)
+        || !TestServerFiles::write(root + QStringLiteral("/ngircd.conf"), conf, kReadable)) {
         *why = QStringLiteral("cannot write the server's configuration");
         return false;
     }

@@ -23,6 +23,9 @@ public:
     void DapiCommunicate(const char *t, int mode, const char *avatar, const char *text) override;
     void DapiUnregister(const char *t) override { m_inner->DapiUnregister(t); }
     void KillDDE() override { m_inner->KillDDE(); }
+    // The chat link takes the renames and the host's name through here.
+    QByteArray ownAvatar() const override { return m_inner->ownAvatar(); }
+    void setRenameCallback(RenameCallback onRename) override { m_inner->setRenameCallback(std::move(onRename)); }
 
     // The ESPs sent to this nick, in order.
     QStringList espsTo(const QString &nick) const;
