@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chatlink/chatlink.h"
 #include "gamestate.h"
 #include "plainwords.h"
 #include "roster.h"
@@ -12,7 +13,6 @@
 
 class ChatLogReader;
 class GameDisplay;
-class ChatLink;
 class RandomSource;
 
 // The game: its state, the roster and every step a press of a button takes,
@@ -119,6 +119,13 @@ public:
 
     // The current roll as the window shows it.
     void showRoll();
+
+    // The name of the player at this seat of the roster as it is when the
+    // line goes out, so a line held while its player renames names them as
+    // they are called then and reaches their new nick; the name now for a
+    // seat the roster has no more.
+    ChatLink::Text seatName(qsizetype seat) const;
+    ChatLink::Text currentPlayerName() const { return seatName(m_state.currentPlayer); }
 
 private:
     void renamePlayer(const QString &oldName, const QString &newName);
