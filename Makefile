@@ -37,7 +37,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) | $(QUIET_BUILD)
 
-run: build
+# What `make run` runs: the two programs and the modules they load, not the
+# tests, which `make test` builds.
+PROGRAMS = hogtumble hogtumble-card
+
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS) | $(QUIET_BUILD)
 	@$(BUILD)/app/hogtumble $(ARGS)
 
 test: build
@@ -59,7 +64,7 @@ test-sanitize:
 # Benchmarks of the build the program ships as; not part of `make test`.
 # `make bench-build` builds them without running them, as CI does.
 bench-build:
-	@scripts/install-deps
+	@scripts/install-deps --bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOG_BUILD_BENCH=ON -DHOG_BUILD_TESTS=OFF \
 		-DHOG_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-bench -j $(JOBS) | $(QUIET_BUILD)

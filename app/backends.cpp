@@ -9,6 +9,7 @@
 #include "room/roomoptions.h"
 #include "room/roomwindow.h"
 #include "room/simulatedroom.h"
+#include "windowplacement.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -89,8 +90,7 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
     choice.companion = [room = room.get()](ConsoleWindow &console) {
         auto window = std::make_unique<RoomWindow>(*room);
         // Beside the console, where the host can watch the room while pressing PIGS.
-        const QRect frame = console.frameGeometry();
-        window->move(frame.right() + 12, frame.top());
+        WindowPlacement::besideConsole(*window, console, {});
         window->show();
         return std::unique_ptr<QWidget>(std::move(window));
     };
@@ -158,6 +158,9 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
             }
         };
     };
+    choice.chatChannel = hosting.channel;
+    choice.chatLines = std::move(hosting.lines);
+    choice.chatLineAdded = std::move(hosting.lineAdded);
     // The module stays loaded to the end: the link's code is in it.
     choice.link = std::move(hosting.link);
     choice.keeper = std::move(hosting.keeper);

@@ -32,6 +32,11 @@ struct Choice
     std::function<void(RoomListener &)> listen;
     // The room as the host names it ("#pigs on irc.example.net:6667").
     QString room;
+    // On a room whose chat the host has no other view of: its channel, its
+    // chat text so far, and where the link tells of each line it adds.
+    QString chatChannel;
+    std::function<QStringList()> chatLines;
+    std::shared_ptr<std::function<void(const QString &line)>> chatLineAdded;
     // Why no link could be made, when link is null.
     QString error;
     // The simulated room: its games are practice, kept apart from the real

@@ -1,20 +1,30 @@
 #include "backends.h"
+#include "chatcompanion.h"
+#include "connect/joinhint.h"
 #include "hostprogram.h"
 #include "resumequestion.h"
 #include "scoreboardcompanion.h"
 #include "signalcloser.h"
+#include "startup/displaycheck.h"
 #include "startup/usage.h"
 #include "startup/windowlessanswer.h"
 
+#include "connect/connectdialog.h"
+#include "connect/keychainstore.h"
 #include "console/consolestyle.h"
 #include "console/consolewindow.h"
 #include "hogversion.h"
+#include "irc/ircoptions.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "store/journalopener.h"
 #include "store/storeoptions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 
@@ -25,6 +35,8 @@
 
 namespace {
 
+const QString kConnect = QStringLiteral("connect");
+
 void complain(const QString &text)
 {
     std::fputs(qPrintable(u"hogtumble: " % text % u'\n'), stderr);
@@ -32,7 +44,8 @@ void complain(const QString &text)
 
 void describe(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral("The host console of Hogtumble, a pig-dice game for a chat room."));
+    parser.setApplicationDescription(u"The host console of Hogtumble, a pig-dice game for a chat room.\n"
+                                     % IrcOptions::secretsHelp());
     parser.addHelpOption();
     parser.addVersionOption();
     HostProgram::addOptions(parser);
@@ -40,6 +53,29 @@ void describe(QCommandLineParser &parser)
     Backends::addOptions(parser);
     StoreOptions::add(parser);
     ScoreboardCompanion::addOptions(parser);
+    ChatCompanion::addOptions(parser);
+    parser.addOption({kConnect,
+                      QStringLiteral("Ask for the IRC room to host in a dialog (the desktop menu's start), "
+                                     "or practise in a simulated room.")});
+}
+
+// The room from the host's dialog, as the options that name it; none when
+// the host gave up. The password goes where a password always comes from.
+std::optional<QStringList> askForRoom(bool plainWords)
+{
+    // Under the desktop's config folder: ~/.config/Hogtumble/hogtumble.conf.
+    QSettings remembered(QStringLiteral("Hogtumble"), QStringLiteral("hogtumble"));
+    KeychainStore keyring;
+    ConnectDialog dialog(ConnectDialog::Role::Host, remembered, keyring);
+    dialog.setPlainWords(plainWords);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const ConnectDialog::Choice choice = dialog.choice();
+    if (!choice.password.isEmpty())
+        qputenv(IrcOptions::kPasswordVariable, choice.password.toUtf8());
+    if (!choice.accountPassword.isEmpty())
+        qputenv(IrcOptions::kSaslPasswordVariable, choice.accountPassword.toUtf8());
+    return choice.arguments(ConnectDialog::Role::Host);
 }
 
 bool asksForReport(int argc, char **argv)
@@ -85,7 +121,7 @@ int runReport(int argc, char **argv)
         return Usage::refuse(refusal);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return options.runReport(out, err);
+    return options.runReport(out, err, QStringLiteral("hogtumble: "));
 }
 
 // What a signal does: the console closes as its close box closes it. A
@@ -117,14 +153,33 @@ int main(int argc, char **argv)
         return *answered;
     if (asksForReport(argc, argv))
         return runReport(argc, argv);
+    if (const std::optional<QString> why = missingDisplay(argc, argv)) {
+        complain(u"no display: " % *why
+                 % u"; start it in a desktop session, or over ssh with ssh -X (--history and --stats need none)");
+        return 1;
+    }
 
     QApplication app(argc, argv);
-    QApplication::setStyle(new ConsoleStyle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Hogtumble"));
 
     QCommandLineParser parser;
     describe(parser);
     if (!Usage::read(parser))
         return Usage::kErrorStatus;
+    if (parser.isSet(kConnect)) {
+        if (IrcOptions::requested(parser))
+            return Usage::refuse(
+                QStringLiteral("--connect asks for the room and --irc names it already: give only one of them"));
+        const std::optional<QStringList> room = askForRoom(HostProgram::plainWordsRequested(parser));
+        if (!room)
+            return 0;
+        QStringList arguments = Usage::withoutWindowSystemOptions(QCoreApplication::arguments());
+        arguments.removeAll(u"--" % kConnect);
+        if (!parser.parse(arguments + *room))
+            return Usage::refuse(Usage::parseError(parser));
+    }
+    // The console's own look, after the dialog, which has the desktop's.
+    QApplication::setStyle(new ConsoleStyle);
 
     StoreOptions store;
     QString wrong;
@@ -133,13 +188,19 @@ int main(int argc, char **argv)
     const std::optional<GameNight::Settings> night = GameNight::settingsFrom(parser, &wrong);
     if (!night)
         return Usage::refuse(wrong);
-    // Outlives the link, which reports to it to the end.
+    // Outlive the link, which reports to them to the end.
     ScoreboardModel scoreboard;
+    ChatCompanion chat(ChatCompanion::shownAtStart(parser));
+    RoomListeners listeners{&scoreboard, &chat};
     Backends::Choice backend = Backends::makeBackend(parser);
     if (!backend.link)
         return Usage::refuse(backend.error);
+    if (!backend.chatLineAdded && parser.isSet(ChatCompanion::kNoChat))
+        return Usage::refuse(u"--" % ChatCompanion::kNoChat
+                             % u" keeps an IRC room's chat window closed and does nothing here (host on IRC with "
+                               u"--irc HOST[:PORT])");
     if (backend.listen)
-        backend.listen(scoreboard);
+        backend.listen(listeners);
     store.room = backend.room;
     // Games with simulated players never mix with the real ones, in the
     // history, the statistics or the dice of all games, unless the host
@@ -172,7 +233,10 @@ int main(int argc, char **argv)
     // as soon as the console is on the screen.
     if (backend.companion)
         program.openBeside(backend.companion);
+    if (backend.chatLineAdded)
+        chat.open(program, backend.chatChannel, backend.chatLines, backend.chatLineAdded);
     ChartKit::setLoader(ScoreboardCompanion::chartsModule(Backends::moduleDirs()));
     ScoreboardCompanion companion(program, scoreboard, store.path, ScoreboardCompanion::shownAtStart(parser));
+    companion.setJoinHint(JoinHint::fromOptions(parser, HostProgram::plainWordsRequested(parser)));
     return app.exec();
 }

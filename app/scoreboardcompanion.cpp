@@ -7,6 +7,7 @@
 #include "scoreboard/gamerecords.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
+#include "windowplacement.h"
 
 #include <QCommandLineParser>
 #include <QScreen>
@@ -46,13 +47,10 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
         m_window = window.get();
         window->setGameNight(m_program.gameNight());
         attach(console, model, *window);
+        window->setJoinHint(m_joinHint);
         // On the console's window, not in its layout: a shortcut is no control.
-        for (QWidget *target : {static_cast<QWidget *>(&console), static_cast<QWidget *>(window.get())}) {
-            auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), target);
-            f2->setObjectName(QStringLiteral("scoreboardToggle"));
-            f2->setContext(Qt::WindowShortcut);
-            connect(f2, &QShortcut::activated, this, &ScoreboardCompanion::toggle);
-        }
+        WindowPlacement::addToggleKey(Qt::Key_F2, QStringLiteral("scoreboardToggle"), {&console, window.get()}, this,
+                                      [this] { toggle(); });
         place(*window);
         if (show)
             window->show();
@@ -91,38 +89,21 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
 void ScoreboardCompanion::place(ScoreboardWindow &window)
 {
     // To the right of the console and of the windows already beside it;
-    // below them all when the screen ends first.
-    const ConsoleWindow *console = m_program.window();
-    QRect taken = console->frameGeometry();
-    for (const std::unique_ptr<QWidget> &other : m_program.companions()) {
-        if (other->isVisible())
-            taken = taken.united(other->frameGeometry());
-    }
-    const QScreen *screen = console->screen();
-    const QRect room = screen ? screen->availableGeometry() : QRect();
-    QPoint at(taken.right() + 12, console->frameGeometry().top());
-    if (room.isValid() && at.x() + window.width() > room.right()) {
-        at = QPoint(console->frameGeometry().left(), taken.bottom() + 12);
-        // A short screen: as much of the height as there is, within reason.
-        const int height = room.bottom() - at.y();
-        if (height < window.height() && height >= 360)
-            window.resize(window.width(), height);
-    }
-    if (room.isValid()) {
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - window.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - window.height())));
-    }
-    window.move(at);
+    // below, or smaller, when the screen ends first.
+    QList<const QWidget *> others;
+    for (const std::unique_ptr<QWidget> &other : m_program.companions())
+        others.append(other.get());
+    WindowPlacement::besideConsole(window, *m_program.window(), others);
+}
+
+void ScoreboardCompanion::setJoinHint(const QString &text)
+{
+    m_joinHint = text;
+    if (m_window)
+        m_window->setJoinHint(text);
 }
 
 void ScoreboardCompanion::toggle()
 {
-    if (!m_window)
-        return;
-    if (m_window->isVisible()) {
-        m_window->hide();
-    } else {
-        m_window->show();
-        m_window->raise();
-    }
+    WindowPlacement::showOrHide(m_window);
 }

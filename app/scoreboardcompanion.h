@@ -39,10 +39,13 @@ public:
     // Null until the console has been painted.
     ScoreboardWindow *window() const { return m_window; }
     void toggle();
+    // How players join, shown on the scoreboard.
+    void setJoinHint(const QString &text);
 
 private:
     void place(ScoreboardWindow &window);
 
     HostProgram &m_program;
     QPointer<ScoreboardWindow> m_window;
+    QString m_joinHint;
 };

@@ -52,6 +52,7 @@ public:
     {}
 
     bool full() const { return m_chat.lines >= m_target; }
+    void setTarget(qsizetype target) { m_target = target; }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
 
     void line(const QString &text)
@@ -95,12 +96,13 @@ private:
 
 } // namespace
 
-ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed)
+ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed, MarkerAt at)
 {
     // The last turn's marker, the player's answer and a little chatter
-    // after it are kept for the end, so every text, short or long, ends
-    // in a press that finds a ROLL.
+    // after it are kept for the end of the rounds, so every text, short or
+    // long, ends in a press that finds a ROLL; after them only chatter.
     constexpr int kTail = 4;
+    const qsizetype roundsEnd = at == MarkerAt::End ? lines - kTail : at == MarkerAt::Middle ? lines / 2 - kTail : 0;
     Writer w(lines - kTail, seed);
     for (const char16_t *p : kPlayers) {
         w.chatter();
@@ -114,6 +116,7 @@ ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed)
     qint64 round = 0;
     int player = 0;
     QString name = QString::fromUtf16(kPlayers[0]);
+    w.setTarget(std::max(roundsEnd, w.chat().lines));
     while (!w.full()) {
         ++round;
         w.say(kHost, Game::markerLine(round, name));
@@ -137,7 +140,6 @@ ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed)
             name = QString::fromUtf16(kPlayers[player]);
         }
     }
-
     Chat chat = std::move(w.chat());
     const QString tail[kTail] = {
         kHost % u": " % Game::markerLine(round + 1, name),
@@ -150,6 +152,11 @@ ChatGenerator::Chat ChatGenerator::make(qsizetype lines, quint64 seed)
         chat.bytes += "\r\n";
         ++chat.lines;
     }
+    w.chat() = std::move(chat);
+    w.setTarget(lines);
+    while (!w.full())
+        w.chatter();
+    chat = std::move(w.chat());
     chat.currentName = name;
     chat.marker = Game::markerLine(round + 1, name);
     return chat;

@@ -1,10 +1,18 @@
 // The chat texts of the benchmarks as files, for the scripts beside this one:
-//   chattool write LINES FILE        the text, and FILE.turn (player, marker)
+//   chattool write LINES FILE [end|middle|start]
+//                                    the text, and FILE.turn (player, marker);
+//                                    where the last marker stands (end)
 //   chattool press FILE REPS         the fastest PIGS press over FILE, in s
 //   chattool press-cold FILE REPS    the same with the caches emptied first
+//   chattool press-room FILE REPS    the same with the text held by the
+//                                    link's transcript, which hands it over
+//                                    as the IRC link and the simulated room do
 //   chattool peak FILE               peak memory of a press and a REGS scan
 #include "benchworld.h"
 #include "chatgenerator.h"
+
+#include "chatlink/cp1252.h"
+#include "chatlink/transcript.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -53,9 +62,9 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
-int write(qsizetype lines, const QString &path)
+int write(qsizetype lines, const QString &path, ChatGenerator::MarkerAt at)
 {
-    const ChatGenerator::Chat chat = ChatGenerator::make(lines);
+    const ChatGenerator::Chat chat = ChatGenerator::make(lines, at);
     QFile f(path), turn(path + u".turn");
     if (!f.open(QIODevice::WriteOnly) || f.write(chat.bytes) != chat.bytes.size() || !turn.open(QIODevice::WriteOnly)
         || turn.write(chat.currentName.toUtf8() + '\n' + chat.marker.toUtf8() + '\n') < 0) {
@@ -74,20 +83,88 @@ void evictCaches()
         ++sweep[i];
 }
 
-int press(const QString &path, int reps, bool cold)
+// The room's side of the link as the IRC link and the simulated room keep it:
+// a transcript of the lines that came, handed over on every fetch.
+class TranscriptLink : public RecordingWadapi
+{
+public:
+    explicit TranscriptLink(const QByteArray &text)
+    {
+        m_transcript.setMaxBytes(0);
+        for (qsizetype at = 0, end; at < text.size(); at = end + 2) {
+            end = text.indexOf("\r\n", at);
+            if (end < 0)
+                end = text.size();
+            addLine(Cp1252::decode(QByteArrayView(text).sliced(at, end - at)));
+        }
+    }
+    void InitDDE(const char *title, StatusCallback onStatus, IgnoredCallback onIgnored, TextCallback onText) override
+    {
+        m_onText = onText;
+        RecordingWadapi::InitDDE(title, std::move(onStatus), std::move(onIgnored), std::move(onText));
+    }
+    void DapiGetAllText(const char *) override { m_onText(m_transcript.bytes()); }
+    bool keepsChatText() const override { return true; }
+    // A line comes in between two presses, as in a room.
+    void chatter() { m_transcript.addPublic(QStringLiteral("Grunt"), QStringLiteral("lol")); }
+
+private:
+    void addLine(const QString &line)
+    {
+        static const QString from = QStringLiteral("ESP from "), to = QStringLiteral("ESP to ");
+        const auto split = [&](qsizetype skip) {
+            const qsizetype colon = line.indexOf(u": ", skip);
+            return std::pair{line.mid(skip, colon - skip), line.mid(colon + 2)};
+        };
+        if (line.startsWith(u"* ")) {
+            m_transcript.addEvent(line.mid(2));
+        } else if (line.startsWith(from)) {
+            const auto [who, what] = split(from.size());
+            m_transcript.addEspReceived(who, what);
+        } else if (line.startsWith(to)) {
+            const auto [who, what] = split(to.size());
+            m_transcript.addEspSent(who, what);
+        } else {
+            const auto [who, what] = split(0);
+            m_transcript.addPublic(who, what);
+        }
+    }
+
+    Transcript m_transcript;
+    TextCallback m_onText;
+};
+
+int press(const QString &path, int reps, bool cold, bool room)
 {
     const ChatGenerator::Chat chat = load(path);
     BenchWorld world(chat);
+    std::unique_ptr<TranscriptLink> roomLink;
+    std::unique_ptr<ChatLink> roomChat;
+    std::unique_ptr<ChatLogReader> roomReader;
+    std::unique_ptr<Game> roomGame;
+    if (room) {
+        roomLink = std::make_unique<TranscriptLink>(chat.bytes);
+        roomChat = std::make_unique<ChatLink>(*roomLink, ChatLink::Waiter());
+        roomReader = std::make_unique<ChatLogReader>(*roomChat, world.dir.filePath(QStringLiteral("room.tmp")));
+        roomGame = std::make_unique<Game>(*roomChat, *roomReader, world.random, world.window);
+        roomChat->openLink();
+        roomGame->state().odds = GameState::Odds::Easy;
+        roomGame->state().currentName = chat.currentName;
+        roomGame->state().marker = chat.marker;
+    }
+    Game &game = room ? *roomGame : world.game;
     std::vector<qint64> ns;
     for (int i = 0; i < reps; ++i) {
-        world.resetChoice();
+        game.state().choice = Choice::None;
+        if (room)
+            roomLink->chatter();
         if (cold)
             evictCaches();
         QElapsedTimer t;
         t.start();
-        world.game.readPlayerChoice();
+        game.readPlayerChoice();
         ns.push_back(t.nsecsElapsed());
-        if (world.game.state().choice != Choice::Roll) {
+        if (game.state().choice != Choice::Roll) {
             std::fprintf(stderr, "chattool: the press found no ROLL\n");
             return 1;
         }
@@ -128,12 +205,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() == 4 && a[1] == u"write")
-        return write(a[2].toLongLong(), a[3]);
-    if (a.size() == 4 && (a[1] == u"press" || a[1] == u"press-cold"))
-        return press(a[2], std::max(1, a[3].toInt()), a[1] == u"press-cold");
+    if ((a.size() == 4 || a.size() == 5) && a[1] == u"write") {
+        const QString at = a.value(4, QStringLiteral("end"));
+        return write(a[2].toLongLong(), a[3],
+                     at == u"start"        ? ChatGenerator::MarkerAt::Start
+                         : at == u"middle" ? ChatGenerator::MarkerAt::Middle
+                                           : ChatGenerator::MarkerAt::End);
+    }
+    if (a.size() == 4 && (a[1] == u"press" || a[1] == u"press-cold" || a[1] == u"press-room"))
+        return press(a[2], std::max(1, a[3].toInt()), a[1] == u"press-cold", a[1] == u"press-room");
     if (a.size() == 3 && a[1] == u"peak")
         return peak(a[2]);
-    std::fprintf(stderr, "usage: chattool write LINES FILE | press[-cold] FILE REPS | peak FILE\n");
+    std::fprintf(stderr,
+                 "usage: chattool write LINES FILE [end|middle|start] | press[-cold|-room] FILE REPS | peak FILE\n");
     return 2;
 }

@@ -226,6 +226,10 @@ int main(int argc, char **argv)
                 qint64(peakText), double(peakText) / (1024.0 * 1024.0), qint64(peakLines), qint64(peakKept));
     std::printf("peak RSS: %lld kB before the flood, %lld kB at its end (+%lld kB)\n", rssStart, rssEnd,
                 rssEnd - rssStart);
+    // Everything the flood added, at its peak, against the text it left.
+    const double perText = double(rssEnd - rssStart) * 1024.0 / double(std::max<qsizetype>(peakText, 1));
+    std::printf("peak RSS above the start: %.2f x the text held (%s <= 2)\n", perText,
+                perText <= 2 ? "meets" : "MISSES");
     if (!pressMs.empty())
         std::printf("press during the flood (fetch, scratch file, lines, choice), %zu presses: min %.2f ms, median "
                     "%.2f ms, max %.2f ms; the ROLL was %s\n",

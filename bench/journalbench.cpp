@@ -16,9 +16,20 @@
 
 #include "timingsummary.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -279,6 +290,165 @@ bool reports(const QString &folder, int games, int runs)
     return true;
 }
 
+// One run of a program, its standard output into a file and its input from
+// one: the time it took and its own peak memory. The peak comes from GNU
+// time, which starts the program from a process of its own: a program
+// started from this one would count this one's memory as its own peak.
+struct Run
+{
+    double ms = -1;
+    long peakKb = 0;
+};
+
+Run runMeasured(const QByteArray &program, const QList<QByteArray> &args, const QByteArray &in, const QByteArray &out)
+{
+    static const QByteArray time = QByteArrayLiteral("/usr/bin/time");
+    const QByteArray peakFile = out + ".peak";
+    const QList<QByteArray> timeArgs = {"-f", "%M", "-o", peakFile};
+    std::vector<char *> argv{const_cast<char *>(time.constData())};
+    for (const QByteArray &a : timeArgs)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(const_cast<char *>(program.constData()));
+    for (const QByteArray &a : args)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, in.isEmpty() ? "/dev/null" : in.constData(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    Run run;
+    if (posix_spawn(&pid, time.constData(), &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            run.ms = double(t.nsecsElapsed()) / 1e6;
+            QFile peak(QString::fromLocal8Bit(peakFile));
+            if (peak.open(QIODevice::ReadOnly))
+                run.peakKb = peak.readAll().trimmed().toLong();
+        }
+    }
+    posix_spawn_file_actions_destroy(&files);
+    return run;
+}
+
+Run fastestOf(int runs, const QByteArray &program, const QList<QByteArray> &args, const QByteArray &in,
+              const QByteArray &out)
+{
+    Run best;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = runMeasured(program, args, in, out);
+        if (r.ms < 0)
+            return r;
+        if (best.ms < 0 || r.ms < best.ms)
+            best = r;
+    }
+    return best;
+}
+
+// The games file of `reports` made into files of 1,000, 10,000 and 100,000
+// games (the last by copying its games under new ids), and --history --csv
+// over each against the sqlite3 shell printing the same columns as CSV: the
+// time, the peak memory of the process, and how both grow with the games.
+bool reportGrowth(const QString &folder, const QString &tenThousand)
+{
+    const QByteArray shell = QByteArrayLiteral("/usr/bin/sqlite3");
+    if (!QFileInfo(QString::fromLatin1(shell)).isExecutable() || !QFileInfo(u"/usr/bin/time"_qs).isExecutable()) {
+        std::printf("--history --csv against the sqlite3 shell: no %s or /usr/bin/time (scripts/install-deps --bench), "
+                    "not measured (MISSES)\n",
+                    shell.constData());
+        return true;
+    }
+    const QString query = folder + QStringLiteral("/history.sql");
+    {
+        QFile f(query);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(".headers on\n.mode csv\n"
+                "SELECT strftime('%Y-%m-%dT%H:%M:%SZ', started_at / 1000, 'unixepoch') AS Started,"
+                " CASE WHEN ended_at IS NULL THEN '' ELSE strftime('%Y-%m-%dT%H:%M:%SZ', ended_at / 1000, 'unixepoch')"
+                " END AS Ended,"
+                " (SELECT COUNT(*) FROM game_players p WHERE p.game_id = g.id) AS Players, rounds AS Rounds,"
+                " winner AS Winner,"
+                " (SELECT group_concat(name || ' ' || score || CASE WHEN removed THEN ' (removed)' ELSE '' END, ', ')"
+                " FROM (SELECT name, score, removed FROM game_players p WHERE p.game_id = g.id"
+                " ORDER BY score DESC, name)) AS \"Final scores\""
+                " FROM games g ORDER BY id DESC;\n");
+    }
+    struct Row
+    {
+        int games;
+        Run report, sqlite;
+        qint64 bytes;
+    };
+    std::vector<Row> rows;
+    for (const int games : {1000, 10000, 100000}) {
+        const QString path = folder + QStringLiteral("/growth%1.sqlite").arg(games);
+        QFile::remove(path);
+        if (!QFile::copy(tenThousand, path))
+            return false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("growth"));
+            db.setDatabaseName(path);
+            if (!db.open())
+                return false;
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            q.exec(QStringLiteral("SELECT MAX(id) FROM games"));
+            const qint64 top = q.next() ? q.value(0).toLongLong() : 0;
+            if (games < 10000) {
+                q.exec(QStringLiteral("DELETE FROM game_players WHERE game_id > %1").arg(games));
+                q.exec(QStringLiteral("DELETE FROM games WHERE id > %1").arg(games));
+            }
+            for (int copy = 1; copy * 10000 < games; ++copy) {
+                const qint64 shift = top * copy;
+                q.exec(QStringLiteral("INSERT INTO games (id, started_at, ended_at, updated_at, rounds, winner,"
+                                      " last_event, snapshot) SELECT id + %1, started_at, ended_at, updated_at,"
+                                      " rounds, winner, NULL, x'' FROM games WHERE id <= %2")
+                           .arg(shift)
+                           .arg(top));
+                q.exec(QStringLiteral("INSERT INTO game_players SELECT game_id + %1, name, seat, score, banks,"
+                                      " banked, pig_outs, best_turn, removed FROM game_players WHERE game_id <= %2")
+                           .arg(shift)
+                           .arg(top));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("growth"));
+        const QByteArray out = (folder + QStringLiteral("/history.csv")).toLocal8Bit();
+        const QByteArray file = path.toLocal8Bit();
+        const int runs = games >= 100000 ? 3 : 5;
+        Row row{games, fastestOf(runs, HOGSTORE_REPORT, {"--history", "--csv", "--data", file}, {}, out), {}, 0};
+        row.bytes = QFileInfo(QString::fromLocal8Bit(out)).size();
+        row.sqlite = fastestOf(runs, shell, {"-readonly", file}, query.toLocal8Bit(), out);
+        if (row.report.ms < 0 || row.sqlite.ms < 0) {
+            std::fprintf(stderr, "journalbench: --history --csv or the sqlite3 shell failed over %d games\n", games);
+            return false;
+        }
+        rows.push_back(row);
+    }
+    std::printf("--history --csv against the sqlite3 shell on the same columns, fastest of the runs:\n");
+    std::printf("  %8s %10s  %10s %10s  %10s %10s  %s\n", "games", "CSV bytes", "report ms", "peak KiB", "sqlite3 ms",
+                "peak KiB", "time / sqlite3 (target <= 1.5 over the most games)");
+    for (const Row &r : rows) {
+        // Over few games both are mostly their start-up, which says nothing
+        // of the report.
+        const double ratio = r.report.ms / r.sqlite.ms;
+        std::printf("  %8d %10lld  %10.1f %10ld  %10.1f %10ld  %.2f%s\n", r.games, r.bytes, r.report.ms,
+                    r.report.peakKb, r.sqlite.ms, r.sqlite.peakKb, ratio,
+                    &r == &rows.back() ? (ratio <= 1.5 ? " (meets)" : " (MISSES)") : "");
+    }
+    // Growth between the smallest and the largest file: time ~ games^k; the
+    // memory of a report that streams stays flat.
+    const Row &a = rows.front(), &b = rows.back();
+    const double k = std::log(b.report.ms / a.report.ms) / std::log(double(b.games) / a.games);
+    const double memory = double(b.report.peakKb) / double(a.report.peakKb);
+    std::printf("  growth from %d to %d games: time k = %.2f (%s), peak memory %.2f x (%s <= 1.25, flat)\n", a.games,
+                b.games, k, k > 1.1 ? "SUPER-LINEAR, MISSES" : "linear", memory, verdict(memory, 1.25));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -296,6 +466,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     const bool ok = writePerAction(temporary.path(), true, quick ? 500 : 5000)
         && writePerAction(temporary.path(), false, quick ? 500 : 5000) && resume(temporary.path(), quick ? 5 : 20)
-        && size(temporary.path(), quick ? 10 : 100) && reports(temporary.path(), quick ? 500 : 10000, quick ? 3 : 10);
+        && size(temporary.path(), quick ? 10 : 100) && reports(temporary.path(), quick ? 500 : 10000, quick ? 3 : 10)
+        && reportGrowth(temporary.path(), temporary.path() + QStringLiteral("/reports.sqlite"));
     return ok ? 0 : 1;
 }

@@ -16,7 +16,9 @@
 #include "timingsummary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,7 +74,8 @@ public:
         bank.total = m_state.scores[cur];
         m_state.rollTotal = 0;
         m_state.currentPlayer = (cur + 1) % m_state.players.size();
-        m_state.currentName = m_state.players[m_state.currentPlayer];
+        // Read with at(): the model shares the list, and a write access would copy it.
+        m_state.currentName = m_state.players.at(m_state.currentPlayer);
         ++m_state.roundCounter;
         return bank;
     }
@@ -84,6 +87,92 @@ private:
     GameState m_state;
     QRandomGenerator m_random{18};
 };
+
+// The update after a bank with the paint of what changed, median of samples,
+// on a board of players and rounds filled before the window opens (the
+// window shows what the model holds when it opens). Nothing when filling
+// the board takes longer than limitMs.
+std::optional<double> medianUpdate(const QString &gamesFile, int players, int rounds, int samples, qint64 limitMs)
+{
+    ScoreboardModel model;
+    Feeder feeder(model, players);
+    QElapsedTimer fill;
+    fill.start();
+    for (qint64 i = 0; i < qint64(rounds) * players; ++i) {
+        feeder.commit(feeder.throwUntilBank());
+        if (fill.elapsed() > limitMs)
+            return std::nullopt;
+    }
+    ScoreboardWindow window(model, gamesFile);
+    window.resize(900, 720);
+    window.show();
+    QApplication::processEvents();
+    std::vector<double> ms;
+    QElapsedTimer t;
+    for (int i = 0; i < samples; ++i) {
+        const JournalEvent bank = feeder.throwUntilBank();
+        QApplication::processEvents();
+        t.start();
+        feeder.commit(bank);
+        QApplication::processEvents();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return summarize(ms).median;
+}
+
+// How the update grows with the players and with the rounds on the board:
+// a table, the exponent k of time ~ n^k for each, and a line for anything
+// growing faster than linearly. Flat in the rounds is the aim: a bank
+// touches one player's row and one point of the chart.
+void growth(const QString &gamesFile)
+{
+    const std::vector<int> players = {12, 100, 1000};
+    const std::vector<int> rounds = {50, 500};
+    constexpr int samples = 30;
+    constexpr qint64 limitMs = 60000;
+    std::printf("growth of the update after a bank (with the paint of what changed), median of %d banks, ms:\n",
+                samples);
+    std::printf("  %8s", "players");
+    for (int r : rounds)
+        std::printf("  %6d rounds", r);
+    std::printf("\n");
+    std::vector<std::vector<std::optional<double>>> t(players.size());
+    for (size_t p = 0; p < players.size(); ++p) {
+        std::printf("  %8d", players[p]);
+        for (int r : rounds) {
+            t[p].push_back(medianUpdate(gamesFile, players[p], r, samples, limitMs));
+            if (t[p].back())
+                std::printf("  %13.3f", *t[p].back());
+            else
+                std::printf("  %13s", "(too slow)");
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    auto exponent = [](double a, double b, double n1, double n2) { return std::log(b / a) / std::log(n2 / n1); };
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        if (t.front()[r] && t.back()[r]) {
+            const double k = exponent(*t.front()[r], *t.back()[r], players.front(), players.back());
+            std::printf("  with the players at %d rounds: k = %.2f (%s)\n", rounds[r], k,
+                        k > 1.1 ? "SUPER-LINEAR, MISSES" : "linear");
+        }
+    }
+    for (size_t p = 0; p < players.size(); ++p) {
+        if (t[p].front() && t[p].back()) {
+            const double k = exponent(*t[p].front(), *t[p].back(), rounds.front(), rounds.back());
+            std::printf("  with the rounds at %d players: k = %.2f (%s)\n", players[p], k,
+                        k > 1.1       ? "SUPER-LINEAR, MISSES"
+                            : k > 0.2 ? "grows, not flat"
+                                      : "flat");
+        }
+    }
+    if (t.back().back())
+        std::printf("  %d players, %d rounds: %.3f ms (%s <= 2)\n", players.back(), rounds.back(), *t.back().back(),
+                    verdict(*t.back().back(), 2.0));
+    else
+        std::printf("  %d players, %d rounds: the board took over %lld s to fill (MISSES <= 2 ms)\n", players.back(),
+                    rounds.back(), limitMs / 1000);
+}
 
 } // namespace
 
@@ -137,5 +226,6 @@ int main(int argc, char **argv)
                 verdict(c.median, 2.0), c.p99, c.max);
     std::printf("  and the whole window painted     median %.3f ms, p99 %.3f ms, max %.3f ms\n", p.median, p.p99,
                 p.max);
+    growth(dir.filePath(QStringLiteral("growth.sqlite")));
     return 0;
 }

@@ -92,8 +92,8 @@ std::optional<QString> parseConfirmation(QStringView text)
 
 QString positionName(int code)
 {
-    static constexpr QStringView kNames[] = {u"Side", u"Back", u"Trotter", u"Snout", u"Leaning", u"Other Side"};
-    return code >= 0 && code < int(std::size(kNames)) ? kNames[code].toString() : QString();
+    const auto &names = GameTexts::kPositionNames;
+    return code >= 0 && code < int(std::size(names)) ? names[code].toString() : QString();
 }
 
 QString playstateName(int playstate)

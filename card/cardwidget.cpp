@@ -43,13 +43,22 @@ QString number(const std::optional<qint64> &value)
     return value ? QString::number(*value) : QStringLiteral("-");
 }
 
+void enableSaying(QPushButton *button, bool enabled, const QString &why)
+{
+    button->setEnabled(enabled);
+    button->setToolTip(enabled ? QString() : why);
+}
+
 } // namespace
 
 CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
     : QWidget(parent)
     , m_card(card)
 {
-    auto *box = new QGroupBox(u"Player card: " % card.player(), this);
+    auto *box = new QGroupBox(this);
+    m_box = box;
+    m_note = valueLabel(QStringLiteral("note"), box);
+    m_note->setWordWrap(true);
     m_registration = valueLabel(QStringLiteral("registration"), box);
     m_prompt = valueLabel(QStringLiteral("prompt"), box);
     m_prompt->setWordWrap(true);
@@ -86,6 +95,7 @@ CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
     buttons->addWidget(m_pass);
 
     auto *inner = new QVBoxLayout(box);
+    inner->addWidget(m_note);
     inner->addWidget(m_registration);
     inner->addLayout(pigs);
     inner->addLayout(points);
@@ -103,8 +113,30 @@ CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
     refresh();
 }
 
+QString CardWidget::heading() const
+{
+    QString text = u"Player card: " % m_card.player();
+    if (m_card.playsUnderAnotherName())
+        text += u" (" % m_card.requestedPlayer() % u" was taken)";
+    return text;
+}
+
+QString CardWidget::noteText() const
+{
+    if (!m_card.playsUnderAnotherName())
+        return {};
+    return u"The nick " % m_card.requestedPlayer() % u" was taken, so the room knows you as " % m_card.player()
+        % u": the host registers and prompts you under that name.";
+}
+
 QString CardWidget::promptText() const
 {
+    if (!m_card.linkUp()) {
+        // The reason itself may be long; the link's own status line shows it.
+        return m_card.linkDownReason().isEmpty()
+            ? QStringLiteral("Not in the room yet: ROLL and PASS wait for the link")
+            : QStringLiteral("The link is down: ROLL and PASS wait until it is back");
+    }
     switch (m_card.hostPresence()) {
     case PlayerCard::HostPresence::Left:
         return QStringLiteral("the host has left the room");
@@ -123,12 +155,19 @@ QString CardWidget::promptText() const
     case PlayerCard::Awaiting::Registration:
         break;
     }
-    return m_card.isPrompted() ? u"Round " % QString::number(m_card.round()) % u": choose ROLL or PASS"
-                               : QStringLiteral("Waiting for your turn");
+    if (!m_card.isPrompted())
+        return QStringLiteral("Waiting for your turn");
+    const QString round = u"Round " % QString::number(m_card.round()) % u": ";
+    if (m_card.rollStands())
+        return round % u"your ROLL stands: the host rolls again at each step until you PASS";
+    return round % u"choose ROLL or PASS";
 }
 
 void CardWidget::refresh()
 {
+    m_box->setTitle(heading());
+    m_note->setText(noteText());
+    m_note->setVisible(m_card.playsUnderAnotherName());
     m_registration->setText(m_card.isRegistered() ? QStringLiteral("Registered")
                                 : m_card.awaiting() == PlayerCard::Awaiting::Registration
                                 ? QStringLiteral("Registration sent — waiting for the host")
@@ -145,11 +184,21 @@ void CardWidget::refresh()
     const auto &card = m_card.lastCard();
     m_playstate->setText(card ? CardTexts::playstateName(card->playstate) : none);
 
-    // Whatever is sent while the host is away goes to nobody.
+    // Whatever is sent while the host is away, or the link is down, goes to
+    // nobody.
     const bool hostAway = m_card.hostPresence() == PlayerCard::HostPresence::Left
         || m_card.hostPresence() == PlayerCard::HostPresence::Absent;
-    m_register->setEnabled(m_card.registrationOpen() && !hostAway);
+    QString heldBy;
+    if (!m_card.linkUp())
+        heldBy = QStringLiteral("The link to the room is down");
+    else if (hostAway)
+        heldBy = QStringLiteral("The host is not in the room");
+    const bool held = !heldBy.isEmpty();
+    enableSaying(m_register, m_card.registrationOpen() && !held,
+                 held ? heldBy : QStringLiteral("Registration is closed"));
     // The console reads a choice only after the marker that asks for it.
-    m_roll->setEnabled(m_card.isPrompted() && !hostAway);
-    m_pass->setEnabled(m_card.isPrompted() && !hostAway);
+    const QString notAsked = held ? heldBy : QStringLiteral("Not your turn");
+    enableSaying(m_roll, m_card.isPrompted() && !held && !m_card.rollStands(),
+                 m_card.rollStands() ? QStringLiteral("Your ROLL stands until you PASS") : notAsked);
+    enableSaying(m_pass, m_card.isPrompted() && !held, notAsked);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class PigPicture;
+class QGroupBox;
 class PlayerCard;
 class QLabel;
 class QPushButton;
@@ -26,7 +27,12 @@ private:
     void refresh();
     QString promptText() const;
 
+    QString heading() const;
+    QString noteText() const;
+
     PlayerCard &m_card;
+    QGroupBox *m_box;
+    QLabel *m_note;
     QLabel *m_registration;
     QLabel *m_prompt;
     PigPicture *m_pigOnePicture;

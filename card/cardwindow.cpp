@@ -46,10 +46,12 @@ CardWindow::CardWindow(IrcPlayerLink &link, PlayerCard &card, QWidget *parent)
     connect(&link, &IrcPlayerLink::hostArrived, this, [this] { m_card.setHostPresence(Presence::Present); });
     connect(&link, &IrcPlayerLink::hostLeft, this, [this] { m_card.setHostPresence(Presence::Left); });
     // Out of the room, the card cannot tell where the host is.
-    connect(&link, &IrcPlayerLink::linkStateChanged, this, [this](bool up) {
+    connect(&link, &IrcPlayerLink::linkStateChanged, this, [this](bool up, const QString &detail) {
         if (!up)
             m_card.setHostPresence(Presence::Unknown);
+        m_card.setLink(up, detail);
     });
+    m_card.setLink(link.isUp());
     connect(&link.connection(), &IrcConnection::ownNickChanged, &card, &PlayerCard::setPlayer);
     // The room may rename the player while the link stays up.
     connect(&link.connection(), &IrcConnection::ownNickChanged, this, [this] { showLink(m_link.isUp(), QString()); });

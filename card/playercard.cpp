@@ -2,9 +2,12 @@
 
 #include "game/gametexts.h"
 
+#include <utility>
+
 PlayerCard::PlayerCard(QString player, QString host, QObject *parent)
     : QObject(parent)
     , m_player(std::move(player))
+    , m_requested(m_player)
     , m_host(std::move(host))
 {}
 
@@ -15,12 +18,23 @@ void PlayerCard::setPlayer(const QString &player)
     m_player = player;
     m_registered = false;
     m_prompted = false;
+    m_rollStands = false;
     m_round = 0;
     m_lastCard.reset();
     m_pigs.reset();
     m_roll.reset();
-    m_total.reset();
+    m_total = 0;
     m_awaiting = Awaiting::Nothing;
+    Q_EMIT changed();
+}
+
+void PlayerCard::setLink(bool up, const QString &reason)
+{
+    const QString why = up ? QString() : reason;
+    if (up == m_linkUp && why == m_linkDownReason)
+        return;
+    m_linkUp = up;
+    m_linkDownReason = why;
     Q_EMIT changed();
 }
 
@@ -36,12 +50,25 @@ void PlayerCard::startTurn()
 {
     m_roll = 0;
     m_pigs.reset();
+    m_rollStands = false;
 }
 
 void PlayerCard::endTurn()
 {
     m_roll.reset();
     m_pigs.reset();
+    m_rollStands = false;
+}
+
+void PlayerCard::startGame()
+{
+    // Every player starts a game at 0; nothing of the last game carries over.
+    m_total = 0;
+    m_roll = 0;
+    m_pigs.reset();
+    m_lastCard.reset();
+    m_prompted = false;
+    m_rollStands = false;
 }
 
 void PlayerCard::answered(Awaiting what)
@@ -59,8 +86,14 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
         Q_EMIT changed();
         return Heard::RegistrationCall;
     }
+    if (text == GameTexts::kFixingCard) {
+        m_repairAnnounced = true;
+        return Heard::Nothing;
+    }
     if (text == GameTexts::kRegistrationsClosed) {
         m_registrationOpen = false;
+        m_repairAnnounced = false;
+        startGame();
         answered(Awaiting::Registration);
         Q_EMIT changed();
         return Heard::RegistrationsClosed;
@@ -76,6 +109,7 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
     if (mine)
         m_round = marker->round;
     m_prompted = mine;
+    m_repairAnnounced = false;
     // Every marker follows a step of the host's: whatever was sent before
     // it has been read.
     answered(Awaiting::Roll);
@@ -92,6 +126,9 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
         if (*name != m_player)
             return Heard::Nothing;
         m_registered = true;
+        // A repaired card keeps what it knew of the game under way.
+        if (!std::exchange(m_repairAnnounced, false))
+            startGame();
         answered(Awaiting::Registration);
         Q_EMIT changed();
         return Heard::Confirmation;
@@ -105,23 +142,28 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
         m_roll = 0;
         m_total = card->score;
         break;
-    case 1: // pigged out: the roll is lost
+    case 1: // pigged out: the roll is lost, the total stays as it was
         m_roll = 0;
+        m_total = card->score;
         m_pigs = Pigs{card->pigOne, card->pigTwo};
         break;
-    case 2: // rolled
+    case 2: // rolled: the ROLL stays in force for the rest of the turn
         m_roll = card->score;
         m_pigs = Pigs{card->pigOne, card->pigTwo};
+        m_rollStands = true;
         break;
     case 3: // no choice yet, so no throw yet this turn
         m_roll = 0;
         m_total = card->score;
+        m_rollStands = false;
         break;
     }
     // A pass or a Pig Out hands the turn on; the other two are followed by a
     // new marker for this player.
-    if (card->playstate == 0 || card->playstate == 1)
+    if (card->playstate == 0 || card->playstate == 1) {
         m_prompted = false;
+        m_rollStands = false;
+    }
     answered(Awaiting::Roll);
     answered(Awaiting::Pass);
     Q_EMIT changed();

@@ -57,6 +57,9 @@ public:
     // The room gave the player another name (a taken nick): what the host
     // knew under the old one no longer applies.
     void setPlayer(const QString &player);
+    // The name the card was started with, which the room may not have given.
+    const QString &requestedPlayer() const { return m_requested; }
+    bool playsUnderAnotherName() const { return m_player != m_requested; }
     const QString &host() const { return m_host; }
 
     Heard hearPublic(const QString &speaker, const QString &text);
@@ -75,6 +78,9 @@ public:
     // From a marker that names the player until the turn ends: a marker for
     // someone else, or a card that tells of a pass or a Pig Out.
     bool isPrompted() const { return m_prompted; }
+    // The host has rolled for this turn's ROLL: it stands, and every press
+    // of the host rolls again, until the player passes.
+    bool rollStands() const { return m_rollStands; }
     // The round of the latest marker that named the player; 0 before any.
     qint64 round() const { return m_round; }
     const std::optional<CardTexts::CardMessage> &lastCard() const { return m_lastCard; }
@@ -88,14 +94,20 @@ public:
     // The running roll of the player's turn; none while the turn is
     // someone else's.
     const std::optional<qint64> &runningRoll() const { return m_roll; }
-    // The player's banked total as a pass or a prompt without a choice
-    // last told it. A Pig Out leaves it as it was: that card's score is
-    // the latest pass of anyone's in the game.
+    // The player's banked total as the host's latest card told it: 0 until
+    // the first bank and from each new registration on. A Pig Out card
+    // carries the player's own total, which the Pig Out leaves as it was.
+    // None when the host sent no score.
     const std::optional<qint64> &total() const { return m_total; }
     Awaiting awaiting() const { return m_awaiting; }
 
     HostPresence hostPresence() const { return m_hostPresence; }
     void setHostPresence(HostPresence presence);
+
+    // Whether the link carries what the card sends; why not, when it does not.
+    bool linkUp() const { return m_linkUp; }
+    const QString &linkDownReason() const { return m_linkDownReason; }
+    void setLink(bool up, const QString &reason = QString());
 
 Q_SIGNALS:
     // Send this text to the host by ESP.
@@ -107,18 +119,26 @@ private:
     void startTurn();
     void endTurn();
     void answered(Awaiting what);
+    void startGame();
 
     QString m_player;
+    QString m_requested;
     QString m_host;
     bool m_registered = false;
     bool m_registrationOpen = true;
     bool m_prompted = false;
+    bool m_rollStands = false;
+    // The host announced the repair of a card: the confirmation that follows
+    // mends a card in a game under way and keeps its total.
+    bool m_repairAnnounced = false;
     qint64 m_round = 0;
     std::optional<CardTexts::CardMessage> m_lastCard;
     std::optional<Pigs> m_pigs;
     std::optional<qint64> m_roll;
-    std::optional<qint64> m_total;
+    std::optional<qint64> m_total = 0;
     Awaiting m_awaiting = Awaiting::Nothing;
     Awaiting m_awaitingBefore = Awaiting::Nothing;
     HostPresence m_hostPresence = HostPresence::Unknown;
+    bool m_linkUp = true;
+    QString m_linkDownReason;
 };

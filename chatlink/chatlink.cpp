@@ -45,28 +45,40 @@ void ChatLink::closeLink()
 
 void ChatLink::sayPublic(const QString &text)
 {
-    if (m_hold)
-        m_hold([this, text] { send(0, QString(), text); });
-    else
-        send(0, QString(), text);
+    sayPublic(Text([text] { return text; }));
 }
 
 void ChatLink::sendEsp(const QString &avatar, const QString &text)
 {
+    sendEsp(Text([avatar] { return avatar; }), Text([text] { return text; }));
+}
+
+void ChatLink::sayPublic(Text text)
+{
+    static const Text noAvatar = [] { return QString(); };
     if (m_hold)
-        m_hold([this, avatar, text] { send(2, avatar, text); });
+        m_hold([this, text = std::move(text)] { send(0, noAvatar, text); });
+    else
+        send(0, noAvatar, text);
+}
+
+void ChatLink::sendEsp(Text avatar, Text text)
+{
+    if (m_hold)
+        m_hold([this, avatar = std::move(avatar), text = std::move(text)] { send(2, avatar, text); });
     else
         send(2, avatar, text);
 }
 
-void ChatLink::send(int mode, const QString &avatar, const QString &text)
+void ChatLink::send(int mode, const Text &avatar, const Text &text)
 {
     {
         const QScopedValueRollback sending(m_sending, true);
         // Read now: the host may have moved the slider since the last send.
         if (m_wait)
             m_wait(m_delaySetting * kMsPerDelayStep);
-        communicate(mode, avatar, text);
+        // Made now: a rename may have come in while the line waited.
+        communicate(mode, avatar(), text());
     }
     if (!m_hold)
         answersMayGo();
@@ -143,6 +155,15 @@ void ChatLink::onRename(const QByteArray &oldName, const QByteArray &newName)
 {
     if (m_onRename)
         m_onRename(Cp1252::decode(oldName), Cp1252::decode(newName));
+}
+
+void ChatLink::letGoOfChatText()
+{
+    if (!m_link.keepsChatText())
+        return;
+    m_chatTextBytes = QByteArray();
+    m_chatText = QString();
+    m_textDecoded = true;
 }
 
 void ChatLink::onPrivateMessage(const QByteArray &sender, const QByteArray &text)

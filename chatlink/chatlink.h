@@ -24,6 +24,9 @@ public:
     // Takes a send that is to wait: the console decides an action's whole
     // outcome and keeps it before the room hears a word of it.
     using SendHold = std::function<void(std::function<void()> send)>;
+    // A text made as it goes out, after its lag wait: a line held by an
+    // action names a player as they are called when it is said.
+    using Text = std::function<QString()>;
     // Runs the step once the milliseconds have passed, from the event loop;
     // the program's uses a timer, a test's runs it when the test says.
     using Scheduler = std::function<void(int milliseconds, std::function<void()> step)>;
@@ -47,6 +50,9 @@ public:
     void sayPublic(const QString &text);
     // The text goes as an ESP to the avatar alone.
     void sendEsp(const QString &avatar, const QString &text);
+    // The same, with the avatar and the text made as the line goes out.
+    void sayPublic(Text text);
+    void sendEsp(Text avatar, Text text);
     // An answer to a question: an ESP in a lane of its own, which goes out a
     // lag delay later, and only when no line of the game waits, neither
     // held nor in the backend. The same answer to the same avatar waiting
@@ -87,10 +93,15 @@ public:
     // The same text as the bytes that crossed the link. Windows-1252 maps
     // every byte both ways, so these always encode chatText exactly.
     const QByteArray &chatTextBytes() const { return m_chatTextBytes; }
+    // Lets go of the last chat text when the backend keeps its own and hands
+    // it over again at the next fetch; chatText is then empty until that
+    // fetch. A backend that keeps none keeps it here.
+    void letGoOfChatText();
 
     // The name under which the host's own public lines stand in the chat
     // text, as the backend tells it now; empty when it cannot tell.
     QByteArray ownAvatar() const { return m_link.ownAvatar(); }
+    bool keepsChatText() const { return m_link.keepsChatText(); }
 
     int delaySetting() const { return m_delaySetting; }
     void setDelaySetting(int value);
@@ -98,7 +109,7 @@ public:
     bool isOpen() const { return m_open; }
 
 private:
-    void send(int mode, const QString &avatar, const QString &text);
+    void send(int mode, const Text &avatar, const Text &text);
     void communicate(int mode, const QString &avatar, const QString &text);
     void scheduleAnswer();
     void sendNextAnswer();

@@ -133,6 +133,14 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
     return ok ? Trip::Changed : Trip::Failed;
 }
 
+void ChatLogReader::doneReading()
+{
+    if (!m_chat.keepsChatText())
+        return;
+    m_lines.clear();
+    m_chat.letGoOfChatText();
+}
+
 void ChatLogReader::readChatLog()
 {
     // The old lines share the old chat text; letting go of them first means

@@ -22,6 +22,10 @@ public:
     ~ChatLogReader();
 
     void readChatLog();
+    // The press is done with the lines: where the backend keeps the chat text
+    // itself, they and the link's copy are let go of, so that the text is not
+    // held twice until the next press (see ChatLink::letGoOfChatText).
+    void doneReading();
 
     // The non-blank lines of the last fetch.
     const LineList &lines() const { return m_lines; }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+
+#include <string.h> // memrchr
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -132,4 +135,17 @@ qsizetype LineList::lineAtOffset(qsizetype offset) const
     if (offset >= it->begin + it->length)
         return -1;
     return qsizetype(it - m_lines.begin());
+}
+
+QByteArrayView LineList::lineAround(qsizetype offset) const
+{
+    const char *s = m_bytes.constData();
+    const qsizetype n = m_bytes.size();
+    const void *before = offset > 0 ? ::memrchr(s, '\r', size_t(offset)) : nullptr;
+    qsizetype begin = before ? static_cast<const char *>(before) - s + 1 : 0;
+    if (before && begin < n && s[begin] == '\n')
+        ++begin;
+    const void *after = std::memchr(s + offset, '\r', size_t(n - offset));
+    const qsizetype end = after ? static_cast<const char *>(after) - s : n;
+    return QByteArrayView(m_bytes).sliced(begin, end - begin);
 }

@@ -42,6 +42,11 @@ public:
     // byte at offset, or -1 when that byte lies in no kept line.
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype lineAtOffset(qsizetype offset) const;
+    // The line that holds the byte at offset, found from the bytes around
+    // it by the same rule, for a byte that is no CR and no LF of a line end:
+    // a look at one line instead of a search through the list, for a text
+    // found by a scan of the bytes. A blank line is not passed over here.
+    QByteArrayView lineAround(qsizetype offset) const;
 
 private:
     struct Span

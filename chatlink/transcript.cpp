@@ -4,6 +4,9 @@
 #include "roomtexts.h"
 #include "textline.h"
 
+#include <algorithm>
+#include <cstring>
+
 Transcript::Transcript(qsizetype maxLines, QObject *parent)
     : QObject(parent)
     , m_maxLines(maxLines)
@@ -27,25 +30,60 @@ const QString &Transcript::registrationTag()
     return tag;
 }
 
-bool Transcript::holdsRoundMarker(QStringView text)
+namespace {
+
+// The marker's frame in the text or in its bytes: every character of it is
+// one of the code page's, so the two find the same markers.
+template<typename View, typename Char>
+bool holdsMarker(View text, View open, View close, Char bar, Char zero, Char nine)
 {
-    constexpr QStringView open = RoomTexts::kMarkerOpen;
-    constexpr QStringView close = RoomTexts::kMarkerClose;
     // Found by its rarest character, which a single-character search finds
     // fast: a flood passes through here line by line.
-    const qsizetype inOpen = open.indexOf(u'¦');
-    for (qsizetype bar = text.indexOf(u'¦', inOpen); bar >= 0; bar = text.indexOf(u'¦', bar + 1)) {
-        const qsizetype at = bar - inOpen;
-        if (!text.sliced(at).startsWith(open))
+    const qsizetype inOpen = open.indexOf(bar);
+    for (qsizetype at = text.indexOf(bar, inOpen); at >= 0; at = text.indexOf(bar, at + 1)) {
+        const qsizetype begin = at - inOpen;
+        if (!text.sliced(begin).startsWith(open))
             continue;
-        const qsizetype digits = at + open.size();
+        const qsizetype digits = begin + open.size();
         qsizetype end = digits;
-        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        while (end < text.size() && text[end] >= zero && text[end] <= nine)
             ++end;
         if (end > digits && text.sliced(end).startsWith(close))
             return true;
     }
     return false;
+}
+
+const QByteArray &rollBytes()
+{
+    static const QByteArray tag = Cp1252::encode(RoomTexts::kRollTag);
+    return tag;
+}
+
+const QByteArray &passBytes()
+{
+    static const QByteArray tag = Cp1252::encode(RoomTexts::kPassTag);
+    return tag;
+}
+
+const QByteArray &registrationBytes()
+{
+    static const QByteArray tag = Cp1252::encode(RoomTexts::kRegistrationTag);
+    return tag;
+}
+
+} // namespace
+
+bool Transcript::holdsRoundMarker(QStringView text)
+{
+    return holdsMarker(text, RoomTexts::kMarkerOpen, RoomTexts::kMarkerClose, QChar(u'¦'), QChar(u'0'), QChar(u'9'));
+}
+
+bool Transcript::holdsRoundMarker(QByteArrayView bytes)
+{
+    static const QByteArray open = Cp1252::encode(RoomTexts::kMarkerOpen);
+    static const QByteArray close = Cp1252::encode(RoomTexts::kMarkerClose);
+    return holdsMarker(bytes, QByteArrayView(open), QByteArrayView(close), '\xA6', '0', '9');
 }
 
 QString Transcript::cleanText(QString text)
@@ -110,11 +148,35 @@ void Transcript::add(QString line)
         // Half a character would be no character at all.
         if (line.back().isHighSurrogate())
             line.chop(1);
-        // A cut line would keep the whole line's memory.
+        // A cut line the code page cannot hold is kept as it came, and
+        // would keep the whole line's memory.
         line.squeeze();
     }
-    m_linesSize += lineSize(line);
-    m_lines.push_back(line);
+    const qsizetype need = line.size() + 2;
+    if (!m_text.isDetached()) {
+        renew(need);
+    } else if (m_text.capacity() - m_text.size() < need) {
+        // What is gone is given back in place, and the buffer grows where
+        // that is not enough, in place too where the allocator can: never
+        // two buffers at once.
+        const qsizetype waste = m_front + m_keptGaps + m_hole;
+        const qsizetype live = m_text.size() - waste;
+        compact();
+        if (waste < need || waste < live / 8)
+            m_text.reserve(live + need + slack(live));
+    }
+    const qsizetype before = m_text.size();
+    Cp1252::encode(line, m_text);
+    const QByteArrayView bytes = QByteArrayView(m_text).sliced(before);
+    // Most lines are the code page's own; the others keep their text.
+    const bool exact = bytes.size() == line.size()
+        && (!std::memchr(bytes.data(), '?', size_t(bytes.size())) || Cp1252::decode(bytes) == line);
+    const Line entry{qint32(bytes.size()), qint32(line.size())};
+    m_text.append("\r\n", 2);
+    if (!exact)
+        m_inexact.emplace(m_leftCount + m_lines.size(), line);
+    m_linesSize += lineSize(entry);
+    m_lines.push_back(entry);
     trim();
     Q_EMIT lineAdded(line);
 }
@@ -138,19 +200,25 @@ void Transcript::trim()
             || (m_maxBytes > 0 && textSize() > m_maxBytes);
     };
     while (!m_lines.empty() && over()) {
-        QString line = std::move(m_lines.front());
+        const Line line = m_lines.front();
         m_lines.pop_front();
         m_linesSize -= lineSize(line);
-        keep(m_leftCount++, std::move(line));
+        const quint64 seq = m_leftCount++;
+        QString inexact;
+        if (!m_inexact.empty()) {
+            if (const auto it = m_inexact.find(seq); it != m_inexact.end()) {
+                inexact = std::move(it->second);
+                m_inexact.erase(it);
+            }
+        }
+        keep(seq, line, std::move(inexact));
     }
 }
 
-bool Transcript::isOwnMarkerLine(const QString &line) const
+bool Transcript::isOwnMarkerLine(QByteArrayView line) const
 {
-    if (!holdsRoundMarker(line))
-        return false;
     // Compared as the readers compare: in the bytes of the chat text.
-    return m_ownPrefix.isEmpty() || Cp1252::encode(line).startsWith(m_ownPrefix);
+    return holdsRoundMarker(line) && (m_ownPrefix.isEmpty() || line.startsWith(m_ownPrefix));
 }
 
 bool Transcript::isCurrentPlayer(const QByteArray &sender) const
@@ -159,68 +227,94 @@ bool Transcript::isCurrentPlayer(const QByteArray &sender) const
     return m_markerSeq != 0 && m_markerBytes.endsWith(QByteArray(1, ' ').append(sender));
 }
 
-void Transcript::keep(quint64 seq, QString line)
+// The line that leaves the recent ones stands first among them; it is either
+// kept where it stands, at the end of the kept lines, or let go.
+void Transcript::keep(quint64 seq, Line line, QString inexact)
 {
-    // Only the latest marker counts: every marker has its own round number,
-    // so an older one is never the one the turn driver looks for.
-    if (isOwnMarkerLine(line)) {
-        if (m_markerSeq != 0) {
-            const auto old = m_kept.find(m_markerSeq - 1);
-            m_keptSize -= lineSize(old->second.line);
-            m_kept.erase(old);
-        }
+    const QByteArrayView bytes = recentBytes().first(line.bytes);
+    Kept kept{line, 0, std::move(inexact), {}, false, false, false};
+    if (isOwnMarkerLine(bytes)) {
+        // Only the latest marker counts: every marker has its own round
+        // number, so an older one is never the one the turn driver looks for.
+        m_markerBytes = bytes.toByteArray();
+        kept.marker = true;
+        if (m_markerSeq != 0)
+            eraseKept(m_kept.find(m_markerSeq - 1));
         m_markerSeq = seq + 1;
-        m_markerBytes = Cp1252::encode(line);
-        m_keptSize += lineSize(line);
-        m_kept.emplace(seq, Kept{std::move(line), {}, true, false, false});
-    } else if (const auto esp = EspLine::parse(line); esp && esp->sender) {
+    } else if (const auto esp = EspBytes::parse(bytes); esp && esp->sender) {
         // A line with both tags reads as PASS wherever it stands, so the
         // whole line is kept, not the tag alone.
-        const bool choice = esp->trimmed.contains(rollTag()) || esp->trimmed.contains(passTag());
-        const bool registration = esp->trimmed.contains(registrationTag());
-        if (!choice && !registration)
+        kept.choice = esp->trimmed.contains(rollBytes()) || esp->trimmed.contains(passBytes());
+        kept.registration = esp->trimmed.contains(registrationBytes());
+        if (!kept.choice && !kept.registration) {
+            m_hole += byteSize(line);
+            closeHole();
             return;
-        QByteArray sender = Cp1252::encode(*esp->sender);
+        }
+        kept.sender = esp->sender->toByteArray();
         // The latest tagged line of a sender is the one that counts: a
         // choice is overruled by the next, a registration is one however
         // often it is sent.
-        SenderLines had = m_senders.value(sender);
-        if (choice && had.choice != 0) {
+        SenderLines had = m_senders.value(kept.sender);
+        if (kept.choice && had.choice != 0) {
             release(had.choice - 1, true);
             had.choice = 0;
         }
-        if (registration && had.registration != 0) {
+        if (kept.registration && had.registration != 0) {
             release(had.registration - 1, false);
             had.registration = 0;
         }
-        m_keptSize += lineSize(line);
-        m_kept.emplace(seq, Kept{std::move(line), sender, false, choice, registration});
-        m_senders.insert(sender, SenderLines{choice ? seq + 1 : had.choice, registration ? seq + 1 : had.registration});
-        while (m_senders.size() > kMaxKeptSenders && dropOldestSender()) {}
+        m_senders.insert(
+            kept.sender,
+            SenderLines{kept.choice ? seq + 1 : had.choice, kept.registration ? seq + 1 : had.registration});
     } else {
+        m_hole += byteSize(line);
+        closeHole();
         return;
     }
+    // Moved up to the kept lines across whatever lies between.
+    const qsizetype n = byteSize(line);
+    if (m_hole > 0) {
+        char *d = ownBuffer();
+        std::memmove(d + m_front + m_keptRegion, d + m_front + m_keptRegion + m_hole, size_t(n));
+    }
+    kept.at = m_keptRegion;
+    m_keptRegion += n;
+    m_keptSize += lineSize(line);
+    m_kept.emplace(seq, std::move(kept));
+    while (m_senders.size() > kMaxKeptSenders && dropOldestSender()) {}
     while (m_maxBytes > 0 && m_keptSize > m_maxBytes / 2 && dropOldestSender()) {}
+}
+
+void Transcript::eraseKept(std::map<quint64, Kept>::iterator it)
+{
+    const qsizetype n = byteSize(it->second.line);
+    m_keptSize -= lineSize(it->second.line);
+    if (it->second.at + n == m_keptRegion) {
+        // The last of the kept lines: what it held joins the gap after them.
+        m_keptRegion -= n;
+        m_hole += n;
+    } else {
+        m_keptGaps += n;
+    }
+    m_kept.erase(it);
+    closeHole();
 }
 
 void Transcript::release(quint64 seq, bool choice)
 {
     const auto it = m_kept.find(seq);
     (choice ? it->second.choice : it->second.registration) = false;
-    if (!it->second.choice && !it->second.registration) {
-        m_keptSize -= lineSize(it->second.line);
-        m_kept.erase(it);
-    }
+    if (!it->second.choice && !it->second.registration)
+        eraseKept(it);
 }
 
 void Transcript::dropSender(const QByteArray &sender)
 {
     const SenderLines lines = m_senders.take(sender);
     for (const quint64 seq : {lines.choice, lines.registration}) {
-        if (const auto it = m_kept.find(seq - 1); seq != 0 && it != m_kept.end()) {
-            m_keptSize -= lineSize(it->second.line);
-            m_kept.erase(it);
-        }
+        if (const auto it = m_kept.find(seq - 1); seq != 0 && it != m_kept.end())
+            eraseKept(it);
     }
 }
 
@@ -237,15 +331,106 @@ bool Transcript::dropOldestSender()
     return false;
 }
 
+QByteArrayView Transcript::recentBytes() const
+{
+    return QByteArrayView(m_text).sliced(m_front + m_keptRegion + m_hole);
+}
+
+char *Transcript::ownBuffer() const
+{
+    // Shared with a fetch that still holds it: the fetch keeps what it took.
+    if (!m_text.isDetached())
+        renew(0);
+    return m_text.data();
+}
+
+void Transcript::renew(qsizetype extra) const
+{
+    const QByteArrayView recent = recentBytes();
+    const qsizetype kept = m_keptRegion - m_keptGaps;
+    const qsizetype live = kept + recent.size();
+    QByteArray fresh;
+    fresh.reserve(live + extra + slack(live));
+    fresh.resize(kept);
+    packKept(fresh.data());
+    fresh.append(recent);
+    m_text = std::move(fresh);
+    m_front = m_hole = m_keptGaps = 0;
+    m_keptRegion = kept;
+}
+
+// Moves the text to the buffer's start with no gaps, in place.
+void Transcript::compact() const
+{
+    if (m_front == 0 && m_hole == 0 && m_keptGaps == 0)
+        return;
+    char *d = ownBuffer();
+    if (m_front == 0 && m_hole == 0 && m_keptGaps == 0)
+        return;
+    const QByteArrayView recent = recentBytes();
+    packKept(d);
+    const qsizetype kept = m_keptRegion - m_keptGaps;
+    std::memmove(d + kept, recent.data(), size_t(recent.size()));
+    m_text.resize(kept + recent.size());
+    m_front = m_hole = m_keptGaps = 0;
+    m_keptRegion = kept;
+}
+
+// The kept lines in their order, with no gaps, from to on; to is at or
+// before where they stand now, or in another buffer.
+void Transcript::packKept(char *to) const
+{
+    const char *from = m_text.constData() + m_front;
+    qsizetype at = 0;
+    for (auto &[seq, kept] : m_kept) {
+        const qsizetype n = byteSize(kept.line);
+        if (to + at != from + kept.at)
+            std::memmove(to + at, from + kept.at, size_t(n));
+        kept.at = at;
+        at += n;
+    }
+}
+
+// Closes the gaps among the kept lines once they outweigh the kept lines,
+// and the hole after them once it does, so that every move is paid for by
+// at least as many bytes that left.
+void Transcript::closeHole() const
+{
+    if (m_keptRegion == m_keptGaps) {
+        m_front += m_keptRegion + m_hole;
+        m_keptRegion = m_keptGaps = m_hole = 0;
+        return;
+    }
+    // ownBuffer may have closed them while it copied.
+    if (m_keptGaps > 0 && 2 * m_keptGaps >= m_keptRegion) {
+        char *d = ownBuffer();
+        if (m_keptGaps > 0) {
+            packKept(d + m_front);
+            m_keptRegion -= m_keptGaps;
+            m_hole += m_keptGaps;
+            m_keptGaps = 0;
+        }
+    }
+    if (m_hole > 0 && m_hole >= m_keptRegion) {
+        char *d = ownBuffer();
+        if (m_hole > 0) {
+            std::memmove(d + m_front + m_hole, d + m_front, size_t(m_keptRegion));
+            m_front += m_hole;
+            m_hole = 0;
+        }
+    }
+}
+
+QString Transcript::lineText(QByteArrayView bytes, Line line, const QString &inexact) const
+{
+    return inexact.isEmpty() ? Cp1252::decode(bytes.first(line.bytes)) : inexact;
+}
+
 QString Transcript::text() const
 {
     QString out;
     out.reserve(textSize());
-    for (const auto &[seq, kept] : m_kept) {
-        out += kept.line;
-        out += u"\r\n";
-    }
-    for (const QString &l : m_lines) {
+    for (const QString &l : lines()) {
         out += l;
         out += u"\r\n";
     }
@@ -256,24 +441,27 @@ QStringList Transcript::lines() const
 {
     QStringList out;
     out.reserve(size());
-    for (const auto &[seq, kept] : m_kept)
-        out.append(kept.line);
-    out.append(QStringList(m_lines.begin(), m_lines.end()));
+    const QByteArrayView kept = QByteArrayView(m_text).sliced(m_front);
+    for (const auto &[seq, k] : m_kept)
+        out.append(lineText(kept.sliced(k.at), k.line, k.inexact));
+    QByteArrayView recent = recentBytes();
+    quint64 seq = m_leftCount;
+    static const QString none;
+    for (const Line &l : m_lines) {
+        const auto it = m_inexact.empty() ? m_inexact.end() : m_inexact.find(seq);
+        out.append(lineText(recent, l, it == m_inexact.end() ? none : it->second));
+        recent = recent.sliced(byteSize(l));
+        ++seq;
+    }
     return out;
 }
 
 QByteArray Transcript::bytes() const
 {
-    // Line by line: a press then costs no copy of the whole text in UTF-16.
-    QByteArray out;
-    out.reserve(textSize());
-    const auto append = [&out](const QString &line) {
-        Cp1252::encode(line, out);
-        out += "\r\n";
-    };
-    for (const auto &[seq, kept] : m_kept)
-        append(kept.line);
-    for (const QString &l : m_lines)
-        append(l);
-    return out;
+    // Handed over as it stands, shared: a fetch then costs no copy, and the
+    // next line copies the text only if the fetch still holds it. What left
+    // since the last fetch is given back first, in one move, so the buffer
+    // always starts with the text and grows and shrinks in place.
+    compact();
+    return m_text;
 }

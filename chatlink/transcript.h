@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <unordered_map>
 
 // The chat text of a room as a chat client shows it, one line per event:
 //   "Name: text"            a public line (the host's own too)
@@ -87,14 +89,26 @@ public:
     static const QString &registrationTag();
     // Whether text holds a round marker: "«Rnd¦»", digits, "«¦Rnd»".
     static bool holdsRoundMarker(QStringView text);
+    static bool holdsRoundMarker(QByteArrayView bytes);
 
 Q_SIGNALS:
     void lineAdded(const QString &line);
 
 private:
+    // A line's length in the chat text's bytes, CR LF not counted, and in
+    // characters, which is what the bounds count; the two differ only for a
+    // line the code page cannot hold, whose own text is kept beside it.
+    struct Line
+    {
+        qint32 bytes = 0;
+        qint32 chars = 0;
+        bool exact() const { return bytes == chars; }
+    };
     struct Kept
     {
-        QString line;
+        Line line;
+        qsizetype at = 0;  // where it stands in the kept lines' bytes
+        QString inexact;   // the line as it came, when the code page cannot hold it
         QByteArray sender; // of an ESP, as the readers compare it
         bool marker = false;
         bool choice = false;
@@ -109,24 +123,48 @@ private:
 
     void add(QString line);
     void trim();
-    void keep(quint64 seq, QString line);
+    void keep(quint64 seq, Line line, QString inexact);
     void release(quint64 seq, bool choice);
+    void eraseKept(std::map<quint64, Kept>::iterator it);
     void dropSender(const QByteArray &sender);
     bool dropOldestSender();
-    bool isOwnMarkerLine(const QString &line) const;
+    bool isOwnMarkerLine(QByteArrayView line) const;
     bool isCurrentPlayer(const QByteArray &sender) const;
-    static qsizetype lineSize(const QString &line) { return line.size() + 2; }
+    static qsizetype lineSize(Line line) { return line.chars + 2; }
+    static qsizetype byteSize(Line line) { return line.bytes + 2; }
+
+    // The chat text is held as the bytes the link hands over, in one buffer
+    // that grows at its end and is let go of at its front, so that a fetch
+    // takes it by sharing instead of building it anew:
+    //   [gone][kept lines, with the gaps of kept lines let go][gone][recent lines]
+    // The gaps are closed once they outweigh what they lie beside, and
+    // before the text is handed over.
+    char *ownBuffer() const;
+    void renew(qsizetype extra) const;
+    void packKept(char *to) const;
+    void closeHole() const;
+    void compact() const;
+    static qsizetype slack(qsizetype live) { return std::max<qsizetype>(live / 8, 4096); }
+    QByteArrayView recentBytes() const;
+    QString lineText(QByteArrayView bytes, Line line, const QString &inexact) const;
 
     qsizetype m_maxLines;
     qsizetype m_maxBytes = kDefaultMaxBytes;
     QString m_ownName;
     QByteArray m_ownPrefix; // "Name: " in Windows-1252
 
-    std::deque<QString> m_lines;
+    mutable QByteArray m_text;
+    mutable qsizetype m_front = 0;      // bytes gone before the kept lines
+    mutable qsizetype m_keptRegion = 0; // the kept lines' bytes, their gaps included
+    mutable qsizetype m_keptGaps = 0;
+    mutable qsizetype m_hole = 0; // bytes gone between the kept and the recent lines
+
+    std::deque<Line> m_lines;
+    std::unordered_map<quint64, QString> m_inexact; // recent lines the code page cannot hold, by seq
     qsizetype m_linesSize = 0;
     quint64 m_leftCount = 0; // lines that have left m_lines: the seq of its front
 
-    std::map<quint64, Kept> m_kept; // by seq, the order they came in
+    mutable std::map<quint64, Kept> m_kept; // by seq, the order they came in
     qsizetype m_keptSize = 0;
     quint64 m_markerSeq = 0; // seq + 1 of the kept marker; 0 for none
     QByteArray m_markerBytes;

@@ -49,6 +49,11 @@ public:
     // Renames are reported through this from the next one on; a backend
     // whose members never rename ignores it.
     virtual void setRenameCallback(RenameCallback onRename) { (void)onRename; }
+    // Whether the backend holds the chat text itself and hands all of it
+    // over on every DapiGetAllText: then nobody needs to keep the last text
+    // once it has been read, and a long one is not held twice while the
+    // backend's own text moves on.
+    virtual bool keepsChatText() const { return false; }
     // Private messages to the host are reported through this as they arrive,
     // so the console hears them between the host's presses; a backend that
     // cannot tell ignores it, and its messages are read at the next press.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chatlink/chatlink.h"
 #include "gamestate.h"
 #include "plainwords.h"
 #include "roster.h"
@@ -12,7 +13,6 @@
 
 class ChatLogReader;
 class GameDisplay;
-class ChatLink;
 class RandomSource;
 
 // The game: its state, the roster and every step a press of a button takes,
@@ -135,6 +135,12 @@ public:
     // that did; none before. A restored game is told it.
     const std::optional<PlainWords::Winner> &winner() const { return m_winner; }
     void setWinner(std::optional<PlainWords::Winner> winner) { m_winner = std::move(winner); }
+    // The name of the player at this seat of the roster as it is when the
+    // line goes out, so a line held while its player renames names them as
+    // they are called then and reaches their new nick; the name now for a
+    // seat the roster has no more.
+    ChatLink::Text seatName(qsizetype seat) const;
+    ChatLink::Text currentPlayerName() const { return seatName(m_state.currentPlayer); }
 
 private:
     void renamePlayer(const QString &oldName, const QString &newName);

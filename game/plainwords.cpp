@@ -2,6 +2,7 @@
 
 #include "chatlink/cp1252.h"
 #include "chatlink/linelist.h"
+#include "gametexts.h"
 #include "roster.h"
 
 #include <QHashFunctions>
@@ -126,22 +127,8 @@ void PlainWords::rename(const QString &oldName, const QString &newName)
 
 QString PlainWords::positionName(int code)
 {
-    switch (code) {
-    case Side:
-        return QStringLiteral("Side");
-    case Back:
-        return QStringLiteral("Razorback");
-    case Trotter:
-        return QStringLiteral("Trotter");
-    case Snout:
-        return QStringLiteral("Snouter");
-    case Leaning:
-        return QStringLiteral("Leaner");
-    case OtherSide:
-        return QStringLiteral("Other Side");
-    default:
-        return QString::number(code);
-    }
+    const auto &names = GameTexts::kPositionNames;
+    return code >= 0 && code < int(std::size(names)) ? names[code].toString() : QString::number(code);
 }
 
 QString PlainWords::callLine(const QString &hostNick)

@@ -54,7 +54,7 @@ public:
     bool repliesInWords(const QString &player) const { return m_inWords.value(player, false); }
     void rename(const QString &oldName, const QString &newName);
 
-    // The names the room gives the positions.
+    // The positions' names as the card and the console show them.
     static QString positionName(int code);
 
     // The texts; hostNick empty when the backend cannot tell the host's name.

@@ -39,16 +39,17 @@ void Game::collectRegistrations()
                 m_words.noteChoice(names.constLast(), word);
         }
     }
+    m_reader.doneReading();
     m_roster.rebuild(std::move(names));
     m_window.showRoster(m_roster.plyrlist());
 
-    // A copy: a rename may come in while a send waits and change the roster.
-    const QStringList players = m_roster.plyrlist();
-    for (const QString &player : players) {
-        if (m_plainWords && m_words.repliesInWords(player))
-            m_chat.sendEsp(player, PlainWords::confirmation(player, hostNick()));
+    // Each to the seat: a rename may come in while a send waits.
+    for (qsizetype seat = 0; seat < m_roster.size(); ++seat) {
+        const ChatLink::Text name = seatName(seat);
+        if (m_plainWords && m_words.repliesInWords(m_roster.plyrlist().at(seat)))
+            m_chat.sendEsp(name, [this, name] { return PlainWords::confirmation(name(), hostNick()); });
         else
-            m_chat.sendEsp(player, GameTexts::kConfirmation % player);
+            m_chat.sendEsp(name, [name]() -> QString { return GameTexts::kConfirmation % name(); });
     }
     m_state.totalPlayers = m_roster.size();
     if (m_plainWords)

@@ -79,9 +79,14 @@ void Game::scoreThrow()
     m_throwLabel = label;
     m_throwPoints = points;
     showRoll();
-    m_chat.sayPublic(m_state.currentName % u" rolls " % label % QString::number(points) % u" Points");
-    if (!piggedOut)
-        m_chat.sayPublic(m_state.currentName % u" can save " % QString::number(m_state.rollTotal)
-                         % u" Points by Passing the pigs.");
+    const ChatLink::Text name = currentPlayerName();
+    m_chat.sayPublic([name, label, points]() -> QString {
+        return name() % u" rolls " % label % QString::number(points) % u" Points";
+    });
+    if (!piggedOut) {
+        m_chat.sayPublic([name, roll = m_state.rollTotal]() -> QString {
+            return name() % u" can save " % QString::number(roll) % u" Points by Passing the pigs.";
+        });
+    }
     sendCardAndMoveOn();
 }

@@ -8,7 +8,66 @@
 #include "gamedisplay.h"
 #include "gametexts.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cstring>
+
+#include <string.h> // memrchr
+
 namespace {
+
+// The byte of needle a chat text holds least often, as an index into it: a
+// byte outside ASCII where there is one, since chatter is mostly ASCII. The
+// searches below run a library scan for it, which passes over the text many
+// times faster than a search for the whole needle.
+qsizetype rareByteAt(QByteArrayView needle)
+{
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        if (static_cast<unsigned char>(needle[i]) >= 0x80)
+            return i;
+    }
+    return 0;
+}
+
+// Where needle next stands in text at or after from; -1 for nowhere.
+qsizetype nextIndexOf(QByteArrayView text, QByteArrayView needle, qsizetype from)
+{
+    const qsizetype k = rareByteAt(needle);
+    const char rare = needle[k];
+    const char *s = text.data();
+    for (qsizetype at = from + k; at + needle.size() - k <= text.size();) {
+        const void *hit = std::memchr(s + at, rare, size_t(text.size() - at));
+        if (!hit)
+            return -1;
+        const qsizetype p = static_cast<const char *>(hit) - s;
+        if (p + needle.size() - k > text.size())
+            return -1;
+        if (std::memcmp(s + p - k, needle.data(), size_t(needle.size())) == 0)
+            return p - k;
+        at = p + 1;
+    }
+    return -1;
+}
+
+// Where needle last begins in text before end; -1 for nowhere.
+qsizetype lastIndexOfBefore(QByteArrayView text, QByteArrayView needle, qsizetype end)
+{
+    const qsizetype k = rareByteAt(needle);
+    const unsigned char rare = static_cast<unsigned char>(needle[k]);
+    const char *s = text.data();
+    // Candidates for the rare byte lie in [k, limit).
+    for (qsizetype limit = std::min(end, text.size() - needle.size() + 1) + k; limit > k;) {
+        const void *hit = ::memrchr(s + k, rare, size_t(limit - k));
+        if (!hit)
+            return -1;
+        const qsizetype p = static_cast<const char *>(hit) - s;
+        if (std::memcmp(s + p - k, needle.data(), size_t(needle.size())) == 0)
+            return p - k;
+        limit = p;
+    }
+    return -1;
+}
 
 // The index of the marker line, 0 when there is none. The marker is looked
 // for as bytes of the chat text. With the host's own public prefix ("Name: ")
@@ -37,23 +96,25 @@ qsizetype findMarkerLine(const LineList &lines, const std::optional<QByteArray> 
     };
     const QByteArrayView text(lines.bytes());
     if (nameLeft && !hostPrefix.isEmpty()) {
-        for (qsizetype at = text.indexOf(*marker); at >= 0; at = text.indexOf(*marker, at + 1)) {
+        for (qsizetype at = nextIndexOf(text, *marker, 0); at >= 0; at = nextIndexOf(text, *marker, at + 1)) {
             if (const qsizetype line = lines.lineAtOffset(at); isMarkerLine(at, line))
                 return line;
         }
         return 0;
     }
-    // Searching the whole buffer backwards finds the last line in one pass.
-    for (qsizetype from = text.size();;) {
-        const qsizetype at = text.lastIndexOf(*marker, from);
+    // Backwards from the end, so the usual press, whose marker is among the
+    // last lines, reads only those; after a flood the transcript keeps the
+    // marker among its first lines, and the scan for the rare byte passes
+    // over the rest at the speed of memory.
+    for (qsizetype end = text.size(); end > 0;) {
+        const qsizetype at = lastIndexOfBefore(text, *marker, end);
         if (at < 0)
             return 0;
         if (const qsizetype line = lines.lineAtOffset(at); isMarkerLine(at, line))
             return line;
-        if (at == 0)
-            return 0;
-        from = at - 1;
+        end = at;
     }
+    return 0;
 }
 
 } // namespace
@@ -105,7 +166,10 @@ std::optional<Game::ChoiceHeard> Game::choiceIn(const EspBytes &esp, bool plainW
 
 void Game::readPlayerChoice()
 {
+    static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
+    static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
     m_reader.readChatLog();
+    const auto done = qScopeGuard([this] { m_reader.doneReading(); });
     const LineList &lines = m_reader.lines();
     if (m_plainWords)
         m_words.noteFetch(lines, !m_registrationClosed);
@@ -124,15 +188,68 @@ void Game::readPlayerChoice()
     const QByteArray own = m_markerSaidAs.isEmpty() ? m_chat.ownAvatar() : m_markerSaidAs;
     const QByteArray hostPrefix = own.isEmpty() ? QByteArray() : own + ": ";
     const qsizetype start = findMarkerLine(lines, Cp1252::encodeExactly(m_state.marker), hostPrefix, m_markerNameLeft);
-    for (qsizetype i = start; i < count; ++i) {
-        const auto esp = EspBytes::parse(lines.bytesAt(i));
+    auto readLine = [&](QByteArrayView line) {
+        const auto esp = EspBytes::parse(line);
         if (!esp || !esp->sender || *esp->sender != *name)
-            continue;
+            return;
         const std::optional<ChoiceHeard> heard = choiceIn(*esp, m_plainWords);
         if (!heard)
-            continue;
+            return;
         m_state.choice = heard->choice;
         if (m_plainWords)
             m_words.noteChoice(m_state.currentName, heard->inWords);
+    };
+    if (m_plainWords || start >= count) {
+        for (qsizetype i = start; i < count; ++i)
+            readLine(lines.bytesAt(i));
+        return;
+    }
+    // Without words only a line holding a tag can choose: after a flood the
+    // marker stands among the first lines, and looking at the tags alone
+    // spares a look at every line of chatter after it.
+    const QByteArrayView text(lines.bytes());
+    const qsizetype from = lines.bytesAt(start).data() - text.data();
+    // Both tags in the order they stand, each line once. They begin with
+    // the same rare byte, so one scan for it finds both.
+    const bool oneScan = rareByteAt(passTag) == 0 && rareByteAt(rollTag) == 0 && passTag[0] == rollTag[0];
+    qsizetype nextPass = -1, nextRoll = -1;
+    if (!oneScan) {
+        nextPass = nextIndexOf(text, passTag, from);
+        nextRoll = nextIndexOf(text, rollTag, from);
+    }
+    const char *s = text.data();
+    for (qsizetype at = from;;) {
+        if (oneScan) {
+            const void *hit = std::memchr(s + at, passTag[0], size_t(text.size() - at));
+            if (!hit)
+                break;
+            at = static_cast<const char *>(hit) - s;
+            const QByteArrayView rest = text.sliced(at);
+            if (!rest.startsWith(passTag) && !rest.startsWith(rollTag)) {
+                ++at;
+                continue;
+            }
+        } else {
+            if (nextPass < 0 && nextRoll < 0)
+                break;
+            if (nextRoll < 0 || (nextPass >= 0 && nextPass < nextRoll)) {
+                at = nextPass;
+                nextPass = nextIndexOf(text, passTag, at + 1);
+            } else {
+                at = nextRoll;
+                nextRoll = nextIndexOf(text, rollTag, at + 1);
+            }
+        }
+        // Read once, however many tags it holds: the next look starts at
+        // its end.
+        const QByteArrayView line = lines.lineAround(at);
+        readLine(line);
+        at = line.data() - s + line.size();
+        if (!oneScan) {
+            while (nextPass >= 0 && nextPass < at)
+                nextPass = nextIndexOf(text, passTag, nextPass + 1);
+            while (nextRoll >= 0 && nextRoll < at)
+                nextRoll = nextIndexOf(text, rollTag, nextRoll + 1);
+        }
     }
 }

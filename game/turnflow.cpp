@@ -67,14 +67,21 @@ void Game::startNextTurn()
     // A player in a chat client may not watch the room: the turn is
     // announced to them privately too.
     if (m_plainWords && m_words.repliesInWords(m_state.currentName))
-        m_chat.sendEsp(m_state.currentName, PlainWords::yourTurn(m_state.saved));
+        m_chat.sendEsp(currentPlayerName(), [text = PlainWords::yourTurn(m_state.saved)] { return text; });
 }
 
 void Game::sayRoundMarker()
 {
     m_state.roundCounter += 1;
-    const QString line = markerLine(m_state.roundCounter, m_state.currentName);
-    m_chat.sayPublic(line);
+    const qint64 round = m_state.roundCounter;
+    const QString line = markerLine(round, m_state.currentName);
+    m_chat.sayPublic([this, round, name = currentPlayerName()] {
+        const QString said = markerLine(round, name());
+        // The choice is read from the marker as the room heard it.
+        if (m_state.roundCounter == round)
+            m_state.marker = said;
+        return said;
+    });
     m_markerSaidAs = m_chat.ownAvatar();
     m_markerNameLeft = false;
     m_state.marker = line;
@@ -114,9 +121,9 @@ void Game::sendCardAndMoveOn()
 void Game::reportStep(const QString &score)
 {
     if (!m_plainWords || !m_words.repliesInWords(m_state.currentName)) {
-        m_chat.sendEsp(m_state.currentName,
-                       cardMessage(QString::number(m_state.pigOne), QString::number(m_state.pigTwo),
-                                   QString::number(int(m_state.playState)), score));
+        m_chat.sendEsp(currentPlayerName(),
+                       [text = cardMessage(QString::number(m_state.pigOne), QString::number(m_state.pigTwo),
+                                           QString::number(int(m_state.playState)), score)] { return text; });
         return;
     }
     PlainWords::Step step;
@@ -145,7 +152,7 @@ void Game::reportStep(const QString &score)
         step.total = m_state.saved;
         break;
     }
-    m_chat.sendEsp(m_state.currentName, PlainWords::stepText(step));
+    m_chat.sendEsp(currentPlayerName(), [text = PlainWords::stepText(step)] { return text; });
 }
 
 void Game::bankRoll()
@@ -159,7 +166,8 @@ void Game::bankRoll()
     m_state.lastBankTotal = total;
     showRoll();
     // The room hears the points banked; the card carries the new total.
-    m_chat.sayPublic(m_state.currentName % u" Saves " % QString::number(roll) % u" points.");
+    const ChatLink::Text name = currentPlayerName();
+    m_chat.sayPublic([name, roll]() -> QString { return name() % u" Saves " % QString::number(roll) % u" points."; });
     // A turn that belongs to no roster entry (an empty roster) banks nowhere.
     m_roster.setScore(index, total);
     const QString typed = m_state.alertAmount;
@@ -168,7 +176,8 @@ void Game::bankRoll()
         m_bankReachedAlert = typed;
         if (!m_winner)
             m_winner = PlainWords::Winner{m_state.currentName, total};
-        m_chat.sayPublic(u"ALERT: " % m_state.currentName % u" has saved the required ammount: " % typed);
+        m_chat.sayPublic(
+            [name, typed]() -> QString { return u"ALERT: " % name() % u" has saved the required ammount: " % typed; });
     }
     sendCardAndMoveOn();
 }
@@ -221,6 +230,13 @@ void Game::removePlayer(qsizetype k)
         m_state.currentPlayer = current - 1;
         startNextTurn();
     }
+}
+
+ChatLink::Text Game::seatName(qsizetype seat) const
+{
+    return [this, seat, now = m_roster.playerAt(seat).value_or(m_state.currentName)] {
+        return m_roster.playerAt(seat).value_or(now);
+    };
 }
 
 void Game::renamePlayer(const QString &oldName, const QString &newName)

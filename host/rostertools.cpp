@@ -97,8 +97,8 @@ void RosterTools::reregisterSelected()
     ChatLink &chat = m_game.chat();
     chat.sayPublic(ConsoleTexts::kFixingCard.toString());
     chat.sayPublic(GameTexts::kCallForRegistrations.toString());
-    const QString name = fixList().at(m_selected);
-    chat.sendEsp(name, GameTexts::kConfirmation % name);
+    const ChatLink::Text name = m_game.seatName(m_selected);
+    chat.sendEsp(name, [name]() -> QString { return GameTexts::kConfirmation % name(); });
     settleFix(false);
 }
 

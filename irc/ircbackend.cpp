@@ -119,6 +119,10 @@ void IrcBackend::explain(const QString &nick, const QString &why)
     const QString key = IrcText::fold(nick, m_link.caseMapping());
     if (m_explained.contains(key) || m_explained.size() >= kMaxExplained)
         return;
+    // Speaking Windows-1252, a nick it cannot hold would be written with a
+    // "?" in it: the answer would go to someone else.
+    if (m_link.settings().encoding == IrcText::Encoding::Cp1252 && !Cp1252::encodeExactly(nick))
+        return;
     m_explained.insert(key);
     m_link.sendMessage(nick, why);
 }

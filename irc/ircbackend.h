@@ -46,6 +46,7 @@ public:
     // nick logged in to the same account, and never a nick taken over from
     // a player by someone without that player's account.
     void setRenameCallback(RenameCallback onRename) override { m_onRename = std::move(onRename); }
+    bool keepsChatText() const override { return true; }
     qsizetype unwrittenLines() const override { return m_link.unwritten(); }
     void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
     {

@@ -41,6 +41,17 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
                      [tell](const QString &from, const QString &to) { tell(Change::Renamed, from, to); });
     QObject::connect(&room, &IrcConnection::memberAccountChanged, backend.get(),
                      [tell](const QString &nick, const QString &account) { tell(Change::Account, nick, account); });
+    auto lineAdded = std::make_shared<std::function<void(const QString &)>>();
+    QObject::connect(transcript.get(), &Transcript::lineAdded, backend.get(), [lineAdded](const QString &line) {
+        if (*lineAdded)
+            (*lineAdded)(line);
+    });
+    hosting.lineAdded = std::move(lineAdded);
+    hosting.lines = [kept = std::weak_ptr<Transcript>(transcript)] {
+        const std::shared_ptr<Transcript> t = kept.lock();
+        return t ? t->lines() : QStringList();
+    };
+    hosting.channel = settings->channel;
     hosting.members = std::move(members);
     hosting.linkState = std::move(state);
     hosting.link = std::move(backend);

@@ -3,6 +3,7 @@
 #include "chatlink/wadapi.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,12 @@ struct IrcHosting
     std::shared_ptr<std::function<void(MemberChange change, const QString &name, const QString &newName)>> members;
     // The room as the host names it: its channel on its server.
     QString room;
+    // The channel the link joins, as the server names it.
+    QString channel;
+    // The chat text so far, and set once the program shows the room's chat:
+    // told each line the link adds to it, as it adds it.
+    std::function<QStringList()> lines;
+    std::shared_ptr<std::function<void(const QString &line)>> lineAdded;
     // Why no link could be made, when link is null.
     QString error;
 };

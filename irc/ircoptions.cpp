@@ -55,4 +55,11 @@ QStringList names(Role role)
     return all;
 }
 
+QString secretsHelp()
+{
+    return QStringLiteral("On IRC a server password comes only from the environment variable "
+                          "HOGTUMBLE_IRC_PASSWORD, and an account's from HOGTUMBLE_IRC_SASL_PASSWORD, never from "
+                          "the command line.");
+}
+
 } // namespace IrcOptions

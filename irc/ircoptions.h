@@ -26,6 +26,9 @@ inline const QString kTlsCert = QStringLiteral("tls-cert");
 inline const QString kTlsKey = QStringLiteral("tls-key");
 inline const QString kTlsCa = QStringLiteral("tls-ca");
 inline const QString kTlsFingerprint = QStringLiteral("tls-fingerprint");
+// The one way a server password comes in.
+inline constexpr const char *kPasswordVariable = "HOGTUMBLE_IRC_PASSWORD";
+inline constexpr const char *kSaslPasswordVariable = "HOGTUMBLE_IRC_SASL_PASSWORD";
 
 // Options of both programs: --irc HOST[:PORT] --channel CHANNEL --nick NICK
 // --tls --encoding utf-8|cp1252, the account login --sasl-user NAME,
@@ -39,5 +42,7 @@ bool requested(const QCommandLineParser &parser);
 // The names of the options addTo() adds for the role, --irc first: none of
 // them does anything unless the program plays in an IRC room.
 QStringList names(Role role);
+// For --help: the secrets the options never carry, and where they come from.
+QString secretsHelp();
 
 } // namespace IrcOptions

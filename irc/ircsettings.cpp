@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -60,8 +61,22 @@ QString IrcSettings::channelName(const QString &given)
 
 QString IrcSettings::problem(Role role) const
 {
+    // Everything missing at once, so one try names all there is to add.
+    QStringList missing;
     if (host.isEmpty())
-        return QStringLiteral("the IRC server is missing (--irc HOST[:PORT])");
+        missing.append(QStringLiteral("the IRC server (--irc HOST[:PORT])"));
+    if (nick.isEmpty())
+        missing.append(QStringLiteral("the nick (--nick)"));
+    if (channel.isEmpty())
+        missing.append(QStringLiteral("the channel (--channel)"));
+    if (role == Role::Player && hostNick.isEmpty())
+        missing.append(QStringLiteral("the host's nick (--host)"));
+    if (missing.size() == 1)
+        return missing.first() % u" is missing";
+    if (missing.size() > 1) {
+        const QString last = missing.takeLast();
+        return missing.join(QStringLiteral(", ")) % u" and " % last % u" are missing";
+    }
     if (port == 0)
         return QStringLiteral("the IRC port must be 1 to 65535");
     if (QString p = nickProblem(QStringLiteral("the nick (--nick)"), nick); !p.isEmpty())

@@ -25,9 +25,9 @@ struct IrcSettings
     static constexpr quint16 kTlsPort = 6697;
     // The server password is read from here only: a command line is visible
     // to every user of the machine.
-    static constexpr const char *kPasswordVariable = "HOGTUMBLE_IRC_PASSWORD";
+    static constexpr const char *kPasswordVariable = IrcOptions::kPasswordVariable;
     // The same for the password of the services account.
-    static constexpr const char *kSaslPasswordVariable = "HOGTUMBLE_IRC_SASL_PASSWORD";
+    static constexpr const char *kSaslPasswordVariable = IrcOptions::kSaslPasswordVariable;
 
     QString host;
     quint16 port = kPlainPort;

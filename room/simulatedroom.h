@@ -31,6 +31,7 @@ public:
     void KillDDE() override;
     // The host's name as its public lines show it.
     QByteArray ownAvatar() const override;
+    bool keepsChatText() const override { return true; }
     void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
     {
         m_onPrivateMessage = std::move(onMessage);

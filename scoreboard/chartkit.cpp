@@ -45,6 +45,7 @@ public:
     void follow(const GameCourse &, std::optional<qint64>) override {}
     std::optional<QList<QPointF>> line(const QString &) const override { return std::nullopt; }
     QList<QPointF> alertRule() const override { return {}; }
+    QPointF axisEnds() const override { return {}; }
     void setTitle(const QString &) override {}
     void paintChart(QPainter &painter, const QRectF &target) override
     {
@@ -62,6 +63,7 @@ public:
         sayWhy(*this, u"How the pigs landed"_s, why);
     }
     void showBars(const QList<qreal> &, const QList<qreal> &, qreal) override {}
+    QList<qreal> countTicks() const override { return {}; }
 };
 
 } // namespace

@@ -26,6 +26,8 @@ public:
     // a line of their own) and the rule's two ends.
     virtual std::optional<QList<QPointF>> line(const QString &player) const = 0;
     virtual QList<QPointF> alertRule() const = 0;
+    // Where the axes end: the last turn and the highest total they show.
+    virtual QPointF axisEnds() const = 0;
     virtual void setTitle(const QString &title) = 0;
     // The chart alone, without the frame around it, scaled into target.
     virtual void paintChart(QPainter &painter, const QRectF &target) = 0;
@@ -38,7 +40,10 @@ class DiceBars : public QWidget
 public:
     using QWidget::QWidget;
 
+    // top is the highest count; the axis ends above it, at a whole tick.
     virtual void showBars(const QList<qreal> &landed, const QList<qreal> &expected, qreal top) = 0;
+    // The counts the axis marks, for whoever checks it.
+    virtual QList<qreal> countTicks() const = 0;
 };
 
 // What draws the charts. Qt Charts is a large library, and the console's

@@ -66,6 +66,13 @@ CourseChart::CourseChart(QWidget *parent)
     m_y->setLabelFormat(u"%d"_s);
     m_y->setTickType(QValueAxis::TicksDynamic);
     m_y->setTickAnchor(0);
+    // The axes have their ticks before the first line comes: an axis given
+    // its first ticks later is not laid out again until its range moves,
+    // and would stand with its title in the corner and no ticks.
+    m_x->setRange(0, 1);
+    m_x->setTickInterval(1);
+    m_y->setRange(0, 10);
+    m_y->setTickInterval(2);
     c->addAxis(m_x, Qt::AlignBottom);
     c->addAxis(m_y, Qt::AlignLeft);
     m_alert = new QLineSeries;
@@ -77,7 +84,8 @@ CourseChart::CourseChart(QWidget *parent)
     c->addSeries(m_alert);
     m_alert->attachAxis(m_x);
     m_alert->attachAxis(m_y);
-    setMinimumSize(360, 240);
+    // Small enough to leave a small screen's scoreboard the standings.
+    setMinimumSize(300, 100);
     // The lines change at every bank; a scene index would be rebuilt each time.
     m_view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
 }
@@ -92,6 +100,11 @@ std::optional<QList<QPointF>> CourseChart::line(const QString &player) const
 QList<QPointF> CourseChart::alertRule() const
 {
     return m_alert->points();
+}
+
+QPointF CourseChart::axisEnds() const
+{
+    return {m_x->max(), m_y->max()};
 }
 
 void CourseChart::setTitle(const QString &title)

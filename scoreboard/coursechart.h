@@ -17,6 +17,7 @@ public:
     void follow(const GameCourse &course, std::optional<qint64> alertAmount) override;
     std::optional<QList<QPointF>> line(const QString &player) const override;
     QList<QPointF> alertRule() const override;
+    QPointF axisEnds() const override;
     void setTitle(const QString &title) override;
     void paintChart(QPainter &painter, const QRectF &target) override;
 

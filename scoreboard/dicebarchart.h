@@ -12,6 +12,7 @@ public:
     explicit DiceBarChart(const QStringList &positions, QWidget *parent = nullptr);
 
     void showBars(const QList<qreal> &landed, const QList<qreal> &expected, qreal top) override;
+    QList<qreal> countTicks() const override;
 
 private:
     QBarSet *m_landed = nullptr;

@@ -40,8 +40,9 @@ FairDicePanel::FairDicePanel(QWidget *parent)
     for (int code : kShownOrder)
         positions.append(PlainWords::positionName(code));
     m_bars = ChartKit::diceBars(positions);
-    m_bars->setMinimumHeight(220);
-    layout->addWidget(m_bars, 3);
+    // Wide enough for every position's name under its bars.
+    m_bars->setMinimumSize(6 * (fontMetrics().horizontalAdvance(u"Other Side"_s) + 16), 200);
+    layout->addWidget(m_bars, 1);
 
     m_table = new QTableWidget(6, 5);
     m_table->setObjectName(u"diceTable"_s);
@@ -57,7 +58,13 @@ FairDicePanel::FairDicePanel(QWidget *parent)
         }
         m_table->item(row, 0)->setText(PlainWords::positionName(kShownOrder[std::size_t(row)]));
     }
-    layout->addWidget(m_table, 2);
+    // Every position's row, whole.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setFixedHeight(2 * m_table->frameWidth() + m_table->horizontalHeader()->sizeHint().height()
+                            + 6 * m_table->verticalHeader()->defaultSectionSize());
+    layout->addWidget(m_table);
 
     m_verdict = new QLabel;
     m_verdict->setObjectName(u"diceVerdict"_s);
@@ -106,7 +113,8 @@ const FairDicePanel::Landings &FairDicePanel::shownLandings() const
 
 void FairDicePanel::setNote(const QString &text)
 {
-    m_note->setText(text);
+    m_allGamesNote = text;
+    refresh();
 }
 
 void FairDicePanel::refresh()
@@ -134,6 +142,10 @@ void FairDicePanel::refresh()
         m_table->item(row, 3)->setText(QString::number(100.0 * chances[code], 'f', 2) + u" %"_s);
         m_table->item(row, 4)->setText(QString::number(expected, 'f', 1));
     }
-    m_bars->showBars(landedBars, expectedBars, top * 1.15);
+    m_bars->showBars(landedBars, expectedBars, top);
     m_verdict->setText(m_result.words);
+    m_note->setText(scope() == Scope::AllGames ? m_allGamesNote
+                                               : u"This game: the pigs thrown since registration closed, in "_s
+                            + (odds() == GameState::Odds::Easy ? u"the easy odds"_s : u"the normal odds"_s)
+                            + u". Each pig counts once; the chances are worked out from the throws themselves."_s);
 }

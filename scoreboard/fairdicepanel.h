@@ -32,8 +32,10 @@ public:
     // What is shown now.
     const Landings &shownLandings() const;
     const FairnessTest::Result &result() const { return m_result; }
-    // The note under the verdict: where the counts come from.
+    // The note under the verdict when all games are shown: where their
+    // counts come from. This game's has a note of its own.
     void setNote(const QString &text);
+    DiceBars *bars() const { return m_bars; }
 
     // Position codes in the order the console shows the pigs.
     static const std::array<int, 6> kShownOrder;
@@ -47,6 +49,7 @@ private:
     QTableWidget *m_table = nullptr;
     QLabel *m_verdict = nullptr;
     QLabel *m_note = nullptr;
+    QString m_allGamesNote;
     std::array<std::array<Landings, 2>, 2> m_landings{}; // by scope, then normal / easy
     FairnessTest::Result m_result;
 };

@@ -83,6 +83,28 @@ QString oneIn(double p)
     return u"1 time in "_s + QString::number(qint64(std::llround(n)));
 }
 
+// The rarest positions are counted together until each group expects five
+// landings at least, as the test needs; a group left short joins the one
+// before it.
+QList<QList<int>> groupsFor(qint64 pigs, const std::vector<int> &rarestFirst, const FairnessTest::Chances &chances)
+{
+    QList<QList<int>> groups;
+    QList<int> open;
+    double openChance = 0.0;
+    for (int k : rarestFirst) {
+        open.append(k);
+        openChance += chances[std::size_t(k)];
+        if (double(pigs) * openChance >= kMinExpected) {
+            groups.append(open);
+            open.clear();
+            openChance = 0.0;
+        }
+    }
+    if (!open.isEmpty() && !groups.isEmpty())
+        groups.last().append(open);
+    return groups;
+}
+
 } // namespace
 
 double FairnessTest::upperTail(double x, int degrees)
@@ -96,9 +118,6 @@ FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &ch
 {
     Result r;
     r.pigs = std::accumulate(landed.begin(), landed.end(), qint64(0));
-    // The rarest positions are counted together until each group expects
-    // five landings at least, as the test needs; a group left short joins
-    // the one before it.
     std::vector<int> order;
     for (int k = 0; k < int(chances.size()); ++k) {
         if (chances[std::size_t(k)] > 0.0)
@@ -106,24 +125,19 @@ FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &ch
     }
     std::stable_sort(order.begin(), order.end(),
                      [&chances](int a, int b) { return chances[std::size_t(a)] < chances[std::size_t(b)]; });
-    QList<QList<int>> groups;
-    QList<int> open;
-    double openChance = 0.0;
-    for (int k : order) {
-        open.append(k);
-        openChance += chances[std::size_t(k)];
-        if (double(r.pigs) * openChance >= kMinExpected) {
-            groups.append(open);
-            open.clear();
-            openChance = 0.0;
+    const QList<QList<int>> groups = groupsFor(r.pigs, order, chances);
+    // The fewest pigs that make two groups: the test says how many it needs
+    // as it will really count them. It never needs more than the likeliest
+    // position against all the others would.
+    const double likeliest = order.empty() ? 0.0 : chances[std::size_t(order.back())];
+    const qint64 bound = qint64(std::ceil(kMinExpected / std::max(1e-12, std::min(likeliest, 1.0 - likeliest))));
+    r.pigsNeeded = bound;
+    for (qint64 n = 1; n < bound; ++n) {
+        if (groupsFor(n, order, chances).size() >= 2) {
+            r.pigsNeeded = n;
+            break;
         }
     }
-    if (!open.isEmpty() && !groups.isEmpty())
-        groups.last().append(open);
-    // Two groups at the least: the likeliest position against the others.
-    const double likeliest = order.empty() ? 0.0 : chances[std::size_t(order.back())];
-    const double rest = 1.0 - likeliest;
-    r.pigsNeeded = qint64(std::ceil(kMinExpected / std::max(1e-12, std::min(likeliest, rest))));
     if (groups.size() < 2) {
         r.verdict = Verdict::TooFew;
         r.words = u"Too few throws to judge yet: "_s + QString::number(r.pigs)
@@ -155,7 +169,7 @@ FairnessTest::Result FairnessTest::judge(const Counts &landed, const Chances &ch
     r.degrees = int(groups.size()) - 1;
     r.pValue = upperTail(r.chiSquare, r.degrees);
     QString figures = u"(chi-square "_s + QString::number(r.chiSquare, 'f', 2) + u", "_s + QString::number(r.degrees)
-        + u" degrees of freedom, "_s + pText(r.pValue);
+        + (r.degrees == 1 ? u" degree of freedom, "_s : u" degrees of freedom, "_s) + pText(r.pValue);
     if (!together.isEmpty())
         figures += u"; "_s + together.join(u", "_s) + u" counted together"_s;
     figures += u")"_s;

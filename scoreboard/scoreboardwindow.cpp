@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeZone>
@@ -30,8 +31,18 @@ namespace {
 
 const QStringList kStandingsHeader = {u"Place"_s,    u"Player"_s,    u"Total"_s, u"Turns"_s,
                                       u"Pig Outs"_s, u"Best turn"_s, u"Note"_s};
+// The widest a standings' cell is expected to be: a long nick, a three-digit
+// total, the note of the player to play who was prompted a while ago.
+const QStringList kStandingsSamples = {
+    u"12"_s, u"▶ Hogtumbler_W"_s, u"1000"_s, u"100"_s, u"100"_s, u"100"_s, u"to play, roll 100, prompted 59 s ago"_s};
 
-QTableWidget *makeTable(const QString &name, const QStringList &header)
+// Rows a screen of 800 × 600 still shows whole in the standings.
+constexpr int kStandingsRows = 12;
+
+// A table that shows every column whole: each as wide as its widest text
+// (samples gives the widest a column is expected to hold, by column), the
+// last taking what is left, and as wide as they need together.
+QTableWidget *makeTable(const QString &name, const QStringList &header, const QStringList &samples = {})
 {
     auto *table = new QTableWidget(0, int(header.size()));
     table->setObjectName(name);
@@ -40,8 +51,37 @@ QTableWidget *makeTable(const QString &name, const QStringList &header)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView *columns = table->horizontalHeader();
+    columns->setStretchLastSection(true);
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setWordWrap(false);
+    // Rows no taller than the text needs, so a dozen fit a small screen.
+    const QFontMetrics text = table->fontMetrics();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(text.height() + 6);
+    const QFontMetrics bold = [&] {
+        QFont f = table->font();
+        f.setBold(true);
+        return QFontMetrics(f);
+    }();
+    const int padding = 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table) + 8;
+    int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int column = 0; column < int(header.size()); ++column) {
+        int widest = columns->fontMetrics().horizontalAdvance(header[column]);
+        if (column < samples.size())
+            widest = std::max(widest, bold.horizontalAdvance(samples[column]));
+        width += widest + padding;
+    }
+    table->setMinimumWidth(width);
     return table;
+}
+
+// The height that shows rows whole, with the header.
+int heightFor(const QTableWidget *table, int rows)
+{
+    return 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height()
+        + rows * table->verticalHeader()->defaultSectionSize();
 }
 
 // Sets the cell's text, making the cell when it is not there yet.
@@ -126,11 +166,18 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
         refreshDice();
         refreshChart();
     });
-    resize(720, 640);
+    // As large as the standings need, and the chart its share.
+    resize(minimumSizeHint().expandedTo(QSize(720, 0)) + QSize(0, 160));
     refreshGame();
 }
 
 ScoreboardWindow::~ScoreboardWindow() = default;
+
+void ScoreboardWindow::setJoinHint(const QString &text)
+{
+    m_joinHint->setText(text);
+    m_joinHint->setVisible(!text.isEmpty());
+}
 
 GameRecords &ScoreboardWindow::records()
 {
@@ -143,6 +190,7 @@ QWidget *ScoreboardWindow::makeGameTab()
 {
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(4, 4, 4, 4);
     m_banner = new QLabel;
     m_banner->setObjectName(u"winnerBanner"_s);
     m_banner->setAlignment(Qt::AlignCenter);
@@ -162,19 +210,24 @@ QWidget *ScoreboardWindow::makeGameTab()
     m_statusBox->setFixedHeight(m_status->fontMetrics().lineSpacing() * 2 + 4);
     m_statusBox->installEventFilter(this);
     layout->addWidget(m_statusBox);
+    m_joinHint = new QLabel;
+    m_joinHint->setObjectName(u"joinHint"_s);
+    m_joinHint->setWordWrap(true);
+    // The host copies the line to pass it on.
+    m_joinHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_joinHint->hide();
+    layout->addWidget(m_joinHint);
 
-    auto *split = new QSplitter(Qt::Vertical);
-    m_standings = makeTable(u"standings"_s, kStandingsHeader);
-    split->addWidget(m_standings);
+    // Every player of a full game and every column shown whole; the chart
+    // takes what is left.
+    m_standings = makeTable(u"standings"_s, kStandingsHeader, kStandingsSamples);
+    m_standings->setFixedHeight(heightFor(m_standings, kStandingsRows));
+    layout->addWidget(m_standings);
     m_chartPlace = new QStackedWidget;
     auto *waiting = new QLabel(u"The chart of the game's course starts with the first turn."_s);
     waiting->setAlignment(Qt::AlignCenter);
     m_chartPlace->addWidget(waiting);
-    split->addWidget(m_chartPlace);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
-    split->setSizes({200, 400});
-    layout->addWidget(split, 1);
+    layout->addWidget(m_chartPlace, 1);
 
     auto *buttons = new QHBoxLayout;
     m_exportPng = new QPushButton(u"Export PNG…"_s);
@@ -340,6 +393,8 @@ void ScoreboardWindow::refreshGame()
             notes.append(u"skipped twice — remove?"_s);
         const QString note = notes.join(u"; "_s);
         setCell(m_standings, r, 6, note);
+        // A note longer than the column still reads whole under the pointer.
+        m_standings->item(r, 6)->setToolTip(note);
         setBold(m_standings, r, s.current);
     }
 }
@@ -428,12 +483,20 @@ void ScoreboardWindow::loadHistory()
     m_historyMessage->setWordWrap(true);
     layout->addWidget(m_historyMessage);
     auto *split = new QSplitter(Qt::Vertical);
-    m_games = makeTable(u"historyGames"_s, {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s});
+    m_games = makeTable(u"historyGames"_s, {u"Started"_s, u"Ended"_s, u"Players"_s, u"Rounds"_s, u"Winner"_s},
+                        {u"2026-12-24 20:00"_s, u"2026-12-24 23:59"_s, u"12"_s, u"1000"_s, u"Hogtumbler_Wide"_s});
     split->addWidget(m_games);
-    auto *past = new QSplitter(Qt::Horizontal);
-    m_pastStandings = makeTable(u"pastStandings"_s, kStandingsHeader);
+    // One above the other, so every column of the standings shows whole
+    // beside nothing that would squeeze it.
+    auto *past = new QSplitter(Qt::Vertical);
+    m_pastStandings =
+        makeTable(u"pastStandings"_s, kStandingsHeader, QStringList(kStandingsSamples.mid(0, 6)) << u"removed"_s);
     m_historyChart = ChartKit::courseView();
     m_historyChart->setObjectName(u"historyChart"_s);
+    // Room for three parts on a small screen: each can be made small.
+    for (QTableWidget *table : {m_games, m_pastStandings})
+        table->setMinimumHeight(heightFor(table, 2));
+    m_historyChart->setMinimumHeight(100);
     past->addWidget(m_pastStandings);
     past->addWidget(m_historyChart);
     split->addWidget(past);
@@ -519,7 +582,8 @@ void ScoreboardWindow::loadStatistics()
     layout->addWidget(m_statisticsMessage);
     m_statistics = makeTable(
         u"statistics"_s,
-        {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s, u"Average bank"_s, u"Pig Outs"_s, u"Best turn"_s});
+        {u"Player"_s, u"Games"_s, u"Wins"_s, u"Points banked"_s, u"Average bank"_s, u"Pig Outs"_s, u"Best turn"_s},
+        {u"Hogtumbler_Wide"_s, u"1000"_s, u"1000"_s, u"100000"_s, u"100.0"_s, u"1000"_s, u"100"_s});
     layout->addWidget(m_statistics, 1);
     auto *reload = new QPushButton(u"Reload"_s);
     layout->addWidget(reload, 0, Qt::AlignLeft);

@@ -42,6 +42,9 @@ public:
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setConfirmer(Confirmer confirm) { m_confirm = std::move(confirm); }
     QString gamesFile() const { return m_gamesFile; }
+    // How players join this room, shown under the status line; none when
+    // empty.
+    void setJoinHint(const QString &text);
 
     // What the export buttons write, once they know where.
     bool exportPng(const QString &path);
@@ -99,6 +102,7 @@ private:
     QTableWidget *m_standings = nullptr;
     QWidget *m_statusBox = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_joinHint = nullptr;
     QStackedWidget *m_chartPlace = nullptr;
     CourseView *m_chart = nullptr;
     QPushButton *m_exportPng = nullptr;

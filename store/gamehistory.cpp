@@ -1,6 +1,5 @@
 #include "gamehistory.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,45 +16,72 @@ std::optional<double> GameHistory::PlayerRow::averageBank() const
 
 std::optional<QList<GameHistory::GameRow>> GameHistory::latestGames(const QSqlDatabase &db, int limit, QString *error)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT id, started_at, ended_at, rounds, winner FROM games ORDER BY id DESC LIMIT ?"_s);
-    q.addBindValue(limit < 0 ? -1 : limit);
-    if (!q.exec()) {
-        *error = q.lastError().databaseText();
-        return std::nullopt;
-    }
     QList<GameRow> rows;
-    QHash<qint64, qsizetype> index;
-    while (q.next()) {
-        GameRow row;
-        row.id = q.value(0).toLongLong();
-        row.started = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
-        if (!q.value(2).isNull())
-            row.ended = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), Qt::UTC);
-        row.rounds = q.value(3).toLongLong();
-        row.winner = q.value(4).toString();
-        index.insert(row.id, rows.size());
-        rows.append(row);
-    }
-    if (rows.isEmpty())
-        return rows;
+    if (!forEachGame(
+            db, limit, [&rows](const GameRow &row) { rows.append(row); }, error))
+        return std::nullopt;
+    return rows;
+}
+
+bool GameHistory::forEachGame(const QSqlDatabase &db, int limit, const std::function<void(const GameRow &)> &visit,
+                              QString *error)
+{
+    auto failed = [error](const QSqlQuery &q) {
+        *error = q.lastError().databaseText();
+        return false;
+    };
     // The ids only grow, so the latest games are all those from the oldest
     // one listed on.
-    q.prepare(u"SELECT game_id, name, score, removed FROM game_players WHERE game_id >= ?"
-              " ORDER BY game_id, score DESC, name"_s);
-    q.addBindValue(rows.constLast().id);
-    if (!q.exec()) {
-        *error = q.lastError().databaseText();
-        return std::nullopt;
+    qint64 oldest = 0;
+    if (limit >= 0) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(u"SELECT MIN(id) FROM (SELECT id FROM games ORDER BY id DESC LIMIT ?)"_s);
+        q.addBindValue(limit);
+        if (!q.exec())
+            return failed(q);
+        if (!q.next() || q.value(0).isNull())
+            return true;
+        oldest = q.value(0).toLongLong();
     }
-    while (q.next()) {
-        const auto at = index.constFind(q.value(0).toLongLong());
-        if (at == index.cend())
-            continue;
-        rows[*at].scores.append({q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toInt() != 0});
+    QSqlQuery games(db), players(db);
+    games.setForwardOnly(true);
+    players.setForwardOnly(true);
+    games.prepare(u"SELECT id, started_at, ended_at, rounds, winner FROM games WHERE id >= ? ORDER BY id DESC"_s);
+    games.addBindValue(oldest);
+    if (!games.exec())
+        return failed(games);
+    // Both walk the games from the newest back, so each game's players are
+    // met right where the game is, and none is held longer than its game.
+    players.prepare(u"SELECT game_id, name, score, removed FROM game_players WHERE game_id >= ?"
+                    " ORDER BY game_id DESC, score DESC, name"_s);
+    players.addBindValue(oldest);
+    if (!players.exec())
+        return failed(players);
+    bool player = players.next();
+    while (games.next()) {
+        GameRow row;
+        row.id = games.value(0).toLongLong();
+        row.started = QDateTime::fromMSecsSinceEpoch(games.value(1).toLongLong(), Qt::UTC);
+        if (!games.value(2).isNull())
+            row.ended = QDateTime::fromMSecsSinceEpoch(games.value(2).toLongLong(), Qt::UTC);
+        row.rounds = games.value(3).toLongLong();
+        row.winner = games.value(4).toString();
+        // Players of a game that is not listed (none should be) are passed.
+        while (player && players.value(0).toLongLong() > row.id)
+            player = players.next();
+        while (player && players.value(0).toLongLong() == row.id) {
+            row.scores.append(
+                {players.value(1).toString(), players.value(2).toLongLong(), players.value(3).toInt() != 0});
+            player = players.next();
+        }
+        visit(row);
     }
-    return rows;
+    if (games.lastError().isValid())
+        return failed(games);
+    if (players.lastError().isValid())
+        return failed(players);
+    return true;
 }
 
 std::optional<QList<GameHistory::PlayerRow>> GameHistory::players(const QSqlDatabase &db, QString *error)

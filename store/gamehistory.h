@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QSqlDatabase;
@@ -46,6 +47,11 @@ public:
 
     // The latest games, newest first; limit < 0 reads them all.
     static std::optional<QList<GameRow>> latestGames(const QSqlDatabase &db, int limit, QString *error);
+    // The same one game at a time, each handed to visit as soon as it is
+    // read, so a report of every game holds one game, not all of them. False
+    // when the read fails, after the games read before the fault.
+    static bool forEachGame(const QSqlDatabase &db, int limit, const std::function<void(const GameRow &)> &visit,
+                            QString *error);
     // One row per player over every game kept: most wins first, then most
     // points banked, then by name.
     static std::optional<QList<PlayerRow>> players(const QSqlDatabase &db, QString *error);

@@ -23,14 +23,21 @@ QString cannotRead(const QString &file, const QString &why)
     return u"cannot read the games file "_s % file % u": "_s % why;
 }
 
-// What a failed read means to the host: of the journal's faults, a reader
-// meets only these two.
-QString describe(const QSqlError &error, const QString &file)
+const QString kOtherFile = u"name another file with --data FILE"_s;
+
+// What a failed read means to the host, and what to do about it: of the
+// journal's faults, a reader meets only these two by name. The database's
+// own words mean nothing to a host.
+QString describe(const QSqlError &error, const QString &file, bool opening)
 {
     const SqliteJournal::Fault fault = SqliteJournal::classify(error);
-    if (fault == SqliteJournal::Fault::Damaged || fault == SqliteJournal::Fault::Locked)
-        return SqliteJournal::faultText(fault, file, QString());
-    return cannotRead(file, error.databaseText());
+    if (fault == SqliteJournal::Fault::Damaged)
+        return SqliteJournal::faultText(fault, file, QString()) % u"; "_s % kOtherFile;
+    if (fault == SqliteJournal::Fault::Locked)
+        return SqliteJournal::faultText(fault, file, QString()) % u"; try again once it has finished"_s;
+    if (opening)
+        return cannotRead(file, u"it cannot be opened; check that you may read it and its folder, or "_s % kOtherFile);
+    return cannotRead(file, u"reading it failed; try again, or "_s % kOtherFile);
 }
 
 // CSV keeps its header for the program that reads it; the person at the
@@ -50,10 +57,32 @@ int printEmpty(ReportCommand::Report report, ReportCommand::Format format, QText
 }
 
 int print(ReportCommand::Report report, ReportCommand::Format format, const QSqlDatabase &db, const QString &file,
-          QTextStream &out, QTextStream &err, const QTimeZone &zone)
+          QTextStream &out, QTextStream &err, const QTimeZone &zone, const QString &prefix)
 {
     const bool csv = format == ReportCommand::Format::Csv;
     QString why;
+    if (csv && report == ReportCommand::Report::History) {
+        // Every game, each printed as it is read.
+        bool any = false;
+        const bool read = GameHistory::forEachGame(
+            db, -1,
+            [&](const GameHistory::GameRow &row) {
+                if (!any)
+                    out << ReportPrinter::historyCsvHeader();
+                any = true;
+                out << ReportPrinter::historyCsvLine(row, zone);
+            },
+            &why);
+        if (!read) {
+            out.flush();
+            err << cannotRead(file, why) << Qt::endl;
+            return 1;
+        }
+        if (!any)
+            return printEmpty(report, format, out, err, zone);
+        out.flush();
+        return 0;
+    }
     std::optional<QString> text;
     bool empty = false;
     if (report == ReportCommand::Report::History) {
@@ -66,7 +95,10 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
         text = csv ? ReportPrinter::playersCsv(*rows) : ReportPrinter::playersTable(*rows);
     }
     if (!text) {
-        err << cannotRead(file, why) << Qt::endl;
+        // A query that fails on a file that opened: the database's words
+        // are kept out of the host's sight.
+        Q_UNUSED(why);
+        err << prefix << cannotRead(file, u"reading it failed; try again, or "_s % kOtherFile) << Qt::endl;
         return 1;
     }
     if (empty)
@@ -79,37 +111,39 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
 } // namespace
 
 int ReportCommand::run(Report report, Format format, const QString &path, QTextStream &out, QTextStream &err,
-                       const QTimeZone &zone)
+                       const QTimeZone &zone, const QString &prefix)
 {
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     GamesFileReader reader(path, "hogstore-report"_L1);
     QString problem;
     switch (reader.open()) {
     case GamesFileReader::State::Ready:
-        return print(report, format, reader.database(), file, out, err, zone);
+        return print(report, format, reader.database(), file, out, err, zone, prefix);
     case GamesFileReader::State::Missing:
         // Nothing played yet keeps no file where the program keeps its own;
         // a file named on the command line that is not there is a mistake.
         if (JournalOpener::isDefaultLocation(path))
             return printEmpty(report, format, out, err, zone);
-        problem = u"the games file "_s % file % u" does not exist"_s;
+        problem = u"the games file "_s % file % u" does not exist; "_s % kOtherFile;
         break;
     case GamesFileReader::State::NoGames:
         return printEmpty(report, format, out, err, zone);
     case GamesFileReader::State::Folder:
-        problem = cannotRead(file, u"it is a folder"_s);
+        problem = cannotRead(file, u"it is a folder; "_s % kOtherFile);
         break;
     case GamesFileReader::State::CannotOpen:
+        problem = describe(reader.error(), file, true);
+        break;
     case GamesFileReader::State::ReadFailed:
-        problem = describe(reader.error(), file);
+        problem = describe(reader.error(), file, false);
         break;
     case GamesFileReader::State::Foreign:
-        problem = SqliteJournal::faultText(SqliteJournal::Fault::Foreign, file, QString());
+        problem = SqliteJournal::faultText(SqliteJournal::Fault::Foreign, file, QString()) % u"; "_s % kOtherFile;
         break;
     case GamesFileReader::State::Newer:
-        problem = SqliteJournal::newerText(file, reader.version());
+        problem = SqliteJournal::newerText(file, reader.version()) % u"; read it with that version"_s;
         break;
     }
-    err << problem << Qt::endl;
+    err << prefix << problem << Qt::endl;
     return 1;
 }

@@ -19,7 +19,8 @@ public:
     static constexpr int kHistoryGames = 20;
 
     // The exit code for the program: 0 when the report (or "no games yet")
-    // was printed, 1 when the file is missing or could not be read.
+    // was printed, 1 when the file is missing or could not be read. A line
+    // that says why begins with prefix (the program's name).
     static int run(Report report, Format format, const QString &path, QTextStream &out, QTextStream &err,
-                   const QTimeZone &zone = QTimeZone::systemTimeZone());
+                   const QTimeZone &zone = QTimeZone::systemTimeZone(), const QString &prefix = QString());
 };

@@ -22,5 +22,5 @@ int main(int argc, char **argv)
             << Qt::endl;
         return 2;
     }
-    return options.runReport(out, err);
+    return options.runReport(out, err, QStringLiteral("hogstore-report: "));
 }

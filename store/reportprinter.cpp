@@ -38,18 +38,19 @@ QString table(const QStringList &header, const QList<QStringList> &rows, const Q
     return out;
 }
 
+QString csvLine(const QStringList &cells)
+{
+    QStringList fields;
+    for (const QString &cell : cells)
+        fields.append(ReportPrinter::csvField(cell));
+    return fields.join(u',') + u"\r\n"_s;
+}
+
 QString csv(const QStringList &header, const QList<QStringList> &rows)
 {
-    QString out;
-    auto line = [&](const QStringList &cells) {
-        QStringList fields;
-        for (const QString &cell : cells)
-            fields.append(ReportPrinter::csvField(cell));
-        out += fields.join(u',') + u"\r\n"_s;
-    };
-    line(header);
+    QString out = csvLine(header);
     for (const QStringList &row : rows)
-        line(row);
+        out += csvLine(row);
     return out;
 }
 
@@ -118,12 +119,21 @@ QString ReportPrinter::historyTable(const QList<GameHistory::GameRow> &rows, con
 
 QString ReportPrinter::historyCsv(const QList<GameHistory::GameRow> &rows, const QTimeZone &zone)
 {
-    QList<QStringList> cells;
-    for (const GameHistory::GameRow &row : rows) {
-        cells.append({isoTime(row.started, zone), isoTime(row.ended, zone), QString::number(row.scores.size()),
-                      QString::number(row.rounds), row.winner, scoresText(row.scores)});
-    }
-    return csv(kHistoryHeader, cells);
+    QString out = historyCsvHeader();
+    for (const GameHistory::GameRow &row : rows)
+        out += historyCsvLine(row, zone);
+    return out;
+}
+
+QString ReportPrinter::historyCsvHeader()
+{
+    return csvLine(kHistoryHeader);
+}
+
+QString ReportPrinter::historyCsvLine(const GameHistory::GameRow &row, const QTimeZone &zone)
+{
+    return csvLine({isoTime(row.started, zone), isoTime(row.ended, zone), QString::number(row.scores.size()),
+                    QString::number(row.rounds), row.winner, scoresText(row.scores)});
 }
 
 QString ReportPrinter::playersTable(const QList<GameHistory::PlayerRow> &rows)

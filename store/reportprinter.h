@@ -15,6 +15,10 @@ class ReportPrinter
 public:
     static QString historyTable(const QList<GameHistory::GameRow> &rows, const QTimeZone &zone);
     static QString historyCsv(const QList<GameHistory::GameRow> &rows, const QTimeZone &zone);
+    // The same a line at a time, for a report that prints each game as it is
+    // read: the header, then one line per game.
+    static QString historyCsvHeader();
+    static QString historyCsvLine(const GameHistory::GameRow &row, const QTimeZone &zone);
     static QString playersTable(const QList<GameHistory::PlayerRow> &rows);
     static QString playersCsv(const QList<GameHistory::PlayerRow> &rows);
 

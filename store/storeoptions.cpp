@@ -112,11 +112,12 @@ bool StoreOptions::namesFilesExactly(int argc, const char *const *argv, QString 
     return true;
 }
 
-int StoreOptions::runReport(QTextStream &out, QTextStream &err) const
+int StoreOptions::runReport(QTextStream &out, QTextStream &err, const QString &prefix) const
 {
     if (!backupTo.isEmpty())
         return BackupCommand::run(path, backupTo, err);
-    return ReportCommand::run(report.value_or(ReportCommand::Report::History), format, path, out, err);
+    return ReportCommand::run(report.value_or(ReportCommand::Report::History), format, path, out, err,
+                              QTimeZone::systemTimeZone(), prefix);
 }
 
 std::optional<JournalGame> StoreOptions::settleOpenGame(GameJournal &journal,

@@ -37,8 +37,8 @@ public:
     // Whether the options ask for a report or a backup: no console then.
     bool windowless() const { return report.has_value() || !backupTo.isEmpty(); }
     // Prints the report or writes the backup asked for; the program's exit
-    // code.
-    int runReport(QTextStream &out, QTextStream &err) const;
+    // code. A line that says why a report cannot be made begins with prefix.
+    int runReport(QTextStream &out, QTextStream &err, const QString &prefix = QString()) const;
 
     // Before the window shows: a game a previous run left open is resumed
     // or ended as the options say, or as ask() answers (true: resume) when

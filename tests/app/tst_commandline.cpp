@@ -2,11 +2,14 @@
 // without a display.
 #include "app/backends.h"
 #include "app/hostprogram.h"
+#include "connect/joinhint.h"
 
 #include "hogversion.h"
 #include "support/scratchhome.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -29,6 +32,12 @@ private Q_SLOTS:
     void refusesEveryUsageErrorAlike();
     void takesWhatItUses_data();
     void takesWhatItUses();
+    void joinHint_data();
+    void joinHint();
+    void saysThereIsNoDisplay_data();
+    void saysThereIsNoDisplay();
+    void reportErrorsSayWhatToDo_data();
+    void reportErrorsSayWhatToDo();
 
 private:
     ScratchHome m_home;
@@ -50,6 +59,9 @@ void TestCommandLine::answersWithoutADisplay_data()
     const QString version = QString::fromLatin1(kHogVersion);
     const QStringList consoleHelp{"Usage: " + console + " [options]",
                                   "The host console of Hogtumble, a pig-dice game for a chat room.",
+                                  "On IRC a server password comes only from the environment variable "
+                                  "HOGTUMBLE_IRC_PASSWORD, and an account's from HOGTUMBLE_IRC_SASL_PASSWORD, never "
+                                  "from the command line.",
                                   "",
                                   "Options:",
                                   "  --backend <name>",
@@ -58,6 +70,9 @@ void TestCommandLine::answersWithoutADisplay_data()
                                   "  --plain-words"};
     const QStringList cardHelp{"Usage: " + card + " [options]",
                                "The Hogtumble player card for an IRC room.",
+                               "On IRC a server password comes only from the environment variable "
+                               "HOGTUMBLE_IRC_PASSWORD, and an account's from HOGTUMBLE_IRC_SASL_PASSWORD, never "
+                               "from the command line.",
                                "",
                                "Options:",
                                "  --irc <HOST[:PORT]>",
@@ -170,6 +185,13 @@ void TestCommandLine::refusesEveryUsageErrorAlike_data()
                                   << false;
     row("--history with --resume") << QStringList{"--history", "--resume"} << "--history and --stats do not open a game"
                                    << false;
+    row("--no-chat in the room") << QStringList{"--no-chat"}
+                                 << "--no-chat keeps an IRC room's chat window closed and does nothing here "
+                                    "(host on IRC with --irc HOST[:PORT])"
+                                 << false;
+    row("--connect with the room given") << QStringList{"--connect"}
+            + irc << "--connect asks for the room and --irc names it already: give only one of them"
+                                         << false;
     row("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
                               << "unknown backend \"dde\" (known: room, irc, none)" << false;
     row("--turn-timeout of no number") << QStringList{"--turn-timeout", "soon"}
@@ -215,7 +237,9 @@ void TestCommandLine::refusesEveryUsageErrorAlike_data()
     };
     cardRow("an unknown option") << QStringList{"--bogus"} << "--bogus is no option" << true;
     cardRow("a value missing") << QStringList{"--irc"} << "missing value after '--irc'" << true;
-    cardRow("nothing") << QStringList{} << noRoom << false;
+    // With nothing at all on the command line the card asks for the room in
+    // a dialog instead (tests/connect); any option makes it a command line.
+    cardRow("an option, no room") << QStringList{"--encoding", "utf-8"} << noRoom << false;
     cardRow("all but the server") << room << noRoom << false;
     cardRow("a stray word") << QStringList{"--irc", "127.0.0.1"} + room + QStringList{"seven"}
                             << "\"seven\" is no option; every setting is given as one, such as --nick Amy" << false;
@@ -225,8 +249,9 @@ void TestCommandLine::refusesEveryUsageErrorAlike_data()
                                  << false;
     cardRow("no host nick") << QStringList{"--irc", "127.0.0.1", "--channel", "pigs", "--nick", "amy"}
                             << "the host's nick (--host) is missing" << false;
-    cardRow("no nick") << QStringList{"--irc", "127.0.0.1", "--channel", "pigs"} << "the nick (--nick) is missing"
-                       << false;
+    // Everything missing is named at once.
+    cardRow("no nick") << QStringList{"--irc", "127.0.0.1", "--channel", "pigs"}
+                       << "the nick (--nick) and the host's nick (--host) are missing" << false;
     cardRow("nick IRC refuses") << QStringList{"--irc",  "127.0.0.1", "--channel", "pigs",
                                                "--nick", "1amy",      "--host",    "hoster"}
                                 << "the nick (--nick) \"1amy\" is no IRC nick (letters, digits and -[]\\`_^{|} only, "
@@ -284,6 +309,125 @@ void TestCommandLine::takesWhatItUses()
     QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
     const Backends::Choice backend = Backends::makeBackend(parser, HOG_IRC_MODULE_DIR);
     QVERIFY2(backend.link, qPrintable(backend.error));
+}
+
+void TestCommandLine::joinHint_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("hint");
+
+    const QString card = "Players join with: hogtumble-card --irc ";
+    QTest::newRow("a plain room") << QStringList{"--irc", "irc.example.net:6667", "--channel", "pigs", "--nick",
+                                                 "Hoster"}
+                                  << card + "irc.example.net:6667 --channel pigs --nick YOURNICK --host Hoster";
+    // The card adds the "#" as the console does; left out, no shell reads a comment.
+    QTest::newRow("TLS, Windows-1252, a channel with its sign, a nick with brackets")
+        << QStringList{"--irc",     "irc.example.net", "--tls",  "--encoding", "CP1252",
+                       "--channel", "#pigs",           "--nick", "Pig[1]"}
+        << card + "irc.example.net --tls --encoding cp1252 --channel pigs --nick YOURNICK --host 'Pig[1]'";
+    QTest::newRow("a channel of another kind") << QStringList{"--irc", "h", "--channel", "&game", "--nick", "Ho"}
+                                               << card + "h --channel '&game' --nick YOURNICK --host Ho";
+    QTest::newRow("plain words") << QStringList{"--irc", "h", "--channel", "pigs", "--nick", "Ho", "--plain-words"}
+                                 << card
+            + "h --channel pigs --nick YOURNICK --host Ho\n"
+              "or from any chat client, by private message to Ho: register to join, "
+              "then roll or pass on your turn (help lists the words)";
+    QTest::newRow("the simulated room") << QStringList{"--seed", "7"} << QString();
+}
+
+void TestCommandLine::joinHint()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, hint);
+    QCommandLineParser parser;
+    HostProgram::addOptions(parser);
+    Backends::addOptions(parser);
+    QVERIFY(parser.parse(QStringList{"hogtumble"} + args));
+    QCOMPARE(JoinHint::fromOptions(parser, HostProgram::plainWordsRequested(parser)), hint);
+}
+
+void TestCommandLine::saysThereIsNoDisplay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("variables"); // NAME=VALUE set on top of no display at all
+    QTest::addColumn<QString>("why");           // what follows "no display: "
+
+    const QString console = QStringLiteral(HOG_PROGRAM);
+    const QString card = QStringLiteral(HOG_CARD_PROGRAM);
+    const QStringList irc{"--irc", "127.0.0.1:1", "--channel", "pigs", "--nick", "Amy"};
+    const QString none = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    QTest::newRow("hogtumble") << console << QStringList{} << QStringList{} << none;
+    QTest::newRow("hogtumble on IRC") << console << irc << QStringList{} << none;
+    QTest::newRow("hogtumble-card") << card << QStringList{} << QStringList{} << none;
+    QTest::newRow("hogtumble-card on IRC") << card << irc + QStringList{"--host", "Hoster"} << QStringList{} << none;
+    // A display no server answers on, as after the desktop has gone.
+    QTest::newRow("a display nobody serves") << console << QStringList{} << QStringList{"DISPLAY=:8765"}
+                                             << "no X server answers on the display :8765 that DISPLAY names";
+    QTest::newRow("X asked for by name") << card << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"}
+                                         << "the platform xcb cannot start: DISPLAY is not set";
+    QTest::newRow("-platform wayland") << console << QStringList{"-platform", "wayland"} << QStringList{}
+                                       << "the platform wayland cannot start: WAYLAND_DISPLAY is not set";
+}
+
+void TestCommandLine::saysThereIsNoDisplay()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, variables);
+    QFETCH(QString, why);
+
+    QProcessEnvironment env = m_home.environment(ScratchHome::Display::None);
+    for (const QString &variable : variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    const ScratchHome::Run outcome = m_home.run(program, args, env, kWaitMs);
+    QVERIFY2(outcome.finished, qPrintable(outcome.report()));
+    QCOMPARE(outcome.status, QProcess::NormalExit);
+    QVERIFY2(outcome.exitCode == 1, qPrintable(outcome.report()));
+    const QString err = QString::fromLocal8Bit(outcome.err);
+    // One line, in the program's name.
+    QCOMPARE(err.count(u'\n'), 1);
+    const QString name = QFileInfo(program).fileName();
+    QVERIFY2(err.startsWith(name % u": no display: " % why % u"; start it in a desktop session"), qPrintable(err));
+    QCOMPARE(outcome.out, QByteArray());
+}
+
+void TestCommandLine::reportErrorsSayWhatToDo_data()
+{
+    QTest::addColumn<QString>("file"); // "folder" or the bytes the file holds
+    QTest::addColumn<QString>("said"); // after "hogtumble: " and before the file's name
+
+    QTest::newRow("a folder") << "folder"
+                              << "cannot read the games file ";
+    QTest::newRow("not a games file") << QString(512, u'x') << "the games file ";
+}
+
+void TestCommandLine::reportErrorsSayWhatToDo()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+
+    const QString path = m_home.filePath(QStringLiteral("season.sqlite"));
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    if (file == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file.toLatin1());
+    }
+    for (const char *report : {"--history", "--stats"}) {
+        const ScratchHome::Run outcome =
+            m_home.run(QStringLiteral(HOG_PROGRAM), {QString::fromLatin1(report), "--data", path},
+                       m_home.environment(ScratchHome::Display::None), kWaitMs);
+        QVERIFY2(outcome.finished && outcome.exitCode == 1, qPrintable(outcome.report()));
+        const QString err = QString::fromLocal8Bit(outcome.err);
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY2(err.startsWith(u"hogtumble: " % said % QDir::toNativeSeparators(path)), qPrintable(err));
+        // What the host can do about it, in the host's words.
+        QVERIFY2(err.contains(u"name another file with --data FILE"), qPrintable(err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

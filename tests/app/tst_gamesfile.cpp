@@ -435,7 +435,9 @@ void TestGamesFile::reportOfAMissingFileIsAnError()
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(QString::fromLocal8Bit(run.err), "the games file " + path + " does not exist\n");
+    // In the program's name, with what the host can do about it.
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             "hogtumble: the games file " + path + " does not exist; name another file with --data FILE\n");
     QVERIFY(!QFileInfo::exists(m_home->filePath("typo")));
 }
 

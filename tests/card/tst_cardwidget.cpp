@@ -7,6 +7,7 @@
 #include "game/gametexts.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void showsRegistration();
     void tellsWhenTheHostIsAway_data();
     void tellsWhenTheHostIsAway();
+    void tellsTheTruth_data();
+    void tellsTheTruth();
 };
 
 void TestCardWidget::buttonsSendTheTags_data()
@@ -173,20 +176,22 @@ void TestCardWidget::showsTheTurn_data()
 
     const QString m = QStringLiteral("M");
     const QString o = QStringLiteral("O");
-    QTest::newRow("before any card") << QStringList{} << u"-"_qs << u"-"_qs << u"-"_qs << u"-"_qs << u"-"_qs;
-    QTest::newRow("the turn begins") << QStringList{m} << u"-"_qs << u"-"_qs << u"0"_qs << u"-"_qs << u"-"_qs;
+    // Before the first bank the total is 0.
+    QTest::newRow("before any card") << QStringList{} << u"-"_qs << u"-"_qs << u"-"_qs << u"0"_qs << u"-"_qs;
+    QTest::newRow("the turn begins") << QStringList{m} << u"-"_qs << u"-"_qs << u"0"_qs << u"0"_qs << u"-"_qs;
     QTest::newRow("rolled") << QStringList{m, card(2, 3, 2, u"15"_qs)} << u"Trotter"_qs << u"Snout"_qs << u"15"_qs
-                            << u"-"_qs << u"rolled"_qs;
+                            << u"0"_qs << u"rolled"_qs;
     // An earlier throw must not show through.
     QTest::newRow("rolled again") << QStringList{m, card(1, 1, 2, u"20"_qs), m, card(4, 0, 2, u"35"_qs)}
-                                  << u"Leaning"_qs << u"Side"_qs << u"35"_qs << u"-"_qs << u"rolled"_qs;
+                                  << u"Leaning"_qs << u"Side"_qs << u"35"_qs << u"0"_qs << u"rolled"_qs;
     QTest::newRow("no choice yet") << QStringList{m, card(4, 4, 3, u"40"_qs)} << u"-"_qs << u"-"_qs << u"0"_qs
                                    << u"40"_qs << u"no choice yet"_qs;
     QTest::newRow("no score sent") << QStringList{m, card(3, 2, 3, QString())} << u"-"_qs << u"-"_qs << u"0"_qs
                                    << u"-"_qs << u"no choice yet"_qs;
     QTest::newRow("passed") << QStringList{m, card(0, 1, 2, u"10"_qs), card(0, 1, 0, u"55"_qs)} << u"Side"_qs
                             << u"Back"_qs << u"0"_qs << u"55"_qs << u"passed"_qs;
-    QTest::newRow("pigged out") << QStringList{m, card(0, 0, 3, u"20"_qs), m, card(5, 0, 1, u"60"_qs)}
+    // The Pig Out's card carries the player's own total.
+    QTest::newRow("pigged out") << QStringList{m, card(0, 0, 3, u"10"_qs), m, card(5, 0, 1, u"20"_qs)}
                                 << u"Other Side"_qs << u"Side"_qs << u"0"_qs << u"20"_qs << u"pigged out"_qs;
     QTest::newRow("someone else's turn") << QStringList{m, card(2, 3, 2, u"15"_qs), card(2, 3, 0, u"15"_qs), o}
                                          << u"-"_qs << u"-"_qs << u"-"_qs << u"15"_qs << u"passed"_qs;
@@ -263,7 +268,7 @@ void TestCardWidget::waitsForTheHostAfterAPress_data()
     QTest::addColumn<QString>("answered");
 
     QTest::newRow("ROLL") << u"roll"_qs << u"ROLL sent — waiting for the host"_qs << card(2, 3, 2, u"15"_qs)
-                          << u"Round 1: choose ROLL or PASS"_qs;
+                          << u"Round 1: your ROLL stands: the host rolls again at each step until you PASS"_qs;
     QTest::newRow("PASS") << u"pass"_qs << u"PASS sent — waiting for the host"_qs << card(2, 3, 0, u"15"_qs)
                           << u"Waiting for your turn"_qs;
 }
@@ -335,6 +340,132 @@ void TestCardWidget::tellsWhenTheHostIsAway()
     QVERIFY(w.rollButton()->isEnabled());
     c.setHostPresence(PlayerCard::HostPresence::Unknown);
     QVERIFY(w.rollButton()->isEnabled());
+}
+
+// Steps fed to a card: "M" a marker for the player, "O" for another, "R" the
+// call for registrations, "C" the player's confirmation, "X" registration
+// closed, "F" the notice of a card's repair, "down:WHY", "up", "nick:NAME"
+// (the room gave the player another name), "roll" and "pass" clicks; any
+// other text is a card message from the host.
+void TestCardWidget::tellsTheTruth_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("roll");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("buttons"); // which of Register, ROLL, PASS are enabled: "RLP", "-" for none
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("note");
+
+    const QString heading = u"Player card: Truffle"_qs;
+    const QString myTurn = u"Round 1: choose ROLL or PASS"_qs;
+    const QString stands = u"Round 2: your ROLL stands: the host rolls again at each step until you PASS"_qs;
+    const QString waiting = u"Waiting for your turn"_qs;
+    const QString rolled = card(2, 3, 2, u"15"_qs);
+    const QStringList firstGame{u"R"_qs,    u"C"_qs, u"X"_qs, u"M"_qs,
+                                u"roll"_qs, rolled,  u"M"_qs, card(1, 1, 0, u"35"_qs)};
+
+    QTest::newRow("a new card") << QStringList{} << waiting << u"-"_qs << u"0"_qs << u"R"_qs << heading << QString();
+    QTest::newRow("asked") << QStringList{u"M"_qs} << myTurn << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
+    QTest::newRow("ROLL sent") << QStringList{u"M"_qs, u"roll"_qs} << u"ROLL sent — waiting for the host"_qs << u"0"_qs
+                               << u"0"_qs << u"RLP"_qs << heading << QString();
+    QTest::newRow("the ROLL stands") << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs} << stands << u"15"_qs
+                                     << u"0"_qs << u"RP"_qs << heading << QString();
+    QTest::newRow("the ROLL stands, PASS sent")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"pass"_qs} << u"PASS sent — waiting for the host"_qs
+        << u"15"_qs << u"0"_qs << u"RP"_qs << heading << QString();
+    QTest::newRow("asked again without a choice: nothing stands")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(2, 3, 3, u"0"_qs), u"M"_qs}
+        << u"Round 3: choose ROLL or PASS"_qs << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
+    QTest::newRow("the next turn asks afresh")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(1, 1, 0, u"35"_qs), u"O"_qs, u"M"_qs}
+        << u"Round 4: choose ROLL or PASS"_qs << u"0"_qs << u"35"_qs << u"RLP"_qs << heading << QString();
+    QTest::newRow("a Pig Out shows the own total")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(5, 0, 1, u"40"_qs)} << waiting << u"0"_qs << u"40"_qs
+        << u"R"_qs << heading << QString();
+    QTest::newRow("the link is down") << QStringList{u"M"_qs, u"down:the server closed the connection"_qs}
+                                      << u"The link is down: ROLL and PASS wait until it is back"_qs << u"0"_qs
+                                      << u"0"_qs << u"-"_qs << heading << QString();
+    QTest::newRow("not connected yet") << QStringList{u"down:"_qs}
+                                       << u"Not in the room yet: ROLL and PASS wait for the link"_qs << u"-"_qs
+                                       << u"0"_qs << u"-"_qs << heading << QString();
+    QTest::newRow("the link is back") << QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs} << myTurn << u"0"_qs << u"0"_qs
+                                      << u"RLP"_qs << heading << QString();
+    QTest::newRow("the nick was taken")
+        << QStringList{u"nick:Truffle_"_qs} << waiting << u"-"_qs << u"0"_qs << u"R"_qs
+        << u"Player card: Truffle_ (Truffle was taken)"_qs
+        << u"The nick Truffle was taken, so the room knows you as Truffle_: the host registers and prompts you under "
+           u"that name."_qs;
+    // A second game starts from 0, whatever the first left on the card.
+    QTest::newRow("the next game's registration") << firstGame + QStringList{u"O"_qs, u"R"_qs, u"C"_qs} << waiting
+                                                  << u"0"_qs << u"0"_qs << u"R"_qs << heading << QString();
+    QTest::newRow("the next game's close") << firstGame + QStringList{u"R"_qs, u"X"_qs} << waiting << u"0"_qs << u"0"_qs
+                                           << u"-"_qs << heading << QString();
+    // The host mends a card in a game under way: the total stands.
+    QTest::newRow("a repaired card") << firstGame + QStringList{u"F"_qs, u"R"_qs, u"C"_qs} << waiting << u"0"_qs
+                                     << u"35"_qs << u"R"_qs << heading << QString();
+}
+
+void TestCardWidget::tellsTheTruth()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, prompt);
+    QFETCH(QString, roll);
+    QFETCH(QString, total);
+    QFETCH(QString, buttons);
+    QFETCH(QString, heading);
+    QFETCH(QString, note);
+
+    PlayerCard c(kPlayer, kHost);
+    CardWidget w(c);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    qint64 round = 0;
+    for (const QString &step : steps) {
+        if (step == u"M")
+            c.hearPublic(kHost, Game::markerLine(++round, c.player()));
+        else if (step == u"O")
+            c.hearPublic(kHost, Game::markerLine(++round, QStringLiteral("Bacon")));
+        else if (step == u"R")
+            c.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
+        else if (step == u"C")
+            c.hearEsp(kHost, GameTexts::kConfirmation % c.player());
+        else if (step == u"X")
+            c.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString());
+        else if (step == u"F")
+            c.hearPublic(kHost, GameTexts::kFixingCard.toString());
+        else if (step.startsWith(u"down:"))
+            c.setLink(false, step.sliced(5));
+        else if (step == u"up")
+            c.setLink(true);
+        else if (step.startsWith(u"nick:"))
+            c.setPlayer(step.sliced(5));
+        else if (step == u"roll")
+            QTest::mouseClick(w.rollButton(), Qt::LeftButton);
+        else if (step == u"pass")
+            QTest::mouseClick(w.passButton(), Qt::LeftButton);
+        else
+            c.hearEsp(kHost, step);
+    }
+    QCOMPARE(labelText(w, "prompt"), prompt);
+    QCOMPARE(labelText(w, "runningRoll"), roll);
+    QCOMPARE(labelText(w, "total"), total);
+    QString enabled;
+    if (w.registerButton()->isEnabled())
+        enabled += u'R';
+    if (w.rollButton()->isEnabled())
+        enabled += u'L';
+    if (w.passButton()->isEnabled())
+        enabled += u'P';
+    QCOMPARE(enabled.isEmpty() ? u"-"_qs : enabled, buttons);
+    // A button held back says why.
+    for (QPushButton *b : {w.registerButton(), w.rollButton(), w.passButton()})
+        QCOMPARE(b->toolTip().isEmpty(), b->isEnabled());
+    const auto *box = w.findChild<QGroupBox *>();
+    QVERIFY(box);
+    QCOMPARE(box->title(), heading);
+    QCOMPARE(labelText(w, "note"), note);
+    QCOMPARE(w.findChild<QLabel *>(u"note"_qs)->isVisible(), !note.isEmpty());
 }
 
 QTEST_MAIN(TestCardWidget)

@@ -161,10 +161,13 @@ void TestCardWindow::playsThroughTheHost()
     const Throw throws[] = {{Back, Back, "Back", "Back", "20"}, {Snout, Side, "Snout", "Side", "30"}};
     qsizetype rolls = 0;
     for (const Throw &t : throws) {
-        QTest::mouseClick(c.button("roll"), Qt::LeftButton);
+        // One ROLL: it stands, and each step of the host's rolls again.
+        if (rolls == 0) {
+            QTest::mouseClick(c.button("roll"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), 1, kWaitMs);
+            QCOMPARE(c.text("prompt"), u"ROLL sent — waiting for the host"_qs);
+        }
         ++rolls;
-        QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), rolls, kWaitMs);
-        QCOMPARE(c.text("prompt"), u"ROLL sent — waiting for the host"_qs);
         h.random.appendEasyThrow(t.one, t.two);
         h.game.playStep();
         QCOMPARE(h.game.state().currentName, u"amy"_qs);
@@ -173,12 +176,16 @@ void TestCardWindow::playsThroughTheHost()
         QTRY_COMPARE_WITH_TIMEOUT(c.text("runningRoll"), QString::fromLatin1(t.score), kWaitMs);
         QCOMPARE(c.text("pigOne"), QString::fromLatin1(t.pigOne));
         QCOMPARE(c.text("pigTwo"), QString::fromLatin1(t.pigTwo));
-        // The next marker asks for the next choice.
-        QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"Round " % QString::number(rolls + 1) % u": choose ROLL or PASS",
+        // The next marker asks for the next step; the ROLL stands.
+        QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"),
+                                  u"Round " % QString::number(rolls + 1)
+                                      % u": your ROLL stands: the host rolls again at each step until you PASS",
                                   kWaitMs);
-        QVERIFY(c.enabled("roll"));
+        QVERIFY(!c.enabled("roll"));
+        QVERIFY(c.enabled("pass"));
         QVERIFY(sameSize());
     }
+    QCOMPARE(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), 1);
 
     QTest::mouseClick(c.button("pass"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kPassTag), 1, kWaitMs);
@@ -281,6 +288,8 @@ void TestCardWindow::pressTheLinkCannotTakeIsNotAwaited()
     s.queueLimit = 0;
     Card c(s);
     c.card.hearPublic(kHostNick, Game::markerLine(1, u"amy"_qs));
+    // The card takes the link for up; the link refuses the press all the same.
+    c.card.setLink(true);
     c.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(c.window.get()));
     QTest::mouseClick(c.button("roll"), Qt::LeftButton);

@@ -248,11 +248,13 @@ void TestPlayerCard::followsTheTurn_data()
     auto other = [](qint64 round) { return hostSays(markerFor(QStringLiteral("Bacon"), round)); };
     const std::optional<Pigs> none;
     const std::optional<qint64> unknown;
+    // Before the first bank the total is 0.
+    const std::optional<qint64> zero = 0;
 
     QTest::newRow("marker for the player")
-        << QList<Line>{mine} << Heard::Prompt << true << qint64(3) << none << std::optional<qint64>(0) << unknown;
+        << QList<Line>{mine} << Heard::Prompt << true << qint64(3) << none << std::optional<qint64>(0) << zero;
     QTest::newRow("rolled: asked again") << QList<Line>{mine, rolled} << Heard::CardMessage << true << qint64(3)
-                                         << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << unknown;
+                                         << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << zero;
     // The pigs of that card are whoever threw last in the game.
     QTest::newRow("no choice: asked again")
         << QList<Line>{mine, hostEsps(card(0, 4, 3, QStringLiteral("40")))} << Heard::CardMessage << true << qint64(3)
@@ -264,27 +266,31 @@ void TestPlayerCard::followsTheTurn_data()
         << QList<Line>{mine, hostEsps(card(4, 1, 0, QStringLiteral("30")))} << Heard::CardMessage << false << qint64(3)
         << none << std::optional<qint64>(0) << std::optional<qint64>(30);
     QTest::newRow("pigged out") << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0")))} << Heard::CardMessage
-                                << false << qint64(3) << std::optional(Pigs{0, 5}) << std::optional<qint64>(0)
-                                << unknown;
-    // That card's score is the latest pass in the game, not this player's.
+                                << false << qint64(3) << std::optional(Pigs{0, 5}) << std::optional<qint64>(0) << zero;
+    // That card's score is the player's own total, which the Pig Out left
+    // as it was, not what the card last knew.
     QTest::newRow("pigged out keeps the total")
-        << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("40"))), mine, rolled,
-                       hostEsps(card(5, 0, 1, QStringLiteral("70")))}
+        << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("30"))), mine, rolled,
+                       hostEsps(card(5, 0, 1, QStringLiteral("40")))}
         << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{5, 0}) << std::optional<qint64>(0)
         << std::optional<qint64>(40);
-    QTest::newRow("skipped: marker for the next player") << QList<Line>{mine, rolled, other(4)} << Heard::OtherPrompt
-                                                         << false << qint64(3) << none << unknown << unknown;
+    QTest::newRow("pigged out without a score")
+        << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("30"))), mine, rolled,
+                       hostEsps(card(5, 0, 1, QString()))}
+        << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{5, 0}) << std::optional<qint64>(0) << unknown;
+    QTest::newRow("skipped: marker for the next player")
+        << QList<Line>{mine, rolled, other(4)} << Heard::OtherPrompt << false << qint64(3) << none << unknown << zero;
     QTest::newRow("pigged out, then the next player's turn")
         << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0"))), other(4)} << Heard::OtherPrompt << false
-        << qint64(3) << none << unknown << unknown;
+        << qint64(3) << none << unknown << zero;
     QTest::newRow("marker for the name in other case")
         << QList<Line>{hostSays(markerFor(QStringLiteral("truffle"), 2))} << Heard::OtherPrompt << false << qint64(0)
-        << none << unknown << unknown;
+        << none << unknown << zero;
     QTest::newRow("marker with a blank after the name")
         << QList<Line>{hostSays(markerFor(kPlayer % u" ", 2))} << Heard::OtherPrompt << false << qint64(0) << none
-        << unknown << unknown;
+        << unknown << zero;
     QTest::newRow("marker of an empty roster") << QList<Line>{hostSays(markerFor(QString(), 2))} << Heard::OtherPrompt
-                                               << false << qint64(0) << none << unknown << unknown;
+                                               << false << qint64(0) << none << unknown << zero;
     QTest::newRow("next turn") << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("55"))), other(4),
                                               hostSays(markerFor(kPlayer, 9))}
                                << Heard::Prompt << true << qint64(9) << none << std::optional<qint64>(0)
@@ -295,7 +301,7 @@ void TestPlayerCard::followsTheTurn_data()
         << Heard::Prompt << true << qint64(4) << none << std::optional<qint64>(0) << std::optional<qint64>(15);
     QTest::newRow("a foreign marker does not end the turn")
         << QList<Line>{mine, rolled, Line{false, QStringLiteral("Bacon"), markerFor(QStringLiteral("Bacon"), 4)}}
-        << Heard::Nothing << true << qint64(3) << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << unknown;
+        << Heard::Nothing << true << qint64(3) << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << zero;
 }
 
 void TestPlayerCard::followsTheTurn()

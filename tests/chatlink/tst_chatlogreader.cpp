@@ -97,6 +97,8 @@ private Q_SLOTS:
     void espLine_data();
     void espLine();
     void lineAtOffset();
+    void doneReadingLetsGoWhereTheBackendKeepsTheText_data();
+    void doneReadingLetsGoWhereTheBackendKeepsTheText();
 };
 
 void TestChatLogReader::splitting_data()
@@ -349,6 +351,53 @@ void TestChatLogReader::lineAtOffset()
     QCOMPARE(l.lineAtOffset(5), -1); // the dropped blank line
     QCOMPARE(l.lineAtOffset(8), 1);
     QCOMPARE(l.lineAtOffset(10), -1);
+
+    // The line around a byte of a kept line is that line, whatever the line
+    // ends around it (CR LF, a lone CR, a lone LF that stays in its line).
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += QByteArray(1 + i % 7, char('a' + i % 26)) + (i % 5 == 0 ? "\r\n   \r" : i % 3 ? "\r\n" : "\n\r");
+    l.assign(text);
+    for (qsizetype offset = 0; offset < text.size(); ++offset) {
+        if (const qsizetype line = l.lineAtOffset(offset); line >= 0)
+            QCOMPARE(l.lineAround(offset), l.bytesAt(line));
+    }
+}
+
+void TestChatLogReader::doneReadingLetsGoWhereTheBackendKeepsTheText_data()
+{
+    QTest::addColumn<bool>("backendKeeps");
+    QTest::newRow("backend keeps the text") << true;
+    QTest::newRow("backend keeps none") << false;
+}
+
+// Once a press is done, a text the backend keeps itself is held by nobody
+// else; a backend that keeps none has it kept by the link for the next
+// fetch that brings nothing.
+void TestChatLogReader::doneReadingLetsGoWhereTheBackendKeepsTheText()
+{
+    QFETCH(bool, backendKeeps);
+    struct Keeping : RecordingWadapi
+    {
+        bool keeps = false;
+        bool keepsChatText() const override { return keeps; }
+    };
+    QTemporaryDir dir;
+    Keeping wadapi;
+    wadapi.keeps = backendKeeps;
+    ChatLink chat(wadapi, {});
+    ChatLogReader reader(chat, dir.filePath(u"temp.tmp"_qs));
+    chat.openLink();
+    const QByteArray text = QByteArrayLiteral("a: hello\r\nb: hi\r\n");
+    wadapi.setChatText(text);
+    reader.readChatLog();
+    QCOMPARE(reader.lines().size(), 2);
+    reader.doneReading();
+    QCOMPARE(reader.lines().size(), backendKeeps ? 0 : 2);
+    QCOMPARE(chat.chatTextBytes(), backendKeeps ? QByteArray() : text);
+    // The next fetch reads the whole text either way.
+    reader.readChatLog();
+    QCOMPARE(reader.lines().toStringList(), (QStringList{u"a: hello"_qs, u"b: hi"_qs}));
 }
 
 QTEST_APPLESS_MAIN(TestChatLogReader)

@@ -1,5 +1,6 @@
 #include "chatlink/transcript.h"
 
+#include "chatlink/cp1252.h"
 #include "game/game.h"
 #include "game/gametexts.h"
 #include "support/testworld.h"
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void onlyTheHostsMarkerIsKept();
     void manySendersKeepTheCurrentPlayersChoice_data();
     void manySendersKeepTheCurrentPlayersChoice();
+    void handsOverWhatItHolds_data();
+    void handsOverWhatItHolds();
 };
 
 void TestTranscript::lineForms()
@@ -380,6 +383,86 @@ void TestTranscript::manySendersKeepTheCurrentPlayersChoice()
         t.lines().contains(u"ESP from p" % QString::number(senders - 1) % u": " % roll % QString(textLength, u'x')));
     QVERIFY(!t.lines().contains(u"ESP from p0: " % roll % QString(textLength, u'x')));
     QCOMPARE(readAsTheGame(t, u"amy"_qs, Game::markerLine(1, u"amy"_qs)).choice, u"ROLL"_qs);
+}
+
+void TestTranscript::handsOverWhatItHolds_data()
+{
+    QTest::addColumn<qsizetype>("maxLines");
+    QTest::addColumn<qsizetype>("maxBytes");
+    QTest::addColumn<int>("handEvery");  // lines between two fetches; 0 for none
+    QTest::addColumn<bool>("holdFetch"); // whether a fetch is kept until the next
+
+    QTest::newRow("scrollback, fetches held") << qsizetype(40) << Transcript::kDefaultMaxBytes << 7 << true;
+    QTest::newRow("scrollback, fetches let go") << qsizetype(40) << Transcript::kDefaultMaxBytes << 7 << false;
+    QTest::newRow("scrollback, no fetch") << qsizetype(40) << Transcript::kDefaultMaxBytes << 0 << false;
+    QTest::newRow("characters bound, kept lines dropped") << qsizetype(0) << qsizetype(3000) << 5 << true;
+    QTest::newRow("one line, every line a fetch") << qsizetype(1) << Transcript::kDefaultMaxBytes << 1 << true;
+}
+
+// The text is held as bytes and handed over shared, while lines keep coming,
+// leave and are kept: whatever a fetch took stays as it was, and the lines
+// read back are the lines that came, characters the code page cannot hold
+// included.
+void TestTranscript::handsOverWhatItHolds()
+{
+    QFETCH(qsizetype, maxLines);
+    QFETCH(qsizetype, maxBytes);
+    QFETCH(int, handEvery);
+    QFETCH(bool, holdFetch);
+    Transcript t(maxLines);
+    t.setMaxBytes(maxBytes);
+    t.setOwnName(u"Host"_qs);
+    QStringList added;
+    QByteArray held, heldCopy;
+    const QStringList texts = {u"chatter"_qs,          u"\U0001F437 oink"_qs, u"\u0100 not in the code page"_qs,
+                               u"caf\u00E9 \u20AC"_qs, QString(700, u'x'),    u"?"_qs};
+    for (int i = 0; i < 600; ++i) {
+        const QString who = u"p"_qs + QString::number(i % 23);
+        QString step;
+        switch (i % 9) {
+        case 0:
+            step = u"p Host "_qs + Game::markerLine(i, who);
+            break;
+        case 1:
+        case 4:
+            step = u"e "_qs + who + u' ' + (i % 2 ? roll : pass) + u' ' + texts[i % texts.size()];
+            break;
+        case 2:
+            step = u"e "_qs + who + u' ' + reg;
+            break;
+        case 3:
+            step = u"v "_qs + texts[(i / 9) % texts.size()];
+            break;
+        default:
+            step = u"p mal "_qs + texts[i % texts.size()] + QString::number(i);
+        }
+        play(t, step);
+        added.append(t.lines().constLast());
+        if (handEvery > 0 && i % handEvery == 0) {
+            QVERIFY(held == heldCopy);
+            const QByteArray fetched = t.bytes();
+            const QStringList lines = t.lines();
+            QCOMPARE(fetched, lines.isEmpty() ? QByteArray() : Cp1252::encode(QString(lines.join(u"\r\n") + u"\r\n")));
+            if (holdFetch) {
+                held = fetched;
+                heldCopy = QByteArray(fetched.constData(), fetched.size());
+            }
+        }
+    }
+    QVERIFY(held == heldCopy);
+    const QStringList lines = t.lines();
+    const qsizetype kept = t.keptCount();
+    // The recent lines are the last that came, as they came.
+    QCOMPARE(lines.mid(kept), added.mid(added.size() - (lines.size() - kept)));
+    // The kept lines came earlier, in this order.
+    qsizetype from = 0;
+    for (qsizetype k = 0; k < kept; ++k) {
+        from = added.indexOf(lines[k], from);
+        QVERIFY2(from >= 0, qPrintable(lines[k]));
+        ++from;
+    }
+    QCOMPARE(t.textSize(), t.text().size());
+    QCOMPARE(t.bytes(), Cp1252::encode(t.text()));
 }
 
 QTEST_MAIN(TestTranscript)

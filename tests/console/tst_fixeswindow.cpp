@@ -5,6 +5,7 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -45,6 +46,46 @@ bool selectWilburToFix(ConsoleWorld &w)
     return w.toGameplay() && w.clickAll({"PIGSbutton", "showextra", "showfix"}) && w.clickEntry("fixlist", 2);
 }
 
+// What the room and the players hear of one action with Bob in the game:
+// Bob renames to Bob2 before the line at index renameAt goes out, and Mal
+// takes the name Bob at once; -1 renames nobody.
+QStringList heardOf(const QString &action, int renameAt)
+{
+    ConsoleWorld *world = nullptr;
+    int waits = -1;
+    ConsoleWorld w([&](int) {
+        if (waits >= 0 && waits++ == renameAt) {
+            world->link.fireRename("Bob", "Bob2");
+            world->link.fireRename("Mal", "Bob");
+        }
+    });
+    world = &w;
+    w.registerPlayers({"Al", "Bob"});
+    const bool bobsTurn = action == "roll" || action == "pass";
+    bool ok = w.toGameplay() && w.clickAll({"PIGSbutton", "showfix"});
+    if (bobsTurn)
+        ok = ok && w.click("Skip");
+    if (action == "pass") {
+        w.espToHost("Bob", GameTexts::kRollTag);
+        w.random.appendEasyThrow(Back, Trotter);
+        ok = ok && w.click("PIGSbutton");
+    }
+    w.espToHost("Bob", action == "pass" ? GameTexts::kPassTag : GameTexts::kRollTag);
+    w.random.appendEasyThrow(Back, Trotter);
+    if (action == "re-register" || action == "removal")
+        ok = ok && w.clickEntry("fixlist", action == "removal" ? 0 : 1);
+    w.forgetSends();
+    waits = 0;
+    const QString click = action == "roll" || action == "pass" ? "PIGSbutton"
+        : action == "skip"                                     ? "Skip"
+        : action == "removal"                                  ? "Remove"
+                                                               : "Resend";
+    ok = ok && w.click(click);
+    if (!ok)
+        return {QStringLiteral("could not play %1").arg(action)};
+    return w.sends();
+}
+
 } // namespace
 
 class TestFixesWindow : public QObject
@@ -58,6 +99,8 @@ private Q_SLOTS:
     void removeAndResend();
     void windowChangesAfterTheLines_data();
     void windowChangesAfterTheLines();
+    void heldLinesFollowARename_data();
+    void heldLinesFollowARename();
     void renameWhileThePanelIsOpen_data();
     void renameWhileThePanelIsOpen();
     void reopenedPanelHasNoSelection_data();
@@ -202,6 +245,37 @@ void TestFixesWindow::windowChangesAfterTheLines()
     QVERIFY(w.click(button));
     views.append(view("end"));
     QCOMPARE(views, seen);
+}
+
+void TestFixesWindow::heldLinesFollowARename_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("renameAt");
+    // Bob's roll line, card and marker; his "Saves", card and Al's marker;
+    // a skip and a removal of Al that hand the turn to Bob; Bob's card
+    // fixed.
+    for (const char *action : {"roll", "pass", "skip", "removal", "re-register"}) {
+        const int lines = int(heardOf(QString::fromLatin1(action), -1).size());
+        for (int at = 0; at < lines; ++at)
+            QTest::addRow("%s, before line %d", action, at) << QString::fromLatin1(action) << at;
+    }
+}
+
+// A rename while an action's lines wait their lag delay: every line said
+// after it names the player as they are called now and goes to their new
+// nick, and whoever took the old nick gets nothing.
+void TestFixesWindow::heldLinesFollowARename()
+{
+    QFETCH(QString, action);
+    QFETCH(int, renameAt);
+
+    const QStringList straight = heardOf(action, -1);
+    QVERIFY2(straight.join(u'\n').contains(u"Bob"), qPrintable(straight.join(u'\n')));
+    QStringList expected = straight;
+    static const QRegularExpression bob(QStringLiteral("\\bBob\\b"));
+    for (qsizetype i = renameAt; i < expected.size(); ++i)
+        expected[i].replace(bob, QStringLiteral("Bob2"));
+    QCOMPARE(heardOf(action, renameAt), expected);
 }
 
 void TestFixesWindow::renameWhileThePanelIsOpen_data()

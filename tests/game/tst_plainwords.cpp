@@ -211,7 +211,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
     w.game.playStep();
     QCOMPARE(w.echoSaid(),
              (QStringList{"SAY Bo rolls A Double Snouter! 40 Points", "SAY Bo can save 45 Points by Passing the pigs.",
-                          "ESP Bo: Your pigs: Snouter and Snouter — A Double Snouter! 40 points; "
+                          "ESP Bo: Your pigs: Snout and Snout — A Double Snouter! 40 points; "
                           "this turn 45; total 0. Send roll or pass.",
                           TestWorld::markerSaid(6, "Bo")}));
     w.link.appendChatLine(esp("Bo", "PASS"));

@@ -964,6 +964,7 @@ void TestIrcBackend::openingFailsWithAClearCause()
 void TestIrcBackend::whoSpeaksForANick_data()
 {
     QTest::addColumn<bool>("accounts");        // the server offers account-tag and extended-join
+    QTest::addColumn<bool>("cp1252");          // the console speaks Windows-1252
     QTest::addColumn<QByteArrayList>("lines"); // from the room, after the join
     QTest::addColumn<QStringList>("esps");     // the ESP lines of the chat text
     QTest::addColumn<QStringList>("renames");  // "old>new", as the game hears them
@@ -972,38 +973,38 @@ void TestIrcBackend::whoSpeaksForANick_data()
     const QByteArray amyWrites = "@account=amyacct :amy!a@h PRIVMSG hoster :register";
     const QByteArray amyQuits = "@account=amyacct :amy!a@h QUIT :phone died";
     QTest::newRow("without accounts, nicks count as ever")
-        << false
+        << false << false
         << QByteArrayList{":amy!a@h PRIVMSG hoster :register", ":amy!a@h QUIT :bye", ":amy!x@y JOIN #pigs",
                           ":amy!x@y PRIVMSG hoster :ROLL"}
         << QStringList{u"ESP from amy: register"_qs, u"ESP from amy: ROLL"_qs} << QStringList() << QByteArrayList();
     QTest::newRow("a nick taken without the player's account")
-        << true
+        << true << false
         << QByteArrayList{amyWrites, amyQuits, ":amy!x@y JOIN #pigs * :Not Amy", ":amy!x@y PRIVMSG hoster :ROLL",
                           ":amy!x@y PRIVMSG hoster :PASS"}
         << QStringList{u"ESP from amy: register"_qs} << QStringList() << QByteArrayList{"amy"};
     QTest::newRow("a rename onto the player's nick without the account")
-        << true
+        << true << false
         << QByteArrayList{amyWrites, amyQuits, ":bob!x@y JOIN #pigs * :Bob", ":bob!x@y NICK :Amy",
                           ":Amy!x@y PRIVMSG hoster :ROLL"}
         << QStringList{u"ESP from amy: register"_qs} << QStringList() << QByteArrayList{"Amy"};
     QTest::newRow("the player back under another nick")
-        << true
+        << true << false
         << QByteArrayList{amyWrites, amyQuits, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
                           "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
         << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
         << QByteArrayList();
     QTest::newRow("back under another nick, logging in later")
-        << true
+        << true << false
         << QByteArrayList{amyWrites, amyQuits, ":amy_!a@h JOIN #pigs * :Amy", ":amy_!a@h ACCOUNT amyacct",
                           "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
         << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
         << QByteArrayList();
     QTest::newRow("a second client of the same account is no return")
-        << true
+        << true << false
         << QByteArrayList{amyWrites, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
                           "@account=amyacct :amy_!a@h PRIVMSG hoster :hi"}
         << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: hi"_qs} << QStringList() << QByteArrayList();
-    QTest::newRow("the player's own rename") << true
+    QTest::newRow("the player's own rename") << true << false
                                              << QByteArrayList{amyWrites, "@account=amyacct :amy!a@h NICK :amy2",
                                                                "@account=amyacct :amy2!a@h PRIVMSG hoster :ROLL"}
                                              << QStringList{u"ESP from amy: register"_qs, u"ESP from amy2: ROLL"_qs}
@@ -1011,7 +1012,7 @@ void TestIrcBackend::whoSpeaksForANick_data()
     // A bidi override would be a "?" in the game's names, and so would
     // every other one: two such players would be one.
     QTest::newRow("a nick the code page cannot hold")
-        << false
+        << false << false
         << QByteArrayList{":\xe2\x80\xae"
                           "amy!a@h PRIVMSG hoster :register",
                           ":\xe2\x80\xae"
@@ -1021,11 +1022,17 @@ void TestIrcBackend::whoSpeaksForANick_data()
         << QByteArrayList{"\xe2\x80\xae"
                           "amy",
                           "\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0"};
+    // Such a nick cannot even be written then: no answer goes to a nick
+    // with a "?" in it, which may be someone else's.
+    QTest::newRow("a nick the code page cannot hold, speaking Windows-1252")
+        << false << true << QByteArrayList{":\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0!d@h PRIVMSG hoster :register"}
+        << QStringList() << QStringList() << QByteArrayList();
 }
 
 void TestIrcBackend::whoSpeaksForANick()
 {
     QFETCH(bool, accounts);
+    QFETCH(bool, cp1252);
     QFETCH(QByteArrayList, lines);
     QFETCH(QStringList, esps);
     QFETCH(QStringList, renames);
@@ -1045,7 +1052,10 @@ void TestIrcBackend::whoSpeaksForANick()
         return line.startsWith("CAP ");
     });
     Transcript transcript;
-    IrcBackend backend(settingsFor(server.port(), kHostNick), transcript);
+    IrcSettings s = settingsFor(server.port(), kHostNick);
+    if (cp1252)
+        s.encoding = IrcText::Encoding::Cp1252;
+    IrcBackend backend(s, transcript);
     QStringList heard;
     backend.setRenameCallback([&](const QByteArray &from, const QByteArray &to) {
         heard.append(Cp1252::decode(from) % u'>' % Cp1252::decode(to));

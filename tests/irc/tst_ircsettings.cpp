@@ -76,6 +76,11 @@ void TestIrcSettings::fromCommandLine_data()
         u"at least 1 line"_qs);
     bad("scrollback words", Role::Host, QStringList{u"--irc"_qs, u"h"_qs, u"--scrollback"_qs, u"lots"_qs} + base,
         u"no number of lines"_qs);
+    // Everything missing is named at once.
+    bad("neither channel nor nick", Role::Host, QStringList{u"--irc"_qs, u"h"_qs},
+        u"the nick (--nick) and the channel (--channel) are missing"_qs);
+    bad("a player with the server alone", Role::Player, QStringList{u"--irc"_qs, u"h"_qs},
+        u"the nick (--nick), the channel (--channel) and the host's nick (--host) are missing"_qs);
     bad("player without host", Role::Player, QStringList{u"--irc"_qs, u"h"_qs} + base, u"host's nick (--host)"_qs);
 
     QTest::newRow("player") << Role::Player

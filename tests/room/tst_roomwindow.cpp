@@ -82,7 +82,8 @@ void TestRoomWindow::personPlaysWithTheCard()
     QCOMPARE(labelText(card, "prompt"), u"ROLL sent — waiting for the host"_qs);
     random.appendEasyThrow(2, 3);
     w.game.playStep();
-    QCOMPARE(labelText(card, "prompt"), u"Round 2: choose ROLL or PASS"_qs);
+    QCOMPARE(labelText(card, "prompt"),
+             u"Round 2: your ROLL stands: the host rolls again at each step until you PASS"_qs);
     QCOMPARE(labelText(card, "pigOne"), QStringLiteral("Trotter"));
     QCOMPARE(labelText(card, "pigTwo"), QStringLiteral("Snout"));
     // The same pictures as the card program's.

@@ -1,7 +1,8 @@
 // Not a test: plays a whole game onto the scoreboard, with the game's own
 // throws, and saves a picture of its Game tab, or of the tab given by its
 // number. scripts/screenshot runs it under Xvfb.
-//   scoreboardshot OUTPUT.png [TAB]
+//   scoreboardshot OUTPUT.png [TAB [TURNS]]
+// With TURNS the game stops after that many turns, to see the board early.
 #include "console/consolestyle.h"
 #include "game/game.h"
 #include "game/randomsource.h"
@@ -37,8 +38,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setStyle(new ConsoleStyle);
     ChartKit::setLoader(builtInChartsLoader());
-    if (argc != 2 && argc != 3) {
-        std::fputs("usage: scoreboardshot OUTPUT.png [TAB]\n", stderr);
+    if (argc < 2 || argc > 4) {
+        std::fputs("usage: scoreboardshot OUTPUT.png [TAB [TURNS]]\n", stderr);
         return 2;
     }
     QTemporaryDir dir;
@@ -58,7 +59,10 @@ int main(int argc, char **argv)
                                     {QStringLiteral("Wilbur"), 15}};
     double clock = 0.0;
     TimeSeededRandom random([&clock] { return clock += 1.37; });
+    const qint64 turns = argc == 4 ? QString::fromLocal8Bit(argv[3]).toLongLong() : -1;
     for (int steps = 0; ok && model.winner().isEmpty() && steps < 2000; ++steps) {
+        if (turns >= 0 && model.course().turnsPlayed() >= turns)
+            break;
         now = now.addSecs(9);
         const auto [one, two] = Game::drawNormalOdds(random);
         const int points = pointsOf(one, two);
@@ -70,13 +74,14 @@ int main(int argc, char **argv)
         if (ok && game.snapshot().rollTotal >= marks.value(game.snapshot().currentName, 20))
             ok = game.step(QStringLiteral("pass"));
     }
-    if (!ok || model.winner().isEmpty()) {
+    if (!ok || (turns < 0 && model.winner().isEmpty())) {
         std::fputs("scoreboardshot: the game did not come to an end\n", stderr);
         return 1;
     }
-    model.gameEnded(model.winner());
+    if (turns < 0)
+        model.gameEnded(model.winner());
     now = now.addSecs(14);
-    if (argc == 3)
+    if (argc >= 3)
         window.tabs()->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
     QApplication::processEvents();
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {

@@ -11,6 +11,8 @@
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/throwodds.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 
@@ -63,6 +65,9 @@ Landings throwMany(RandomSource &random, int throws, bool easy)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FairnessTest::Counts)
+Q_DECLARE_METATYPE(FairnessTest::Verdict)
+
 class TestFairDice : public QObject
 {
     Q_OBJECT
@@ -77,9 +82,13 @@ private Q_SLOTS:
     void verdict_data();
     void verdict();
     void tooFewToJudge();
+    void knownSamples_data();
+    void knownSamples();
     void rarePositionsCountedTogether_data();
     void rarePositionsCountedTogether();
     void countsAreThePigsThrown();
+    void panelShowsWholeCountsAndItsSource_data();
+    void panelShowsWholeCountsAndItsSource();
 };
 
 void TestFairDice::normalChancesAreThoseOfTheShuffle()
@@ -186,6 +195,59 @@ void TestFairDice::tooFewToJudge()
     QVERIFY(FairnessTest::judge({5, 2, 1, 0, 0, 4}, ThrowOdds::normal()).verdict != FairnessTest::Verdict::TooFew);
 }
 
+void TestFairDice::knownSamples_data()
+{
+    QTest::addColumn<bool>("easy");
+    QTest::addColumn<FairnessTest::Counts>("landed");
+    QTest::addColumn<FairnessTest::Verdict>("verdict");
+    QTest::addColumn<QString>("figures"); // as the words give them; empty when too few
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<qint64>("needed");
+
+    using V = FairnessTest::Verdict;
+    // 60 easy pigs expect 10 in each position.
+    QTest::newRow("easy, no sign") << true << FairnessTest::Counts{18, 4, 10, 10, 9, 9} << V::Fair
+                                   << u"(chi-square 10.20, 5 degrees of freedom, p = 0.07)"_s
+                                   << u"No sign of unfair pigs. Over 60 pigs"_s << qint64(10);
+    QTest::newRow("easy, a little unusual") << true << FairnessTest::Counts{20, 4, 10, 10, 8, 8} << V::Unusual
+                                            << u"(chi-square 14.40, 5 degrees of freedom, p = 0.01)"_s
+                                            << u"A little unusual, no proof of bias. Over 60"_s << qint64(10);
+    QTest::newRow("easy, not fair") << true << FairnessTest::Counts{30, 2, 7, 7, 7, 7} << V::Unfair
+                                    << u"(chi-square 50.00, 5 degrees of freedom, p < 0.0001)"_s
+                                    << u"Not fair. Over 60 pigs"_s << qint64(10);
+    // Ten easy pigs make two groups of three positions: one degree.
+    QTest::newRow("easy, ten pigs") << true << FairnessTest::Counts{2, 2, 2, 2, 1, 1} << V::Fair
+                                    << u"(chi-square 0.40, 1 degree of freedom, p = 0.53; Side, Back and Trotter, "
+                                       u"Snout, Leaning and Other Side counted together)"_s
+                                    << u"No sign of unfair pigs. Over 10 pigs"_s << qint64(10);
+    // Nine do not: what is needed is what the grouping needs.
+    QTest::newRow("easy, nine pigs")
+        << true << FairnessTest::Counts{2, 2, 2, 1, 1, 1} << V::TooFew << QString()
+        << u"Too few throws to judge yet: 9 pigs have landed, and a fair test needs 10 at the least."_s << qint64(10);
+    QTest::newRow("normal, eleven pigs")
+        << false << FairnessTest::Counts{4, 1, 1, 0, 0, 5} << V::TooFew << QString()
+        << u"Too few throws to judge yet: 11 pigs have landed, and a fair test needs 12 at the least."_s << qint64(12);
+}
+
+void TestFairDice::knownSamples()
+{
+    QFETCH(bool, easy);
+    QFETCH(FairnessTest::Counts, landed);
+    QFETCH(FairnessTest::Verdict, verdict);
+    QFETCH(QString, figures);
+    QFETCH(QString, opening);
+    QFETCH(qint64, needed);
+
+    FairnessTest::Names names;
+    for (int code = 0; code < 6; ++code)
+        names[std::size_t(code)] = PlainWords::positionName(code);
+    const FairnessTest::Result r = FairnessTest::judge(landed, easy ? ThrowOdds::easy() : ThrowOdds::normal(), names);
+    QCOMPARE(r.verdict, verdict);
+    QCOMPARE(r.pigsNeeded, needed);
+    QVERIFY2(r.words.startsWith(opening), qPrintable(r.words));
+    QVERIFY2(r.words.contains(figures), qPrintable(r.words));
+}
+
 void TestFairDice::rarePositionsCountedTogether_data()
 {
     QTest::addColumn<int>("pigs");
@@ -194,8 +256,8 @@ void TestFairDice::rarePositionsCountedTogether_data()
     // Leaning 1.48 %, Snout 2.25 %, Trotter 6.18 %: five expected of each
     // takes 338, 223 and 81 pigs.
     QTest::newRow("all alone") << 400 << 5 << QString();
-    QTest::newRow("Leaner and Snouter") << 200 << 4 << u"Leaner and Snouter counted together"_s;
-    QTest::newRow("Trotter too") << 60 << 3 << u"Leaner, Snouter and Trotter counted together"_s;
+    QTest::newRow("Leaning and Snout") << 200 << 4 << u"Leaning and Snout counted together"_s;
+    QTest::newRow("Trotter too") << 60 << 3 << u"Leaning, Snout and Trotter counted together"_s;
 }
 
 void TestFairDice::rarePositionsCountedTogether()
@@ -260,6 +322,58 @@ void TestFairDice::countsAreThePigsThrown()
         QCOMPARE(table->item(row, 0)->text(), PlainWords::positionName(code));
         QCOMPARE(table->item(row, 1)->text(), QString::number(thrown[std::size_t(code)]));
     }
+}
+
+void TestFairDice::panelShowsWholeCountsAndItsSource_data()
+{
+    QTest::addColumn<FairnessTest::Counts>("landed");
+    QTest::newRow("a few") << FairnessTest::Counts{3, 2, 1, 0, 0, 5};
+    QTest::newRow("one") << FairnessTest::Counts{1, 0, 0, 0, 0, 0};
+    QTest::newRow("none") << FairnessTest::Counts{};
+    QTest::newRow("many") << FairnessTest::Counts{1234, 540, 181, 66, 43, 862};
+}
+
+void TestFairDice::panelShowsWholeCountsAndItsSource()
+{
+    QFETCH(FairnessTest::Counts, landed);
+    FairDicePanel panel;
+    panel.setNote(u"All games: the 3 ended games of the games file and this one."_s);
+    panel.setLandings(FairDicePanel::Scope::ThisGame, GameState::Odds::Normal, landed);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // Whole counts on every tick, the highest bar and its count under the end.
+    const QList<qreal> ticks = panel.bars()->countTicks();
+    QVERIFY(ticks.size() >= 2);
+    for (qreal tick : ticks)
+        QCOMPARE(tick, std::round(tick));
+    const qint64 highest =
+        std::max(*std::max_element(landed.begin(), landed.end()),
+                 qint64(std::ceil(0.4223 * double(std::accumulate(landed.begin(), landed.end(), qint64(0))))));
+    QVERIFY2(ticks.last() > qreal(highest), qPrintable(QString::number(ticks.last())));
+    QVERIFY(ticks.size() <= 12);
+
+    // The note says where the counts shown come from, as the host picks.
+    auto *scope = panel.findChild<QComboBox *>(u"diceScope"_s);
+    QVERIFY(scope);
+    const auto note = [&panel] {
+        QString text;
+        for (const QLabel *label : panel.findChildren<QLabel *>()) {
+            if (label->text().startsWith(u"This game"_s) || label->text().startsWith(u"All games"_s))
+                text = label->text();
+        }
+        return text;
+    };
+    QVERIFY2(note().startsWith(u"This game: "_s), qPrintable(note()));
+    scope->setFocus();
+    QTest::keyClick(scope, Qt::Key_Down);
+    QCOMPARE(panel.scope(), FairDicePanel::Scope::AllGames);
+    QCOMPARE(note(), u"All games: the 3 ended games of the games file and this one."_s);
+    QTest::keyClick(scope, Qt::Key_Up);
+    QVERIFY(note().startsWith(u"This game: "_s));
+    // Every position's row shows whole.
+    auto *table = panel.findChild<QTableWidget *>(u"diceTable"_s);
+    for (int row = 0; row < 6; ++row)
+        QVERIFY(table->viewport()->rect().contains(table->visualItemRect(table->item(row, 0))));
 }
 
 QTEST_MAIN(TestFairDice)

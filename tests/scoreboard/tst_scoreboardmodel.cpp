@@ -55,6 +55,8 @@ private Q_SLOTS:
     void courseHoldsTheTotalsAfterEachTurn();
     void courseCsvRunsNoFormula();
     void newGameStartsAfresh();
+    void courseCsvQuotesNames();
+    void courseTopsAreTheLargestNotTheLatest();
     void statusLineCarriesTheLink();
 };
 
@@ -73,6 +75,10 @@ void TestScoreboardModel::standings_data()
     QTest::newRow("best turn is the most banked at once")
         << kThreePlayers + u"; roll 20 2 2; pass; skip; skip; roll 5 0 0; pass; skip; skip; roll 30 3 3; pass"_s
         << QStringList{"1 Ann 55 3 0 30", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
+    // The best turn stays when a smaller bank comes after it.
+    QTest::newRow("best turn when the largest bank is not the last")
+        << kThreePlayers + u"; roll 30 3 3; pass; skip; skip; roll 5 0 0; pass"_s
+        << QStringList{"1 Ann 35 2 0 30", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"};
     QTest::newRow("a skip is no turn played")
         << kThreePlayers + u"; skip; skip; skip"_s << QStringList{"1 Ann 0 0 0 0 *", "1 Bo 0 0 0 0", "1 Cy 0 0 0 0"};
     QTest::newRow("a re-prompt keeps the turn") << kThreePlayers + u"; reprompt; reprompt; roll 5 0 0; pass"_s
@@ -233,6 +239,35 @@ void TestScoreboardModel::courseHoldsTheTotalsAfterEachTurn()
     }
     QCOMPARE(turns.count(), course.turnsPlayed());
     QCOMPARE(course.turnsPlayed(), 6);
+}
+
+void TestScoreboardModel::courseCsvQuotesNames()
+{
+    GameCourse course;
+    const QString comma = u"Ann, the elder"_s, quote = u"Bo \"Pig\" Bo"_s, broken = u"Cy\nand more"_s;
+    course.start({comma, quote, broken, u"Di"_s});
+    course.addPass(comma, 15, 15);
+    course.addPigOut(quote, 0);
+    course.addPass(broken, 5, 5);
+    QCOMPARE(course.csv(),
+             u"player,turn,total\r\n"
+             u"\"Ann, the elder\",0,0\r\n\"Ann, the elder\",1,15\r\n"
+             u"\"Bo \"\"Pig\"\" Bo\",0,0\r\n\"Bo \"\"Pig\"\" Bo\",1,0\r\n"
+             u"\"Cy\nand more\",0,0\r\n\"Cy\nand more\",1,5\r\n"
+             u"Di,0,0\r\n"_s);
+}
+
+void TestScoreboardModel::courseTopsAreTheLargestNotTheLatest()
+{
+    // The leader ends a turn first; the chart's axes must still hold them.
+    GameCourse course;
+    course.start({u"Ann"_s, u"Bo"_s});
+    course.addPass(u"Ann"_s, 80, 80);
+    course.addPass(u"Ann"_s, 10, 90);
+    course.addPigOut(u"Bo"_s, 0);
+    QCOMPARE(course.highestTotal(), 90);
+    QCOMPARE(course.longestTurns(), 2);
+    QCOMPARE(course.turnsPlayed(), 3);
 }
 
 void TestScoreboardModel::newGameStartsAfresh()

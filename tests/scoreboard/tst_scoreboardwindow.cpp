@@ -10,6 +10,8 @@
 #include "store/sqlitejournal.h"
 #include "support/scratchhome.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -110,6 +112,9 @@ private Q_SLOTS:
     void standingsCurrentPlayerAndWinner();
     void chartAndExportsHoldTheTotals();
     void newGameButton();
+    void chartAxesHoldTheLeader();
+    void firstTurnDrawsTheAxes();
+    void keptCourseReadsAsPlayed();
     void historyStatisticsAndDiceFromTheFile();
     void allGamesCountEachGameOnce();
     void theGameNightsControlsAndMarks();
@@ -277,6 +282,76 @@ void TestScoreboardWindow::chartAndExportsHoldTheTotals()
     QVERIFY(image.width() >= 360 && image.height() >= 240);
     // A place that cannot be written says so.
     QVERIFY(!window.exportCsv(m_dir.filePath(u"no/such/folder/x.csv"_s)));
+}
+
+void TestScoreboardWindow::chartAxesHoldTheLeader()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    // Ann leads with two turns; Bo is the last to end one, with less.
+    QVERIFY(game.run(u"alert 30; regs Ann Bo; close; odds normal; roll 80 3 3; pass; skip; roll 10 0 0; pass; "
+                     u"roll 5 0 0; pass"_s));
+    QVERIFY(window.courseChart());
+    const QPointF ends = window.courseChart()->axisEnds();
+    QCOMPARE(ends.x(), 2.0);
+    QCOMPARE(ends.y(), 100.0);
+}
+
+void TestScoreboardWindow::firstTurnDrawsTheAxes()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Bo; close; odds normal; roll 5 0 0; pass"_s));
+    QVERIFY(window.courseChart());
+    auto *view = window.courseChart()->findChild<QChartView *>();
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    // Under the plot the turns' ticks and the axis' title are drawn: dark
+    // text in the band below it.
+    const QRectF plot = view->chart()->plotArea();
+    const QImage shown = view->grab().toImage();
+    int dark = 0;
+    for (int y = int(plot.bottom()) + 3; y < std::min(shown.height(), int(plot.bottom()) + 45); ++y) {
+        for (int x = int(plot.left()); x < int(plot.right()); ++x)
+            dark += qGray(shown.pixel(x, y)) < 110;
+    }
+    QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+void TestScoreboardWindow::keptCourseReadsAsPlayed()
+{
+    // What a resumed game's scoreboard starts from: the course read back
+    // from the file, Pig Outs, best turns and totals as they were played.
+    const QString path = m_dir.filePath(u"kept.sqlite"_s);
+    SqliteJournal journal;
+    QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
+    ScoreboardModel played;
+    Both both(played, journal);
+    GameScript game(both);
+    QVERIFY(game.run(u"alert 1000; regs Ann Bo; close; odds normal; roll 30 3 3; pass; roll 5 0 0; pigout 0 5; "
+                     u"roll 5 0 0; pass; pigout 5 0"_s));
+    QString error;
+    const std::optional<GameCourse> kept = GameRecords(path).course(journal.gameId(), &error);
+    QVERIFY(kept);
+    QCOMPARE(kept->players(), played.course().players());
+    for (const QString &name : played.course().players()) {
+        const GameCourse::Player *was = played.course().player(name);
+        const GameCourse::Player *read = kept->player(name);
+        QVERIFY(read);
+        QCOMPARE(read->pigOuts, was->pigOuts);
+        QCOMPARE(read->turns, was->turns);
+        QCOMPARE(read->bestTurn, was->bestTurn);
+        QCOMPARE(read->points, was->points);
+    }
+    QCOMPARE(kept->player(u"Bo"_s)->pigOuts, 2);
+    QCOMPARE(kept->player(u"Ann"_s)->pigOuts, 0);
+    QCOMPARE(kept->player(u"Ann"_s)->bestTurn, 30);
 }
 
 void TestScoreboardWindow::newGameButton()

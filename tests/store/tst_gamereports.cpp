@@ -342,7 +342,7 @@ void TestGameReports::missingFileIsAnError()
         QString out, err;
         QCOMPARE(run(Report::History, format, path, &out, &err), 1);
         QCOMPARE(out, QString());
-        QCOMPARE(err, u"the games file "_s + path + u" does not exist\n"_s);
+        QCOMPARE(err, u"the games file "_s + path + u" does not exist; name another file with --data FILE\n"_s);
     }
     QVERIFY(!QFileInfo::exists(m_fx->file(u"typo"_s)));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// Where the windows beside the console open: inside the screen's available
+// area, beside the console and the windows already there where there is
+// room, made smaller (never below what they need) where there is not.
+namespace WindowPlacement {
+
+// Before the window first shows: places it next to the console and beyond
+// others (the windows already beside it), and sizes it to the room it gets.
+void besideConsole(QWidget &window, const QWidget &console, const QList<const QWidget *> &others);
+// Moves a window that reaches past the available area of its screen back in.
+void keepInside(QWidget &window);
+// Hides a window beside the console that shows, shows and raises one that
+// does not; nothing for none.
+void showOrHide(QWidget *window);
+// The key that shows and hides a window beside the console, pressed in any
+// of targets: a shortcut of the program's, no control of the console's.
+void addToggleKey(Qt::Key key, const QString &name, const QList<QWidget *> &targets, QObject *context,
+                  const std::function<void()> &toggle);
+
+} // namespace WindowPlacement

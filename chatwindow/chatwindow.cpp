@@ -1,0 +1,120 @@
+#include "chatwindow.h"
+
+#include "chatlink/transcript.h"
+#include "game/gametexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEspFrom = QStringLiteral("ESP from ");
+const QString kEspTo = QStringLiteral("ESP to ");
+
+// "ESP from Amy: hello" as "Amy", "hello".
+std::pair<QString, QString> split(QStringView rest)
+{
+    const qsizetype colon = rest.indexOf(u": ");
+    if (colon < 0)
+        return {rest.toString(), QString()};
+    return {rest.first(colon).toString(), rest.sliced(colon + 2).toString()};
+}
+
+} // namespace
+
+ChatWindow::ChatWindow(const QStringList &lines, const QString &channel, Say say, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_say(std::move(say))
+    , m_text(new QPlainTextEdit(this))
+    , m_line(new QLineEdit(this))
+    , m_send(new QPushButton(QStringLiteral("Say"), this))
+    , m_status(new QLabel(this))
+{
+    setObjectName(QStringLiteral("ChatWindow"));
+    setWindowTitle(u"Hogtumble chat - " % channel);
+    m_text->setObjectName(QStringLiteral("chatText"));
+    m_text->setReadOnly(true);
+    m_text->setMaximumBlockCount(kShownLines);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_line->setObjectName(QStringLiteral("sayLine"));
+    m_line->setPlaceholderText(u"Say something in " % channel % u" as the host");
+    m_send->setObjectName(QStringLiteral("say"));
+    m_status->setObjectName(QStringLiteral("chatStatus"));
+    m_status->setWordWrap(true);
+
+    auto *sayRow = new QHBoxLayout;
+    sayRow->addWidget(m_line, 1);
+    sayRow->addWidget(m_send);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_text, 1);
+    layout->addLayout(sayRow);
+    layout->addWidget(m_status);
+
+    for (const QString &line : lines)
+        m_text->appendPlainText(shown(line));
+    connect(m_line, &QLineEdit::returnPressed, this, &ChatWindow::sayLine);
+    connect(m_send, &QPushButton::clicked, this, &ChatWindow::sayLine);
+    resize(520, 420);
+}
+
+void ChatWindow::addLine(const QString &line)
+{
+    // Kept at the newest line, unless the host has scrolled back to read.
+    QScrollBar *bar = m_text->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    m_text->appendPlainText(shown(line));
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+QString ChatWindow::shown(const QString &line)
+{
+    if (line.startsWith(kEspFrom)) {
+        const auto [who, text] = split(QStringView(line).sliced(kEspFrom.size()));
+        return u"[private from " % who % u"] " % text;
+    }
+    if (line.startsWith(kEspTo)) {
+        const auto [who, text] = split(QStringView(line).sliced(kEspTo.size()));
+        return u"[private to " % who % u"] " % text;
+    }
+    return line;
+}
+
+QString ChatWindow::refusal(const QString &text)
+{
+    if (Transcript::holdsRoundMarker(text))
+        return QStringLiteral("Not said: the line holds a round marker, which the players' cards and the console "
+                              "would take for the console's own prompt.");
+    const QString trimmed = text.trimmed();
+    for (QStringView own :
+         {GameTexts::kCallForRegistrations, GameTexts::kRegistrationsClosed, GameTexts::kFixingCard}) {
+        if (trimmed == own)
+            return QStringLiteral("Not said: the players' cards take that line for the console's own; use the "
+                                  "console's buttons for it.");
+    }
+    return {};
+}
+
+void ChatWindow::sayLine()
+{
+    const QString text = m_line->text();
+    if (text.trimmed().isEmpty())
+        return;
+    if (const QString why = refusal(text); !why.isEmpty()) {
+        m_status->setText(why);
+        return;
+    }
+    m_status->clear();
+    m_line->clear();
+    m_say(text);
+}
+
+void ChatWindow::linkStateChanged(const QString &text)
+{
+    m_status->setText(u"Link: " % text);
+}
