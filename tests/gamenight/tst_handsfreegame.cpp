@@ -8,6 +8,7 @@
 #include "gamenight/gamehosttable.h"
 #include "gamenight/gamenight.h"
 #include "host/gamehost.h"
+#include "shortgame.h"
 #include "support/chatworld.h"
 
 #include <QTest>
@@ -55,19 +56,8 @@ struct HostWorld : ChatWorld
 const QString kRoll = GameTexts::kRollTag.toString();
 const QString kPass = GameTexts::kPassTag.toString();
 
-struct Step
-{
-    QString player;
-    QString choice;
-    int pigOne = -1; // the throw a roll makes
-    int pigTwo = -1;
-};
-
-// Al to 30 with an alert at 30, Bo pigging out between, tags and words.
-const QList<Step> kGame = {
-    {"Al", kRoll, Back, Trotter},  {"Al", "pass"}, {"Bo", kRoll, OtherSide, Side},
-    {"Al", "roll", Leaning, Back}, {"Al", kPass},
-};
+using ShortGame::Step;
+const QList<Step> kGame = ShortGame::steps("Al", "Bo");
 
 } // namespace
 

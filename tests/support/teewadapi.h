@@ -26,6 +26,11 @@ public:
     // The chat link takes the renames and the host's name through here.
     QByteArray ownAvatar() const override { return m_inner->ownAvatar(); }
     void setRenameCallback(RenameCallback onRename) override { m_inner->setRenameCallback(std::move(onRename)); }
+    // A game night hears its players' choices through here.
+    void setPrivateMessageCallback(PrivateMessageCallback onMessage) override
+    {
+        m_inner->setPrivateMessageCallback(std::move(onMessage));
+    }
 
     // The ESPs sent to this nick, in order.
     QStringList espsTo(const QString &nick) const;
