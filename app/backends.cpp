@@ -96,6 +96,7 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
     };
     choice.listen = [](RoomListener &listener) { listener.linkStateChanged(QStringLiteral("up: the simulated room")); };
     choice.link = std::move(room);
+    choice.room = QStringLiteral("the simulated room");
     choice.practice = true;
     return choice;
 }
@@ -163,6 +164,7 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
     // The module stays loaded to the end: the link's code is in it.
     choice.link = std::move(hosting.link);
     choice.keeper = std::move(hosting.keeper);
+    choice.room = hosting.room;
     return choice;
 }
 
@@ -192,6 +194,7 @@ Choice makeBackend(const QCommandLineParser &parser, const QString &moduleDir)
     if (name == kNone) {
         Choice choice;
         choice.link = std::make_unique<NullWadapi>();
+        choice.room = QStringLiteral("no room (--backend none)");
         choice.listen = [](RoomListener &listener) {
             listener.linkStateChanged(QStringLiteral("none: a link to nowhere (--backend none)"));
         };

@@ -30,6 +30,8 @@ struct Choice
     // Tells the listener from now on what the link reports of itself and of
     // the room's members.
     std::function<void(RoomListener &)> listen;
+    // The room as the host names it ("#pigs on irc.example.net:6667").
+    QString room;
     // On a room whose chat the host has no other view of: its channel, its
     // chat text so far, and where the link tells of each line it adds.
     QString chatChannel;

@@ -2,6 +2,7 @@
 
 #include "console/consolewindow.h"
 #include "console/inputblocker.h"
+#include "gamenight/gamehosttable.h"
 #include "store/journalopener.h"
 #include "store/sqlitejournal.h"
 #include "store/storeoptions.h"
@@ -102,6 +103,7 @@ QStringList HostProgram::openGames(const StoreOptions &options, const std::funct
     QStringList problems;
     JournalOpener::Opened opened = JournalOpener::open(options.path);
     m_journal = std::move(opened.journal);
+    m_journal->setRoom(options.room);
     m_openProblem = opened.problem;
     if (!m_openProblem.isEmpty())
         problems.append(m_openProblem);
@@ -143,6 +145,11 @@ bool HostProgram::start(QString *error)
         return false;
     }
     m_window = std::make_unique<ConsoleWindow>(m_chat, m_reader, m_random);
+    m_nightTable = std::make_unique<GameHostTable>(m_window->host());
+    GameNight::Settings night = m_nightSettings;
+    night.plainWords = m_plainWords;
+    m_night = std::make_unique<GameNight>(*m_nightTable, NightTime::real(), night);
+    m_nightTable->follow(*m_night);
     m_window->game().setPlainWords(m_plainWords);
     attachGames();
     m_window->recorder().setProblemHandler([this](const QString &problem) {
@@ -184,8 +191,11 @@ bool HostProgram::start(QString *error)
 void HostProgram::attachGames()
 {
     m_window->recorder().setJournal(m_journal.get());
-    if (m_resumeFrom)
+    if (m_resumeFrom) {
         m_window->restore(*std::exchange(m_resumeFrom, std::nullopt));
+        // A game resumed in play: its turn clock starts now.
+        m_night->actionEnded();
+    }
     m_window->setStoreStatus(m_openProblem);
 }
 

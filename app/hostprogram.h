@@ -5,6 +5,7 @@
 #include "console/lagwaiter.h"
 #include "game/gamejournal.h"
 #include "game/randomsource.h"
+#include "gamenight/gamenight.h"
 
 #include <QString>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class ConsoleWindow;
+class GameHostTable;
 class InputBlocker;
 class QCommandLineParser;
 class StoreOptions;
@@ -61,6 +63,11 @@ public:
     bool start(QString *error);
 
     ConsoleWindow *window() const { return m_window.get(); }
+    // Before start(): what the game night runs of itself. With none of its
+    // parts asked for it only waits for the host to turn hands-free play on.
+    void setGameNight(const GameNight::Settings &settings) { m_nightSettings = settings; }
+    // From start() on.
+    GameNight *gameNight() const { return m_night.get(); }
     // Makes a window to stand beside the console once the console is on the
     // screen. It lives as long as the console and closes after it. Each call
     // adds one more window, in the order of the calls.
@@ -91,6 +98,10 @@ private:
     std::optional<GameState> m_resumeFrom;
     std::function<void(const QString &)> m_onProblem;
     std::unique_ptr<ConsoleWindow> m_window;
+    GameNight::Settings m_nightSettings;
+    // Go before the console's host, which they drive.
+    std::unique_ptr<GameHostTable> m_nightTable;
+    std::unique_ptr<GameNight> m_night;
     // Go before the console does: they may show what the console's link
     // carries.
     std::vector<std::unique_ptr<QWidget>> m_companions;

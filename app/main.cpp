@@ -2,7 +2,9 @@
 #include "chatcompanion.h"
 #include "connect/joinhint.h"
 #include "hostprogram.h"
+#include "resumequestion.h"
 #include "scoreboardcompanion.h"
+#include "signalcloser.h"
 #include "startup/displaycheck.h"
 #include "startup/usage.h"
 #include "startup/windowlessanswer.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +49,7 @@ void describe(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     HostProgram::addOptions(parser);
+    GameNight::addOptions(parser);
     Backends::addOptions(parser);
     StoreOptions::add(parser);
     ScoreboardCompanion::addOptions(parser);
@@ -120,27 +124,23 @@ int runReport(int argc, char **argv)
     return options.runReport(out, err, QStringLiteral("hogtumble: "));
 }
 
-// Once, before the console shows, or over it when a game turns up open in a
-// file that had said it held none: the host chooses whether the game a
-// previous run left open goes on. Closing the question resumes: nothing is
-// lost that way.
-bool askToResume(const JournalGame &game, QWidget *console)
+// What a signal does: the console closes as its close box closes it. A
+// question on the screen is answered first as its own close box answers it,
+// and the console closes once it has gone; before the console is up there is
+// nothing more to close.
+void closeAsTheCloseBoxDoes(HostProgram &program)
 {
-    QMessageBox box(console);
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(QStringLiteral("Hogtumble"));
-    const GameState &s = game.snapshot;
-    box.setText(QStringLiteral("A game begun %1 was never ended.")
-                    .arg(QLocale().toString(game.started.toLocalTime(), QLocale::ShortFormat)));
-    box.setInformativeText(QStringLiteral("%1 players, %2 rounds so far. Resume it, or start a new game?")
-                               .arg(s.players.size())
-                               .arg(s.roundCounter));
-    QPushButton *resume = box.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("New game"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(resume);
-    box.setEscapeButton(resume);
-    box.exec();
-    return box.clickedButton() == resume || box.clickedButton() == nullptr;
+    if (QWidget *question = QApplication::activeModalWidget()) {
+        question->close();
+        // A question that cannot be closed so stays over a console that
+        // closes beneath it.
+        if (!question->isVisible()) {
+            QTimer::singleShot(0, qApp, [&program] { closeAsTheCloseBoxDoes(program); });
+            return;
+        }
+    }
+    if (ConsoleWindow *console = program.window())
+        console->close();
 }
 
 } // namespace
@@ -185,6 +185,9 @@ int main(int argc, char **argv)
     QString wrong;
     if (!StoreOptions::namesFilesExactly(argc, argv, &wrong) || !StoreOptions::read(parser, &store, &wrong))
         return Usage::refuse(wrong);
+    const std::optional<GameNight::Settings> night = GameNight::settingsFrom(parser, &wrong);
+    if (!night)
+        return Usage::refuse(wrong);
     // Outlive the link, which reports to them to the end.
     ScoreboardModel scoreboard;
     ChatCompanion chat(ChatCompanion::shownAtStart(parser));
@@ -198,6 +201,7 @@ int main(int argc, char **argv)
                                u"--irc HOST[:PORT])");
     if (backend.listen)
         backend.listen(listeners);
+    store.room = backend.room;
     // Games with simulated players never mix with the real ones, in the
     // history, the statistics or the dice of all games, unless the host
     // names the file.
@@ -205,10 +209,15 @@ int main(int argc, char **argv)
         store.path = JournalOpener::practicePath();
 
     HostProgram program(*backend.link, HostProgram::plainWordsRequested(parser));
+    program.setGameNight(*night);
+    const SignalCloser closer([&program](int) { closeAsTheCloseBoxDoes(program); });
     // The games file, or memory when it cannot be used: the game plays on
     // either way, and the host is told why it is not kept.
     program.openGamesSoon(
-        store, [&program](const JournalGame &game) { return askToResume(game, program.window()); }, &complain);
+        store, [&program](const JournalGame &game) { return ResumeQuestion::ask(game, program.window()); }, &complain);
+    // Stopped while the question was asked: the game stays as it was.
+    if (closer.closeRequested())
+        return 0;
     program.setStoreProblemHandler([](const QString &problem) {
         if (!problem.isEmpty())
             complain(problem);

@@ -45,6 +45,7 @@ ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &
     program.openBeside([this, &model, gamesFile = std::move(gamesFile), show](ConsoleWindow &console) {
         auto window = std::make_unique<ScoreboardWindow>(model, gamesFile);
         m_window = window.get();
+        window->setGameNight(m_program.gameNight());
         attach(console, model, *window);
         window->setJoinHint(m_joinHint);
         // On the console's window, not in its layout: a shortcut is no control.

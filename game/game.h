@@ -48,6 +48,8 @@ public:
     // is answered in words instead of the card message.
     void setPlainWords(bool on) { m_plainWords = on; }
     bool plainWords() const { return m_plainWords; }
+    // The player chose with a word last and is answered in words.
+    bool repliesInWords(const QString &player) const { return m_plainWords && m_words.repliesInWords(player); }
 
     // The public prompt that opens each step of a turn, and the ESP that
     // reports each step to the player's card, from their pieces as text.
@@ -88,6 +90,15 @@ public:
     // Sets playerchoice from the current player's latest tagged ESP after the
     // marker line; with none, the choice in force stays.
     void readPlayerChoice();
+    // The choice one ESP line carries, by the rules a press reads the chat
+    // text with: a tag anywhere in the line, PASS before ROLL; with
+    // plainWords, the word roll or pass as the whole message.
+    struct ChoiceHeard
+    {
+        Choice choice = Choice::None;
+        bool inWords = false;
+    };
+    static std::optional<ChoiceHeard> choiceIn(const EspBytes &esp, bool plainWords);
 
     // One press of REGS: the roster is rebuilt from every registration in
     // the chat text, and every player is sent a confirmation.
@@ -122,6 +133,10 @@ public:
     // The current roll as the window shows it.
     void showRoll();
 
+    // The first player who raised the alert in this game, with the total
+    // that did; none before. A restored game is told it.
+    const std::optional<PlainWords::Winner> &winner() const { return m_winner; }
+    void setWinner(std::optional<PlainWords::Winner> winner) { m_winner = std::move(winner); }
     // The name of the player at this seat of the roster as it is when the
     // line goes out, so a line held while its player renames names them as
     // they are called then and reaches their new nick; the name now for a
@@ -170,6 +185,9 @@ private:
     qint64 m_throwPoints = 0;
     qint64 m_lostRoll = 0;
     qint64 m_banked = 0;
+    std::optional<PlainWords::Winner> m_winner;
+    // The typed alert amount when the latest pass reached it.
+    std::optional<QString> m_bankReachedAlert;
     // The host's name as the backend told it when the marker was said: the
     // marker line stands in the chat text under that name, even when the
     // host goes by another by the time of the press. Whether the host has

@@ -49,8 +49,10 @@ struct JournalGame
 {
     qint64 id = 0;
     QDateTime started;
-    QString winner;     // first player who raised the alert; empty before any alert
-    GameState snapshot; // as of the last committed action
+    QString winner;       // first player who raised the alert; empty before any alert
+    QString room;         // where it is played, in the host's words; empty when not known
+    QDateTime lastPlayed; // its last action; invalid when it has none
+    GameState snapshot;   // as of the last committed action
     // The last action was committed but its last line was never said: the
     // room may have heard part of it. Its outcome is in the snapshot and is
     // never made again.
@@ -74,6 +76,9 @@ public:
 
     // The latest game a previous run left open, if any.
     virtual std::optional<JournalGame> unendedGame() = 0;
+    // Where the games begun from now on are played ("#pigs on
+    // irc.example.net:6667", "the simulated room"), kept with each.
+    virtual void setRoom(const QString &room) { Q_UNUSED(room); }
     // Takes that game over: the following actions belong to it.
     virtual bool resumeGame(qint64 id) = 0;
     // Ends every game still open and begins a new one from this state: at

@@ -64,6 +64,9 @@ void GameRecorder::restoreGame(const GameState &snapshot)
     if (g.roundCounter > 0 && g.marker == GameState().marker)
         g.marker = Game::markerLine(g.roundCounter, g.currentName);
     m_game.restore(g);
+    // The winner's total is what it is now: the total that won is not kept.
+    if (const QString winner = m_journal->winner(); !winner.isEmpty())
+        m_game.setWinner(PlainWords::Winner{winner, g.scoreAt(g.indexOf(winner))});
     m_last = g;
     m_gameBegun = true;
 }

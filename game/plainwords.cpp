@@ -161,7 +161,7 @@ QString PlainWords::removed()
     return QStringLiteral("The host has removed you from this game of Hogtumble.");
 }
 
-QString PlainWords::statusText(const GameState &state, bool registrationClosed)
+QString PlainWords::statusText(const GameState &state, bool registrationClosed, const std::optional<Winner> &winner)
 {
     const Roster &roster = state;
     const QStringList &players = roster.plyrlist();
@@ -181,8 +181,11 @@ QString PlainWords::statusText(const GameState &state, bool registrationClosed)
     QStringList standings;
     for (const qsizetype i : order)
         standings.append(players[i] % u' ' % decimalOrEmpty(roster.scoreAt(i)));
-    return u"It is " % state.currentName % u"'s turn (this turn " % QString::number(state.rollTotal) % u"). Standings: "
-        % standings.join(QStringLiteral(", ")) % u'.';
+    const QString won = winner
+        ? winner->name % u" has won with " % QString::number(winner->total) % u"; the game goes on. "
+        : QString();
+    return won % u"It is " % state.currentName % u"'s turn (this turn " % QString::number(state.rollTotal)
+        % u"). Standings: " % standings.join(QStringLiteral(", ")) % u'.';
 }
 
 QString PlainWords::stepText(const Step &step)
@@ -197,6 +200,13 @@ QString PlainWords::stepText(const Step &step)
         return pigs % u"Pig Out! You lose this turn's " % pointsText(step.lostRoll) % u"; total " % total
             % u". Your turn is over.";
     case PlayState::Passed:
+        if (step.alertAmount) {
+            const QString reached = u"You bank " % pointsText(step.roll) % u"; total " % total
+                % u" — you have reached the alert amount of " % trimBlanks(*step.alertAmount);
+            if (step.firstToReach.isEmpty())
+                return reached % u" and won the game! Your turn is over.";
+            return reached % u", after " % step.firstToReach % u", who won. Your turn is over.";
+        }
         return u"You bank " % pointsText(step.roll) % u"; total " % total % u". Your turn is over.";
     case PlayState::NoChoiceYet:
         break;

@@ -67,7 +67,15 @@ public:
     // How registration stands, or once it has closed whose turn it is and
     // the standings: only REGS and PIGS read the chat, so nobody asks in
     // between.
-    static QString statusText(const GameState &state, bool registrationClosed);
+    // winner names the first who raised the alert, with the total that did,
+    // once someone has.
+    struct Winner
+    {
+        QString name;
+        qint64 total = 0;
+    };
+    static QString statusText(const GameState &state, bool registrationClosed,
+                              const std::optional<Winner> &winner = std::nullopt);
 
     // What happened at one step of a turn, for the player whose turn it is.
     struct Step
@@ -81,6 +89,10 @@ public:
         qint64 roll = 0;             // the running roll after it; on a pass, what was banked
         qint64 lostRoll = 0;         // on a Pig Out
         std::optional<qint64> total; // the player's banked total
+        // On a bank that reached the alert amount: the amount as the host
+        // typed it, and who reached it first (this player or before them).
+        std::optional<QString> alertAmount;
+        QString firstToReach;
     };
     static QString stepText(const Step &step);
     static QString yourTurn(const std::optional<qint64> &total);

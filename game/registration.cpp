@@ -80,7 +80,7 @@ void Game::answerQuestions()
             answer = PlainWords::helpText(hostNick());
             break;
         case PlainWords::Word::Status:
-            answer = PlainWords::statusText(m_state, m_registrationClosed);
+            answer = PlainWords::statusText(m_state, m_registrationClosed, m_winner);
             break;
         case PlainWords::Word::Register:
             answer = PlainWords::lateRegistration(m_roster.indexOf(r.sender) >= 0);

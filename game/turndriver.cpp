@@ -146,6 +146,24 @@ void Game::playStep()
         answerQuestions();
 }
 
+std::optional<Game::ChoiceHeard> Game::choiceIn(const EspBytes &esp, bool plainWords)
+{
+    static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
+    static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
+    // The tags count anywhere in the line, the words only as the whole
+    // message.
+    if (esp.trimmed.contains(passTag))
+        return ChoiceHeard{Choice::Pass, false};
+    if (esp.trimmed.contains(rollTag))
+        return ChoiceHeard{Choice::Roll, false};
+    if (plainWords) {
+        const std::optional<PlainWords::Word> word = PlainWords::wordOf(esp);
+        if (word == PlainWords::Word::Roll || word == PlainWords::Word::Pass)
+            return ChoiceHeard{word == PlainWords::Word::Pass ? Choice::Pass : Choice::Roll, true};
+    }
+    return std::nullopt;
+}
+
 void Game::readPlayerChoice()
 {
     static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
@@ -174,24 +192,12 @@ void Game::readPlayerChoice()
         const auto esp = EspBytes::parse(line);
         if (!esp || !esp->sender || *esp->sender != *name)
             return;
-        std::optional<Choice> choice;
-        bool inWords = false;
-        if (esp->trimmed.contains(passTag)) {
-            choice = Choice::Pass;
-        } else if (esp->trimmed.contains(rollTag)) {
-            choice = Choice::Roll;
-        } else if (m_plainWords) {
-            const std::optional<PlainWords::Word> word = PlainWords::wordOf(*esp);
-            if (word == PlainWords::Word::Roll || word == PlainWords::Word::Pass) {
-                choice = word == PlainWords::Word::Pass ? Choice::Pass : Choice::Roll;
-                inWords = true;
-            }
-        }
-        if (!choice)
+        const std::optional<ChoiceHeard> heard = choiceIn(*esp, m_plainWords);
+        if (!heard)
             return;
-        m_state.choice = *choice;
+        m_state.choice = heard->choice;
         if (m_plainWords)
-            m_words.noteChoice(m_state.currentName, inWords);
+            m_words.noteChoice(m_state.currentName, heard->inWords);
     };
     if (m_plainWords || start >= count) {
         for (qsizetype i = start; i < count; ++i)

@@ -137,6 +137,9 @@ void Game::reportStep(const QString &score)
     case PlayState::Passed:
         step.roll = m_banked;
         step.total = m_state.lastBankTotal;
+        step.alertAmount = m_bankReachedAlert;
+        if (m_bankReachedAlert && m_winner && m_winner->name != m_state.currentName)
+            step.firstToReach = m_winner->name;
         break;
     case PlayState::PiggedOut:
         step.total = m_roster.scoreAt(m_state.currentPlayer);
@@ -168,9 +171,14 @@ void Game::bankRoll()
     // A turn that belongs to no roster entry (an empty roster) banks nowhere.
     m_roster.setScore(index, total);
     const QString typed = m_state.alertAmount;
-    if (reachesAlert(total, typed))
+    m_bankReachedAlert.reset();
+    if (reachesAlert(total, typed)) {
+        m_bankReachedAlert = typed;
+        if (!m_winner)
+            m_winner = PlainWords::Winner{m_state.currentName, total};
         m_chat.sayPublic(
             [name, typed]() -> QString { return u"ALERT: " % name() % u" has saved the required ammount: " % typed; });
+    }
     sendCardAndMoveOn();
 }
 
@@ -184,6 +192,8 @@ void Game::restore(const GameState &state)
 {
     m_state = state;
     m_avylist.clear();
+    m_winner.reset();
+    m_bankReachedAlert.reset();
     m_keptRegistrations = m_roster.plyrlist();
 }
 

@@ -56,4 +56,5 @@ extern "C" Q_DECL_EXPORT void hogMakeIrcHosting(const QCommandLineParser &parser
     hosting.linkState = std::move(state);
     hosting.link = std::move(backend);
     hosting.keeper = std::move(transcript);
+    hosting.room = settings->channel % u" on " % settings->host % u':' % QString::number(settings->port);
 }

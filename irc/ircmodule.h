@@ -29,6 +29,8 @@ struct IrcHosting
     // to be logged in to an account; newName is the new name of a rename and
     // the account (empty for none) of Account.
     std::shared_ptr<std::function<void(MemberChange change, const QString &name, const QString &newName)>> members;
+    // The room as the host names it: its channel on its server.
+    QString room;
     // The channel the link joins, as the server names it.
     QString channel;
     // The chat text so far, and set once the program shows the room's chat:

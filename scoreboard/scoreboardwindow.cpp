@@ -1,8 +1,10 @@
 #include "scoreboardwindow.h"
 
 #include "chartkit.h"
+#include "gamenight/gamenight.h"
 #include "gamerecords.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -235,9 +237,19 @@ QWidget *ScoreboardWindow::makeGameTab()
     auto *newGame = new QPushButton(u"New game"_s);
     newGame->setObjectName(u"newGame"_s);
     newGame->setToolTip(u"End this game and take the console back to START with an empty roster"_s);
+    m_handsFree = new QCheckBox(u"Hands-free"_s);
+    m_handsFree->setObjectName(u"handsFree"_s);
+    m_handsFree->setToolTip(u"Play each step as the player's ROLL or PASS comes in, without a press of PIGS"_s);
+    m_handsFree->hide();
+    m_goOn = new QPushButton(u"Go on"_s);
+    m_goOn->setObjectName(u"goOn"_s);
+    m_goOn->setToolTip(u"The alert has been raised: play on hands-free in this game"_s);
+    m_goOn->hide();
     buttons->addWidget(m_exportPng);
     buttons->addWidget(m_exportCsv);
     buttons->addStretch();
+    buttons->addWidget(m_handsFree);
+    buttons->addWidget(m_goOn);
     buttons->addWidget(newGame);
     layout->addLayout(buttons);
     connect(m_exportPng, &QPushButton::clicked, this, [this] {
@@ -324,6 +336,19 @@ void ScoreboardWindow::askForNewGame()
     Q_EMIT newGameRequested();
 }
 
+void ScoreboardWindow::setGameNight(GameNight *night)
+{
+    m_night = night;
+    m_handsFree->setVisible(night);
+    if (!night)
+        return;
+    m_handsFree->setChecked(night->handsFree());
+    connect(m_handsFree, &QCheckBox::toggled, night, [night](bool on) { night->setHandsFree(on); });
+    connect(m_goOn, &QPushButton::clicked, night, &GameNight::goOn);
+    connect(night, &GameNight::changed, this, &ScoreboardWindow::refreshGame);
+    refreshGame();
+}
+
 void ScoreboardWindow::refreshGame()
 {
     // Shown again, it catches up.
@@ -339,6 +364,10 @@ void ScoreboardWindow::refreshGame()
     } else {
         m_banner->hide();
     }
+    if (m_night) {
+        m_handsFree->setChecked(m_night->handsFree());
+        m_goOn->setVisible(m_night->isHalted());
+    }
     const QList<ScoreboardModel::Standing> rows = m_model.standings();
     if (m_standings->rowCount() != rows.size())
         m_standings->setRowCount(int(rows.size()));
@@ -352,11 +381,17 @@ void ScoreboardWindow::refreshGame()
         setCell(m_standings, r, 3, QString::number(s.turns), true);
         setCell(m_standings, r, 4, QString::number(s.pigOuts), true);
         setCell(m_standings, r, 5, QString::number(s.bestTurn), true);
-        QString note = s.mark;
+        QStringList notes;
         if (s.current) {
-            const QString playing = m_model.turnText();
-            note = note.isEmpty() ? playing : playing + u"; "_s + note;
+            notes.append(m_model.turnText());
+            if (const std::optional<qint64> left = m_night ? m_night->timeLeft() : std::nullopt)
+                notes.append(QString::number((*left + 999) / 1000) + u" s left"_s);
         }
+        if (!s.mark.isEmpty())
+            notes.append(s.mark);
+        if (m_night && m_night->skippedTwice(s.name))
+            notes.append(u"skipped twice — remove?"_s);
+        const QString note = notes.join(u"; "_s);
         setCell(m_standings, r, 6, note);
         // A note longer than the column still reads whole under the pointer.
         m_standings->item(r, 6)->setToolTip(note);

@@ -12,6 +12,8 @@
 #include <optional>
 
 class CourseView;
+class GameNight;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -54,6 +56,12 @@ public:
     CourseView *historyChart() const { return m_historyChart; }
     FairDicePanel *fairDice() const { return m_fairDice; }
     bool isTabLoaded(int index) const;
+
+    // The game night the host runs: the "Hands-free" box and "Go on" after
+    // an alert drive it, and the standings show the time its turn clock
+    // leaves and who it skipped twice in a row. Without one, neither control
+    // shows.
+    void setGameNight(GameNight *night);
 
 Q_SIGNALS:
     // The host pressed "New game" and, with a game under way, confirmed it.
@@ -99,6 +107,9 @@ private:
     CourseView *m_chart = nullptr;
     QPushButton *m_exportPng = nullptr;
     QPushButton *m_exportCsv = nullptr;
+    GameNight *m_night = nullptr;
+    QCheckBox *m_handsFree = nullptr;
+    QPushButton *m_goOn = nullptr;
 
     QTableWidget *m_games = nullptr;
     QList<GameHistory::GameRow> m_gameRows; // by row of m_games

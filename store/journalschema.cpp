@@ -42,6 +42,11 @@ const std::array<std::initializer_list<QLatin1StringView>, JournalSchema::kVersi
         " roll_total INTEGER, total INTEGER, alert INTEGER, detail TEXT, ended_at INTEGER)"_L1,
         "INSERT INTO schema_version (version) VALUES (0)"_L1,
     },
+    {
+        // Where each game is played, so the question that offers a game
+        // back can say which room it belongs to; empty for older games.
+        "ALTER TABLE games ADD COLUMN room TEXT"_L1,
+    },
 }};
 
 bool run(QSqlQuery &q, QLatin1StringView sql, QSqlError *error)

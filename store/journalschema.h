@@ -9,7 +9,7 @@ class QSqlDatabase;
 class JournalSchema
 {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     // SQLite's application_id of every games file ("HogT"): how a games file
     // is told from another program's database before anything is written.
     static constexpr int kApplicationId = 0x486f6754;

@@ -399,7 +399,8 @@ std::optional<JournalGame> SqliteJournal::unendedGame()
         return std::nullopt;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(u"SELECT id, started_at, winner, snapshot, last_event FROM games"
+    if (!q.exec(u"SELECT id, started_at, winner, snapshot, last_event, room,"
+                " (SELECT at FROM events WHERE events.id = games.last_event) FROM games"
                 " WHERE ended_at IS NULL ORDER BY id DESC LIMIT 1"_s)) {
         failSql(q.lastError(), QString());
         return std::nullopt;
@@ -412,6 +413,9 @@ std::optional<JournalGame> SqliteJournal::unendedGame()
     game.id = q.value(0).toLongLong();
     game.started = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
     game.winner = q.value(2).toString();
+    game.room = q.value(5).toString();
+    if (!q.value(6).isNull())
+        game.lastPlayed = QDateTime::fromMSecsSinceEpoch(q.value(6).toLongLong(), Qt::UTC);
     const std::optional<GameState> snapshot = SnapshotCodec::decode(q.value(3).toByteArray());
     const QVariant lastEvent = q.value(4);
     if (!snapshot) {
@@ -489,11 +493,12 @@ bool SqliteJournal::beginGame(const GameState &start)
     q.addBindValue(at);
     bool ok = q.exec();
     if (ok) {
-        q.prepare(u"INSERT INTO games (started_at, updated_at, rounds, snapshot) VALUES (?, ?, ?, ?)"_s);
+        q.prepare(u"INSERT INTO games (started_at, updated_at, rounds, snapshot, room) VALUES (?, ?, ?, ?, ?)"_s);
         q.addBindValue(at);
         q.addBindValue(at);
         q.addBindValue(0);
         q.addBindValue(SnapshotCodec::encode(start));
+        q.addBindValue(m_room.isEmpty() ? QVariant() : QVariant(m_room));
         ok = q.exec();
     }
     if (!ok)

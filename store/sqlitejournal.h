@@ -64,6 +64,7 @@ public:
     bool isPersistent() const override { return isOpen(); }
     QString lastError() const override { return m_error; }
     std::optional<JournalGame> unendedGame() override;
+    void setRoom(const QString &room) override { m_room = room; }
     bool resumeGame(qint64 id) override;
     bool beginGame(const GameState &start) override;
     bool hasGame() const override { return m_gameId != 0; }
@@ -120,6 +121,7 @@ private:
     bool m_startPending = false; // beginGame() could not write
     qint64 m_lastEvent = 0;
     QString m_winner;
+    QString m_room;
     GameState m_committed; // as the file holds it
     // The round counter before this game's first marker: the console's round
     // numbers go on from game to game, a game's rounds are its own.

@@ -28,6 +28,7 @@ public:
     static bool namesFilesExactly(int argc, const char *const *argv, QString *error);
 
     QString path; // the games file; the default one unless --data
+    QString room; // where the games begun are played, kept with each
     OpenGame openGame = OpenGame::Ask;
     std::optional<ReportCommand::Report> report; // a report instead of the console
     ReportCommand::Format format = ReportCommand::Format::Table;

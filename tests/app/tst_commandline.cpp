@@ -194,6 +194,15 @@ void TestCommandLine::refusesEveryUsageErrorAlike_data()
                                          << false;
     row("an unknown backend") << QStringList{"--backend", "dde", "--seed", "7"}
                               << "unknown backend \"dde\" (known: room, irc, none)" << false;
+    row("--turn-timeout of no number") << QStringList{"--turn-timeout", "soon"}
+                                       << "--turn-timeout \"soon\" is no whole number of seconds from 1 to 86400"
+                                       << false;
+    row("a reminder after the skip") << QStringList{"--remind", "9", "--turn-timeout", "5"}
+                                     << "--remind must come before --turn-timeout: the reminder would follow the skip"
+                                     << false;
+    row("--hands-free with --history")
+        << QStringList{"--history", "--hands-free"}
+        << "--hands-free does nothing with --history, which only prints from the games file" << true;
 
     // Options the reports make no use of, as the console refuses its own.
     row("--seed with --history") << QStringList{"--history", "--seed", "7"}

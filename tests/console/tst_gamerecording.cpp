@@ -292,6 +292,17 @@ void TestGameRecording::listenersHearWhatIsKept()
     QCOMPARE(w.listener.states.constLast(), w.window.snapshot());
     QCOMPARE(w.journal.snapshot(), w.window.snapshot());
     QCOMPARE(w.journal.winner(), QStringLiteral("Al"));
+    {
+        // A console that takes the game up knows who won, for the answers
+        // in words.
+        ConsoleWorld second;
+        second.window.recorder().setJournal(&w.journal);
+        second.window.restore(w.journal.snapshot());
+        QVERIFY(second.window.game().winner());
+        QCOMPARE(second.window.game().winner()->name, "Al");
+        QCOMPARE(second.window.game().winner()->total, 60);
+        second.window.recorder().setJournal(nullptr);
+    }
 
     // An alert was raised: closing the console ends the game with its winner.
     w.window.close();

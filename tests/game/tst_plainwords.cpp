@@ -39,6 +39,7 @@ private Q_SLOTS:
     void questionsAnsweredOnce();
     void floodOfQuestionsWaitsItsTurn();
     void statusAndLateRegistration();
+    void theEndIsClearInWords();
     void repeatsAtTheSeamAnsweredOnce_data();
     void repeatsAtTheSeamAnsweredOnce();
     void removedPlayerIsTold_data();
@@ -392,6 +393,51 @@ void TestPlainWords::statusAndLateRegistration()
              (QStringList{"ESP Zed: It is Cy's turn (this turn 10). Standings: Bo 15, Al 0, Cy 0.",
                           "ESP Zed: Registration for this game has closed.",
                           "ESP Al: You're registered already; the game is under way."}));
+}
+
+void TestPlainWords::theEndIsClearInWords()
+{
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.game.state().odds = GameState::Odds::Easy;
+    w.game.state().alertAmount = " 20";
+    for (const char *name : {"Al", "Bo"})
+        w.link.appendChatLine(esp(name, "register"));
+    w.game.takeRegistrations();
+    w.game.closeRegistration();
+    w.game.startGame();
+    w.echoSaid();
+
+    // One throw, then a bank: what the bank's press says.
+    const auto rollThenBank = [&w](const QString &player, int pigOne, int pigTwo) {
+        w.link.appendChatLine(esp(player, "roll"));
+        w.random.appendEasyThrow(pigOne, pigTwo);
+        w.game.playStep();
+        w.echoSaid();
+        w.link.appendChatLine(esp(player, "pass"));
+        w.game.playStep();
+        return w.echoSaid().mid(0, 3);
+    };
+    // Al banks 20: the alert, and Al is told of the win.
+    QCOMPARE(rollThenBank("Al", Leaning, Back),
+             (QStringList{"SAY Al Saves 20 points.", "SAY ALERT: Al has saved the required ammount:  20",
+                          "ESP Al: You bank 20 points; total 20 — you have reached the alert amount of 20 and won "
+                          "the game! Your turn is over."}));
+    // Bo gets there too, after Al.
+    QCOMPARE(rollThenBank("Bo", Snout, Snout),
+             (QStringList{"SAY Bo Saves 40 points.", "SAY ALERT: Bo has saved the required ammount:  20",
+                          "ESP Bo: You bank 40 points; total 40 — you have reached the alert amount of 20, after "
+                          "Al, who won. Your turn is over."}));
+    // status names the winner with the total that won.
+    w.link.appendChatLine(esp("Zed", "status"));
+    w.game.playStep();
+    QCOMPARE(w.link.sends().last(),
+             "ESP Zed: Al has won with 20; the game goes on. It is Al's turn (this turn 0). Standings: Bo 40, Al 20.");
+
+    // A new game has no winner yet.
+    w.game.restore(GameState());
+    QCOMPARE(w.game.winner().has_value(), false);
 }
 
 QTEST_APPLESS_MAIN(TestPlainWords)

@@ -1,6 +1,8 @@
 // The scoreboard window on the model, offscreen: what the Game tab shows and
 // exports, the New game button, and the tabs that read the games file when
 // first shown.
+#include "fakenighttable.h"
+#include "fakenighttime.h"
 #include "gamescript.h"
 #include "scoreboard/builtincharts.h"
 #include "scoreboard/fairdicepanel.h"
@@ -10,6 +12,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -114,6 +117,7 @@ private Q_SLOTS:
     void keptCourseReadsAsPlayed();
     void historyStatisticsAndDiceFromTheFile();
     void allGamesCountEachGameOnce();
+    void theGameNightsControlsAndMarks();
 
 private:
     ScratchHome m_dir;
@@ -174,6 +178,65 @@ void TestScoreboardWindow::standingsCurrentPlayerAndWinner()
     QVERIFY(game.run(u"alert 15; pass; roll 30 1 1; pass"_s));
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->text(), u"Winner: Cy — first to 15 points"_s);
+}
+
+void TestScoreboardWindow::theGameNightsControlsAndMarks()
+{
+    const QDateTime now(QDate(2026, 12, 24), QTime(21, 0), QTimeZone::utc());
+    ScoreboardModel model([&now] { return now; });
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Cy Bo; close; odds normal; roll 10 2 2; pass"_s));
+    auto *handsFree = window.findChild<QCheckBox *>(u"handsFree"_s);
+    auto *goOn = window.findChild<QPushButton *>(u"goOn"_s);
+    QVERIFY(handsFree && goOn);
+    QVERIFY(!handsFree->isVisible());
+    QVERIFY(!goOn->isVisible());
+
+    FakeTime time;
+    FakeTable table;
+    table.players = {u"Ann"_s, u"Bo"_s, u"Cy"_s};
+    GameNight::Settings settings;
+    settings.skipAfterMs = 30000;
+    GameNight night(table, time.nightTime(), settings);
+    table.night = &night;
+    night.actionEnded();
+    window.setGameNight(&night);
+    QVERIFY(handsFree->isVisible());
+    QVERIFY(!handsFree->isChecked());
+
+    auto *standings = window.findChild<QTableWidget *>(u"standings"_s);
+    const auto noteOf = [standings](const QString &name) {
+        for (int r = 0; r < standings->rowCount(); ++r) {
+            if (standings->item(r, 1)->text().endsWith(name))
+                return standings->item(r, 6)->text();
+        }
+        return u"(not listed)"_s;
+    };
+    // What the clock leaves, rounded up to the second, beside the turn.
+    time.advance(12500);
+    window.hide();
+    window.show();
+    QCOMPARE(noteOf(u"Bo"_s), u"to play, roll 0, prompted 0 s ago; 18 s left"_s);
+
+    handsFree->click();
+    QVERIFY(night.handsFree());
+
+    // The clock skips Ann, Bo, Cy and Ann again.
+    time.advance(17500 + 3 * 30000);
+    QCOMPARE(table.said, (QStringList{u"skip Ann"_s, u"skip Bo"_s, u"skip Cy"_s, u"skip Ann"_s}));
+    QCOMPARE(noteOf(u"Ann"_s), u"skipped twice — remove?"_s);
+    QCOMPARE(noteOf(u"Cy"_s), QString());
+
+    // Hands-free play waits after the alert until the host goes on.
+    table.alert = true;
+    table.press();
+    QVERIFY(goOn->isVisible());
+    goOn->click();
+    QVERIFY(!night.isHalted());
+    QVERIFY(!goOn->isVisible());
 }
 
 void TestScoreboardWindow::chartAndExportsHoldTheTotals()

@@ -1,4 +1,5 @@
 #include "store/journalopener.h"
+#include "store/journalschema.h"
 #include "store/memoryjournal.h"
 #include "store/sqlitejournal.h"
 #include "storefixture.h"
@@ -99,7 +100,9 @@ void TestJournalFaults::faultFallsBackToMemory_data()
         << "other id" << int(Fault::Foreign) << "is not a games file";
     QTest::newRow("schema from a newer version")
         << "newer schema" << int(Fault::Newer)
-        << "was written by a newer Hogtumble (schema version 2, this one knows up to 1)";
+        << QString("was written by a newer Hogtumble (schema version %1, this one knows up to %2)")
+               .arg(JournalSchema::kVersion + 1)
+               .arg(JournalSchema::kVersion);
     QTest::newRow("in use by another console")
         << "other console" << int(Fault::InUse) << "is in use by another console (process " + QString::number(getpid());
 }
@@ -154,7 +157,8 @@ void TestJournalFaults::faultFallsBackToMemory()
         QVERIFY(StoreFixture::runSql(path, {u"PRAGMA application_id = 12345"_s}));
     } else if (setup == "newer schema") {
         QVERIFY(StoreFixture::makeGamesFile(path));
-        QVERIFY(StoreFixture::runSql(path, {u"UPDATE schema_version SET version = 2"_s}));
+        QVERIFY(StoreFixture::runSql(
+            path, {u"UPDATE schema_version SET version = "_s + QString::number(JournalSchema::kVersion + 1)}));
     } else if (setup == "other console") {
         holder = std::make_unique<SqliteJournal>();
         QVERIFY(holder->open(path));

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void actionsBeforeAGameAreNotKept();
     void saysWithoutOpeningWhetherAGameMayBeOpen_data();
     void saysWithoutOpeningWhetherAGameMayBeOpen();
+    void aGameKeepsItsRoomAndWhenItWasLastPlayed();
+    void aFileOfTheFirstLayoutGainsTheRoomAndKeepsItsGame();
 
 private:
     std::unique_ptr<SqliteJournal> openJournal();
@@ -441,7 +443,8 @@ void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
     auto journal = openJournal();
     QVERIFY(journal->isOpen());
     QVERIFY(journal->unendedGame());
-    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT version FROM schema_version"_s).toInt(), 1);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT version FROM schema_version"_s).toInt(),
+             JournalSchema::kVersion);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM schema_version"_s).toInt(), 1);
 }
 
@@ -451,8 +454,10 @@ void TestSqliteJournal::fileFromBeforeTheStampIsKnownByItsTables()
     QVERIFY(StoreFixture::makeGamesFile(m_fx->file(), kept));
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"PRAGMA application_id"_s).toInt(), JournalSchema::kApplicationId);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"PRAGMA user_version"_s).toInt(), JournalSchema::kVersion);
-    // As the first versions left it: the same tables, no stamp.
-    QVERIFY(StoreFixture::runSql(m_fx->file(), {u"PRAGMA application_id = 0"_s, u"PRAGMA user_version = 0"_s}));
+    // As the first versions left it: the first layout's tables, no stamp.
+    QVERIFY(StoreFixture::runSql(m_fx->file(),
+                                 {u"ALTER TABLE games DROP COLUMN room"_s, u"UPDATE schema_version SET version = 1"_s,
+                                  u"PRAGMA application_id = 0"_s, u"PRAGMA user_version = 0"_s}));
     {
         auto journal = openJournal();
         QVERIFY2(journal->isOpen(), qPrintable(journal->lastError()));
@@ -521,4 +526,58 @@ void TestSqliteJournal::saysWithoutOpeningWhetherAGameMayBeOpen()
 }
 
 QTEST_GUILESS_MAIN(TestSqliteJournal)
+void TestSqliteJournal::aGameKeepsItsRoomAndWhenItWasLastPlayed()
+{
+    {
+        auto journal = openJournal();
+        journal->setRoom(u"#pigs on irc.example.net:6667"_s);
+        QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+        QVERIFY(journal->commitOutcome(StoreFixture::snapshot(), StoreFixture::throwEvent(u"Truffle"_s, 2, 3, 20, 25)));
+        QVERIFY(journal->endAction());
+        // A change of the window alone is no play.
+        QVERIFY(journal->saveView(StoreFixture::snapshot()));
+    }
+    const qint64 thrownAt = StoreFixture::scalar(m_fx->file(), u"SELECT MAX(at) FROM events"_s).toLongLong();
+    const QDateTime thrown = QDateTime::fromMSecsSinceEpoch(thrownAt, Qt::UTC);
+    QVERIFY(StoreFixture::scalar(m_fx->file(), u"SELECT updated_at FROM games"_s).toLongLong() > thrownAt);
+    auto journal = openJournal();
+    const std::optional<JournalGame> game = journal->unendedGame();
+    QVERIFY(game);
+    QCOMPARE(game->room, u"#pigs on irc.example.net:6667"_s);
+    QCOMPARE(game->lastPlayed, thrown);
+
+    // A game with no action yet has not been played.
+    journal->setRoom(QString());
+    QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+    const std::optional<JournalGame> fresh = journal->unendedGame();
+    QVERIFY(fresh);
+    QVERIFY(!fresh->lastPlayed.isValid());
+    QCOMPARE(fresh->room, QString());
+}
+
+void TestSqliteJournal::aFileOfTheFirstLayoutGainsTheRoomAndKeepsItsGame()
+{
+    // As the first layout left it, stamped with its version.
+    QVERIFY(StoreFixture::makeGamesFile(m_fx->file()));
+    QVERIFY(StoreFixture::runSql(m_fx->file(),
+                                 {u"ALTER TABLE games DROP COLUMN room"_s, u"UPDATE schema_version SET version = 1"_s,
+                                  u"PRAGMA user_version = 1"_s}));
+    {
+        auto journal = openJournal();
+        QVERIFY2(journal->isOpen(), qPrintable(journal->lastError()));
+        const std::optional<JournalGame> old = journal->unendedGame();
+        QVERIFY(old);
+        QCOMPARE(old->snapshot, StoreFixture::snapshot());
+        QCOMPARE(old->room, QString());
+        journal->setRoom(u"the simulated room"_s);
+        QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+    }
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT version FROM schema_version"_s).toInt(),
+             JournalSchema::kVersion);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"PRAGMA user_version"_s).toInt(), JournalSchema::kVersion);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT room FROM games WHERE ended_at IS NULL"_s).toString(),
+             u"the simulated room"_s);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM games"_s).toInt(), 2);
+}
+
 #include "tst_sqlitejournal.moc"

@@ -17,6 +17,17 @@ ChatWorld::ChatWorld(ChatLink::Waiter waiter)
     chat.openLink();
 }
 
+QStringList ChatWorld::echoSaid()
+{
+    const QStringList sends = link.sends();
+    for (const QString &s : sends) {
+        if (s.startsWith(u"SAY "))
+            link.appendChatLine(u"Hoster: " % QStringView(s).mid(4));
+    }
+    link.clearCalls();
+    return sends;
+}
+
 QString ChatWorld::esp(const QString &sender, const QString &message)
 {
     return u"ESP from " % sender % u": " % message;

@@ -18,6 +18,10 @@ struct ChatWorld
 
     // An ESP to the host as the client shows it.
     static QString esp(const QString &sender, const QString &message);
+    // The room shows the host's public lines as the host's client would,
+    // under the name Hoster. What the host sent so far is returned and
+    // forgotten, for the next step's check.
+    QStringList echoSaid();
 
     QTemporaryDir dir;
     RecordingWadapi link;

@@ -20,17 +20,6 @@ void TestWorld::startWith(const QStringList &players, bool easyOdds)
     waits.clear();
 }
 
-QStringList TestWorld::echoSaid()
-{
-    const QStringList sends = link.sends();
-    for (const QString &s : sends) {
-        if (s.startsWith(u"SAY "))
-            link.appendChatLine(u"Hoster: " % QStringView(s).mid(4));
-    }
-    link.clearCalls();
-    return sends;
-}
-
 QString TestWorld::markerSaid(qint64 round, const QString &name)
 {
     return u"SAY " % Game::markerLine(round, name);
