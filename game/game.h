@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class ChatLogReader;
 class GameDisplay;
@@ -141,6 +143,9 @@ public:
     // seat the roster has no more.
     ChatLink::Text seatName(qsizetype seat) const;
     ChatLink::Text currentPlayerName() const { return seatName(m_state.currentPlayer); }
+    // The same for a player about to leave the roster: the name follows the
+    // player's renames for as long as a line held with it waits.
+    ChatLink::Text leaverName(qsizetype seat);
 
 private:
     void renamePlayer(const QString &oldName, const QString &newName);
@@ -164,6 +169,7 @@ private:
     // The name each registered player's registrations were sent under, to
     // the name they go by now, for the scans before registration closes.
     QHash<QString, QString> m_renamedFrom;
+    std::vector<std::weak_ptr<QString>> m_leavers;
     // The roster a restore brought back: registrations the chat text of this
     // run does not hold (a resumed console has a new link), which count at
     // every scan as the chat's own do.

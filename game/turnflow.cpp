@@ -212,11 +212,12 @@ void Game::removePlayer(qsizetype k)
     if (k < 0 || k >= m_roster.size())
         return;
     const QString name = m_roster.plyrlist().at(k);
+    const ChatLink::Text leaver = leaverName(k);
     m_roster.removeAt(k);
     // A player in a chat client may not watch the room, and would go on
     // waiting for a turn that never comes.
     if (m_plainWords && m_words.repliesInWords(name))
-        m_chat.sendEsp(name, PlainWords::removed());
+        m_chat.sendEsp(leaver, [] { return PlainWords::removed(); });
     m_state.totalPlayers = m_roster.size();
     m_window.showRoster(m_roster.plyrlist());
     const qsizetype current = m_state.currentPlayer;
@@ -239,8 +240,20 @@ ChatLink::Text Game::seatName(qsizetype seat) const
     };
 }
 
+ChatLink::Text Game::leaverName(qsizetype seat)
+{
+    auto name = std::make_shared<QString>(m_roster.playerAt(seat).value_or(m_state.currentName));
+    std::erase_if(m_leavers, [](const std::weak_ptr<QString> &held) { return held.expired(); });
+    m_leavers.push_back(name);
+    return [name] { return *name; };
+}
+
 void Game::renamePlayer(const QString &oldName, const QString &newName)
 {
+    for (const std::weak_ptr<QString> &held : m_leavers) {
+        if (const auto name = held.lock(); name && *name == oldName)
+            *name = newName;
+    }
     const qsizetype index = m_roster.indexOf(oldName);
     if (index < 0 || oldName == newName)
         return;

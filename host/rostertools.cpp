@@ -84,7 +84,8 @@ void RosterTools::removePlayer(qsizetype k)
 {
     if (k < 0 || k >= fixList().size())
         return;
-    m_game.chat().sayPublic(ConsoleTexts::kRemoving % fixList().at(k));
+    const ChatLink::Text name = m_game.leaverName(k);
+    m_game.chat().sayPublic([name]() -> QString { return ConsoleTexts::kRemoving % name(); });
     // The list and the buttons change once the room has heard whom.
     settleFix(true);
     m_game.removePlayer(k);

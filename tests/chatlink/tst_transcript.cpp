@@ -371,8 +371,20 @@ void TestTranscript::manySendersKeepTheCurrentPlayersChoice()
     play(t, "p Host " + Game::markerLine(1, u"amy"_qs));
     play(t, "e amy " + roll);
     const qsizetype senders = Transcript::kMaxKeptSenders + 500;
-    for (qsizetype i = 0; i < senders; ++i)
-        t.addEspReceived(u"p" % QString::number(i), roll % QString(textLength, u'x'));
+    for (qsizetype i = 0; i < senders; ++i) {
+        const QString text = roll % QString(textLength, u'x');
+        t.addEspReceived(u"p" % QString::number(i), text);
+        // Through the flood, the kept lines never take more than half the
+        // bound, and the line just received is in view.
+        if (i % 50 == 0 || i == senders - 1) {
+            const QStringList lines = t.lines();
+            qsizetype kept = 0;
+            for (qsizetype k = 0; k < t.keptCount(); ++k)
+                kept += lines.at(k).size() + 2;
+            QVERIFY2(kept <= maxBytes / 2, qPrintable(QString::number(kept)));
+            QCOMPARE(lines.constLast(), u"ESP from p" % QString::number(i) % u": " % text);
+        }
+    }
     for (const QString &step : chatter(20))
         play(t, step);
 

@@ -72,13 +72,13 @@ QStringList heardOf(const QString &action, int renameAt)
     }
     w.espToHost("Bob", action == "pass" ? GameTexts::kPassTag : GameTexts::kRollTag);
     w.random.appendEasyThrow(Back, Trotter);
-    if (action == "re-register" || action == "removal")
+    if (action.startsWith(u"re"))
         ok = ok && w.clickEntry("fixlist", action == "removal" ? 0 : 1);
     w.forgetSends();
     waits = 0;
     const QString click = action == "roll" || action == "pass" ? "PIGSbutton"
         : action == "skip"                                     ? "Skip"
-        : action == "removal"                                  ? "Remove"
+        : action.startsWith(u"removal")                        ? "Remove"
                                                                : "Resend";
     ok = ok && w.click(click);
     if (!ok)
@@ -253,8 +253,8 @@ void TestFixesWindow::heldLinesFollowARename_data()
     QTest::addColumn<int>("renameAt");
     // Bob's roll line, card and marker; his "Saves", card and Al's marker;
     // a skip and a removal of Al that hand the turn to Bob; Bob's card
-    // fixed.
-    for (const char *action : {"roll", "pass", "skip", "removal", "re-register"}) {
+    // fixed; Bob removed.
+    for (const char *action : {"roll", "pass", "skip", "removal", "re-register", "removal of Bob"}) {
         const int lines = int(heardOf(QString::fromLatin1(action), -1).size());
         for (int at = 0; at < lines; ++at)
             QTest::addRow("%s, before line %d", action, at) << QString::fromLatin1(action) << at;
