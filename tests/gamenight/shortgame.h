@@ -24,7 +24,7 @@ inline QList<Step> steps(const QString &first, const QString &second)
     const QString roll = GameTexts::kRollTag.toString();
     const QString pass = GameTexts::kPassTag.toString();
     return {
-        {first, roll, Back, Trotter},  {first, "pass"}, {second, roll, OtherSide, Side},
+        {first, roll, Back, Trotter},   {first, "pass"}, {second, roll, OtherSide, Side},
         {first, "roll", Leaning, Back}, {first, pass},
     };
 }

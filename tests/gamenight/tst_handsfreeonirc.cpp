@@ -3,16 +3,16 @@
 // PIGS is pressed after the odds. Each step the room hears equals what a
 // press says in a twin game on the recording backend with the same throws,
 // and the game reaches its alert.
+#include "chatlink/transcript.h"
 #include "fakenighttable.h"
 #include "fakenighttime.h"
-#include "shortgame.h"
 #include "game/gametexts.h"
 #include "gamenight/gamehosttable.h"
 #include "gamenight/gamenight.h"
 #include "host/gamehost.h"
-#include "chatlink/transcript.h"
 #include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
+#include "shortgame.h"
 #include "support/chatworld.h"
 #include "support/ircroom.h"
 #include "support/ngircdserver.h"
@@ -66,7 +66,7 @@ struct IrcHost
     {
         const QString line = u"ESP from " % from % u": " % text;
         return QTest::qWaitFor([&] { return transcript.lines().count(line) > espsSeen.value(line); }, kWaitMs)
-               && (++espsSeen[line], true);
+            && (++espsSeen[line], true);
     }
 
     Transcript transcript;
@@ -187,9 +187,8 @@ void TestHandsFreeOnIrc::aWholeGameSaysWhatPressesWouldSay()
     QCOMPARE(room.random.left(), 0);
     QVERIFY(room.night.isHalted());
     // The room itself carried it to the players.
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(boHeard.begin(), boHeard.end(),
-                                         [](const QString &l) { return l.startsWith(u"ALERT"); }),
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(boHeard.begin(), boHeard.end(), [](const QString &l) { return l.startsWith(u"ALERT"); }), kWaitMs);
 
     for (auto &[nick, card] : cards)
         card->stop();
