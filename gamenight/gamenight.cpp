@@ -108,8 +108,12 @@ void GameNight::setHandsFree(bool on)
 
 void GameNight::heardEsp(QByteArrayView line)
 {
-    if (!isActive() || !m_inPlay)
+    // Whether play stands is the table's to say: the first marker's answer
+    // can come while the action that began play still waits out its lag
+    // delay, before its end has been told.
+    if (!isActive() || !m_table.inPlay())
         return;
+    m_inPlay = true;
     const std::optional<EspBytes> esp = EspBytes::parse(line);
     if (!esp || !esp->sender)
         return;

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void aChoiceIsReadAsAPressReadsIt();
     void aStepIsPlayedOnceWhateverComesFirst_data();
     void aStepIsPlayedOnceWhateverComesFirst();
+    void aChoiceDuringTheActionThatStartsPlayIsPlayed();
     void nothingActsUnlessAskedFor();
     void aSilentPlayerIsRemindedOnceThenSkipped();
     void aPlayerWhoAnswersAfterTheReminderIsPlayed();
@@ -133,6 +134,25 @@ void TestGameNight::aStepIsPlayedOnceWhateverComesFirst()
     n.time.advance(0);
     n.time.advance(10000);
     QCOMPARE(n.table.said, said);
+}
+
+void TestGameNight::aChoiceDuringTheActionThatStartsPlayIsPlayed()
+{
+    // "Continue to Game" says the first marker and then waits out its lag
+    // delay; a quick player answers meanwhile, before the night has been
+    // told that play has begun.
+    FakeTime time;
+    FakeTable table;
+    GameNight night(table, time.nightTime(), handsFree());
+    table.night = &night;
+    table.running = true;
+    night.heardEsp(esp("Bob", kRoll));
+    time.advance(0);
+    QCOMPARE(table.said, QStringList());
+    table.running = false;
+    night.actionEnded();
+    time.advance(0);
+    QCOMPARE(table.said, QStringList{"step Bob"});
 }
 
 void TestGameNight::nothingActsUnlessAskedFor()
