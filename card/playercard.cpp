@@ -16,14 +16,12 @@ void PlayerCard::setPlayer(const QString &player)
     if (player == m_player)
         return;
     m_player = player;
+    // Nothing the host told the old name carries over, nor is the new one in
+    // a turn yet.
+    startGame();
     m_registered = false;
-    m_prompted = false;
-    m_rollStands = false;
     m_round = 0;
-    m_lastCard.reset();
-    m_pigs.reset();
     m_roll.reset();
-    m_total = 0;
     m_awaiting = Awaiting::Nothing;
     Q_EMIT changed();
 }
