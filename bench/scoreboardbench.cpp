@@ -88,6 +88,26 @@ private:
     QRandomGenerator m_random{18};
 };
 
+// A bank timed apart from the throw before it: ms to the model's and the
+// window's update, and to that with the paint Qt makes of what changed.
+struct BankTimes
+{
+    double update;
+    double changed;
+};
+
+BankTimes timeBank(Feeder &feeder)
+{
+    const JournalEvent bank = feeder.throwUntilBank();
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    feeder.commit(bank);
+    const double update = double(t.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
+    return {update, double(t.nsecsElapsed()) / 1e6};
+}
+
 // The update after a bank with the paint of what changed, median of samples,
 // on a board of players and rounds filled before the window opens (the
 // window shows what the model holds when it opens). Nothing when filling
@@ -108,15 +128,8 @@ std::optional<double> medianUpdate(const QString &gamesFile, int players, int ro
     window.show();
     QApplication::processEvents();
     std::vector<double> ms;
-    QElapsedTimer t;
-    for (int i = 0; i < samples; ++i) {
-        const JournalEvent bank = feeder.throwUntilBank();
-        QApplication::processEvents();
-        t.start();
-        feeder.commit(bank);
-        QApplication::processEvents();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < samples; ++i)
+        ms.push_back(timeBank(feeder).changed);
     return summarize(ms).median;
 }
 
@@ -196,16 +209,12 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     std::vector<double> update, changed, whole;
-    QElapsedTimer t;
     for (int i = 0; i < samples; ++i) {
-        const JournalEvent bank = feeder.throwUntilBank();
-        QApplication::processEvents();
-        t.start();
-        feeder.commit(bank);
-        update.push_back(double(t.nsecsElapsed()) / 1e6);
-        QApplication::processEvents();
-        changed.push_back(double(t.nsecsElapsed()) / 1e6);
+        const BankTimes b = timeBank(feeder);
+        update.push_back(b.update);
+        changed.push_back(b.changed);
     }
+    QElapsedTimer t;
     for (int i = 0; i < samples; ++i) {
         const JournalEvent bank = feeder.throwUntilBank();
         QApplication::processEvents();

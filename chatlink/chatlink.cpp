@@ -81,7 +81,7 @@ void ChatLink::send(int mode, const Text &avatar, const Text &text)
         communicate(mode, avatar(), text());
     }
     if (!m_hold)
-        answersMayGo();
+        scheduleAnswer();
 }
 
 void ChatLink::sendAnswer(const QString &avatar, const QString &text)
@@ -90,11 +90,6 @@ void ChatLink::sendAnswer(const QString &avatar, const QString &text)
     if (m_answers.size() >= kMaxAnswers || m_answers.contains(answer))
         return;
     m_answers.append(answer);
-    scheduleAnswer();
-}
-
-void ChatLink::answersMayGo()
-{
     scheduleAnswer();
 }
 

@@ -58,8 +58,6 @@ public:
     // held nor in the backend. The same answer to the same avatar waiting
     // already is not queued twice.
     void sendAnswer(const QString &avatar, const QString &text);
-    // The game's held lines are all out: answers may go again.
-    void answersMayGo();
     void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
     qsizetype answersWaiting() const { return m_answers.size(); }
 
