@@ -1,5 +1,6 @@
 #include "consolelayout.h"
 
+#include "game/gametexts.h"
 #include "twipscale.h"
 
 #include <QButtonGroup>
@@ -26,6 +27,12 @@ constexpr QPoint kLeftSlot{120, 120};
 constexpr QPoint kRightSlot{2040, 120};
 constexpr QPoint kInformationArea{120, 3600};
 
+// A pig's button reads the name the players read for that position.
+constexpr const char16_t *position(int code)
+{
+    return GameTexts::kPositionNames[code].utf16();
+}
+
 constexpr Control kControls[] = {
     // The top: the start button over both slots. The anchor of the right
     // slot lies under everything.
@@ -36,18 +43,18 @@ constexpr Control kControls[] = {
     // position codes, its buttons listed top to bottom.
     {"PigOne", nullptr, Frame, u"Pig 1", 120, 1200, 2055, 1815},
     {"PigTwo", nullptr, Frame, u"Pig 2", 2280, 1200, 2055, 1815},
-    {"Option1_0", "PigOne", Option, u"Side", 240, 240, 1335, 255, Plain, "Option1", 0},
-    {"Option2_0", "PigTwo", Option, u"Side", 240, 240, 1335, 255, Plain, "Option2", 0},
-    {"Option1_5", "PigOne", Option, u"Other Side", 240, 480, 1455, 255, Plain, "Option1", 5},
-    {"Option2_5", "PigTwo", Option, u"Other Side", 240, 480, 1455, 255, Plain, "Option2", 5},
-    {"Option1_1", "PigOne", Option, u"Back", 240, 720, 1455, 255, Plain, "Option1", 1},
-    {"Option2_1", "PigTwo", Option, u"Back", 240, 720, 1455, 255, Plain, "Option2", 1},
-    {"Option1_2", "PigOne", Option, u"Trotter", 240, 960, 1455, 255, Plain, "Option1", 2},
-    {"Option2_2", "PigTwo", Option, u"Trotter", 240, 960, 1335, 255, Plain, "Option2", 2},
-    {"Option1_3", "PigOne", Option, u"Snout", 240, 1200, 1335, 255, Plain, "Option1", 3},
-    {"Option2_3", "PigTwo", Option, u"Snout", 240, 1200, 1335, 255, Plain, "Option2", 3},
-    {"Option1_4", "PigOne", Option, u"Leaning", 240, 1440, 1455, 255, Plain, "Option1", 4},
-    {"Option2_4", "PigTwo", Option, u"Leaning", 240, 1440, 1335, 255, Plain, "Option2", 4},
+    {"Option1_0", "PigOne", Option, position(0), 240, 240, 1335, 255, Plain, "Option1", 0},
+    {"Option2_0", "PigTwo", Option, position(0), 240, 240, 1335, 255, Plain, "Option2", 0},
+    {"Option1_5", "PigOne", Option, position(5), 240, 480, 1455, 255, Plain, "Option1", 5},
+    {"Option2_5", "PigTwo", Option, position(5), 240, 480, 1455, 255, Plain, "Option2", 5},
+    {"Option1_1", "PigOne", Option, position(1), 240, 720, 1455, 255, Plain, "Option1", 1},
+    {"Option2_1", "PigTwo", Option, position(1), 240, 720, 1455, 255, Plain, "Option2", 1},
+    {"Option1_2", "PigOne", Option, position(2), 240, 960, 1455, 255, Plain, "Option1", 2},
+    {"Option2_2", "PigTwo", Option, position(2), 240, 960, 1335, 255, Plain, "Option2", 2},
+    {"Option1_3", "PigOne", Option, position(3), 240, 1200, 1335, 255, Plain, "Option1", 3},
+    {"Option2_3", "PigTwo", Option, position(3), 240, 1200, 1335, 255, Plain, "Option2", 3},
+    {"Option1_4", "PigOne", Option, position(4), 240, 1440, 1455, 255, Plain, "Option1", 4},
+    {"Option2_4", "PigTwo", Option, position(4), 240, 1440, 1335, 255, Plain, "Option2", 4},
 
     // The information row; the three "Hide." buttons share one place.
     {"infotag", nullptr, Label, u"Information:", 120, 3120, 1455, 255, Underlined},

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "game/gametexts.h"
-
 #include <QStringView>
 
 #include <array>
@@ -30,8 +28,6 @@ inline constexpr QStringView kScoreJoin = u" with a score of ";
 inline constexpr QStringView kScoresEnd = u"--- End ---";
 inline constexpr QStringView kSkipping = u"Skipping player's turn.";
 inline constexpr QStringView kRemoving = u"Removing player ";
-// The cards read it too.
-inline constexpr QStringView kFixingCard = GameTexts::kFixingCard;
 
 inline constexpr QStringView kDrawing = u"Drawing a player at random...";
 inline constexpr QStringView kNoPlayers = u"Error - No players!";

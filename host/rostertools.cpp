@@ -96,7 +96,7 @@ void RosterTools::reregisterSelected()
     if (!hasSelection())
         return;
     ChatLink &chat = m_game.chat();
-    chat.sayPublic(ConsoleTexts::kFixingCard.toString());
+    chat.sayPublic(GameTexts::kFixingCard.toString());
     chat.sayPublic(GameTexts::kCallForRegistrations.toString());
     const ChatLink::Text name = m_game.seatName(m_selected);
     chat.sendEsp(name, [name]() -> QString { return GameTexts::kConfirmation % name(); });
