@@ -21,9 +21,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QTextStream>
 #include <QTimer>

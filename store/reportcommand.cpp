@@ -86,9 +86,10 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
     std::optional<QString> text;
     bool empty = false;
     if (report == ReportCommand::Report::History) {
-        if (const auto rows = GameHistory::latestGames(db, csv ? -1 : ReportCommand::kHistoryGames, &why)) {
+        // The CSV of every game is printed above as it is read.
+        if (const auto rows = GameHistory::latestGames(db, ReportCommand::kHistoryGames, &why)) {
             empty = rows->isEmpty();
-            text = csv ? ReportPrinter::historyCsv(*rows, zone) : ReportPrinter::historyTable(*rows, zone);
+            text = ReportPrinter::historyTable(*rows, zone);
         }
     } else if (const auto rows = GameHistory::players(db, &why)) {
         empty = rows->isEmpty();
@@ -97,7 +98,6 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
     if (!text) {
         // A query that fails on a file that opened: the database's words
         // are kept out of the host's sight.
-        Q_UNUSED(why);
         err << prefix << cannotRead(file, u"reading it failed; try again, or "_s % kOtherFile) << Qt::endl;
         return 1;
     }
