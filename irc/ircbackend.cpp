@@ -39,12 +39,7 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
     connect(&m_link, &IrcConnection::publicMessage, this,
             [this](const QString &nick, const QString &text) { m_transcript.addPublic(nick, text); });
     connect(&m_link, &IrcConnection::privateMessage, this, &IrcBackend::onPrivateMessage);
-    connect(&m_link, &IrcConnection::memberAccountChanged, this, [this](const QString &nick, const QString &account) {
-        const auto back = m_accounts.accountSeen(
-            nick, account, [this, &account](const QString &old) { return m_link.accountOf(old) == account; });
-        if (back)
-            rename(back->from, back->to);
-    });
+    connect(&m_link, &IrcConnection::memberAccountChanged, this, &IrcBackend::accountSeen);
     connect(&m_link, &IrcConnection::action, this, [this](const QString &nick, const QString &text, bool) {
         m_transcript.addEvent(Transcript::cleanName(nick) % u' ' % text);
     });
@@ -82,6 +77,14 @@ void IrcBackend::rename(const QString &from, const QString &to)
         m_onRename(Cp1252::encode(oldName), Cp1252::encode(newName));
 }
 
+void IrcBackend::accountSeen(const QString &nick, const QString &account)
+{
+    const auto back = m_accounts.accountSeen(
+        nick, account, [this, &account](const QString &old) { return m_link.accountOf(old) == account; });
+    if (back)
+        rename(back->from, back->to);
+}
+
 void IrcBackend::onPrivateMessage(const QString &nick, const QString &text)
 {
     // The game knows names in Windows-1252: a nick it cannot hold would be
@@ -95,12 +98,8 @@ void IrcBackend::onPrivateMessage(const QString &nick, const QString &text)
         return;
     }
     const std::optional<QString> account = m_link.accountOf(nick);
-    if (account && !account->isEmpty()) {
-        const auto back = m_accounts.accountSeen(
-            nick, *account, [this, &account](const QString &old) { return m_link.accountOf(old) == account; });
-        if (back)
-            rename(back->from, back->to);
-    }
+    if (account)
+        accountSeen(nick, *account);
     if (!m_accounts.mayUse(nick, account)) {
         explain(nick,
                 u"The nick " % nick % u" belongs to a player logged in to the account " % m_accounts.claimOf(nick)

@@ -75,6 +75,9 @@ private:
     void tell(const QString &line);
     void reportUp();
     void rename(const QString &from, const QString &to);
+    // A nick is seen logged in to an account: a player who came back under
+    // another nick is renamed to it.
+    void accountSeen(const QString &nick, const QString &account);
     void onPrivateMessage(const QString &nick, const QString &text);
     // Says privately, once a nick, why what it sends does not count.
     void explain(const QString &nick, const QString &why);

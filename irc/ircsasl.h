@@ -17,10 +17,7 @@ public:
 
     IrcSasl(Mechanism mechanism, QString account, QByteArray password, QObject *parent = nullptr);
 
-    Mechanism mechanism() const { return m_mechanism; }
     QByteArray mechanismName() const;
-    QString account() const { return m_account; }
-    bool isRunning() const { return m_running; }
 
     // Starts the exchange once the server has granted "sasl".
     void start();
