@@ -1088,13 +1088,8 @@ void TestIrcBackend::whoSpeaksForANick()
 void TestIrcBackend::cutNickAfterAReconnectIsTold()
 {
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (client == 1 && line.startsWith("USER ")) {
-            srv.welcome(client, "averyverylongni");
-            return true;
-        }
-        return client == 1 && line.startsWith("NICK ");
-    });
+    // The second server of the network cuts nicks to 15 characters.
+    server.setScript(FakeIrcServer::cutsNickAfterAReconnect("averyverylongni"));
     Transcript transcript;
     IrcBackend backend(settingsFor(server.port(), u"averyverylongnickname"_qs), transcript);
     QStringList told;

@@ -817,14 +817,8 @@ void TestIrcConnection::quirksAtTheFirstLogin()
 void TestIrcConnection::cutNickAfterAReconnect()
 {
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        // The second server of the network cuts nicks to 15 characters.
-        if (client == 1 && line.startsWith("USER ")) {
-            srv.welcome(client, "averyverylongni");
-            return true;
-        }
-        return client == 1 && line.startsWith("NICK ");
-    });
+    // The second server of the network cuts nicks to 15 characters.
+    server.setScript(FakeIrcServer::cutsNickAfterAReconnect("averyverylongni"));
     IrcSettings s = settingsFor(server.port(), u"averyverylongnickname"_qs);
     s.nickMustBeFree = true;
     s.keepaliveMs = 200; // the interval of the tries to take the wanted nick back

@@ -114,3 +114,16 @@ FakeIrcServer::Script FakeIrcServer::nickInUse(const QByteArray &nick, std::func
         return true;
     };
 }
+
+FakeIrcServer::Script FakeIrcServer::cutsNickAfterAReconnect(const QByteArray &cut)
+{
+    return [cut](FakeIrcServer &server, int client, const QByteArray &line) {
+        if (client == 0)
+            return false;
+        if (line.startsWith("USER ")) {
+            server.welcome(client, cut);
+            return true;
+        }
+        return line.startsWith("NICK ");
+    };
+}

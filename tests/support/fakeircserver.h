@@ -37,6 +37,10 @@ public:
     // A script that says the nick is in use (433) when a client asks for it,
     // for as long as taken() says so (always without it).
     static Script nickInUse(const QByteArray &nick, std::function<bool()> taken = {});
+    // A script for a network whose second server cuts nicks, as ircd-hybrid
+    // does: from the second connection on, whatever nick a client asks for
+    // it is welcomed as `cut`.
+    static Script cutsNickAfterAReconnect(const QByteArray &cut);
     // When false, PINGs go unanswered (and everything else keeps working).
     bool answerPings = true;
     // When true, every new connection is closed at once.
