@@ -1038,19 +1038,8 @@ void TestIrcBackend::whoSpeaksForANick()
     QFETCH(QStringList, renames);
     QFETCH(QByteArrayList, told);
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line == "CAP LS 302") {
-            srv.send(client,
-                     accounts ? QByteArray(":fake.test CAP * LS :account-notify extended-join account-tag")
-                              : QByteArray(":fake.test CAP * LS :multi-prefix"));
-            return true;
-        }
-        if (line.startsWith("CAP REQ ")) {
-            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-            return true;
-        }
-        return line.startsWith("CAP ");
-    });
+    server.setScript(
+        FakeIrcServer::offersCapabilities(accounts ? "account-notify extended-join account-tag" : "multi-prefix"));
     Transcript transcript;
     IrcSettings s = settingsFor(server.port(), kHostNick);
     if (cp1252)
@@ -1110,17 +1099,7 @@ void TestIrcBackend::cutNickAfterAReconnectIsTold()
 void TestIrcBackend::aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn()
 {
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line == "CAP LS 302") {
-            srv.send(client, ":fake.test CAP * LS :account-notify extended-join account-tag");
-            return true;
-        }
-        if (line.startsWith("CAP REQ ")) {
-            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-            return true;
-        }
-        return line.startsWith("CAP ");
-    });
+    server.setScript(FakeIrcServer::offersCapabilities("account-notify extended-join account-tag"));
     Table t(server.port(), settingsFor(server.port(), kHostNick));
     t.chat.openLink();
     // What the players' cards send, as the server relays it with their

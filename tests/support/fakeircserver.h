@@ -41,6 +41,10 @@ public:
     // does: from the second connection on, whatever nick a client asks for
     // it is welcomed as `cut`.
     static Script cutsNickAfterAReconnect(const QByteArray &cut);
+    // A script for a server that offers these IRCv3 capabilities
+    // (space-separated) and grants whatever a client asks of them; every
+    // other line goes to `then`, or to the default without it.
+    static Script offersCapabilities(const QByteArray &capabilities, Script then = {});
     // When false, PINGs go unanswered (and everything else keeps working).
     bool answerPings = true;
     // When true, every new connection is closed at once.
