@@ -22,6 +22,18 @@ QString esp(const QString &sender, const QString &message)
     return TestWorld::esp(sender, message);
 }
 
+// Plain words on, easy odds, the host called Hoster: Al registers with the
+// card's tag and Bo with the word, as he types it, at one REGS press.
+void registerAlByTagAndBoByWord(TestWorld &w, const QString &boTypes)
+{
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.game.state().odds = GameState::Odds::Easy;
+    w.link.appendChatLine(esp("Al", kTag));
+    w.link.appendChatLine(esp("Bo", boTypes));
+    w.game.takeRegistrations();
+}
+
 } // namespace
 
 class TestPlainWords : public QObject
@@ -165,12 +177,7 @@ void TestPlainWords::callTellsHowToJoin()
 void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
 {
     TestWorld w;
-    w.game.setPlainWords(true);
-    w.link.setOwnAvatar("Hoster");
-    w.game.state().odds = GameState::Odds::Easy;
-    w.link.appendChatLine(esp("Al", kTag));
-    w.link.appendChatLine(esp("Bo", " Register "));
-    w.game.takeRegistrations();
+    registerAlByTagAndBoByWord(w, " Register ");
     QCOMPARE(w.echoSaid(),
              (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al",
                           "ESP Bo: You're registered for Hogtumble, Bo. On your turn send roll or pass "
@@ -251,12 +258,7 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
 void TestPlainWords::renamedPlayerKeepsTheWords()
 {
     TestWorld w;
-    w.game.setPlainWords(true);
-    w.link.setOwnAvatar("Hoster");
-    w.game.state().odds = GameState::Odds::Easy;
-    w.link.appendChatLine(esp("Al", kTag));
-    w.link.appendChatLine(esp("Bo", "register"));
-    w.game.takeRegistrations();
+    registerAlByTagAndBoByWord(w, "register");
     w.game.closeRegistration();
     w.game.startGame();
     w.echoSaid();
