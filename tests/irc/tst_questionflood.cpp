@@ -175,8 +175,9 @@ void TestQuestionFlood::gameLinesGoFirstThroughAFlood()
                           [](const TeeWadapi::Send &s) { return isAnswer(s.line); });
         QVERIFY2(ahead <= 1, qPrintable(QString::number(ahead) % u" answers ahead of " % sends[i].line));
     }
-    // The flood filled the answers' lane to its bound, and no further.
-    QCOMPARE(mostAnswersWaiting, ChatLink::kMaxAnswers);
+    // The flood filled the answers' lane as far as it goes: one answer
+    // waiting for each asker and question, every repeat merged into it.
+    QCOMPARE(mostAnswersWaiting, qsizetype(2 * kAskers));
     qInfo("%lld answers sent for %d questions; at most %lld answers waited in their lane and %lld lines in the link",
           qlonglong(answers), kAskers * kPresses, qlonglong(mostAnswersWaiting), qlonglong(mostUnwritten));
 
