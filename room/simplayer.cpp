@@ -77,7 +77,12 @@ void SimPlayer::hearPublic(const QString &speaker, const QString &text)
 
 void SimPlayer::hearEsp(const QString &from, const QString &text)
 {
-    m_card.hearEsp(from, text);
+    // A private line of the host's that is no card message, while a prompt
+    // stands that the player let pass, is the host asking after it: the
+    // player answers it as a real player answers a reminder, or a game that
+    // no press moves on would wait for the player for ever.
+    if (m_card.hearEsp(from, text) == PlayerCard::Heard::Nothing && from == m_card.host() && m_deferred)
+        answerPrompt();
 }
 
 qint64 SimPlayer::total() const

@@ -18,7 +18,7 @@ public:
     // Chances per occasion, 0 to 1.
     struct Habits
     {
-        double late = 0;        // lets a marker for it pass and answers the next one
+        double late = 0;        // lets a marker for it pass and answers the next one, or a reminder
         double chat = 0;        // says something in public after a host line
         double untaggedEsp = 0; // sends the host an ESP without a tag after a host line
     };
@@ -43,6 +43,7 @@ public:
     // first scan of the chat text already finds it.
     void arrive();
     void hearPublic(const QString &speaker, const QString &text);
+    // A private line to the player: a card message, or the host reminding it.
     void hearEsp(const QString &from, const QString &text);
 
     // The public lines and untagged ESPs a player may come out with; some

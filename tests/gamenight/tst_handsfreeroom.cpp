@@ -29,13 +29,18 @@ private Q_SLOTS:
 void TestHandsFreeRoom::aWholeGameWithNoPress_data()
 {
     QTest::addColumn<quint64>("seed");
-    for (quint64 seed : {1, 7, 42})
-        QTest::addRow("four players, seed %llu", seed) << seed;
+    QTest::addColumn<bool>("remindOnly"); // reminders and no turn clock
+    for (quint64 seed : {1, 7, 42}) {
+        QTest::addRow("four players, seed %llu", seed) << seed << false;
+        // The late player answers the reminder: nothing else moves the game.
+        QTest::addRow("four players, seed %llu, reminders alone", seed) << seed << true;
+    }
 }
 
 void TestHandsFreeRoom::aWholeGameWithNoPress()
 {
     QFETCH(quint64, seed);
+    QFETCH(bool, remindOnly);
     QTemporaryDir dir;
     RoomOptions options;
     options.seed = seed;
@@ -50,7 +55,8 @@ void TestHandsFreeRoom::aWholeGameWithNoPress()
     GameHostTable table(host);
     FakeTime time;
     GameNight::Settings settings = handsFree();
-    settings.skipAfterMs = 30000;
+    settings.skipAfterMs = remindOnly ? 0 : 30000;
+    settings.remindAfterMs = remindOnly ? 10000 : 0;
     GameNight night(table, time.nightTime(), settings);
     table.follow(night);
 
@@ -74,6 +80,12 @@ void TestHandsFreeRoom::aWholeGameWithNoPress()
     QVERIFY2(host.game().winner(), "nobody reached the alert amount");
     QVERIFY(steps - started > 20);
     QVERIFY2(skips < (steps - started) / 2, "the players' own choices played fewer steps than the clock skipped");
+    if (remindOnly) {
+        QCOMPARE(skips, 0);
+        const qsizetype reminders =
+            room.transcript().lines().filter(QRegularExpression("^ESP to .*: Reminder: ")).size();
+        QVERIFY2(reminders > 0, "no prompt was let pass: the late player's answer to a reminder was never needed");
+    }
 
     // Every total is the sum of what the room heard that player save.
     const QString hostPrefix = room.options().hostName + ": ";

@@ -21,7 +21,8 @@ void TestFileName::bytesComeBackAsTheyWent_data()
     QTest::newRow("plain") << QByteArray("/a/games.sqlite") << QStringLiteral("/a/games.sqlite");
     QTest::newRow("text of two, three and four bytes")
         << QByteArray("/\xc3\xa9\xe2\x82\xac\xf0\x9f\x90\x96.sqlite") << QString::fromUtf8("/é€🐖.sqlite");
-    QTest::newRow("bytes that are no text") << QByteArray("/x/\xff\xfe.sqlite") << QStringLiteral("/x/\\xff\\xfe.sqlite");
+    QTest::newRow("bytes that are no text")
+        << QByteArray("/x/\xff\xfe.sqlite") << QStringLiteral("/x/\\xff\\xfe.sqlite");
     QTest::newRow("a cut sequence") << QByteArray("\xe2\x82") << QStringLiteral("\\xe2\\x82");
     QTest::newRow("a cut sequence before text") << QByteArray("\xf0\x9f.a") << QStringLiteral("\\xf0\\x9f.a");
     QTest::newRow("an overlong slash") << QByteArray("\xc0\xaf") << QStringLiteral("\\xc0\\xaf");
