@@ -10,12 +10,12 @@
 
 using namespace Qt::StringLiterals;
 
-int BackupCommand::run(const QString &source, const QString &target, QTextStream &err)
+int BackupCommand::run(const QString &source, const QString &target, QTextStream &err, const QString &prefix)
 {
     const QString from = FileName::shown(FileName::absolute(source));
     const QString to = FileName::shown(FileName::absolute(target));
-    auto failed = [&err](const QString &why) {
-        err << why << Qt::endl;
+    auto failed = [&err, &prefix](const QString &why) {
+        err << prefix << why << Qt::endl;
         return 1;
     };
     // A backup never takes the place of anything, the games file least of all.

@@ -89,7 +89,7 @@ bool StoreOptions::read(const QCommandLineParser &parser, StoreOptions *options,
 int StoreOptions::runReport(QTextStream &out, QTextStream &err, const QString &prefix) const
 {
     if (!backupTo.isEmpty())
-        return BackupCommand::run(path, backupTo, err);
+        return BackupCommand::run(path, backupTo, err, prefix);
     return ReportCommand::run(report.value_or(ReportCommand::Report::History), format, path, out, err,
                               QTimeZone::systemTimeZone(), prefix);
 }

@@ -715,7 +715,10 @@ void TestGamesFile::backupNeverOverwrites()
     const ScratchHome::Run backup = runProgram({"--backup", copy, "--data", path});
     QVERIFY(backup.finished);
     QCOMPARE(backup.exitCode, 1);
-    QVERIFY2(backup.err.contains(message.toUtf8()), backup.err.constData());
+    // One line in the program's name, as every complaint of the program's.
+    QVERIFY2(backup.err.startsWith("hogtumble: ") && backup.err.count('\n') == 1
+                 && backup.err.contains(message.toUtf8()),
+             backup.err.constData());
     QCOMPARE(StoreFixture::hashOf(copy), hash);
     QCOMPARE(QFileInfo::exists(copy), setup != "no file");
 }
