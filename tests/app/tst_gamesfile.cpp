@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <dirent.h>
+#include <ftw.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void practiceIsKeptApart();
     void aNameThatIsNoTextNamesItsOwnFile_data();
     void aNameThatIsNoTextNamesItsOwnFile();
+    void aSecondConsoleOnANameThatIsNoTextIsRefused_data();
     void aSecondConsoleOnANameThatIsNoTextIsRefused();
     void backupWhileAConsolePlays();
     void backupNeverOverwrites_data();
@@ -237,8 +239,13 @@ void TestGamesFile::cleanup()
     if (DIR *folder = ::opendir(home.constData())) {
         while (const dirent *entry = ::readdir(folder)) {
             const QByteArray name(entry->d_name);
-            if (QFile::encodeName(QFile::decodeName(name)) != name)
-                ::unlink(QByteArray(home + '/' + name).constData());
+            if (QFile::encodeName(QFile::decodeName(name)) == name)
+                continue;
+            // Folders too, with all in them, depth first.
+            ::nftw(
+                QByteArray(home + '/' + name).constData(),
+                [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16,
+                FTW_DEPTH | FTW_PHYS);
         }
         ::closedir(folder);
     }
@@ -625,11 +632,24 @@ void TestGamesFile::aNameThatIsNoTextNamesItsOwnFile()
     QCOMPARE(names.filter(QChar(0xfffd)), QStringList{QFileInfo(lookalike).fileName()});
 }
 
+void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("name"); // in the home
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a file name that is no text") << QByteArray("/\xff\xfe.sqlite") << "/\\xff\\xfe.sqlite";
+    QTest::newRow("in a folder whose name is no text") << QByteArray("/\xfe/g.sqlite") << "/\\xfe/g.sqlite";
+}
+
 // The lock finds the file by the bytes too, and the refusal shows them
 // readably.
 void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused()
 {
-    const QByteArray bytes = QFile::encodeName(m_home->path()) + "/\xff\xfe.sqlite";
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    const QByteArray home = QFile::encodeName(m_home->path());
+    const QByteArray bytes = home + name;
+    if (const qsizetype slash = name.lastIndexOf('/'); slash > 0)
+        QCOMPARE(::mkdir(QByteArray(home + name.left(slash)).constData(), 0700), 0);
     Console first(*m_home, QByteArrayList{"--data", bytes});
     const QString view = m_home->filePath("files/view.sqlite");
     QCOMPARE(::symlink(bytes.constData(), QFile::encodeName(view).constData()), 0);
@@ -638,9 +658,9 @@ void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused()
         Console second(*m_home, QByteArrayList{"--data", bytes});
         const QString line = second.firstComplaint();
         QCOMPARE(line,
-                 "hogtumble: the games file " + m_home->path()
-                     + "/\\xff\\xfe.sqlite is in use by another console (process " + QString::number(first.pid())
-                     + " on " + QSysInfo::machineHostName() + "); this game is kept in memory only");
+                 "hogtumble: the games file " + m_home->path() + shown + " is in use by another console (process "
+                     + QString::number(first.pid()) + " on " + QSysInfo::machineHostName()
+                     + "); this game is kept in memory only");
         QVERIFY(second.running());
     }
     QCOMPARE(StoreFixture::scalar(view, "SELECT pid FROM console").toLongLong(), first.pid());
