@@ -440,6 +440,8 @@ void TestCardWindow::aRefusedLoginIsNotTriedAgain()
                      && status.contains(u"refused the login to the account \"amy\" (SASL PLAIN): SASL "
                                         u"authentication failed"),
                  qPrintable(status));
+        // Not "until it is back": it will not be.
+        QCOMPARE(c.text("prompt"), u"The login was refused: the card is not in the room"_qs);
         QVERIFY(!c.enabled("roll") && !c.enabled("pass") && !c.enabled("register"));
         return;
     }
