@@ -634,10 +634,12 @@ void TestGamesFile::aNameThatIsNoTextNamesItsOwnFile()
 
 void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused_data()
 {
-    QTest::addColumn<QByteArray>("name"); // in the home
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("a file name that is no text") << QByteArray("/\xff\xfe.sqlite") << "/\\xff\\xfe.sqlite";
-    QTest::newRow("in a folder whose name is no text") << QByteArray("/\xfe/g.sqlite") << "/\\xfe/g.sqlite";
+    QTest::addColumn<QByteArray>("name");  // in the home
+    QTest::addColumn<bool>("throughLink"); // the second console is given a link to it, of a name that is text
+    QTest::addColumn<QString>("shown");    // what the second console names
+    QTest::newRow("a file name that is no text") << QByteArray("/\xff\xfe.sqlite") << false << "/\\xff\\xfe.sqlite";
+    QTest::newRow("in a folder whose name is no text") << QByteArray("/\xfe/g.sqlite") << false << "/\\xfe/g.sqlite";
+    QTest::newRow("through a link to it") << QByteArray("/\xff\xfe.sqlite") << true << "/files/view.sqlite";
 }
 
 // The lock finds the file by the bytes too, and the refusal shows them
@@ -645,6 +647,7 @@ void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused_data()
 void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused()
 {
     QFETCH(QByteArray, name);
+    QFETCH(bool, throughLink);
     QFETCH(QString, shown);
     const QByteArray home = QFile::encodeName(m_home->path());
     const QByteArray bytes = home + name;
@@ -655,7 +658,7 @@ void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused()
     QCOMPARE(::symlink(bytes.constData(), QFile::encodeName(view).constData()), 0);
     QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(view, "SELECT pid FROM console").toLongLong(), first.pid(), kWaitMs);
     {
-        Console second(*m_home, QByteArrayList{"--data", bytes});
+        Console second(*m_home, QByteArrayList{"--data", throughLink ? QFile::encodeName(view) : bytes});
         const QString line = second.firstComplaint();
         QCOMPARE(line,
                  "hogtumble: the games file " + m_home->path() + shown + " is in use by another console (process "
