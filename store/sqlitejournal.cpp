@@ -391,7 +391,7 @@ bool SqliteJournal::configure()
 bool SqliteJournal::syncNewFile()
 {
     // The file's bytes, and its name in the folder it was made in.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    const QByteArray folder = FileName::toBytes(FileName::folderOf(m_path));
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = ::fdatasync(m_fileLock) == 0 && (dir < 0 || ::fsync(dir) == 0);
     const int why = errno;
@@ -400,7 +400,7 @@ bool SqliteJournal::syncNewFile()
     if (synced)
         return true;
     return fail(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed,
-                faultText(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed, QDir::toNativeSeparators(m_path),
+                faultText(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed, FileName::shown(m_path),
                           QString::fromLocal8Bit(std::strerror(why))));
 }
 
