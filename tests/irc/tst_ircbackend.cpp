@@ -999,6 +999,31 @@ void TestIrcBackend::whoSpeaksForANick_data()
                           "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
         << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
         << QByteArrayList();
+    // bob's nick stays bob's: amy is told so, and comes back as herself
+    // once she takes a nick of nobody's.
+    QTest::newRow("the player back under a nick another account has claimed")
+        << true << false
+        << QByteArrayList{amyWrites,
+                          "@account=bobacct :bob!b@h PRIVMSG hoster :register",
+                          "@account=bobacct :bob!b@h QUIT :bye",
+                          amyQuits,
+                          "@account=amyacct :bob!a@h JOIN #pigs amyacct :Amy",
+                          "@account=amyacct :bob!a@h PRIVMSG hoster :ROLL",
+                          "@account=amyacct :bob!a@h NICK :amy_",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from bob: register"_qs, u"ESP from amy_: ROLL"_qs}
+        << QStringList{u"amy>amy_"_qs} << QByteArrayList{"bob"};
+    // Renaming away takes nothing of amy's along: her seat waits for her.
+    QTest::newRow("whoever took the player's nick renames away")
+        << true << false
+        << QByteArrayList{amyWrites,
+                          amyQuits,
+                          ":amy!x@y JOIN #pigs * :Not Amy",
+                          ":amy!x@y NICK :amy9",
+                          ":amy9!x@y PRIVMSG hoster :ROLL",
+                          "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy9: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
+        << QByteArrayList();
     QTest::newRow("a second client of the same account is no return")
         << true << false
         << QByteArrayList{amyWrites, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
