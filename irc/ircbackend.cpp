@@ -36,6 +36,17 @@ IrcBackend::IrcBackend(IrcSettings settings, Transcript &transcript, QObject *pa
         Q_EMIT linkStateChanged(false, why);
     });
 
+    // The same account and password would be refused again all evening, and
+    // the services may lock the account for the knocking. A link lost for
+    // any other reason is made again as ever. At the start, the refusal ends
+    // the start with its own message.
+    connect(&m_link, &IrcConnection::loginRefused, this, [this](const QString &why) {
+        if (!m_opened)
+            return;
+        m_link.stop();
+        tell(u"the login was refused, and the console does not try it again: " % why
+             % u"; close the console and start it again with --resume and the right account and password");
+    });
     connect(&m_link, &IrcConnection::publicMessage, this,
             [this](const QString &nick, const QString &text) { m_transcript.addPublic(nick, text); });
     connect(&m_link, &IrcConnection::privateMessage, this, &IrcBackend::onPrivateMessage);

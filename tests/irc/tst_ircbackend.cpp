@@ -129,6 +129,7 @@ private Q_SLOTS:
     void whoSpeaksForANick_data();
     void whoSpeaksForANick();
     void cutNickAfterAReconnectIsTold();
+    void loginRefusedAfterAReconnectIsNotTriedAgain();
     void aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn();
 
 private:
@@ -1118,6 +1119,49 @@ void TestIrcBackend::cutNickAfterAReconnectIsTold()
     QCOMPARE(state.last().at(1).toString(), note);
     QCOMPARE(told.last(), u"in #pigs as averyverylongni: " % note);
     QCOMPARE(backend.ownAvatar(), QByteArray("averyverylongni"));
+    backend.KillDDE();
+}
+
+// The services came to refuse the account while the console was away (a
+// password changed meanwhile): the console stops knocking and says why.
+void TestIrcBackend::loginRefusedAfterAReconnectIsNotTriedAgain()
+{
+    FakeIrcServer server;
+    QByteArray nick;
+    server.setScript([&nick](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line == "CAP LS 302")
+            srv.send(client, ":fake.test CAP * LS :sasl");
+        else if (line.startsWith("CAP REQ "))
+            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+        else if (line == "CAP END")
+            srv.welcome(client, nick);
+        else if (line == "AUTHENTICATE PLAIN")
+            srv.send(client, "AUTHENTICATE +");
+        else if (line.startsWith("AUTHENTICATE "))
+            srv.send(client,
+                     client == 0 ? QByteArray(":fake.test 903 hoster :SASL authentication successful")
+                                 : QByteArray(":fake.test 904 hoster :SASL authentication failed"));
+        else if (line.startsWith("NICK "))
+            nick = line.mid(5);
+        else
+            return line.startsWith("USER ");
+        return true;
+    });
+    IrcSettings s = settingsFor(server.port(), kHostNick);
+    s.saslAccount = u"sty"_qs;
+    s.saslPassword = "changed";
+    Transcript transcript;
+    IrcBackend backend(s, transcript);
+    QStringList told;
+    backend.setStatusOutput([&](const QString &line) { told.append(line); });
+    backend.InitDDE("Hogtumble", {}, {}, {});
+    QVERIFY(backend.connection().isUp());
+    server.close(0);
+    QTRY_COMPARE_WITH_TIMEOUT(backend.connection().state(), IrcConnection::State::Stopped, kWaitMs);
+    QCOMPARE(server.clients().size(), 2);
+    QVERIFY2(told.last().startsWith(u"the login was refused, and the console does not try it again: the server at ")
+                 && told.last().contains(u"SASL authentication failed"),
+             qPrintable(told.last()));
     backend.KillDDE();
 }
 
