@@ -57,16 +57,19 @@ void RosterModel::follow()
         beginRemoveRows({}, int(head), int(head));
         m_names.removeAt(head);
         m_totals.removeAt(head);
+        indexNames();
         endRemoveRows();
     } else if (now == was + 1 && head + tail == was) {
         beginInsertRows({}, int(head), int(head));
         m_names.insert(head, names.at(head));
         m_totals.insert(head, totals.at(head));
+        indexNames();
         endInsertRows();
     } else if (was != now) {
         beginResetModel();
         m_names = names;
         m_totals = totals;
+        indexNames();
         endResetModel();
         return;
     }
@@ -74,8 +77,21 @@ void RosterModel::follow()
     for (qsizetype i = 0; i < now; ++i) {
         if (m_names.at(i) == names.at(i) && m_totals.at(i) == totals.at(i))
             continue;
+        if (m_names.at(i) != names.at(i)) {
+            if (m_rows.value(m_names.at(i), -1) == int(i))
+                m_rows.remove(m_names.at(i));
+            m_rows.insert(names.at(i), int(i));
+        }
         m_names[i] = names.at(i);
         m_totals[i] = totals.at(i);
         Q_EMIT dataChanged(index(int(i), Name), index(int(i), Total));
     }
+}
+
+void RosterModel::indexNames()
+{
+    m_rows.clear();
+    m_rows.reserve(m_names.size());
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        m_rows.insert(m_names.at(i), int(i));
 }

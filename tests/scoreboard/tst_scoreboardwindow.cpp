@@ -9,6 +9,7 @@
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
 #include "support/scratchhome.h"
+#include "tabletext.h"
 
 #include <QChart>
 #include <QChartView>
@@ -157,21 +158,21 @@ void TestScoreboardWindow::standingsCurrentPlayerAndWinner()
     now = now.addSecs(42);
     model.memberLeft(u"Cy"_s);
     model.memberAccount(u"Cy"_s, u"cyacct"_s);
-    auto *table = window.findChild<QTableWidget *>(u"standings"_s);
-    QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(table->item(0, 1)->text(), u"Ann"_s);
-    QCOMPARE(table->item(2, 1)->text(), u"Cy (cyacct)"_s);
-    QCOMPARE(table->item(0, 2)->text(), u"10"_s);
-    QCOMPARE(table->item(1, 1)->text(), u"▶ Bo"_s);
-    QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 42 s ago"_s);
-    QVERIFY(table->item(1, 1)->font().bold());
-    QCOMPARE(table->item(2, 6)->text(), u"left the room — skip or remove?"_s);
+    auto *table = window.findChild<QTableView *>(u"standings"_s);
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(cellText(table, 0, 1), u"Ann"_s);
+    QCOMPARE(cellText(table, 2, 1), u"Cy (cyacct)"_s);
+    QCOMPARE(cellText(table, 0, 2), u"10"_s);
+    QCOMPARE(cellText(table, 1, 1), u"▶ Bo"_s);
+    QCOMPARE(cellText(table, 1, 6), u"to play, roll 8, prompted 42 s ago"_s);
+    QVERIFY(table->model()->index(1, 1).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(cellText(table, 2, 6), u"left the room — skip or remove?"_s);
     auto *status = window.findChild<QLabel *>(u"statusLine"_s);
     QVERIFY(status->text().contains(u"Bo to play, roll 8, prompted 42 s ago"_s));
     // The time runs on with nothing played.
     now = now.addSecs(30);
     QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"prompted 1 min 12 s ago"_s), 5000);
-    QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 1 min 12 s ago"_s);
+    QCOMPARE(cellText(table, 1, 6), u"to play, roll 8, prompted 1 min 12 s ago"_s);
 
     auto *banner = window.findChild<QLabel *>(u"winnerBanner"_s);
     QVERIFY(!banner->isVisible());
@@ -207,11 +208,11 @@ void TestScoreboardWindow::theGameNightsControlsAndMarks()
     QVERIFY(handsFree->isVisible());
     QVERIFY(!handsFree->isChecked());
 
-    auto *standings = window.findChild<QTableWidget *>(u"standings"_s);
+    auto *standings = window.findChild<QTableView *>(u"standings"_s);
     const auto noteOf = [standings](const QString &name) {
-        for (int r = 0; r < standings->rowCount(); ++r) {
-            if (standings->item(r, 1)->text().endsWith(name))
-                return standings->item(r, 6)->text();
+        for (int r = 0; r < standings->model()->rowCount(); ++r) {
+            if (cellText(standings, r, 1).endsWith(name))
+                return cellText(standings, r, 6);
         }
         return u"(not listed)"_s;
     };
