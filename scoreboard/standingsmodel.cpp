@@ -102,8 +102,8 @@ void StandingsModel::rebuild()
 int StandingsModel::firstRowWithTotal(qint64 total) const
 {
     // The first place whose total is no higher.
-    const auto it = std::partition_point(m_order.cbegin(), m_order.cend(),
-                                         [this, total](int s) { return m_totals.at(s) > total; });
+    const auto it =
+        std::partition_point(m_order.cbegin(), m_order.cend(), [this, total](int s) { return m_totals.at(s) > total; });
     return int(it - m_order.cbegin());
 }
 

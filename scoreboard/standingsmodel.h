@@ -107,10 +107,10 @@ private:
     NoteMaker m_noteMaker;
     QString m_current;
 
-    QList<int> m_order;     // by place: the source row
-    QList<int> m_rank;      // by source row: the place
-    QList<qint64> m_totals; // by source row, as last ranked
-    QList<Mark> m_marks;    // by source row: the seat's mark
+    QList<int> m_order;               // by place: the source row
+    QList<int> m_rank;                // by source row: the place
+    QList<qint64> m_totals;           // by source row, as last ranked
+    QList<Mark> m_marks;              // by source row: the seat's mark
     QHash<QString, Mark> m_marksKept; // by name, across a new list of rows
     // The room's members' accounts, by name; at most kMaxAccounts.
     QHash<QString, QString> m_accounts;

@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void newGameButton();
     void chartAxesHoldTheLeader();
     void firstTurnDrawsTheAxes();
+    void axisLabelsReadWhole_data();
+    void axisLabelsReadWhole();
     void keptCourseReadsAsPlayed();
     void historyStatisticsAndDiceFromTheFile();
     void allGamesCountEachGameOnce();
@@ -323,6 +326,61 @@ void TestScoreboardWindow::firstTurnDrawsTheAxes()
             dark += qGray(shown.pixel(x, y)) < 110;
     }
     QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+void TestScoreboardWindow::axisLabelsReadWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("game");
+
+    // As the program opens it beside the console on a screen of 1024 × 768,
+    // and as small as it may be made.
+    const QString fourPlayers = u"alert 100; regs Truffle Hamlet Wilbur Bacon; close; odds normal; "_s;
+    QTest::newRow("1024x768, first turn") << QSize(717, 566) << fourPlayers + u"roll 5 0 0; pass"_s;
+    QTest::newRow("1024x768, past the alert")
+        << QSize(717, 566) << fourPlayers + u"roll 60 3 3; roll 55 3 3; pass; roll 40 3 3; pass"_s;
+    QTest::newRow("1024x768, a thousand points")
+        << QSize(717, 566) << fourPlayers + u"roll 600 3 3; roll 650 3 3; pass"_s;
+    QTest::newRow("smallest") << QSize(1, 1) << fourPlayers + u"roll 600 3 3; roll 650 3 3; pass"_s;
+}
+
+// The totals' axis says its numbers whole: none cut to an ellipsis.
+void TestScoreboardWindow::axisLabelsReadWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, game);
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript script(model);
+    QVERIFY(script.run(game));
+    QVERIFY(window.courseChart());
+    auto *view = window.courseChart()->findChild<QChartView *>();
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    // The labels left of the plot, as the chart lays them out: the totals'
+    // ticks (the axis' title stands apart, turned on its side).
+    const QRectF plot = view->chart()->plotArea();
+    QStringList labels;
+    qint64 highest = -1;
+    for (const QGraphicsItem *item : view->scene()->items()) {
+        const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->rotation() != 0.0)
+            continue;
+        const QRectF at = text->sceneBoundingRect();
+        if (at.right() > plot.left() + 1 || at.center().y() < plot.top() - at.height()
+            || at.center().y() > plot.bottom() + at.height())
+            continue;
+        labels.append(text->toPlainText());
+        bool number = false;
+        highest = std::max(highest, text->toPlainText().toLongLong(&number));
+        QVERIFY2(number, qPrintable(labels.join(u", "_s)));
+    }
+    QVERIFY2(labels.size() >= 2 && labels.contains(u"0"_s), qPrintable(labels.join(u", "_s)));
+    // Up the axis, not only its foot.
+    QVERIFY2(highest * 2 >= qint64(window.courseChart()->axisEnds().y()), qPrintable(labels.join(u", "_s)));
 }
 
 void TestScoreboardWindow::keptCourseReadsAsPlayed()
