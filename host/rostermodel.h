@@ -46,4 +46,7 @@ private:
     QStringList m_names;
     QList<std::optional<qint64>> m_totals;
     QHash<QString, int> m_rows; // by name
+    // The roster's own lists as last followed, shared, not copied.
+    QStringList m_seenNames;
+    QList<qint64> m_seenScores;
 };

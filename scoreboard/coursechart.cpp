@@ -46,10 +46,30 @@ double niceInterval(double v)
 }
 
 constexpr qint64 kDottedTurns = 40;
+// No legend shows more names than this, and every entry of it is an item
+// of the chart's scene, which grows slower with each: players past it have
+// a line without an entry.
+constexpr qsizetype kLegendPlayers = 24;
 
 QPointF pointOf(const GameCourse::Point &point)
 {
     return QPointF(double(point.turn), double(point.total));
+}
+
+// The axis from 0 to top, a tick each interval. The axis makes its ticks at
+// each change: a range grown far under the old interval (a game resumed
+// with its course, a board filled at once) would make thousands of them.
+void fitAxis(QValueAxis &axis, double top, double interval)
+{
+    if (axis.max() == top && axis.min() == 0.0 && axis.tickInterval() == interval)
+        return;
+    if (interval >= axis.tickInterval()) {
+        axis.setTickInterval(interval);
+        axis.setRange(0, top);
+    } else {
+        axis.setRange(0, top);
+        axis.setTickInterval(interval);
+    }
 }
 
 } // namespace
@@ -104,6 +124,8 @@ public:
         invalidate();
     }
 
+    qsizetype count() const { return m_curves.size(); }
+    QStringList names() const { return m_index.keys(); }
     const Curve *curve(const QString &name) const
     {
         const auto it = m_index.constFind(name);
@@ -356,7 +378,7 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
     const CurveLayer::Curve *last = m_curves->curve(course.lastPlayer());
     const GameCourse::Player *p = course.player(course.lastPlayer());
     if (course.serial() == m_courseSerial && course.turnsPlayed() == m_turnsDrawn + 1 && last && p
-        && p->points.size() == last->points.size() + 1 && m_lines.size() == course.players().size()
+        && p->points.size() == last->points.size() + 1 && m_curves->count() == course.players().size()
         && (last->points.isEmpty() || last->points.constLast() == pointOf(p->points.at(p->points.size() - 2)))) {
         m_curves->append(m_curves->curveFor(course.lastPlayer(), {}), pointOf(p->points.constLast()));
     } else {
@@ -370,9 +392,12 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
 void CourseChart::followAll(const GameCourse &course)
 {
     // Players that are gone from the course (a new game) take their lines.
+    for (const QString &name : m_curves->names()) {
+        if (!course.player(name))
+            m_curves->remove(name);
+    }
     for (auto it = m_lines.begin(); it != m_lines.end();) {
         if (!course.player(it.key())) {
-            m_curves->remove(it.key());
             m_view->chart()->removeSeries(*it);
             delete *it;
             it = m_lines.erase(it);
@@ -382,7 +407,11 @@ void CourseChart::followAll(const GameCourse &course)
     }
     for (const QString &name : course.players()) {
         const GameCourse::Player *p = course.player(name);
-        CurveLayer::Curve &line = m_curves->curveFor(name, lineFor(name)->color());
+        const bool named = m_lines.contains(name) || m_lines.size() < kLegendPlayers;
+        // Past the legend, the colours of those in it again.
+        const QColor colour = named ? lineFor(name)->color()
+                                    : (*std::next(m_lines.cbegin(), m_curves->count() % m_lines.size()))->color();
+        CurveLayer::Curve &line = m_curves->curveFor(name, colour);
         const qsizetype have = line.points.size();
         const qsizetype want = p->points.size();
         if (want == have + 1 && (have == 0 || line.points.constLast() == pointOf(p->points[have - 1]))) {
@@ -413,14 +442,8 @@ void CourseChart::fitAxes(const GameCourse &course, std::optional<qint64> alertA
     // anew, which takes long once the lines are long.
     const double xTop = niceCeiling(double(turns));
     const double yTop = niceCeiling(double(top) * 1.05);
-    if (m_x->max() != xTop || m_x->min() != 0.0) {
-        m_x->setRange(0, xTop);
-        m_x->setTickInterval(niceInterval(xTop / 10.0));
-    }
-    if (m_y->max() != yTop || m_y->min() != 0.0) {
-        m_y->setRange(0, yTop);
-        m_y->setTickInterval(niceInterval(yTop / 8.0));
-    }
+    fitAxis(*m_x, xTop, niceInterval(xTop / 10.0));
+    fitAxis(*m_y, yTop, niceInterval(yTop / 8.0));
     m_curves->setRange(xTop, yTop);
     if (alertAmount) {
         const QList<QPointF> rule{QPointF(0, double(*alertAmount)), QPointF(xTop, double(*alertAmount))};

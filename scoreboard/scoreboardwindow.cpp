@@ -218,6 +218,9 @@ QWidget *ScoreboardWindow::makeGameTab()
     m_standings = new QTableView;
     m_standings->setModel(&m_model.standingsModel());
     fitColumns(m_standings, u"standings"_s, kStandingsHeader, kStandingsSamples);
+    // The columns fit the rows on show: sizing them to every row would lay
+    // out the text of a thousand players' rows at each bank.
+    m_standings->horizontalHeader()->setResizeContentsPrecision(0);
     m_standings->setFixedHeight(heightFor(m_standings, kStandingsRows));
     layout->addWidget(m_standings);
     m_chartPlace = new QStackedWidget;

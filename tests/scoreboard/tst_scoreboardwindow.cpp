@@ -18,6 +18,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void chartAxesHoldTheLeader();
     void firstTurnDrawsTheAxes();
     void axisLabelsReadWhole_data();
+    void screenShowsTheLinesAsDrawn();
     void axisLabelsReadWhole();
     void keptCourseReadsAsPlayed();
     void historyStatisticsAndDiceFromTheFile();
@@ -286,6 +288,61 @@ void TestScoreboardWindow::chartAndExportsHoldTheTotals()
     QVERIFY(image.width() >= 360 && image.height() >= 240);
     // A place that cannot be written says so.
     QVERIFY(!window.exportCsv(m_dir.filePath(u"no/such/folder/x.csv"_s)));
+}
+
+// The lines on the screen are kept from one paint to the next, a bank adding
+// its stroke alone: after many banks, some moving the axes or changing the
+// pens, the screen shows what an export, which draws every line, shows.
+void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.resize(900, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal"_s));
+    auto *view = window.courseChart() ? window.courseChart()->findChild<QChartView *>() : nullptr;
+    const auto differing = [&]() -> qint64 {
+        view = window.courseChart()->findChild<QChartView *>();
+        const QRect plot = view->chart()->plotArea().toAlignedRect().adjusted(2, 2, -2, -2);
+        // As the screen shows it, and as an export draws it.
+        const QImage shown = view->viewport()->grab().toImage().copy(plot);
+        QImage drawn(view->viewport()->size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        window.courseChart()->paintChart(painter, QRectF(QPointF(0, 0), QSizeF(drawn.size())));
+        painter.end();
+        drawn = drawn.copy(plot);
+        // The alert's dashed rule is Qt's own, drawn a little differently
+        // on the screen and in an export: its rows are left out.
+        const QList<QPointF> rule = window.courseChart()->alertRule();
+        const double ruleY = rule.isEmpty() ? -100.0
+                                            : view->chart()->plotArea().bottom()
+                - rule.first().y() / window.courseChart()->axisEnds().y() * view->chart()->plotArea().height()
+                - plot.top();
+        qint64 differ = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            if (std::abs(y - ruleY) < 3)
+                continue;
+            for (int x = 0; x < shown.width(); ++x)
+                differ += std::abs(qGray(shown.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 96;
+        }
+        return differ;
+    };
+    // Past the dotted turns, the totals' axis moving as they grow, the window
+    // resized.
+    for (int turn = 0; turn < 150; ++turn) {
+        const int points = 5 + (turn * 7) % 23;
+        QVERIFY(game.run(u"roll %1 0 0; pass"_s.arg(points)));
+        // The host makes the window smaller, and the plot with it.
+        if (turn == 90)
+            window.resize(800, 640);
+        QCoreApplication::processEvents();
+        const qint64 pixels = differing();
+        QVERIFY2(pixels < 5, qPrintable(u"turn %1: %2 pixels of the plot differ"_s.arg(turn).arg(pixels)));
+    }
+    QVERIFY(view);
 }
 
 void TestScoreboardWindow::chartAxesHoldTheLeader()
