@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -218,9 +219,18 @@ QWidget *ScoreboardWindow::makeGameTab()
     m_standings = new QTableView;
     m_standings->setModel(&m_model.standingsModel());
     fitColumns(m_standings, u"standings"_s, kStandingsHeader, kStandingsSamples);
-    // The columns fit the rows on show: sizing them to every row would lay
-    // out the text of a thousand players' rows at each bank.
+    // The columns fit the rows on show, and grow for a cell that changed:
+    // sizing them to every row, or to every row on show at each move, would
+    // lay out the text of a thousand rows, or of a dozen, at each bank.
     m_standings->horizontalHeader()->setResizeContentsPrecision(0);
+    m_standings->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const auto fitAll = [this] { m_standings->resizeColumnsToContents(); };
+    QAbstractItemModel *standings = m_standings->model();
+    connect(standings, &QAbstractItemModel::modelReset, this, fitAll);
+    connect(standings, &QAbstractItemModel::rowsInserted, this, fitAll);
+    connect(standings, &QAbstractItemModel::dataChanged, this, &ScoreboardWindow::widenStandings);
+    connect(m_standings->verticalScrollBar(), &QScrollBar::valueChanged, this, fitAll);
+    fitAll();
     m_standings->setFixedHeight(heightFor(m_standings, kStandingsRows));
     layout->addWidget(m_standings);
     m_chartPlace = new QStackedWidget;
@@ -391,6 +401,27 @@ void ScoreboardWindow::refreshGame()
     if (m_night) {
         m_handsFree->setChecked(m_night->handsFree());
         m_goOn->setVisible(m_night->isHalted());
+    }
+}
+
+void ScoreboardWindow::widenStandings(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    // The rows on show only; the last column takes what is left anyway.
+    const int top = std::max(topLeft.row(), std::max(0, m_standings->rowAt(0)));
+    const int shownBottom = m_standings->rowAt(m_standings->viewport()->height() - 1);
+    const int bottom =
+        std::min(bottomRight.row(), shownBottom < 0 ? m_standings->model()->rowCount() - 1 : shownBottom);
+    const int last = std::min(bottomRight.column(), m_standings->model()->columnCount() - 2);
+    QHeaderView *columns = m_standings->horizontalHeader();
+    const int grid = m_standings->showGrid() ? 1 : 0;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = topLeft.column(); column <= last; ++column) {
+            const int wanted = m_standings->sizeHintForIndex(m_standings->model()->index(row, column)).width() + grid;
+            if (wanted > columns->sectionSize(column))
+                columns->resizeSection(column, wanted);
+        }
     }
 }
 

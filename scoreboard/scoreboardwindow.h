@@ -82,6 +82,7 @@ private:
     void showPastGame(int row);
     void refreshGame();
     void refreshChart();
+    void widenStandings(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void makeChart();
     void replaceTab(int index, QWidget *tab);
     void refreshDice();

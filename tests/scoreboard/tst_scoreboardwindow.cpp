@@ -119,6 +119,7 @@ private Q_SLOTS:
     void firstTurnDrawsTheAxes();
     void axisLabelsReadWhole_data();
     void screenShowsTheLinesAsDrawn();
+    void standingsColumnsGrowForWhatTheyShow();
     void axisLabelsReadWhole();
     void keptCourseReadsAsPlayed();
     void historyStatisticsAndDiceFromTheFile();
@@ -343,6 +344,42 @@ void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
         QVERIFY2(pixels < 5, qPrintable(u"turn %1: %2 pixels of the plot differ"_s.arg(turn).arg(pixels)));
     }
     QVERIFY(view);
+}
+
+// A name or a number longer than any before shows whole, whether it came
+// with the roster or with a rename or a bank later.
+void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal; roll 5 0 0; pass"_s));
+    auto *table = window.findChild<QTableView *>(u"standings"_s);
+    QVERIFY(table);
+    const auto cut = [table]() -> QString {
+        QCoreApplication::processEvents();
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            for (int c = 0; c + 1 < table->model()->columnCount(); ++c) {
+                const QModelIndex index = table->model()->index(r, c);
+                QFont font = table->font();
+                font.setBold(index.data(Qt::FontRole).value<QFont>().bold());
+                const int needed = QFontMetrics(font).horizontalAdvance(index.data().toString());
+                if (table->columnWidth(c) < needed)
+                    return index.data().toString();
+            }
+        }
+        return {};
+    };
+    QCOMPARE(cut(), QString());
+    GameState renamed = game.snapshot();
+    renamed.players[2] = u"Cy_with_a_much_longer_nick_than_any"_s;
+    model.viewChanged(renamed);
+    QCOMPARE(cut(), QString());
+    renamed.scores[1] = 123456789012;
+    model.viewChanged(renamed);
+    QCOMPARE(cut(), QString());
 }
 
 void TestScoreboardWindow::chartAxesHoldTheLeader()
