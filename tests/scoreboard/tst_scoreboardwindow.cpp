@@ -102,6 +102,24 @@ QHash<QString, QList<qint64>> readCsv(const QString &path, bool *ok)
     return totals;
 }
 
+// A scoreboard on show, and a game to tell it.
+struct ShownBoard
+{
+    explicit ShownBoard(const QString &gamesFile, QSize size = {})
+        : window(model, gamesFile)
+        , game(model)
+    {
+        if (size.isValid())
+            window.resize(size);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    ScoreboardModel model;
+    ScoreboardWindow window;
+    GameScript game;
+    bool exposed = false;
+};
+
 } // namespace
 
 class TestScoreboardWindow : public QObject
@@ -296,12 +314,10 @@ void TestScoreboardWindow::chartAndExportsHoldTheTotals()
 // pens, the screen shows what an export, which draws every line, shows.
 void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
 {
-    ScoreboardModel model;
-    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
-    window.resize(900, 720);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    GameScript game(model);
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s), QSize(900, 720));
+    QVERIFY(board.exposed);
+    ScoreboardWindow &window = board.window;
+    GameScript &game = board.game;
     QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal"_s));
     auto *view = window.courseChart() ? window.courseChart()->findChild<QChartView *>() : nullptr;
     const auto differing = [&]() -> qint64 {
@@ -350,13 +366,11 @@ void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
 // with the roster or with a rename or a bank later.
 void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow()
 {
-    ScoreboardModel model;
-    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    GameScript game(model);
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s));
+    QVERIFY(board.exposed);
+    GameScript &game = board.game;
     QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal; roll 5 0 0; pass"_s));
-    auto *table = window.findChild<QTableView *>(u"standings"_s);
+    auto *table = board.window.findChild<QTableView *>(u"standings"_s);
     QVERIFY(table);
     const auto cut = [table]() -> QString {
         QCoreApplication::processEvents();
@@ -375,10 +389,10 @@ void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow()
     QCOMPARE(cut(), QString());
     GameState renamed = game.snapshot();
     renamed.players[2] = u"Cy_with_a_much_longer_nick_than_any"_s;
-    model.viewChanged(renamed);
+    board.model.viewChanged(renamed);
     QCOMPARE(cut(), QString());
     renamed.scores[1] = 123456789012;
-    model.viewChanged(renamed);
+    board.model.viewChanged(renamed);
     QCOMPARE(cut(), QString());
 }
 
@@ -443,13 +457,10 @@ void TestScoreboardWindow::axisLabelsReadWhole()
 {
     QFETCH(QSize, size);
     QFETCH(QString, game);
-    ScoreboardModel model;
-    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
-    window.resize(size);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    GameScript script(model);
-    QVERIFY(script.run(game));
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s), size);
+    QVERIFY(board.exposed);
+    QVERIFY(board.game.run(game));
+    const ScoreboardWindow &window = board.window;
     QVERIFY(window.courseChart());
     auto *view = window.courseChart()->findChild<QChartView *>();
     QVERIFY(view);
