@@ -1,14 +1,16 @@
 #pragma once
 
+#include "host/rostermodel.h"
+
 #include <QAbstractProxyModel>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 
 class GameCourse;
-class RosterModel;
 
 // The standings: the roster model's rows, highest total first, with each
 // player's place, what their turns came to and a note. A view over the one
@@ -36,7 +38,7 @@ public:
 
     // The rows follow this roster from now on; null for none.
     void setRoster(RosterModel *roster);
-    RosterModel *roster() const { return m_roster; }
+    RosterModel *roster() const { return m_roster.data(); }
     void setNoteMaker(NoteMaker maker);
 
     // The player to play: marked, bold, and noted with their turn.
@@ -102,7 +104,8 @@ private:
     void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
     const GameCourse &m_course;
-    RosterModel *m_roster = nullptr;
+    // Null from the moment it is being destroyed: what it held is gone.
+    QPointer<RosterModel> m_roster;
     QList<QMetaObject::Connection> m_connections;
     NoteMaker m_noteMaker;
     QString m_current;

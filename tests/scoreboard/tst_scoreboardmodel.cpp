@@ -1,7 +1,9 @@
 // The scoreboard's model against games told step by step, as the console
 // reports them: the standings, the current player, registrations, the room's
 // members, the winner and every player's course.
+#include "game/roster.h"
 #include "gamescript.h"
+#include "host/rostermodel.h"
 #include "scoreboard/scoreboardmodel.h"
 
 #include <QSignalSpy>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void membersWhoLeftOrRenamed();
     void marksFollowTheSeat_data();
     void marksFollowTheSeat();
+    void standingsOutliveTheRosterTheyShow();
     void winnerIsTheFirstToReachTheAlert();
     void courseHoldsTheTotalsAfterEachTurn();
     void courseCsvRunsNoFormula();
@@ -242,6 +245,26 @@ void TestScoreboardModel::marksFollowTheSeat()
     for (const ScoreboardModel::Standing &s : model.standings())
         shown.append(s.name + u": "_s + s.mark);
     QCOMPARE(shown, marks);
+}
+
+// The console's roster goes before the scoreboard at the program's end: the
+// standings go on from the game's reports.
+void TestScoreboardModel::standingsOutliveTheRosterTheyShow()
+{
+    ScoreboardModel model;
+    GameScript game(model);
+    Roster roster;
+    roster.rebuild({u"Zed"_s});
+    auto shared = std::make_unique<RosterModel>(roster);
+    model.setRoster(shared.get());
+    QVERIFY(game.run(kThreePlayers + u"; roll 5 0 0; pass"_s));
+    QCOMPARE(describe(model.standings()), QStringList{u"1 Zed 0 0 0 0"_s});
+    model.memberLeft(u"Zed"_s);
+    shared.reset();
+    QVERIFY(model.standingsModel().roster());
+    QCOMPARE(describe(model.standings()), (QStringList{"1 Ann 5 1 0 5", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"}));
+    QVERIFY(game.run(u"roll 7 0 0; pass"_s));
+    QCOMPARE(describe(model.standings()), (QStringList{"1 Bo 7 1 0 7", "2 Ann 5 1 0 5", "3 Cy 0 0 0 0 *"}));
 }
 
 void TestScoreboardModel::winnerIsTheFirstToReachTheAlert()
