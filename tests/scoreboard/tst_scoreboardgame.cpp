@@ -361,6 +361,10 @@ void TestScoreboardGame::oneRosterForEveryList_data()
         << u"rename"_s << QStringList{u"Hamlet"_s, u"Truffle"_s, u"Wilbur2"_s}
         << QStringList{standing(1, u"Hamlet"_s, 0, 0, 0, 0, toPlay(0, 0), true), standing(1, u"Truffle"_s, 0, 0, 0, 0),
                        standing(1, u"Wilbur2"_s, 0, 0, 0, 0)};
+    QTest::newRow("a registration, a second REGS")
+        << u"register Zelda"_s << QStringList{u"Hamlet"_s, u"Truffle"_s, u"Wilbur"_s, u"Zelda"_s}
+        << QStringList{standing(1, u"Hamlet"_s, 0, 0, 0, 0), standing(1, u"Truffle"_s, 0, 0, 0, 0),
+                       standing(1, u"Wilbur"_s, 0, 0, 0, 0), standing(1, u"Zelda"_s, 0, 0, 0, 0)};
     QTest::newRow("a removal") << u"remove"_s << QStringList{u"Hamlet"_s, u"Truffle"_s}
                                << QStringList{standing(1, u"Hamlet"_s, 0, 0, 0, 0, toPlay(0, 0), true),
                                               standing(1, u"Truffle"_s, 0, 0, 0, 0)};
@@ -388,11 +392,19 @@ void TestScoreboardGame::oneRosterForEveryList()
     ConsoleWorld &w = n.world;
     QCOMPARE(n.model.standingsModel().roster(), &w.window.host().rosterModel());
     w.registerPlayers({u"Hamlet"_s, u"Truffle"_s, u"Wilbur"_s});
-    QVERIFY(w.toGameplay());
-    // A press that finds no choice yet brings the Fix button.
-    QVERIFY(w.clickAll({u"PIGSbutton"_s, u"showextra"_s, u"showfix"_s}));
+    if (change.startsWith(u"register")) {
+        QVERIFY(w.toRegistration());
+        QVERIFY(w.clickAll({u"REGSbutton"_s, u"showextra"_s}));
+    } else {
+        QVERIFY(w.toGameplay());
+        // A press that finds no choice yet brings the Fix button.
+        QVERIFY(w.clickAll({u"PIGSbutton"_s, u"showextra"_s, u"showfix"_s}));
+    }
     for (const QString &step : change.split(u"; "_s)) {
-        if (step == u"rename") {
+        if (step.startsWith(u"register ")) {
+            w.registerPlayers({step.section(u' ', 1)});
+            QVERIFY(w.click(u"REGSbutton"_s));
+        } else if (step == u"rename") {
             w.link.fireRename("Wilbur", "Wilbur2");
             w.link.fireRename("Mal", "Wilbur");
         } else if (step == u"remove") {
