@@ -63,6 +63,8 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     // The scoreboard follows the game from the state the console plays
     // with; after a resume it starts from where the game stands.
     console.recorder().addListener(&model);
+    // The standings are the console's own roster model, not a copy.
+    model.setRoster(&console.host().rosterModel());
     const GameState now = console.snapshot();
     const GameJournal &journal = console.recorder().journal();
     // A resumed game's turns and throws so far are in the games file: the

@@ -3,7 +3,7 @@
 // model and the window take a bank (standings, status line, the chart's new
 // point); then with the paint Qt makes of what changed, as the event loop
 // would make it next; then with the whole window painted anew.
-//   scoreboardbench [ROUNDS]
+//   scoreboardbench [ROUNDS [PLAYERS]]
 #include "scoreboard/builtincharts.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
@@ -194,7 +194,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ChartKit::setLoader(builtInChartsLoader());
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
-    constexpr int players = 12;
+    const int players = argc > 2 ? std::max(1, atoi(argv[2])) : 12;
     constexpr int samples = 300;
     QTemporaryDir dir;
     ScoreboardModel model;
@@ -235,6 +235,8 @@ int main(int argc, char **argv)
                 verdict(c.median, 2.0), c.p99, c.max);
     std::printf("  and the whole window painted     median %.3f ms, p99 %.3f ms, max %.3f ms\n", p.median, p.p99,
                 p.max);
-    growth(dir.filePath(QStringLiteral("growth.sqlite")));
+    // A board of its own size is looked at alone.
+    if (argc <= 2)
+        growth(dir.filePath(QStringLiteral("growth.sqlite")));
     return 0;
 }

@@ -39,43 +39,75 @@ QVariant RosterModel::headerData(int section, Qt::Orientation orientation, int r
 void RosterModel::follow()
 {
     const QStringList &names = m_roster.plyrlist();
-    QList<std::optional<qint64>> totals;
-    totals.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        totals.append(m_roster.scoreAt(i));
+    const QList<qint64> &scores = m_roster.scorelist();
+    // A list the roster has not written to since is the list seen last: a
+    // bank changes a total, not a name, and nothing at all is left to
+    // compare when the roster has not changed. A walk over a thousand
+    // names at every action would be felt.
+    const bool sameNames = names.isSharedWith(m_seenNames);
+    if (sameNames && scores.isSharedWith(m_seenScores))
+        return;
+    m_seenNames = names;
+    m_seenScores = scores;
+    const auto totalAt = [&scores](qsizetype i) {
+        return i < scores.size() ? std::optional<qint64>(scores.at(i)) : std::nullopt;
+    };
 
     const qsizetype was = m_names.size();
     const qsizetype now = names.size();
-    // Where the two lists first differ, and how many rows match from the end.
-    qsizetype head = 0;
-    while (head < was && head < now && m_names.at(head) == names.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < was - head && tail < now - head && m_names.at(was - 1 - tail) == names.at(now - 1 - tail))
-        ++tail;
-    if (was == now + 1 && head + tail == now) {
-        beginRemoveRows({}, int(head), int(head));
-        m_names.removeAt(head);
-        m_totals.removeAt(head);
-        endRemoveRows();
-    } else if (now == was + 1 && head + tail == was) {
-        beginInsertRows({}, int(head), int(head));
-        m_names.insert(head, names.at(head));
-        m_totals.insert(head, totals.at(head));
-        endInsertRows();
-    } else if (was != now) {
-        beginResetModel();
-        m_names = names;
-        m_totals = totals;
-        endResetModel();
-        return;
+    if (!sameNames) {
+        // Where the two lists first differ, and how many rows match from the end.
+        qsizetype head = 0;
+        while (head < was && head < now && m_names.at(head) == names.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < was - head && tail < now - head && m_names.at(was - 1 - tail) == names.at(now - 1 - tail))
+            ++tail;
+        if (was == now + 1 && head + tail == now) {
+            beginRemoveRows({}, int(head), int(head));
+            m_names.removeAt(head);
+            m_totals.removeAt(head);
+            indexNames();
+            endRemoveRows();
+        } else if (now == was + 1 && head + tail == was) {
+            beginInsertRows({}, int(head), int(head));
+            m_names.insert(head, names.at(head));
+            m_totals.insert(head, totalAt(head));
+            indexNames();
+            endInsertRows();
+        } else if (was != now) {
+            beginResetModel();
+            m_names = names;
+            m_totals.clear();
+            m_totals.reserve(now);
+            for (qsizetype i = 0; i < now; ++i)
+                m_totals.append(totalAt(i));
+            indexNames();
+            endResetModel();
+            return;
+        }
     }
     // Same length now: each row that changed, alone.
     for (qsizetype i = 0; i < now; ++i) {
-        if (m_names.at(i) == names.at(i) && m_totals.at(i) == totals.at(i))
+        const std::optional<qint64> total = totalAt(i);
+        const bool renamed = !sameNames && m_names.at(i) != names.at(i);
+        if (!renamed && m_totals.at(i) == total)
             continue;
-        m_names[i] = names.at(i);
-        m_totals[i] = totals.at(i);
+        if (renamed) {
+            if (m_rows.value(m_names.at(i), -1) == int(i))
+                m_rows.remove(m_names.at(i));
+            m_rows.insert(names.at(i), int(i));
+            m_names[i] = names.at(i);
+        }
+        m_totals[i] = total;
         Q_EMIT dataChanged(index(int(i), Name), index(int(i), Total));
     }
+}
+
+void RosterModel::indexNames()
+{
+    m_rows.clear();
+    m_rows.reserve(m_names.size());
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        m_rows.insert(m_names.at(i), int(i));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -32,9 +33,20 @@ public:
 
     // The names as shown, in order.
     const QStringList &names() const { return m_names; }
+    // The row of the player by this exact name, -1 for none; without a walk
+    // over the rows, which a room of a thousand players would feel.
+    int rowOf(const QString &name) const { return m_rows.value(name, -1); }
+    // None before registration closes.
+    std::optional<qint64> totalAt(int row) const { return m_totals.value(row); }
 
 private:
+    void indexNames();
+
     const Roster &m_roster;
     QStringList m_names;
     QList<std::optional<qint64>> m_totals;
+    QHash<QString, int> m_rows; // by name
+    // The roster's own lists as last followed, shared, not copied.
+    QStringList m_seenNames;
+    QList<qint64> m_seenScores;
 };

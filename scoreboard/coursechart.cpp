@@ -2,9 +2,14 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsItem>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -41,8 +46,231 @@ double niceInterval(double v)
 }
 
 constexpr qint64 kDottedTurns = 40;
+// No legend shows more names than this, and every entry of it is an item
+// of the chart's scene, which grows slower with each: players past it have
+// a line without an entry.
+constexpr qsizetype kLegendPlayers = 24;
+
+QPointF pointOf(const GameCourse::Point &point)
+{
+    return QPointF(double(point.turn), double(point.total));
+}
+
+// The axis from 0 to top, a tick each interval. The axis makes its ticks at
+// each change: a range grown far under the old interval (a game resumed
+// with its course, a board filled at once) would make thousands of them.
+void fitAxis(QValueAxis &axis, double top, double interval)
+{
+    if (axis.max() == top && axis.min() == 0.0 && axis.tickInterval() == interval)
+        return;
+    if (interval >= axis.tickInterval()) {
+        axis.setTickInterval(interval);
+        axis.setRange(0, top);
+    } else {
+        axis.setRange(0, top);
+        axis.setTickInterval(interval);
+    }
+}
 
 } // namespace
+
+// The players' lines over the plot. What it drew stays in an image of the
+// plot; a new point adds its stroke to the image and repaints that stroke's
+// few pixels. Anything that moves every point (the axes' range, the plot's
+// size, the pens) draws the image anew, once, at the next paint. Painted
+// anywhere but the screen (an export, a grab) it draws the lines themselves.
+class CurveLayer : public QGraphicsItem
+{
+public:
+    struct Curve
+    {
+        QList<QPointF> points; // turn, total
+        QColor color;
+    };
+
+    CurveLayer(QChart *chart, QWidget *screen)
+        : QGraphicsItem(chart)
+        , m_screen(screen)
+        , m_plot(chart->plotArea())
+    {
+        setFlag(ItemUsesExtendedStyleOption);
+        // Over the other series (the alert's rule), under the legend.
+        setZValue(4.5);
+    }
+
+    QRectF boundingRect() const override { return m_plot.adjusted(-kMargin, -kMargin, kMargin, kMargin); }
+
+    void setPlot(const QRectF &plot)
+    {
+        if (plot == m_plot)
+            return;
+        prepareGeometryChange();
+        m_plot = plot;
+        invalidate();
+    }
+    void setRange(double xTop, double yTop)
+    {
+        if (xTop == m_xTop && yTop == m_yTop)
+            return;
+        m_xTop = xTop;
+        m_yTop = yTop;
+        invalidate();
+    }
+    void setDots(bool dots)
+    {
+        if (dots == m_dots)
+            return;
+        m_dots = dots;
+        invalidate();
+    }
+
+    qsizetype count() const { return m_curves.size(); }
+    QStringList names() const { return m_index.keys(); }
+    const Curve *curve(const QString &name) const
+    {
+        const auto it = m_index.constFind(name);
+        return it == m_index.cend() ? nullptr : &m_curves.at(*it);
+    }
+    Curve &curveFor(const QString &name, const QColor &color)
+    {
+        auto it = m_index.find(name);
+        if (it == m_index.end()) {
+            it = m_index.insert(name, int(m_curves.size()));
+            m_curves.append({{}, color});
+        }
+        return m_curves[*it];
+    }
+    void remove(const QString &name)
+    {
+        const int at = m_index.value(name, -1);
+        if (at < 0)
+            return;
+        m_curves.removeAt(at);
+        m_index.remove(name);
+        for (int &i : m_index) {
+            if (i > at)
+                --i;
+        }
+        invalidate();
+    }
+    void replace(Curve &curve, QList<QPointF> points)
+    {
+        curve.points = std::move(points);
+        invalidate();
+    }
+    void append(Curve &curve, const QPointF &point)
+    {
+        curve.points.append(point);
+        if (m_stale || m_drawn.isNull())
+            return;
+        const QPointF to = position(point);
+        QRectF dirty(to, to);
+        QPainter painter(&m_drawn);
+        begin(painter);
+        if (curve.points.size() >= 2) {
+            const QPointF from = position(curve.points.at(curve.points.size() - 2));
+            painter.setPen(penOf(curve));
+            painter.drawLine(from, to);
+            dirty = QRectF(from, to).normalized();
+        }
+        if (m_dots)
+            dot(painter, curve, to);
+        update(dirty.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
+    {
+        if (painter->device() != m_screen) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            drawAll(*painter);
+            painter->restore();
+            return;
+        }
+        const qreal ratio = m_screen->devicePixelRatioF();
+        if (m_stale || m_drawn.isNull() || m_drawn.devicePixelRatio() != ratio)
+            redraw(ratio);
+        const QRectF whole = boundingRect();
+        const QRectF exposed = option->exposedRect.intersected(whole);
+        if (exposed.isEmpty())
+            return;
+        painter->drawImage(exposed, m_drawn,
+                           QRectF((exposed.topLeft() - whole.topLeft()) * ratio, exposed.size() * ratio));
+    }
+
+private:
+    static constexpr qreal kMargin = 4;
+
+    void invalidate()
+    {
+        m_stale = true;
+        update();
+    }
+    QPointF position(const QPointF &value) const
+    {
+        return {m_plot.left() + value.x() / m_xTop * m_plot.width(),
+                m_plot.bottom() - value.y() / m_yTop * m_plot.height()};
+    }
+    QPen penOf(const Curve &curve) const
+    {
+        // A hairline draws long lines many times faster than a wide pen,
+        // which is joined at every turn.
+        QPen pen(curve.color, m_dots ? 2.0 : 1.0);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        return pen;
+    }
+    void dot(QPainter &painter, const Curve &curve, const QPointF &at) const
+    {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(curve.color);
+        painter.drawEllipse(at, 3.0, 3.0);
+        painter.restore();
+    }
+    void begin(QPainter &painter) const
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-boundingRect().topLeft());
+    }
+    void drawAll(QPainter &painter) const
+    {
+        for (const Curve &curve : m_curves) {
+            QPolygonF line;
+            line.reserve(curve.points.size());
+            for (const QPointF &point : curve.points)
+                line.append(position(point));
+            painter.setPen(penOf(curve));
+            painter.drawPolyline(line);
+            if (m_dots) {
+                for (const QPointF &at : std::as_const(line))
+                    dot(painter, curve, at);
+            }
+        }
+    }
+    void redraw(qreal ratio)
+    {
+        const QSizeF size = boundingRect().size() * ratio;
+        m_drawn = QImage(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))),
+                         QImage::Format_ARGB32_Premultiplied);
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        QPainter painter(&m_drawn);
+        begin(painter);
+        drawAll(painter);
+        m_stale = false;
+    }
+
+    QWidget *m_screen;
+    QRectF m_plot;
+    double m_xTop = 1;
+    double m_yTop = 10;
+    bool m_dots = true;
+    QList<Curve> m_curves; // in the order the players came in
+    QHash<QString, int> m_index;
+    QImage m_drawn;
+    bool m_stale = true;
+};
 
 CourseChart::CourseChart(QWidget *parent)
     : CourseView(parent)
@@ -55,6 +283,11 @@ CourseChart::CourseChart(QWidget *parent)
     m_view->setRenderHint(QPainter::Antialiasing);
     QChart *c = m_view->chart();
     c->setTitle(u"The game's course"_s);
+    // The chart gets what the standings leave, which on a small screen is
+    // little: no room goes to margins around it.
+    c->layout()->setContentsMargins(0, 0, 0, 0);
+    c->setMargins(QMargins(4, 2, 4, 2));
+    c->setBackgroundRoundness(0);
     c->legend()->setAlignment(Qt::AlignRight);
     m_x = new QValueAxis;
     m_x->setTitleText(u"Turn"_s);
@@ -73,6 +306,10 @@ CourseChart::CourseChart(QWidget *parent)
     m_x->setTickInterval(1);
     m_y->setRange(0, 10);
     m_y->setTickInterval(2);
+    // A number cut to "..." says nothing: Qt Charts cuts the labels of an
+    // axis it thinks has too little room, which a small scoreboard's has.
+    for (QValueAxis *axis : {m_x, m_y})
+        axis->setTruncateLabels(false);
     c->addAxis(m_x, Qt::AlignBottom);
     c->addAxis(m_y, Qt::AlignLeft);
     m_alert = new QLineSeries;
@@ -88,12 +325,17 @@ CourseChart::CourseChart(QWidget *parent)
     setMinimumSize(300, 100);
     // The lines change at every bank; a scene index would be rebuilt each time.
     m_view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_curves = new CurveLayer(c, m_view->viewport());
+    m_curves->setRange(m_x->max(), m_y->max());
+    connect(c, &QChart::plotAreaChanged, this, [this](const QRectF &plot) { m_curves->setPlot(plot); });
 }
+
+CourseChart::~CourseChart() = default;
 
 std::optional<QList<QPointF>> CourseChart::line(const QString &player) const
 {
-    if (const QLineSeries *series = m_lines.value(player))
-        return series->points();
+    if (const CurveLayer::Curve *curve = m_curves->curve(player))
+        return curve->points;
     return std::nullopt;
 }
 
@@ -132,7 +374,28 @@ QLineSeries *CourseChart::lineFor(const QString &player)
 
 void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAmount)
 {
+    // One turn more of the course drawn last: that turn's point alone.
+    const CurveLayer::Curve *last = m_curves->curve(course.lastPlayer());
+    const GameCourse::Player *p = course.player(course.lastPlayer());
+    if (course.serial() == m_courseSerial && course.turnsPlayed() == m_turnsDrawn + 1 && last && p
+        && p->points.size() == last->points.size() + 1 && m_curves->count() == course.players().size()
+        && (last->points.isEmpty() || last->points.constLast() == pointOf(p->points.at(p->points.size() - 2)))) {
+        m_curves->append(m_curves->curveFor(course.lastPlayer(), {}), pointOf(p->points.constLast()));
+    } else {
+        followAll(course);
+    }
+    m_courseSerial = course.serial();
+    m_turnsDrawn = course.turnsPlayed();
+    fitAxes(course, alertAmount);
+}
+
+void CourseChart::followAll(const GameCourse &course)
+{
     // Players that are gone from the course (a new game) take their lines.
+    for (const QString &name : m_curves->names()) {
+        if (!course.player(name))
+            m_curves->remove(name);
+    }
     for (auto it = m_lines.begin(); it != m_lines.end();) {
         if (!course.player(it.key())) {
             m_view->chart()->removeSeries(*it);
@@ -144,56 +407,47 @@ void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAm
     }
     for (const QString &name : course.players()) {
         const GameCourse::Player *p = course.player(name);
-        QLineSeries *line = lineFor(name);
-        const qsizetype have = line->count();
+        const bool named = m_lines.contains(name) || m_lines.size() < kLegendPlayers;
+        // Past the legend, the colours of those in it again.
+        const QColor colour = named ? lineFor(name)->color()
+                                    : (*std::next(m_lines.cbegin(), m_curves->count() % m_lines.size()))->color();
+        CurveLayer::Curve &line = m_curves->curveFor(name, colour);
+        const qsizetype have = line.points.size();
         const qsizetype want = p->points.size();
-        const auto pointOf = [](const GameCourse::Point &point) {
-            return QPointF(double(point.turn), double(point.total));
-        };
-        if (want == have + 1 && (have == 0 || line->at(int(have - 1)) == pointOf(p->points[have - 1]))) {
-            line->append(pointOf(p->points.constLast()));
-        } else if (want != have || (want > 0 && line->at(int(want - 1)) != pointOf(p->points.constLast()))) {
+        if (want == have + 1 && (have == 0 || line.points.constLast() == pointOf(p->points[have - 1]))) {
+            m_curves->append(line, pointOf(p->points.constLast()));
+        } else if (want != have || (want > 0 && line.points.constLast() != pointOf(p->points.constLast()))) {
             QList<QPointF> points;
             points.reserve(want);
             for (const GameCourse::Point &point : p->points)
                 points.append(pointOf(point));
-            line->replace(points);
+            m_curves->replace(line, std::move(points));
         }
     }
+}
+
+void CourseChart::fitAxes(const GameCourse &course, std::optional<qint64> alertAmount)
+{
     const qint64 turns = std::max<qint64>(1, course.longestTurns());
     // A dot on each turn while they can be told apart.
-    const bool dots = turns <= kDottedTurns;
-    for (QLineSeries *line : std::as_const(m_lines)) {
-        if (line->pointsVisible() != dots)
-            line->setPointsVisible(dots);
-        // A hairline draws long lines many times faster than a wide pen,
-        // which is joined at every turn.
-        QPen pen = line->pen();
-        if ((pen.widthF() <= 1.0) == dots) {
-            pen.setWidthF(dots ? 2.0 : 1.0);
-            line->setPen(pen);
-        }
-    }
+    m_curves->setDots(turns <= kDottedTurns);
     qint64 top = std::max<qint64>(10, course.highestTotal());
     if (alertAmount) {
-        m_alert->setName(u"Alert "_s + QString::number(*alertAmount));
+        const QString name = u"Alert "_s + QString::number(*alertAmount);
+        if (m_alert->name() != name)
+            m_alert->setName(name);
         top = std::max(top, *alertAmount);
     }
-    // The axes move in round steps, seldom: every move redraws every line,
-    // which takes long once the lines are long.
+    // The axes move in round steps, seldom: every move draws every line
+    // anew, which takes long once the lines are long.
     const double xTop = niceCeiling(double(turns));
     const double yTop = niceCeiling(double(top) * 1.05);
-    if (m_x->max() != xTop || m_x->min() != 0.0) {
-        m_x->setRange(0, xTop);
-        m_x->setTickInterval(niceInterval(xTop / 10.0));
-    }
-    if (m_y->max() != yTop || m_y->min() != 0.0) {
-        m_y->setRange(0, yTop);
-        m_y->setTickInterval(niceInterval(yTop / 8.0));
-    }
+    fitAxis(*m_x, xTop, niceInterval(xTop / 10.0));
+    fitAxis(*m_y, yTop, niceInterval(yTop / 8.0));
+    m_curves->setRange(xTop, yTop);
     if (alertAmount) {
         const QList<QPointF> rule{QPointF(0, double(*alertAmount)), QPointF(xTop, double(*alertAmount))};
-        if (m_alert->points() != rule)
+        if (m_alert->count() != 2 || m_alert->at(0) != rule.at(0) || m_alert->at(1) != rule.at(1))
             m_alert->replace(rule);
     } else if (m_alert->count() > 0) {
         m_alert->clear();

@@ -4,15 +4,20 @@
 
 #include <QHash>
 
+class CurveLayer;
 class QChartView;
 class QLineSeries;
 class QValueAxis;
 
-// The course drawn with Qt Charts.
+// The course drawn with Qt Charts: its title, axes and legend. The lines,
+// which grow by a point a turn to thousands of points, are drawn by a layer
+// of their own that keeps what it drew and adds each new turn's stroke alone,
+// so a bank repaints one short stroke, not every line.
 class CourseChart : public CourseView
 {
 public:
     explicit CourseChart(QWidget *parent = nullptr);
+    ~CourseChart() override;
 
     void follow(const GameCourse &course, std::optional<qint64> alertAmount) override;
     std::optional<QList<QPointF>> line(const QString &player) const override;
@@ -23,10 +28,16 @@ public:
 
 private:
     QLineSeries *lineFor(const QString &player);
+    void followAll(const GameCourse &course);
+    void fitAxes(const GameCourse &course, std::optional<qint64> alertAmount);
 
     QChartView *m_view = nullptr;
     QValueAxis *m_x = nullptr;
     QValueAxis *m_y = nullptr;
+    // Each player's entry in the legend; the line itself is the layer's.
     QHash<QString, QLineSeries *> m_lines;
     QLineSeries *m_alert = nullptr;
+    CurveLayer *m_curves = nullptr;
+    quint64 m_courseSerial = 0;
+    qint64 m_turnsDrawn = -1;
 };

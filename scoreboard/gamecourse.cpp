@@ -6,6 +6,13 @@
 
 using namespace Qt::StringLiterals;
 
+quint64 GameCourse::nextSerial()
+{
+    // One thread: no two courses are made at once.
+    static quint64 serial = 0;
+    return ++serial;
+}
+
 void GameCourse::clear()
 {
     *this = GameCourse();
@@ -48,6 +55,7 @@ void GameCourse::addPass(const QString &player, qint64 points, qint64 total)
 {
     Player &p = entry(player);
     p.bestTurn = std::max(p.bestTurn, points);
+    m_last = player;
     endTurn(p, total);
 }
 
@@ -55,6 +63,7 @@ void GameCourse::addPigOut(const QString &player, qint64 total)
 {
     Player &p = entry(player);
     ++p.pigOuts;
+    m_last = player;
     endTurn(p, total);
 }
 

@@ -43,6 +43,11 @@ public:
     qint64 turnsPlayed() const { return m_turnsPlayed; }
     qint64 highestTotal() const { return m_highest; }
     qint64 longestTurns() const { return m_longest; }
+    // Whose turn ended last; empty before the first.
+    const QString &lastPlayer() const { return m_last; }
+    // Tells one course from another, and a course from itself begun anew,
+    // so a drawing can take only the turn added since it last looked.
+    quint64 serial() const { return m_serial; }
 
     // One row per point, "player,turn,total", as RFC 4180 CSV.
     QString csv() const;
@@ -56,4 +61,7 @@ private:
     qint64 m_turnsPlayed = 0;
     qint64 m_highest = 0;
     qint64 m_longest = 0;
+    QString m_last;
+    quint64 m_serial = nextSerial();
+    static quint64 nextSerial();
 };

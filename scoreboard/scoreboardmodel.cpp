@@ -9,12 +9,46 @@
 
 using namespace Qt::StringLiterals;
 
-const QString ScoreboardModel::kLeftMark = u"left the room — skip or remove?"_s;
-
 ScoreboardModel::ScoreboardModel(Clock clock, QObject *parent)
     : QObject(parent)
     , m_clock(std::move(clock))
-{}
+{
+    m_standings.setRoster(&m_reportedModel);
+    setNoteMaker({});
+}
+
+void ScoreboardModel::setRoster(RosterModel *roster)
+{
+    if (m_shared)
+        disconnect(m_shared, nullptr, this, nullptr);
+    m_shared = roster;
+    m_standings.setRoster(roster ? roster : &m_reportedModel);
+    if (roster) {
+        // Gone before the scoreboard: the reports carry it on.
+        connect(roster, &QObject::destroyed, this, [this] {
+            m_standings.setRoster(&m_reportedModel);
+            Q_EMIT changed();
+        });
+    }
+    Q_EMIT changed();
+}
+
+QString ScoreboardModel::note(const QString &, bool current, const QString &mark) const
+{
+    QStringList notes;
+    if (current)
+        notes.append(turnText());
+    if (!mark.isEmpty())
+        notes.append(mark);
+    return notes.join(u"; "_s);
+}
+
+void ScoreboardModel::setNoteMaker(StandingsModel::NoteMaker maker)
+{
+    if (!maker)
+        maker = [this](const QString &name, bool current, const QString &mark) { return note(name, current, mark); };
+    m_standings.setNoteMaker(std::move(maker));
+}
 
 QDateTime ScoreboardModel::now() const
 {
@@ -40,12 +74,27 @@ void ScoreboardModel::follow(const GameState &after)
         || (after.stage == GameState::Stage::Gameplay && m_snapshot.stage != GameState::Stage::Gameplay))
         m_promptedAt = now();
     m_snapshot = after;
+    followRoster();
+}
+
+void ScoreboardModel::followRoster()
+{
+    const GameState &after = m_snapshot;
+    // Shared lists: nothing is copied.
+    m_reported.players = after.players;
+    m_reported.scores = after.scores;
+    m_reportedModel.follow();
+    m_standings.setCurrent(currentPlayer());
+    // The roll and the time since the prompt.
+    m_standings.currentNoteChanged();
 }
 
 void ScoreboardModel::gameBegun(const GameState &start)
 {
     reset();
     m_snapshot = start;
+    followRoster();
+    m_standings.allChanged();
     Q_EMIT gameStarted();
     Q_EMIT changed();
 }
@@ -68,6 +117,7 @@ void ScoreboardModel::resume(const GameState &now, const GameCourse &course, con
     m_winner = winner;
     (now.odds == GameState::Odds::Easy ? m_easy : m_normal) = landed;
     follow(now);
+    m_standings.allChanged();
     Q_EMIT gameStarted();
     Q_EMIT pigsLanded();
     Q_EMIT changed();
@@ -114,12 +164,13 @@ void ScoreboardModel::actionCommitted(const GameState &after, const JournalEvent
             break;
         // The total the game now holds for the player, as the console plays
         // with it; the event's own when the roster no longer has the name.
-        const qsizetype at = after.players.indexOf(event.player);
+        const int at = m_reportedModel.rowOf(event.player);
         const qint64 total = at >= 0 && at < after.scores.size() ? after.scores[at] : event.total;
         if (event.kind == Kind::Pass)
             m_course.addPass(event.player, event.points, total);
         else
             m_course.addPigOut(event.player, total);
+        m_standings.playerChanged(event.player);
         turnOver = true;
         break;
     }
@@ -146,33 +197,25 @@ void ScoreboardModel::linkStateChanged(const QString &text)
 
 void ScoreboardModel::memberJoined(const QString &name)
 {
-    if (m_marks.remove(name) > 0)
-        Q_EMIT changed();
+    m_standings.memberJoined(name);
+    Q_EMIT changed();
 }
 
 void ScoreboardModel::memberLeft(const QString &name)
 {
-    m_marks.insert(name, kLeftMark);
+    m_standings.memberLeft(name);
     Q_EMIT changed();
 }
 
 void ScoreboardModel::memberAccount(const QString &name, const QString &account)
 {
-    if (account.isEmpty())
-        m_accounts.remove(name);
-    else if (m_accounts.size() < kMaxAccounts || m_accounts.contains(name))
-        m_accounts.insert(name, account);
+    m_standings.memberAccount(name, account);
     Q_EMIT changed();
 }
 
 void ScoreboardModel::memberRenamed(const QString &oldName, const QString &newName)
 {
-    if (const QString account = m_accounts.take(oldName); !account.isEmpty())
-        m_accounts.insert(newName, account);
-    // Back under the name the roster knows: nothing to mark any more.
-    m_marks.remove(newName);
-    if (oldName != newName)
-        m_marks.insert(oldName, u"now called "_s % newName % u" — skip or remove?"_s);
+    m_standings.memberRenamed(oldName, newName);
     Q_EMIT changed();
 }
 
@@ -200,24 +243,23 @@ std::optional<qint64> ScoreboardModel::alertAmount() const
 QList<ScoreboardModel::Standing> ScoreboardModel::standings() const
 {
     QList<Standing> rows;
-    const QString current = currentPlayer();
-    for (qsizetype i = 0; i < m_snapshot.players.size(); ++i) {
+    const int n = m_standings.rowCount();
+    rows.reserve(n);
+    for (int r = 0; r < n; ++r) {
         Standing s;
-        s.name = m_snapshot.players[i];
-        s.total = m_snapshot.scores.value(i, 0);
+        s.place = m_standings.placeAt(r);
+        s.name = m_standings.nameAt(r);
+        s.total = m_standings.totalAt(r);
         if (const GameCourse::Player *p = m_course.player(s.name)) {
             s.turns = p->turns;
             s.pigOuts = p->pigOuts;
             s.bestTurn = p->bestTurn;
         }
-        s.current = !current.isNull() && s.name == current;
-        s.mark = m_marks.value(s.name);
-        s.account = m_accounts.value(s.name);
+        s.current = !m_standings.current().isEmpty() && s.name == m_standings.current();
+        s.mark = m_standings.markAt(r);
+        s.account = m_standings.accountOf(s.name);
         rows.append(s);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Standing &a, const Standing &b) { return a.total > b.total; });
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i].place = i > 0 && rows[i].total == rows[i - 1].total ? rows[i - 1].place : int(i + 1);
     return rows;
 }
 

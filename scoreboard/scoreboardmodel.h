@@ -2,11 +2,15 @@
 
 #include "game/gamelistener.h"
 #include "game/roomlistener.h"
+#include "game/roster.h"
 #include "gamecourse.h"
+#include "host/rostermodel.h"
+#include "standingsmodel.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -22,7 +26,7 @@ public:
     using Clock = std::function<QDateTime()>;
     using Landings = std::array<qint64, 6>; // by position code
 
-    static const QString kLeftMark;
+    static inline const QString &kLeftMark = StandingsModel::kLeftMark;
 
     struct Standing
     {
@@ -62,8 +66,18 @@ public:
     void memberRenamed(const QString &oldName, const QString &newName) override;
     void memberAccount(const QString &name, const QString &account) override;
 
+    // The standings follow this roster model, the one the console's lists
+    // show, from now on; without one, or when it goes, they follow the
+    // game's state as it is reported (as for a game read from the games
+    // file).
+    void setRoster(RosterModel *roster);
     // Highest total first; the roster's order between equal totals.
     QList<Standing> standings() const;
+    StandingsModel &standingsModel() { return m_standings; }
+    // A player's note as the standings show it; the window may add to it.
+    QString note(const QString &name, bool current, const QString &mark) const;
+    // Empty for the model's own.
+    void setNoteMaker(StandingsModel::NoteMaker maker);
     const GameState &snapshot() const { return m_snapshot; }
     bool inGameplay() const { return m_snapshot.stage == GameState::Stage::Gameplay; }
     QString currentPlayer() const;
@@ -103,6 +117,7 @@ private:
     QDateTime now() const;
     void reset();
     void follow(const GameState &after);
+    void followRoster();
 
     Clock m_clock;
     GameState m_snapshot;
@@ -112,10 +127,12 @@ private:
     QString m_linkState;
     QString m_winner;
     bool m_ended = false;
-    QHash<QString, QString> m_marks; // by roster name
-    // The room's members' accounts, by name; at most kMaxAccounts.
-    QHash<QString, QString> m_accounts;
-    static constexpr qsizetype kMaxAccounts = 10000;
+    // The roster as the reports tell it, and its model: the standings' own
+    // when no other is given.
+    Roster m_reported;
+    RosterModel m_reportedModel{m_reported};
+    StandingsModel m_standings{m_course};
+    QPointer<RosterModel> m_shared;
     Landings m_normal{};
     Landings m_easy{};
 };

@@ -14,12 +14,15 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QTimer>
@@ -29,8 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kStandingsHeader = {u"Place"_s,    u"Player"_s,    u"Total"_s, u"Turns"_s,
-                                      u"Pig Outs"_s, u"Best turn"_s, u"Note"_s};
+const QStringList &kStandingsHeader = StandingsModel::kHeader;
 // The widest a standings' cell is expected to be: a long nick, a three-digit
 // total, the note of the player to play who was prompted a while ago.
 const QStringList kStandingsSamples = {
@@ -39,14 +41,12 @@ const QStringList kStandingsSamples = {
 // Rows a screen of 800 × 600 still shows whole in the standings.
 constexpr int kStandingsRows = 12;
 
-// A table that shows every column whole: each as wide as its widest text
-// (samples gives the widest a column is expected to hold, by column), the
-// last taking what is left, and as wide as they need together.
-QTableWidget *makeTable(const QString &name, const QStringList &header, const QStringList &samples = {})
+// Shows every column whole: each as wide as its widest text (samples gives
+// the widest a column is expected to hold, by column), the last taking what
+// is left, and as wide as they need together.
+void fitColumns(QTableView *table, const QString &name, const QStringList &header, const QStringList &samples)
 {
-    auto *table = new QTableWidget(0, int(header.size()));
     table->setObjectName(name);
-    table->setHorizontalHeaderLabels(header);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -74,11 +74,18 @@ QTableWidget *makeTable(const QString &name, const QStringList &header, const QS
         width += widest + padding;
     }
     table->setMinimumWidth(width);
+}
+
+QTableWidget *makeTable(const QString &name, const QStringList &header, const QStringList &samples = {})
+{
+    auto *table = new QTableWidget(0, int(header.size()));
+    table->setHorizontalHeaderLabels(header);
+    fitColumns(table, name, header, samples);
     return table;
 }
 
 // The height that shows rows whole, with the header.
-int heightFor(const QTableWidget *table, int rows)
+int heightFor(const QTableView *table, int rows)
 {
     return 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height()
         + rows * table->verticalHeader()->defaultSectionSize();
@@ -95,17 +102,6 @@ void setCell(QTableWidget *table, int row, int column, const QString &text, bool
     }
     if (item->text() != text)
         item->setText(text);
-}
-
-void setBold(QTableWidget *table, int row, bool bold)
-{
-    for (int column = 0; column < table->columnCount(); ++column) {
-        if (QTableWidgetItem *item = table->item(row, column); item && item->font().bold() != bold) {
-            QFont font = item->font();
-            font.setBold(bold);
-            item->setFont(font);
-        }
-    }
 }
 
 QString shortTime(const QDateTime &time)
@@ -220,7 +216,21 @@ QWidget *ScoreboardWindow::makeGameTab()
 
     // Every player of a full game and every column shown whole; the chart
     // takes what is left.
-    m_standings = makeTable(u"standings"_s, kStandingsHeader, kStandingsSamples);
+    m_standings = new QTableView;
+    m_standings->setModel(&m_model.standingsModel());
+    fitColumns(m_standings, u"standings"_s, kStandingsHeader, kStandingsSamples);
+    // The columns fit the rows on show, and grow for a cell that changed:
+    // sizing them to every row, or to every row on show at each move, would
+    // lay out the text of a thousand rows, or of a dozen, at each bank.
+    m_standings->horizontalHeader()->setResizeContentsPrecision(0);
+    m_standings->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const auto fitAll = [this] { m_standings->resizeColumnsToContents(); };
+    QAbstractItemModel *standings = m_standings->model();
+    connect(standings, &QAbstractItemModel::modelReset, this, fitAll);
+    connect(standings, &QAbstractItemModel::rowsInserted, this, fitAll);
+    connect(standings, &QAbstractItemModel::dataChanged, this, &ScoreboardWindow::widenStandings);
+    connect(m_standings->verticalScrollBar(), &QScrollBar::valueChanged, this, fitAll);
+    fitAll();
     m_standings->setFixedHeight(heightFor(m_standings, kStandingsRows));
     layout->addWidget(m_standings);
     m_chartPlace = new QStackedWidget;
@@ -318,8 +328,10 @@ void ScoreboardWindow::hideEvent(QHideEvent *event)
 void ScoreboardWindow::tick()
 {
     // Only the time since the prompt moves on its own.
-    if (m_model.inGameplay())
+    if (m_model.inGameplay()) {
         refreshGame();
+        m_model.standingsModel().currentNoteChanged();
+    }
 }
 
 void ScoreboardWindow::askForNewGame()
@@ -345,7 +357,29 @@ void ScoreboardWindow::setGameNight(GameNight *night)
     m_handsFree->setChecked(night->handsFree());
     connect(m_handsFree, &QCheckBox::toggled, night, [night](bool on) { night->setHandsFree(on); });
     connect(m_goOn, &QPushButton::clicked, night, &GameNight::goOn);
-    connect(night, &GameNight::changed, this, &ScoreboardWindow::refreshGame);
+    // What the night adds to the notes: the time its turn clock leaves and
+    // who it skipped twice in a row.
+    // It may outlive the window, but not the model, which holds it.
+    m_model.setNoteMaker(
+        [model = &m_model, night = QPointer<GameNight>(night)](const QString &name, bool current, const QString &mark) {
+            if (!night)
+                return model->note(name, current, mark);
+            QStringList notes;
+            if (current) {
+                notes.append(model->turnText());
+                if (const std::optional<qint64> left = night->timeLeft())
+                    notes.append(QString::number((*left + 999) / 1000) + u" s left"_s);
+            }
+            if (!mark.isEmpty())
+                notes.append(mark);
+            if (night->skippedTwice(name))
+                notes.append(u"skipped twice — remove?"_s);
+            return notes.join(u"; "_s);
+        });
+    connect(night, &GameNight::changed, this, [this] {
+        refreshGame();
+        m_model.standingsModel().notesChanged();
+    });
     refreshGame();
 }
 
@@ -368,34 +402,26 @@ void ScoreboardWindow::refreshGame()
         m_handsFree->setChecked(m_night->handsFree());
         m_goOn->setVisible(m_night->isHalted());
     }
-    const QList<ScoreboardModel::Standing> rows = m_model.standings();
-    if (m_standings->rowCount() != rows.size())
-        m_standings->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const ScoreboardModel::Standing &s = rows[r];
-        setCell(m_standings, r, 0, QString::number(s.place), true);
-        // The account beside the nick, where the network tells it.
-        const QString who = s.account.isEmpty() ? s.name : s.name + u" ("_s + s.account + u')';
-        setCell(m_standings, r, 1, s.current ? u"▶ "_s + who : who);
-        setCell(m_standings, r, 2, QString::number(s.total), true);
-        setCell(m_standings, r, 3, QString::number(s.turns), true);
-        setCell(m_standings, r, 4, QString::number(s.pigOuts), true);
-        setCell(m_standings, r, 5, QString::number(s.bestTurn), true);
-        QStringList notes;
-        if (s.current) {
-            notes.append(m_model.turnText());
-            if (const std::optional<qint64> left = m_night ? m_night->timeLeft() : std::nullopt)
-                notes.append(QString::number((*left + 999) / 1000) + u" s left"_s);
+}
+
+void ScoreboardWindow::widenStandings(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    // The rows on show only; the last column takes what is left anyway.
+    const int top = std::max(topLeft.row(), std::max(0, m_standings->rowAt(0)));
+    const int shownBottom = m_standings->rowAt(m_standings->viewport()->height() - 1);
+    const int bottom =
+        std::min(bottomRight.row(), shownBottom < 0 ? m_standings->model()->rowCount() - 1 : shownBottom);
+    const int last = std::min(bottomRight.column(), m_standings->model()->columnCount() - 2);
+    QHeaderView *columns = m_standings->horizontalHeader();
+    const int grid = m_standings->showGrid() ? 1 : 0;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = topLeft.column(); column <= last; ++column) {
+            const int wanted = m_standings->sizeHintForIndex(m_standings->model()->index(row, column)).width() + grid;
+            if (wanted > columns->sectionSize(column))
+                columns->resizeSection(column, wanted);
         }
-        if (!s.mark.isEmpty())
-            notes.append(s.mark);
-        if (m_night && m_night->skippedTwice(s.name))
-            notes.append(u"skipped twice — remove?"_s);
-        const QString note = notes.join(u"; "_s);
-        setCell(m_standings, r, 6, note);
-        // A note longer than the column still reads whole under the pointer.
-        m_standings->item(r, 6)->setToolTip(note);
-        setBold(m_standings, r, s.current);
     }
 }
 

@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTimer;
 
@@ -81,6 +82,7 @@ private:
     void showPastGame(int row);
     void refreshGame();
     void refreshChart();
+    void widenStandings(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void makeChart();
     void replaceTab(int index, QWidget *tab);
     void refreshDice();
@@ -99,7 +101,7 @@ private:
 
     QTabWidget *m_tabs = nullptr;
     QLabel *m_banner = nullptr;
-    QTableWidget *m_standings = nullptr;
+    QTableView *m_standings = nullptr;
     QWidget *m_statusBox = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_joinHint = nullptr;

@@ -244,7 +244,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
         QVERIFY(model.winner().isEmpty());
         played = model.standings();
         landed = model.landings(GameState::Odds::Easy);
-        shown = tableText(companion.window()->findChild<QTableWidget *>(u"standings"_s));
+        shown = tableText(companion.window()->findChild<QTableView *>(u"standings"_s));
         players = console.game().roster().plyrlist();
         QTRY_VERIFY(companion.window()->courseChart());
         chart = linesOf(*companion.window(), players);
@@ -269,7 +269,7 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     ScoreboardCompanion &companion = *run.companion;
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
     QCOMPARE(model.standings(), played);
-    auto *standings = companion.window()->findChild<QTableWidget *>(u"standings"_s);
+    auto *standings = companion.window()->findChild<QTableView *>(u"standings"_s);
     // The time since the prompt starts again with the run.
     const auto withoutAge = [](QStringList rows) {
         for (QString &row : rows)

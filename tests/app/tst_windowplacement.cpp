@@ -38,23 +38,25 @@ QSize screenSize()
 }
 
 // Every cell of the table lies in its viewport, and nothing scrolls.
-QString wholeTable(const QTableWidget &table)
+QString wholeTable(const QTableView &table)
 {
     if (table.horizontalScrollBar()->isVisible())
         return u"a horizontal scroll bar"_s;
     if (table.verticalScrollBar()->isVisible())
         return u"a vertical scroll bar"_s;
     const QRect shown = table.viewport()->rect();
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (int c = 0; c < table.columnCount(); ++c) {
-            const QTableWidgetItem *item = table.item(r, c);
-            const QRect cell = table.visualItemRect(item);
+    const QAbstractItemModel &model = *table.model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QModelIndex index = model.index(r, c);
+            const QRect cell = table.visualRect(index);
             if (!shown.contains(cell))
                 return u"cell %1,%2 is not shown whole"_s.arg(r).arg(c);
             // Its text is not cut either.
-            const int needed = table.fontMetrics().horizontalAdvance(item ? item->text() : QString());
-            if (item && cell.width() < needed)
-                return u"cell %1,%2 cuts \"%3\""_s.arg(r).arg(c).arg(item->text());
+            const QString text = index.data().toString();
+            const int needed = table.fontMetrics().horizontalAdvance(text);
+            if (!text.isEmpty() && cell.width() < needed)
+                return u"cell %1,%2 cuts \"%3\""_s.arg(r).arg(c).arg(text);
         }
     }
     return {};
@@ -134,15 +136,17 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     }
 
     // A full game of twelve, one of them a long nick, the current one
-    // prompted a while ago.
+    // prompted a while ago, told to the scoreboard alone: its standings
+    // follow the reports, not the console's empty roster.
+    model.setRoster(nullptr);
     GameScript game(model);
     QVERIFY(game.run(u"regs Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo Kim Hogtumbler_W; close; odds normal; "
                      u"roll 100 3 3; pass"_s));
     QCOMPARE(model.standings().size(), 12);
-    auto *standings = companion.window()->findChild<QTableWidget *>(u"standings"_s);
+    auto *standings = companion.window()->findChild<QTableView *>(u"standings"_s);
     QVERIFY(standings);
     QCoreApplication::processEvents();
-    QCOMPARE(standings->rowCount(), 12);
+    QCOMPARE(standings->model()->rowCount(), 12);
     const QString cut = wholeTable(*standings);
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
 

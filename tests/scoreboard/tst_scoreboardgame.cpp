@@ -71,7 +71,7 @@ struct ScoreboardNight
     }
 
     // The standings table as the host reads it, a row a line.
-    QStringList standingsShown() const { return tableText(board.findChild<QTableWidget *>(u"standings"_s)); }
+    QStringList standingsShown() const { return tableText(board.findChild<QTableView *>(u"standings"_s)); }
 
     QDateTime clock = QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC);
     ScoreboardModel model;
@@ -131,6 +131,8 @@ class TestScoreboardGame : public QObject
 private Q_SLOTS:
     void initTestCase();
     void aWholeGameNight();
+    void oneRosterForEveryList_data();
+    void oneRosterForEveryList();
 
 private:
     ScratchHome m_dir;
@@ -221,7 +223,8 @@ void TestScoreboardGame::aWholeGameNight()
     // room waits for the player.
     n.clock = n.clock.addSecs(7);
     QTRY_COMPARE(n.standingsShown().first(), standing(1, a, 0, 0, 0, 0, toPlay(20, 7), true));
-    QVERIFY(status->text().contains(a + u" to play, roll 20, prompted 7 s ago"_s));
+    // The status line follows at the clock's next tick.
+    QTRY_VERIFY(status->text().contains(a + u" to play, roll 20, prompted 7 s ago"_s));
     QVERIFY(n.bank());
     totals[a] = {20};
     QCOMPARE(n.current(), b);
@@ -346,6 +349,78 @@ void TestScoreboardGame::aWholeGameNight()
     // the one after the throw and the next player's.
     QCOMPARE(w.window.game().state().roundCounter, roundsHeard + 3);
     QCOMPARE(cell(0, 3), u"3"_s);
+}
+
+void TestScoreboardGame::oneRosterForEveryList_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("players"); // in turn order
+    QTest::addColumn<QStringList>("standings");
+
+    QTest::newRow("a rename, an impostor on the old nick")
+        << u"rename"_s << QStringList{u"Hamlet"_s, u"Truffle"_s, u"Wilbur2"_s}
+        << QStringList{standing(1, u"Hamlet"_s, 0, 0, 0, 0, toPlay(0, 0), true), standing(1, u"Truffle"_s, 0, 0, 0, 0),
+                       standing(1, u"Wilbur2"_s, 0, 0, 0, 0)};
+    QTest::newRow("a registration, a second REGS")
+        << u"register Zelda"_s << QStringList{u"Hamlet"_s, u"Truffle"_s, u"Wilbur"_s, u"Zelda"_s}
+        << QStringList{standing(1, u"Hamlet"_s, 0, 0, 0, 0), standing(1, u"Truffle"_s, 0, 0, 0, 0),
+                       standing(1, u"Wilbur"_s, 0, 0, 0, 0), standing(1, u"Zelda"_s, 0, 0, 0, 0)};
+    QTest::newRow("a removal") << u"remove"_s << QStringList{u"Hamlet"_s, u"Truffle"_s}
+                               << QStringList{standing(1, u"Hamlet"_s, 0, 0, 0, 0, toPlay(0, 0), true),
+                                              standing(1, u"Truffle"_s, 0, 0, 0, 0)};
+    QTest::newRow("a bank") << u"bank"_s << QStringList{u"Hamlet"_s, u"Truffle"_s, u"Wilbur"_s}
+                            << QStringList{standing(1, u"Hamlet"_s, 20, 1, 0, 20),
+                                           standing(2, u"Truffle"_s, 0, 0, 0, 0, toPlay(0, 0), true),
+                                           standing(2, u"Wilbur"_s, 0, 0, 0, 0)};
+    QTest::newRow("a rename, then a bank by the renamed player")
+        << u"rename; skip; skip; bank"_s << QStringList{u"Hamlet"_s, u"Truffle"_s, u"Wilbur2"_s}
+        << QStringList{standing(1, u"Wilbur2"_s, 20, 1, 0, 20),
+                       standing(2, u"Hamlet"_s, 0, 0, 0, 0, toPlay(0, 0), true), standing(2, u"Truffle"_s, 0, 0, 0, 0)};
+}
+
+// The console's players list, its fixes list and the scoreboard's standings
+// are views of one model: a change to the roster shows in all three at once,
+// with the scoreboard open.
+void TestScoreboardGame::oneRosterForEveryList()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, players);
+    QFETCH(QStringList, standings);
+
+    ScoreboardNight n(m_dir.filePath(u"lists.sqlite"_s));
+    QVERIFY(n.exposed);
+    ConsoleWorld &w = n.world;
+    QCOMPARE(n.model.standingsModel().roster(), &w.window.host().rosterModel());
+    w.registerPlayers({u"Hamlet"_s, u"Truffle"_s, u"Wilbur"_s});
+    if (change.startsWith(u"register")) {
+        QVERIFY(w.toRegistration());
+        QVERIFY(w.clickAll({u"REGSbutton"_s, u"showextra"_s}));
+    } else {
+        QVERIFY(w.toGameplay());
+        // A press that finds no choice yet brings the Fix button.
+        QVERIFY(w.clickAll({u"PIGSbutton"_s, u"showextra"_s, u"showfix"_s}));
+    }
+    for (const QString &step : change.split(u"; "_s)) {
+        if (step.startsWith(u"register ")) {
+            w.registerPlayers({step.section(u' ', 1)});
+            QVERIFY(w.click(u"REGSbutton"_s));
+        } else if (step == u"rename") {
+            w.link.fireRename("Wilbur", "Wilbur2");
+            w.link.fireRename("Mal", "Wilbur");
+        } else if (step == u"remove") {
+            QVERIFY(w.clickEntry(u"fixlist"_s, 2));
+            QVERIFY(w.click(u"Remove"_s));
+        } else if (step == u"skip") {
+            QVERIFY(w.click(u"Skip"_s));
+        } else {
+            QVERIFY(n.roll(1, 1));
+            QVERIFY(n.bank());
+        }
+    }
+    QCOMPARE(entriesOf(w.find<QListView>(u"plyrlist"_s)), players);
+    QCOMPARE(entriesOf(w.find<QListView>(u"fixlist"_s)), players);
+    QCOMPARE(n.standingsShown(), standings);
+    QCOMPARE(w.window.game().roster().plyrlist(), players);
 }
 
 QTEST_MAIN(TestScoreboardGame)

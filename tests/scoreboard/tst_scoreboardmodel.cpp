@@ -1,7 +1,9 @@
 // The scoreboard's model against games told step by step, as the console
 // reports them: the standings, the current player, registrations, the room's
 // members, the winner and every player's course.
+#include "game/roster.h"
 #include "gamescript.h"
+#include "host/rostermodel.h"
 #include "scoreboard/scoreboardmodel.h"
 
 #include <QSignalSpy>
@@ -51,6 +53,9 @@ private Q_SLOTS:
     void currentPlayerAndPromptAge();
     void registrations();
     void membersWhoLeftOrRenamed();
+    void marksFollowTheSeat_data();
+    void marksFollowTheSeat();
+    void standingsOutliveTheRosterTheyShow();
     void winnerIsTheFirstToReachTheAlert();
     void courseHoldsTheTotalsAfterEachTurn();
     void courseCsvRunsNoFormula();
@@ -188,6 +193,78 @@ void TestScoreboardModel::membersWhoLeftOrRenamed()
     for (const auto &s : model.standings())
         accounts.insert(s.name, s.account);
     QCOMPARE(accounts.value(u"Cy"_s), u"cyacct"_s);
+}
+
+void TestScoreboardModel::marksFollowTheSeat_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("marks"); // "name: mark" by place
+
+    const QString left = ScoreboardModel::kLeftMark;
+    QTest::newRow("an impostor takes the nick of one who left")
+        << u"left Bo; nick Mal Bo"_s << QStringList{u"Ann: "_s, u"Bo: "_s + left, u"Cy: "_s};
+    QTest::newRow("and renames away again")
+        << u"left Bo; nick Mal Bo; nick Bo Mal2"_s << QStringList{u"Ann: "_s, u"Bo: "_s + left, u"Cy: "_s};
+    QTest::newRow("an impostor joins under the old nick of one who renamed")
+        << u"nick Cy Cyrus; joined Cy"_s
+        << QStringList{u"Ann: "_s, u"Bo: "_s, u"Cy: now called Cyrus — skip or remove?"_s};
+    QTest::newRow("another seat removed") << u"left Cy; remove Ann"_s << QStringList{u"Bo: "_s, u"Cy: "_s + left};
+    QTest::newRow("back in the room") << u"left Bo; joined Bo"_s << QStringList{u"Ann: "_s, u"Bo: "_s, u"Cy: "_s};
+    QTest::newRow("the roster follows the rename")
+        << u"nick Cy Cyrus; follow Cy Cyrus"_s << QStringList{u"Ann: "_s, u"Bo: "_s, u"Cyrus: "_s};
+    QTest::newRow("the seat renamed after its player left")
+        << u"left Cy; follow Cy Cyrus"_s << QStringList{u"Ann: "_s, u"Bo: "_s, u"Cyrus: "_s + left};
+}
+
+// A mark is the seat's: whoever takes the nick afterwards changes nothing.
+void TestScoreboardModel::marksFollowTheSeat()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, marks);
+    ScoreboardModel model;
+    GameScript game(model);
+    QVERIFY(game.run(kThreePlayers));
+    for (const QString &step : steps.split(u"; "_s)) {
+        const QStringList w = step.split(u' ');
+        if (w[0] == u"left") {
+            model.memberLeft(w[1]);
+        } else if (w[0] == u"joined") {
+            model.memberJoined(w[1]);
+        } else if (w[0] == u"nick") {
+            model.memberRenamed(w[1], w[2]);
+        } else if (w[0] == u"follow") {
+            // The game renames the seat, as it does for its players.
+            GameState renamed = game.snapshot();
+            renamed.players[renamed.players.indexOf(w[1])] = w[2];
+            model.viewChanged(renamed);
+        } else {
+            QVERIFY2(game.run(step), qPrintable(step));
+        }
+    }
+    QStringList shown;
+    for (const ScoreboardModel::Standing &s : model.standings())
+        shown.append(s.name + u": "_s + s.mark);
+    QCOMPARE(shown, marks);
+}
+
+// The console's roster goes before the scoreboard at the program's end: the
+// standings go on from the game's reports.
+void TestScoreboardModel::standingsOutliveTheRosterTheyShow()
+{
+    ScoreboardModel model;
+    GameScript game(model);
+    Roster roster;
+    roster.rebuild({u"Zed"_s});
+    auto shared = std::make_unique<RosterModel>(roster);
+    model.setRoster(shared.get());
+    QVERIFY(game.run(kThreePlayers + u"; roll 5 0 0; pass"_s));
+    QCOMPARE(describe(model.standings()), QStringList{u"1 Zed 0 0 0 0"_s});
+    model.memberLeft(u"Zed"_s);
+    shared.reset();
+    QVERIFY(model.standingsModel().roster());
+    QCOMPARE(describe(model.standings()), (QStringList{"1 Ann 5 1 0 5", "2 Bo 0 0 0 0 *", "2 Cy 0 0 0 0"}));
+    QVERIFY(game.run(u"roll 7 0 0; pass"_s));
+    QCOMPARE(describe(model.standings()), (QStringList{"1 Bo 7 1 0 7", "2 Ann 5 1 0 5", "3 Cy 0 0 0 0 *"}));
 }
 
 void TestScoreboardModel::winnerIsTheFirstToReachTheAlert()

@@ -9,13 +9,16 @@
 #include "scoreboard/scoreboardwindow.h"
 #include "store/sqlitejournal.h"
 #include "support/scratchhome.h"
+#include "tabletext.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -99,6 +102,24 @@ QHash<QString, QList<qint64>> readCsv(const QString &path, bool *ok)
     return totals;
 }
 
+// A scoreboard on show, and a game to tell it.
+struct ShownBoard
+{
+    explicit ShownBoard(const QString &gamesFile, QSize size = {})
+        : window(model, gamesFile)
+        , game(model)
+    {
+        if (size.isValid())
+            window.resize(size);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    ScoreboardModel model;
+    ScoreboardWindow window;
+    GameScript game;
+    bool exposed = false;
+};
+
 } // namespace
 
 class TestScoreboardWindow : public QObject
@@ -114,6 +135,10 @@ private Q_SLOTS:
     void newGameButton();
     void chartAxesHoldTheLeader();
     void firstTurnDrawsTheAxes();
+    void axisLabelsReadWhole_data();
+    void screenShowsTheLinesAsDrawn();
+    void standingsColumnsGrowForWhatTheyShow();
+    void axisLabelsReadWhole();
     void keptCourseReadsAsPlayed();
     void historyStatisticsAndDiceFromTheFile();
     void allGamesCountEachGameOnce();
@@ -157,21 +182,21 @@ void TestScoreboardWindow::standingsCurrentPlayerAndWinner()
     now = now.addSecs(42);
     model.memberLeft(u"Cy"_s);
     model.memberAccount(u"Cy"_s, u"cyacct"_s);
-    auto *table = window.findChild<QTableWidget *>(u"standings"_s);
-    QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(table->item(0, 1)->text(), u"Ann"_s);
-    QCOMPARE(table->item(2, 1)->text(), u"Cy (cyacct)"_s);
-    QCOMPARE(table->item(0, 2)->text(), u"10"_s);
-    QCOMPARE(table->item(1, 1)->text(), u"▶ Bo"_s);
-    QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 42 s ago"_s);
-    QVERIFY(table->item(1, 1)->font().bold());
-    QCOMPARE(table->item(2, 6)->text(), u"left the room — skip or remove?"_s);
+    auto *table = window.findChild<QTableView *>(u"standings"_s);
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(cellText(table, 0, 1), u"Ann"_s);
+    QCOMPARE(cellText(table, 2, 1), u"Cy (cyacct)"_s);
+    QCOMPARE(cellText(table, 0, 2), u"10"_s);
+    QCOMPARE(cellText(table, 1, 1), u"▶ Bo"_s);
+    QCOMPARE(cellText(table, 1, 6), u"to play, roll 8, prompted 42 s ago"_s);
+    QVERIFY(table->model()->index(1, 1).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(cellText(table, 2, 6), u"left the room — skip or remove?"_s);
     auto *status = window.findChild<QLabel *>(u"statusLine"_s);
     QVERIFY(status->text().contains(u"Bo to play, roll 8, prompted 42 s ago"_s));
     // The time runs on with nothing played.
     now = now.addSecs(30);
     QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(u"prompted 1 min 12 s ago"_s), 5000);
-    QCOMPARE(table->item(1, 6)->text(), u"to play, roll 8, prompted 1 min 12 s ago"_s);
+    QCOMPARE(cellText(table, 1, 6), u"to play, roll 8, prompted 1 min 12 s ago"_s);
 
     auto *banner = window.findChild<QLabel *>(u"winnerBanner"_s);
     QVERIFY(!banner->isVisible());
@@ -207,11 +232,11 @@ void TestScoreboardWindow::theGameNightsControlsAndMarks()
     QVERIFY(handsFree->isVisible());
     QVERIFY(!handsFree->isChecked());
 
-    auto *standings = window.findChild<QTableWidget *>(u"standings"_s);
+    auto *standings = window.findChild<QTableView *>(u"standings"_s);
     const auto noteOf = [standings](const QString &name) {
-        for (int r = 0; r < standings->rowCount(); ++r) {
-            if (standings->item(r, 1)->text().endsWith(name))
-                return standings->item(r, 6)->text();
+        for (int r = 0; r < standings->model()->rowCount(); ++r) {
+            if (cellText(standings, r, 1).endsWith(name))
+                return cellText(standings, r, 6);
         }
         return u"(not listed)"_s;
     };
@@ -284,6 +309,93 @@ void TestScoreboardWindow::chartAndExportsHoldTheTotals()
     QVERIFY(!window.exportCsv(m_dir.filePath(u"no/such/folder/x.csv"_s)));
 }
 
+// The lines on the screen are kept from one paint to the next, a bank adding
+// its stroke alone: after many banks, some moving the axes or changing the
+// pens, the screen shows what an export, which draws every line, shows.
+void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
+{
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s), QSize(900, 720));
+    QVERIFY(board.exposed);
+    ScoreboardWindow &window = board.window;
+    GameScript &game = board.game;
+    QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal"_s));
+    auto *view = window.courseChart() ? window.courseChart()->findChild<QChartView *>() : nullptr;
+    const auto differing = [&]() -> qint64 {
+        view = window.courseChart()->findChild<QChartView *>();
+        const QRect plot = view->chart()->plotArea().toAlignedRect().adjusted(2, 2, -2, -2);
+        // As the screen shows it, and as an export draws it.
+        const QImage shown = view->viewport()->grab().toImage().copy(plot);
+        QImage drawn(view->viewport()->size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        window.courseChart()->paintChart(painter, QRectF(QPointF(0, 0), QSizeF(drawn.size())));
+        painter.end();
+        drawn = drawn.copy(plot);
+        // The alert's dashed rule is Qt's own, drawn a little differently
+        // on the screen and in an export: its rows are left out.
+        const QList<QPointF> rule = window.courseChart()->alertRule();
+        const double ruleY = rule.isEmpty() ? -100.0
+                                            : view->chart()->plotArea().bottom()
+                - rule.first().y() / window.courseChart()->axisEnds().y() * view->chart()->plotArea().height()
+                - plot.top();
+        qint64 differ = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            if (std::abs(y - ruleY) < 3)
+                continue;
+            for (int x = 0; x < shown.width(); ++x)
+                differ += std::abs(qGray(shown.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 96;
+        }
+        return differ;
+    };
+    // Past the dotted turns, the totals' axis moving as they grow, the window
+    // resized.
+    for (int turn = 0; turn < 150; ++turn) {
+        const int points = 5 + (turn * 7) % 23;
+        QVERIFY(game.run(u"roll %1 0 0; pass"_s.arg(points)));
+        // The host makes the window smaller, and the plot with it.
+        if (turn == 90)
+            window.resize(800, 640);
+        QCoreApplication::processEvents();
+        const qint64 pixels = differing();
+        QVERIFY2(pixels < 5, qPrintable(u"turn %1: %2 pixels of the plot differ"_s.arg(turn).arg(pixels)));
+    }
+    QVERIFY(view);
+}
+
+// A name or a number longer than any before shows whole, whether it came
+// with the roster or with a rename or a bank later.
+void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow()
+{
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s));
+    QVERIFY(board.exposed);
+    GameScript &game = board.game;
+    QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal; roll 5 0 0; pass"_s));
+    auto *table = board.window.findChild<QTableView *>(u"standings"_s);
+    QVERIFY(table);
+    const auto cut = [table]() -> QString {
+        QCoreApplication::processEvents();
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            for (int c = 0; c + 1 < table->model()->columnCount(); ++c) {
+                const QModelIndex index = table->model()->index(r, c);
+                QFont font = table->font();
+                font.setBold(index.data(Qt::FontRole).value<QFont>().bold());
+                const int needed = QFontMetrics(font).horizontalAdvance(index.data().toString());
+                if (table->columnWidth(c) < needed)
+                    return index.data().toString();
+            }
+        }
+        return {};
+    };
+    QCOMPARE(cut(), QString());
+    GameState renamed = game.snapshot();
+    renamed.players[2] = u"Cy_with_a_much_longer_nick_than_any"_s;
+    board.model.viewChanged(renamed);
+    QCOMPARE(cut(), QString());
+    renamed.scores[1] = 123456789012;
+    board.model.viewChanged(renamed);
+    QCOMPARE(cut(), QString());
+}
+
 void TestScoreboardWindow::chartAxesHoldTheLeader()
 {
     ScoreboardModel model;
@@ -322,6 +434,58 @@ void TestScoreboardWindow::firstTurnDrawsTheAxes()
             dark += qGray(shown.pixel(x, y)) < 110;
     }
     QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+void TestScoreboardWindow::axisLabelsReadWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("game");
+
+    // As the program opens it beside the console on a screen of 1024 × 768,
+    // and as small as it may be made.
+    const QString fourPlayers = u"alert 100; regs Truffle Hamlet Wilbur Bacon; close; odds normal; "_s;
+    QTest::newRow("1024x768, first turn") << QSize(717, 566) << fourPlayers + u"roll 5 0 0; pass"_s;
+    QTest::newRow("1024x768, past the alert")
+        << QSize(717, 566) << fourPlayers + u"roll 60 3 3; roll 55 3 3; pass; roll 40 3 3; pass"_s;
+    QTest::newRow("1024x768, a thousand points")
+        << QSize(717, 566) << fourPlayers + u"roll 600 3 3; roll 650 3 3; pass"_s;
+    QTest::newRow("smallest") << QSize(1, 1) << fourPlayers + u"roll 600 3 3; roll 650 3 3; pass"_s;
+}
+
+// The totals' axis says its numbers whole: none cut to an ellipsis.
+void TestScoreboardWindow::axisLabelsReadWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, game);
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s), size);
+    QVERIFY(board.exposed);
+    QVERIFY(board.game.run(game));
+    const ScoreboardWindow &window = board.window;
+    QVERIFY(window.courseChart());
+    auto *view = window.courseChart()->findChild<QChartView *>();
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    // The labels left of the plot, as the chart lays them out: the totals'
+    // ticks (the axis' title stands apart, turned on its side).
+    const QRectF plot = view->chart()->plotArea();
+    QStringList labels;
+    qint64 highest = -1;
+    for (const QGraphicsItem *item : view->scene()->items()) {
+        const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->rotation() != 0.0)
+            continue;
+        const QRectF at = text->sceneBoundingRect();
+        if (at.right() > plot.left() + 1 || at.center().y() < plot.top() - at.height()
+            || at.center().y() > plot.bottom() + at.height())
+            continue;
+        labels.append(text->toPlainText());
+        bool number = false;
+        highest = std::max(highest, text->toPlainText().toLongLong(&number));
+        QVERIFY2(number, qPrintable(labels.join(u", "_s)));
+    }
+    QVERIFY2(labels.size() >= 2 && labels.contains(u"0"_s), qPrintable(labels.join(u", "_s)));
+    // Up the axis, not only its foot.
+    QVERIFY2(highest * 2 >= qint64(window.courseChart()->axisEnds().y()), qPrintable(labels.join(u", "_s)));
 }
 
 void TestScoreboardWindow::keptCourseReadsAsPlayed()
