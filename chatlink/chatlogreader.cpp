@@ -110,13 +110,25 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
         ok = ok && got >= 0;
         return ok && got == bytes.size() && std::memcmp(piece, bytes.data(), size_t(got)) == 0;
     };
+    // What the file holds already from the last fetch is not written again,
+    // only read and compared: a text that has not moved since (no line has
+    // come, or only at its end) then costs a read, and the pages of a long
+    // text are not dirtied and written out for nothing. A page's worth is
+    // read first, so a text that has moved costs little more than before.
+    auto holdsAlready = [&](qsizetype at, QByteArrayView bytes) {
+        const qsizetype first = std::min<qsizetype>(bytes.size(), 4096);
+        auto sameAs = [&](qsizetype from, qsizetype n) {
+            return file.read(piece + from, n) == n && std::memcmp(piece + from, bytes.data() + from, size_t(n)) == 0;
+        };
+        return ok && file.seek(at) && sameAs(0, first) && sameAs(first, bytes.size() - first);
+    };
     m_lines.start(text, watch);
-    bool same = writeAndReadBack(text.size(), kLineEnd);
+    bool same = holdsAlready(text.size(), kLineEnd) || writeAndReadBack(text.size(), kLineEnd);
     const qsizetype pieces = (text.size() + kScratchPiece - 1) / kScratchPiece;
     for (qsizetype i = 0; ok && i < pieces; ++i) {
         const qsizetype at = (watch ? pieces - 1 - i : i) * kScratchPiece;
         const QByteArrayView bytes = QByteArrayView(text).sliced(at, std::min(kScratchPiece, text.size() - at));
-        same = writeAndReadBack(at, bytes) && same;
+        same = (holdsAlready(at, bytes) || writeAndReadBack(at, bytes)) && same;
         if (same && watch)
             m_lines.lookBackTo(at);
         else if (same)

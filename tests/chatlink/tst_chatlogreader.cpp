@@ -195,6 +195,8 @@ private Q_SLOTS:
     void symlinkAtScratchNameIsNotFollowed();
     void scratchFileChangedBetweenFetches_data();
     void scratchFileChangedBetweenFetches();
+    void scratchFileChangedInPlace_data();
+    void scratchFileChangedInPlace();
     void unwritableDirectoryStillReads();
     void espLine_data();
     void espLine();
@@ -391,6 +393,45 @@ void TestChatLogReader::scratchFileChangedBetweenFetches()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), otherHolds);
     }
+}
+
+void TestChatLogReader::scratchFileChangedInPlace_data()
+{
+    constexpr qsizetype P = ChatLogReader::kScratchPiece;
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<bool>("watched");
+    for (const bool watched : {false, true}) {
+        const char *how = watched ? ", watched" : "";
+        QTest::addRow("first byte%s", how) << qsizetype(0) << watched;
+        QTest::addRow("in a piece's first page%s", how) << qsizetype(P + 100) << watched;
+        QTest::addRow("after a piece's first page%s", how) << qsizetype(2 * P + 5000) << watched;
+        QTest::addRow("last byte of the text%s", how) << qsizetype(3 * P + 99) << watched;
+        QTest::addRow("the cr lf after it%s", how) << qsizetype(3 * P + 100) << watched;
+    }
+}
+
+// A byte of the file changed between two fetches of the same text, the
+// file's length the same: the next fetch still leaves exactly the text in it
+// and reads the text's lines.
+void TestChatLogReader::scratchFileChangedInPlace()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(bool, watched);
+    const QByteArray text = mixedText(3 * ChatLogReader::kScratchPiece + 100);
+    Reader r;
+    QCOMPARE(r.read(text), referenceLines(text));
+    {
+        QFile f(r.reader.scratchPath());
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(at));
+        QVERIFY(f.write("#", 1) == 1);
+    }
+    QVERIFY(r.scratch() != text + "\r\n");
+    Watch watch({{QByteArrayLiteral("zz"), {}}});
+    r.reader.readChatLog(watched ? &watch : nullptr);
+    QCOMPARE(r.scratch(), text + "\r\n");
+    QCOMPARE(r.reader.lines().toStringList(), referenceLines(text));
+    if (watched)
+        QCOMPARE(watch.seenLines, linesHolding(text, {{QByteArrayLiteral("zz"), {}}}));
 }
 
 void TestChatLogReader::unwritableDirectoryStillReads()
