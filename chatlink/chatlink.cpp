@@ -84,13 +84,19 @@ void ChatLink::send(int mode, const Text &avatar, const Text &text)
         scheduleAnswer();
 }
 
+void ChatLink::sendAnswer(const QString &avatar, const QString &question, Text answer)
+{
+    const bool waiting = std::any_of(m_answers.cbegin(), m_answers.cend(),
+                                     [&](const Answer &a) { return a.avatar == avatar && a.question == question; });
+    if (m_answers.size() >= kMaxAnswers || waiting)
+        return;
+    m_answers.append(Answer{avatar, question, std::move(answer)});
+    scheduleAnswer();
+}
+
 void ChatLink::sendAnswer(const QString &avatar, const QString &text)
 {
-    const Answer answer{avatar, text};
-    if (m_answers.size() >= kMaxAnswers || m_answers.contains(answer))
-        return;
-    m_answers.append(answer);
-    scheduleAnswer();
+    sendAnswer(avatar, text, [text] { return text; });
 }
 
 void ChatLink::scheduleAnswer()
@@ -114,8 +120,13 @@ void ChatLink::sendNextAnswer()
         scheduleAnswer();
         return;
     }
-    const Answer answer = m_answers.takeFirst();
-    communicate(2, answer.avatar, answer.text);
+    while (!m_answers.isEmpty()) {
+        const Answer answer = m_answers.takeFirst();
+        if (const QString text = answer.text(); !text.isEmpty()) {
+            communicate(2, answer.avatar, text);
+            break;
+        }
+    }
     scheduleAnswer();
 }
 

@@ -55,9 +55,15 @@ public:
     void sendEsp(Text avatar, Text text);
     // An answer to a question: an ESP in a lane of its own, which goes out a
     // lag delay later, and only when no line of the game waits, neither
-    // held nor in the backend. The same answer to the same avatar waiting
-    // already is not queued twice.
+    // held nor in the backend. The answer is made as it goes out, which may
+    // be many lines of the game later, so it tells how things stand then; an
+    // answer made empty is not sent. The same question from the same avatar
+    // waiting already is not queued twice.
+    void sendAnswer(const QString &avatar, const QString &question, Text answer);
+    // An answer that is the same whenever it goes out.
     void sendAnswer(const QString &avatar, const QString &text);
+    // Whoever made the waiting answers is going away.
+    void dropAnswers() { m_answers.clear(); }
     void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
     qsizetype answersWaiting() const { return m_answers.size(); }
 
@@ -127,8 +133,8 @@ private:
     bool m_sending = false;
     struct Answer
     {
-        QString avatar, text;
-        bool operator==(const Answer &) const = default;
+        QString avatar, question;
+        Text text;
     };
     QList<Answer> m_answers;
     bool m_answerScheduled = false;

@@ -74,22 +74,24 @@ void Game::answerQuestions()
 {
     const QList<PlainWords::Request> requests = m_words.takeRequests();
     for (const PlainWords::Request &r : requests) {
-        QString answer;
+        // Made as the answer goes out: while it waits behind the game's own
+        // lines the turn and the scores move on.
+        ChatLink::Text answer;
         switch (r.word) {
         case PlainWords::Word::Help:
-            answer = PlainWords::helpText(hostNick());
+            answer = [this] { return PlainWords::helpText(hostNick()); };
             break;
         case PlainWords::Word::Status:
-            answer = PlainWords::statusText(m_state, m_registrationClosed, m_winner);
+            answer = [this] { return PlainWords::statusText(m_state, m_registrationClosed, m_winner); };
             break;
         case PlainWords::Word::Register:
-            answer = PlainWords::lateRegistration(m_roster.indexOf(r.sender) >= 0);
+            answer = [this, sender = r.sender] { return PlainWords::lateRegistration(m_roster.indexOf(sender) >= 0); };
             break;
         case PlainWords::Word::Roll:
         case PlainWords::Word::Pass:
             continue;
         }
-        m_chat.sendAnswer(r.sender, answer);
+        m_chat.sendAnswer(r.sender, QString::number(int(r.word)), std::move(answer));
     }
 }
 

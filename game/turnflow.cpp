@@ -32,6 +32,8 @@ void Game::followRename(const QString &oldName, const QString &newName)
 Game::~Game()
 {
     m_chat.setRenameHandler({});
+    // The waiting answers would read a game that is gone.
+    m_chat.dropAnswers();
 }
 
 QString Game::markerLine(qint64 round, const QString &playername)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void floodOfQuestionsWaitsItsTurn();
     void statusAndLateRegistration();
     void theEndIsClearInWords();
+    void answersTellHowThingsStandWhenTheyGo();
     void repeatsAtTheSeamAnsweredOnce_data();
     void repeatsAtTheSeamAnsweredOnce();
     void removedPlayerIsTold_data();
@@ -438,6 +439,62 @@ void TestPlainWords::theEndIsClearInWords()
     // A new game has no winner yet.
     w.game.restore(GameState());
     QCOMPARE(w.game.winner().has_value(), false);
+}
+
+void TestPlainWords::answersTellHowThingsStandWhenTheyGo()
+{
+    TestWorld w;
+    // The answers' lane runs only when the test lets it.
+    std::vector<std::function<void()>> due;
+    w.chat.setScheduler([&due](int, const std::function<void()> &step) { due.push_back(step); });
+    const auto runDue = [&due] {
+        for (int pass = 0; pass < 8 && !due.empty(); ++pass) {
+            const std::vector<std::function<void()>> now = std::exchange(due, {});
+            for (const std::function<void()> &step : now)
+                step();
+        }
+    };
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.game.state().odds = GameState::Odds::Easy;
+    for (const char *name : {"Al", "Bo"})
+        w.link.appendChatLine(esp(name, "register"));
+    w.game.takeRegistrations();
+    runDue();
+    w.game.closeRegistration();
+    w.game.startGame();
+    w.echoSaid();
+
+    // Asked on Al's turn; the game plays on, Al rolls and banks and Bo is
+    // prompted, before the lane lets the answer out: it names Bo's turn and
+    // Al's bank, not the turn it was asked on.
+    w.link.appendChatLine(esp("Zed", "status"));
+    w.link.appendChatLine(esp("Al", "roll"));
+    w.random.appendEasyThrow(Snout, Back);
+    w.game.playStep();
+    w.echoSaid();
+    w.link.appendChatLine(esp("Al", "pass"));
+    w.game.playStep();
+    w.echoSaid();
+    runDue();
+    QCOMPARE(w.link.sends(), QStringList{"ESP Zed: It is Bo's turn (this turn 0). Standings: Al 15, Bo 0."});
+
+    // Answers still waiting when their game goes are dropped, not made from
+    // a game that is gone.
+    ChatWorld room;
+    std::vector<std::function<void()>> later;
+    room.chat.setScheduler([&later](int, const std::function<void()> &step) { later.push_back(step); });
+    FakeGameDisplay display;
+    auto game = std::make_unique<Game>(room.chat, room.reader, room.random, display);
+    game->setPlainWords(true);
+    room.link.appendChatLine(esp("Zed", "status"));
+    game->takeRegistrations();
+    QCOMPARE(room.chat.answersWaiting(), 1);
+    room.link.clearCalls();
+    game.reset();
+    for (const std::function<void()> &step : later)
+        step();
+    QCOMPARE(room.link.sends(), QStringList{});
 }
 
 QTEST_APPLESS_MAIN(TestPlainWords)
