@@ -114,13 +114,20 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
     // only read and compared: a text that has not moved since (no line has
     // come, or only at its end) then costs a read, and the pages of a long
     // text are not dirtied and written out for nothing. A page's worth is
-    // read first, so a text that has moved costs little more than before.
+    // read first, and after two pieces in a row that the file did not hold
+    // the text is taken to have moved, so a moved text costs hardly more
+    // than before.
+    int notHeld = 0;
     auto holdsAlready = [&](qsizetype at, QByteArrayView bytes) {
+        if (notHeld >= 2)
+            return false;
         const qsizetype first = std::min<qsizetype>(bytes.size(), 4096);
         auto sameAs = [&](qsizetype from, qsizetype n) {
             return file.read(piece + from, n) == n && std::memcmp(piece + from, bytes.data() + from, size_t(n)) == 0;
         };
-        return ok && file.seek(at) && sameAs(0, first) && sameAs(first, bytes.size() - first);
+        const bool held = ok && file.seek(at) && sameAs(0, first) && sameAs(first, bytes.size() - first);
+        notHeld = held ? 0 : notHeld + 1;
+        return held;
     };
     m_lines.start(text, watch);
     bool same = holdsAlready(text.size(), kLineEnd) || writeAndReadBack(text.size(), kLineEnd);
