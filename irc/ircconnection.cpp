@@ -241,9 +241,10 @@ void IrcConnection::connectNow()
     m_nickAttempt = 0;
     m_nickLimit = 0;
     m_selfPrefix.clear();
-    m_socket = new QSslSocket(this);
+    QSslSocket *tlsSocket = m_settings.tls ? new QSslSocket(this) : nullptr;
+    m_socket = tlsSocket ? tlsSocket : new QTcpSocket(this);
     m_socket->setReadBufferSize(kReadBuffer);
-    connect(m_socket, &QSslSocket::readyRead, this, &IrcConnection::onReadyRead);
+    connect(m_socket, &QIODevice::readyRead, this, &IrcConnection::onReadyRead);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &IrcConnection::onSocketError);
     connect(m_socket, &QAbstractSocket::connected, this, [this] { m_tcpConnected = true; });
     connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
@@ -259,20 +260,20 @@ void IrcConnection::connectNow()
         drop(m_problem);
     });
     m_loginTimer.start();
-    if (m_settings.tls) {
+    if (tlsSocket) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!m_settings.extraCaCertificates.isEmpty())
             tls.setCaCertificates(tls.caCertificates() + m_settings.extraCaCertificates);
-        if (!m_settings.clientCertificate.isNull()) {
-            tls.setLocalCertificate(m_settings.clientCertificate);
-            tls.setPrivateKey(m_settings.clientKey);
+        if (m_settings.clientCertificate && m_settings.clientKey) {
+            tls.setLocalCertificate(*m_settings.clientCertificate);
+            tls.setPrivateKey(*m_settings.clientKey);
         }
-        m_socket->setSslConfiguration(tls);
-        connect(m_socket, &QSslSocket::encrypted, this, [this] {
+        tlsSocket->setSslConfiguration(tls);
+        connect(tlsSocket, &QSslSocket::encrypted, this, [this, tlsSocket] {
             // A pinned certificate is the only one trusted, whoever signed
             // another.
-            const QByteArray digest = m_socket->peerCertificate().digest(QCryptographicHash::Sha256);
+            const QByteArray digest = tlsSocket->peerCertificate().digest(QCryptographicHash::Sha256);
             if (!m_settings.pinnedDigest.isEmpty() && digest != m_settings.pinnedDigest) {
                 fail(u"the TLS certificate of " % where()
                      % u" is not the one --tls-fingerprint names: its fingerprint is "
@@ -281,10 +282,10 @@ void IrcConnection::connectNow()
             }
             onTransportReady();
         });
-        connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
-            const QByteArray digest = m_socket->peerCertificate().digest(QCryptographicHash::Sha256);
+        connect(tlsSocket, &QSslSocket::sslErrors, this, [this, tlsSocket](const QList<QSslError> &errors) {
+            const QByteArray digest = tlsSocket->peerCertificate().digest(QCryptographicHash::Sha256);
             if (!m_settings.pinnedDigest.isEmpty() && digest == m_settings.pinnedDigest) {
-                m_socket->ignoreSslErrors();
+                tlsSocket->ignoreSslErrors();
                 return;
             }
             QStringList why;
@@ -295,7 +296,7 @@ void IrcConnection::connectNow()
                 % u": to trust it, give --tls-fingerprint with that fingerprint, or --tls-ca with the certificate "
                   u"(PEM) of the authority that signed it";
         });
-        m_socket->connectToHostEncrypted(m_settings.host, m_settings.port);
+        tlsSocket->connectToHostEncrypted(m_settings.host, m_settings.port);
     } else {
         connect(m_socket, &QAbstractSocket::connected, this, &IrcConnection::onTransportReady);
         m_socket->connectToHost(m_settings.host, m_settings.port);
@@ -372,7 +373,7 @@ int IrcConnection::nextWaitMs()
 
 void IrcConnection::onReadyRead()
 {
-    QSslSocket *const socket = m_socket;
+    QTcpSocket *const socket = m_socket;
     if (!socket)
         return;
     const QByteArray bytes = socket->readAll();
@@ -885,7 +886,7 @@ bool IrcConnection::sendMessage(const QString &target, const QString &message)
 
 void IrcConnection::pump()
 {
-    QSslSocket *const socket = m_socket;
+    QTcpSocket *const socket = m_socket;
     if (m_state != State::Up || !socket)
         return;
     const IrcSendQueue::Batch batch = m_queue.take(m_clock.elapsed(), [this](const IrcSendQueue::Line &line) {
@@ -936,5 +937,8 @@ void IrcConnection::writeNow(const IrcMessage &m)
 
 qsizetype IrcConnection::unwrittenBytes() const
 {
-    return m_socket ? qsizetype(m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite()) : 0;
+    if (!m_socket)
+        return 0;
+    const auto *tls = qobject_cast<const QSslSocket *>(m_socket.data());
+    return qsizetype(m_socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0));
 }

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-class QSslSocket;
+class QTcpSocket;
 
 // One client's link to an IRC server and its channel: logs in (a taken nick
 // gives way to NICK_, NICK__, ... and is asked for again until it is free,
@@ -191,7 +191,9 @@ private:
 
     IrcSettings m_settings;
     State m_state = State::Idle;
-    QPointer<QSslSocket> m_socket;
+    // A QSslSocket only with TLS: making one loads the TLS backend and reads
+    // the system's certificates, which a plain link never needs.
+    QPointer<QTcpSocket> m_socket;
     IrcLineReader m_reader;
 
     QString m_nick;

@@ -216,11 +216,12 @@ std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &par
         if (QString p = readFile(kTlsKey, &pem); !p.isEmpty())
             return fail(p);
         for (QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
-            s.clientKey = QSslKey(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
-            if (!s.clientKey.isNull())
+            if (QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey); !key.isNull()) {
+                s.clientKey = key;
                 break;
+            }
         }
-        if (s.clientKey.isNull())
+        if (!s.clientKey)
             return fail(u"the file \"" % parser.value(kTlsKey)
                         % u"\" of --tls-key holds no private key in PEM without a passphrase");
         s.saslExternal = true;

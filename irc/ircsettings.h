@@ -38,9 +38,11 @@ struct IrcSettings
     // The SHA-256 digest of the one server certificate trusted instead;
     // empty for none.
     QByteArray pinnedDigest;
-    // The client certificate the TLS link shows, and its key.
-    QSslCertificate clientCertificate;
-    QSslKey clientKey;
+    // The client certificate the TLS link shows, and its key; none without
+    // --tls-cert. Held only when given: an empty certificate or key loads the
+    // TLS backend as it is made, which a plain link never needs.
+    std::optional<QSslCertificate> clientCertificate;
+    std::optional<QSslKey> clientKey;
     // The services account to log in to with SASL before the login ends:
     // PLAIN with saslPassword, or EXTERNAL with the client certificate.
     QString saslAccount;

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -333,12 +334,26 @@ bool SqliteJournal::configure()
     if (version > JournalSchema::kVersion)
         return fail(Fault::Newer, newerText(QDir::toNativeSeparators(m_path), version));
     QSqlQuery q(m_db);
-    if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
-        return failSql(q.lastError(), QString());
-    // Which console holds the file is told by its lock as well; this row
-    // need not wait for the disk, and start-up is what waits on it.
-    if (!q.exec(u"PRAGMA synchronous = NORMAL"_s))
-        return failSql(q.lastError(), QString());
+    // A file of no pages is new and holds nothing to lose. Made step by step
+    // it would wait for the disk six times before the console could start
+    // (its switch to WAL through a rollback journal, then the log's first
+    // write); instead it is made whole in the file itself, tables and WAL
+    // switch alike, without a wait, and then waited for once. A console
+    // killed meanwhile leaves SQLite's rollback journal, which takes the file
+    // back to empty; once open, everything in it is on the disk.
+    const bool fresh =
+        version == 0 && m_fileLock >= 0 && q.exec(u"PRAGMA page_count"_s) && q.next() && q.value(0).toLongLong() == 0;
+    if (fresh) {
+        if (!q.exec(u"PRAGMA synchronous = OFF"_s))
+            return failSql(q.lastError(), QString());
+    } else {
+        if (!q.exec(u"PRAGMA journal_mode = WAL"_s))
+            return failSql(q.lastError(), QString());
+        // Which console holds the file is told by its lock as well; this
+        // row need not wait for the disk, and start-up is what waits on it.
+        if (!q.exec(u"PRAGMA synchronous = NORMAL"_s))
+            return failSql(q.lastError(), QString());
+    }
     if (!q.exec(u"BEGIN IMMEDIATE"_s))
         return failSql(q.lastError(), QString());
     // The version read before WAL still holds: WAL waits for it and cannot
@@ -354,12 +369,30 @@ bool SqliteJournal::configure()
         ok = q.exec() || failSql(q.lastError(), QString());
     }
     ok = ok && (q.exec(u"COMMIT"_s) || failSql(q.lastError(), QString()));
+    if (ok && fresh)
+        ok = (q.exec(u"PRAGMA journal_mode = WAL"_s) || failSql(q.lastError(), QString())) && syncNewFile();
     ok = ok
         && (q.exec(m_options.syncOutcomes ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s)
             || failSql(q.lastError(), QString()));
     if (!ok)
         q.exec(u"ROLLBACK"_s);
     return ok;
+}
+
+bool SqliteJournal::syncNewFile()
+{
+    // The file's bytes, and its name in the folder it was made in.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = ::fdatasync(m_fileLock) == 0 && (dir < 0 || ::fsync(dir) == 0);
+    const int why = errno;
+    if (dir >= 0)
+        ::close(dir);
+    if (synced)
+        return true;
+    return fail(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed,
+                faultText(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed, QDir::toNativeSeparators(m_path),
+                          QString::fromLocal8Bit(std::strerror(why))));
 }
 
 bool SqliteJournal::prepareStatements()

@@ -100,6 +100,8 @@ private:
     bool takeLock();
     bool lockFileItself();
     bool configure();
+    // Waits once for a file configure() has just made.
+    bool syncNewFile();
     bool prepareStatements();
     void close();
     bool write(const GameState &after, const JournalEvent *event);

@@ -2,6 +2,7 @@
 #include "support/fakeircserver.h"
 #include "support/ngircdserver.h"
 #include "support/rawircclient.h"
+#include "support/tlsbackend.h"
 
 #include <QSignalSpy>
 #include <QSslSocket>
@@ -102,6 +103,8 @@ void TestIrcConnection::answersServerPingAtOnce()
     QVERIFY(paced.sendMessage(QStringLiteral("#pigs"), QStringLiteral("uses the only token")));
     server.send(0, "PING :tok 123");
     QTRY_VERIFY_WITH_TIMEOUT(server.received(0, "PONG").contains("PONG :tok 123"), kWaitMs);
+    // The first test of this program, on a plain link: nothing has needed TLS.
+    QVERIFY2(!TlsBackend::loaded(), "a plain link loaded a TLS backend");
 }
 
 void TestIrcConnection::keepalive_data()

@@ -1,5 +1,6 @@
 #include "irc/ircsettings.h"
 #include "support/testserverfiles.h"
+#include "support/tlsbackend.h"
 
 #include <QCommandLineParser>
 #include <QTemporaryDir>
@@ -114,6 +115,9 @@ void TestIrcSettings::fromCommandLine()
     QVERIFY(s->password.isEmpty());
     if (role == Role::Player)
         QCOMPARE(s->hostNick, u"Hoster"_qs);
+    // The first test of this program: nothing before it has read a
+    // certificate. --tls alone names no file, so none is read yet either.
+    QVERIFY2(!TlsBackend::loaded(), "settings without a certificate file loaded a TLS backend");
 }
 
 void TestIrcSettings::passwordOnlyFromTheEnvironment()

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void playerRecordsKeepTheBestTurnThroughRenames_data();
     void playerRecordsKeepTheBestTurnThroughRenames();
     void fileIsCurrentSchemaInWalMode();
+    void newFileIsWholeWithoutItsLog();
     void fileFromBeforeTheStampIsKnownByItsTables();
     void actionsBeforeAGameAreNotKept();
     void saysWithoutOpeningWhetherAGameMayBeOpen_data();
@@ -446,6 +447,29 @@ void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT version FROM schema_version"_s).toInt(),
              JournalSchema::kVersion);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM schema_version"_s).toInt(), 1);
+}
+
+void TestSqliteJournal::newFileIsWholeWithoutItsLog()
+{
+    // A new file is made in the file itself, its switch to WAL too, so that
+    // one wait for the disk keeps all of it: the file alone, as a crash that
+    // lost its log would leave it, is the whole games file.
+    auto journal = openJournal();
+    QVERIFY2(journal->isPersistent(), qPrintable(journal->lastError()));
+    const QString alone = m_fx->file(u"alone.sqlite"_s);
+    QVERIFY(QFile::copy(m_fx->file(), alone));
+    QCOMPARE(StoreFixture::scalar(alone, u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+    QCOMPARE(StoreFixture::scalar(alone, u"PRAGMA application_id"_s).toInt(), JournalSchema::kApplicationId);
+    QCOMPARE(StoreFixture::scalar(alone, u"PRAGMA user_version"_s).toInt(), JournalSchema::kVersion);
+    QCOMPARE(StoreFixture::scalar(alone, u"SELECT version FROM schema_version"_s).toInt(), JournalSchema::kVersion);
+    QCOMPARE(StoreFixture::scalar(alone, u"SELECT pid FROM console"_s).toLongLong(),
+             QCoreApplication::applicationPid());
+    // And it plays on as any file does.
+    QVERIFY(journal->beginGame(StoreFixture::snapshot(Stage::Registration)));
+    QVERIFY2(journal->commitOutcome(StoreFixture::snapshot(), JournalEvent{}), qPrintable(journal->lastError()));
+    QVERIFY(journal->endAction());
+    journal.reset();
+    QVERIFY(openJournal()->unendedGame());
 }
 
 void TestSqliteJournal::fileFromBeforeTheStampIsKnownByItsTables()
