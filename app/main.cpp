@@ -16,6 +16,7 @@
 #include "hogversion.h"
 #include "irc/ircoptions.h"
 #include "scoreboard/scoreboardmodel.h"
+#include "store/filename.h"
 #include "store/journalopener.h"
 #include "store/storeoptions.h"
 
@@ -101,6 +102,18 @@ QString reportRefusal(const QCommandLineParser &parser)
     return {};
 }
 
+// The games file's options, the files named by the command line's bytes:
+// Qt's own reading of it turns a byte that is no text into another
+// character, and the name into another file's.
+bool readStoreOptions(int argc, char **argv, StoreOptions *options, QString *error)
+{
+    QCommandLineParser exact;
+    describe(exact);
+    // The words parsed already, read again as bytes: nothing new to refuse.
+    static_cast<void>(exact.parse(FileName::arguments(argc, argv)));
+    return StoreOptions::read(exact, options, error);
+}
+
 // --history, --stats and --backup work on the games file alone and need no
 // window system, so no window system is opened for them.
 int runReport(int argc, char **argv)
@@ -112,7 +125,7 @@ int runReport(int argc, char **argv)
         return Usage::refuse(Usage::parseError(parser));
     StoreOptions options;
     QString error;
-    if (!StoreOptions::namesFilesExactly(argc, argv, &error) || !StoreOptions::read(parser, &options, &error))
+    if (!readStoreOptions(argc, argv, &options, &error))
         return Usage::refuse(error);
     if (const QString refusal = reportRefusal(parser); !refusal.isEmpty())
         return Usage::refuse(refusal);
@@ -180,7 +193,7 @@ int main(int argc, char **argv)
 
     StoreOptions store;
     QString wrong;
-    if (!StoreOptions::namesFilesExactly(argc, argv, &wrong) || !StoreOptions::read(parser, &store, &wrong))
+    if (!readStoreOptions(argc, argv, &store, &wrong))
         return Usage::refuse(wrong);
     const std::optional<GameNight::Settings> night = GameNight::settingsFrom(parser, &wrong);
     if (!night)

@@ -132,6 +132,8 @@ QString CardWidget::noteText() const
 QString CardWidget::promptText() const
 {
     if (!m_card.linkUp()) {
+        if (m_card.loginRefused())
+            return QStringLiteral("The login was refused: the card is not in the room");
         // The reason itself may be long; the link's own status line shows it.
         return m_card.linkDownReason().isEmpty()
             ? QStringLiteral("Not in the room yet: ROLL and PASS wait for the link")

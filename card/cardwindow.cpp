@@ -52,6 +52,12 @@ CardWindow::CardWindow(IrcPlayerLink &link, PlayerCard &card, QWidget *parent)
         m_card.setLink(up, detail);
     });
     m_card.setLink(link.isUp());
+    connect(&link, &IrcPlayerLink::loginRefused, this, [this](const QString &why) {
+        m_card.setLoginRefused(why);
+        m_status->setText(tr("The login was refused, and the card does not try again: %1. Start the card again "
+                             "with the right account and password.")
+                              .arg(why));
+    });
     connect(&link.connection(), &IrcConnection::ownNickChanged, &card, &PlayerCard::setPlayer);
     // The room may rename the player while the link stays up.
     connect(&link.connection(), &IrcConnection::ownNickChanged, this, [this] { showLink(m_link.isUp(), QString()); });

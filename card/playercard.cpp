@@ -36,6 +36,15 @@ void PlayerCard::setLink(bool up, const QString &reason)
     Q_EMIT changed();
 }
 
+void PlayerCard::setLoginRefused(const QString &reason)
+{
+    setLink(false, reason);
+    if (m_loginRefused)
+        return;
+    m_loginRefused = true;
+    Q_EMIT changed();
+}
+
 void PlayerCard::setHostPresence(HostPresence presence)
 {
     if (presence == m_hostPresence)

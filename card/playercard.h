@@ -108,6 +108,9 @@ public:
     bool linkUp() const { return m_linkUp; }
     const QString &linkDownReason() const { return m_linkDownReason; }
     void setLink(bool up, const QString &reason = QString());
+    // The link has stopped for good: the server refused the player's login.
+    void setLoginRefused(const QString &reason);
+    bool loginRefused() const { return m_loginRefused; }
 
 Q_SIGNALS:
     // Send this text to the host by ESP.
@@ -141,4 +144,5 @@ private:
     HostPresence m_hostPresence = HostPresence::Unknown;
     bool m_linkUp = true;
     QString m_linkDownReason;
+    bool m_loginRefused = false;
 };

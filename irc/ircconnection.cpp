@@ -103,8 +103,10 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
             // The same login is refused again: a card that retried at once
             // would only trip the services' guard against password guessing.
             m_backoffMs = m_settings.backoffMaxMs;
-            fail(u"the server at " % where() % u" refused the login to " % accountInWords() % u" (SASL "
-                 % QString::fromLatin1(m_sasl->mechanismName()) % u"): " % reason);
+            const QString why = u"the server at " % where() % u" refused the login to " % accountInWords() % u" (SASL "
+                % QString::fromLatin1(m_sasl->mechanismName()) % u"): " % reason;
+            fail(why);
+            Q_EMIT loginRefused(why);
         });
     }
     connect(&m_accounts, &IrcAccounts::accountChanged, this, &IrcConnection::memberAccountChanged);

@@ -102,6 +102,9 @@ Q_SIGNALS:
     void linkUp();
     // A drop, or an attempt that failed; the reason is for people.
     void linkDown(const QString &reason);
+    // After linkDown: the server refused the login to the account, whose
+    // credentials the next attempt would give again.
+    void loginRefused(const QString &reason);
     void ownNickChanged(const QString &nick);
     void noteChanged();
     // Everything written so far has reached the server.

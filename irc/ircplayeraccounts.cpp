@@ -15,10 +15,11 @@ std::optional<IrcPlayerAccounts::Rename> IrcPlayerAccounts::accountSeen(
     const QString old = *it;
     if (m_fold(old) == m_fold(nick) || stillThere(old))
         return std::nullopt;
-    // The new nick may have been claimed by another account before; the
-    // account's owner takes it over.
-    m_claims.remove(m_fold(old));
-    m_order.removeAll(m_fold(old));
+    // A nick another account has claimed stays that account's, whose player
+    // it names: the returner is told so when it writes, and keeps the claim
+    // on its old nick until it comes back under a nick of nobody's.
+    if (const auto holder = m_claims.constFind(m_fold(nick)); holder != m_claims.constEnd() && *holder != account)
+        return std::nullopt;
     claim(nick, account);
     return Rename{old, nick};
 }
@@ -39,36 +40,50 @@ void IrcPlayerAccounts::claim(const QString &nick, const QString &account)
     if (const auto owner = m_claims.constFind(key); owner != m_claims.constEnd() && *owner != account)
         return;
     // An account claims one nick: the one it wrote from last.
-    if (const auto previous = m_nickOf.constFind(account); previous != m_nickOf.constEnd()) {
-        m_claims.remove(m_fold(*previous));
-        m_order.removeAll(m_fold(*previous));
-    }
+    if (const auto previous = m_nickOf.constFind(account); previous != m_nickOf.constEnd())
+        dropClaim(m_fold(*previous));
     m_claims.insert(key, account);
     m_nickOf.insert(account, nick);
-    m_order.removeAll(key);
     m_order.append(key);
-    while (m_order.size() > kMaxClaims) {
-        const QString oldest = m_order.takeFirst();
-        m_nickOf.remove(m_claims.take(oldest));
-    }
+    while (m_order.size() > kMaxClaims)
+        dropClaim(m_order.first());
+}
+
+void IrcPlayerAccounts::dropClaim(const QString &key)
+{
+    // The three say the same claim each their own way: one left behind
+    // would keep a nick claimed, or an account waiting to come back, after
+    // the claim has gone.
+    const auto claim = m_claims.constFind(key);
+    if (claim == m_claims.constEnd())
+        return;
+    if (m_fold(m_nickOf.value(*claim)) == key)
+        m_nickOf.remove(*claim);
+    m_claims.erase(claim);
+    m_order.removeAll(key);
 }
 
 bool IrcPlayerAccounts::renamed(const QString &from, const QString &to, const std::optional<QString> &account)
 {
+    const QString fromKey = m_fold(from);
     const QString toKey = m_fold(to);
-    const auto holder = m_claims.constFind(toKey);
-    if (holder != m_claims.constEnd() && (!account || *account != *holder) && m_fold(from) != toKey)
-        return false;
-    const auto owner = m_claims.constFind(m_fold(from));
-    if (owner != m_claims.constEnd() && account && *account == *owner) {
-        const QString claimed = *owner;
-        m_claims.remove(m_fold(from));
-        m_order.removeAll(m_fold(from));
-        m_nickOf.remove(claimed);
-        claim(to, claimed);
-    } else if (owner != m_claims.constEnd() && m_fold(from) == toKey) {
+    const auto owner = m_claims.constFind(fromKey);
+    if (fromKey == toKey) {
         // A change of case alone: the claim stays, under the new spelling.
-        m_nickOf.insert(*owner, to);
+        if (owner != m_claims.constEnd())
+            m_nickOf.insert(*owner, to);
+        return true;
     }
+    const auto holder = m_claims.constFind(toKey);
+    if (holder != m_claims.constEnd() && (!account || *account != *holder))
+        return false;
+    if (owner == m_claims.constEnd())
+        return true;
+    // Whoever holds a claimed nick without its account speaks for nobody
+    // under it, and takes nothing of its player's away under another.
+    if (account && *account != *owner)
+        return false;
+    if (account)
+        claim(to, *owner);
     return true;
 }

@@ -44,6 +44,9 @@ public:
     static constexpr qsizetype kMaxClaims = 4096;
 
 private:
+    // Forgets the claim on the folded nick.
+    void dropClaim(const QString &key);
+
     Fold m_fold;
     QHash<QString, QString> m_claims; // folded nick, account
     QHash<QString, QString> m_nickOf; // account, the nick it claimed as given

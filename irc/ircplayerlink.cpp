@@ -12,6 +12,14 @@ IrcPlayerLink::IrcPlayerLink(IrcSettings settings, QObject *parent)
     connect(&m_link, &IrcConnection::linkUp, this, [this] { Q_EMIT linkStateChanged(true, QString()); });
     connect(&m_link, &IrcConnection::linkDown, this,
             [this](const QString &why) { Q_EMIT linkStateChanged(false, why); });
+    // The same account and password are refused again, and again: a card
+    // left open all evening would keep knocking with them, and the services
+    // may lock the account for it. A link lost for any other reason is made
+    // again as ever.
+    connect(&m_link, &IrcConnection::loginRefused, this, [this](const QString &why) {
+        stop();
+        Q_EMIT loginRefused(why);
+    });
     connect(&m_link, &IrcConnection::publicMessage, this, [this](const QString &nick, const QString &text) {
         if (isHost(nick))
             Q_EMIT hostSaidPublicly(text);

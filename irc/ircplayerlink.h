@@ -28,6 +28,9 @@ Q_SIGNALS:
     void hostSaidPublicly(const QString &text);
     void hostSentEsp(const QString &text);
     void linkStateChanged(bool up, const QString &detail);
+    // The server refused the login to the player's account: the link has
+    // stopped, and tries no more.
+    void loginRefused(const QString &reason);
     // Whether the host was among the channel's members as the server listed
     // them after a join.
     void hostListed(bool present);

@@ -2,6 +2,8 @@
 
 #include "game/gametexts.h"
 
+#include <QTimer>
+
 SimPlayer::SimPlayer(const QString &name, const QString &host, Habits habits, Strategy strategy, std::uint64_t seed,
                      QObject *parent)
     : QObject(parent)
@@ -9,6 +11,9 @@ SimPlayer::SimPlayer(const QString &name, const QString &host, Habits habits, St
     , m_habits(habits)
     , m_strategy(strategy)
     , m_engine(seed)
+    , m_later([this](int milliseconds, std::function<void()> then) {
+        QTimer::singleShot(milliseconds, this, std::move(then));
+    })
 {
     connect(&m_card, &PlayerCard::espToHost, this, &SimPlayer::espToHost);
 }
@@ -77,7 +82,12 @@ void SimPlayer::hearPublic(const QString &speaker, const QString &text)
 
 void SimPlayer::hearEsp(const QString &from, const QString &text)
 {
-    m_card.hearEsp(from, text);
+    // A private line of the host's that is no card message, while a prompt
+    // stands that the player let pass, is the host asking after it: the
+    // player answers it as a real player answers a reminder, or a game that
+    // no press moves on would wait for the player for ever.
+    if (m_card.hearEsp(from, text) == PlayerCard::Heard::Nothing && from == m_card.host() && m_deferred)
+        answerPrompt();
 }
 
 qint64 SimPlayer::total() const
@@ -89,6 +99,13 @@ void SimPlayer::answerPrompt()
 {
     if (!m_deferred && chance(m_habits.late)) {
         m_deferred = true;
+        // Late, not gone: with no press to prompt again, the player answers
+        // in a while by itself.
+        const quint64 deferral = ++m_deferrals;
+        m_later(kLateMs, [this, deferral] {
+            if (m_deferred && deferral == m_deferrals)
+                answerPrompt();
+        });
         return;
     }
     m_deferred = false;

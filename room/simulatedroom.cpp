@@ -62,6 +62,12 @@ SimulatedRoom::SimulatedRoom(RoomOptions options)
 
 SimulatedRoom::~SimulatedRoom() = default;
 
+void SimulatedRoom::setLater(const std::function<void(int, std::function<void()>)> &later)
+{
+    for (const auto &p : m_players)
+        p->setLater(later);
+}
+
 SimPlayer *SimulatedRoom::player(const QString &name) const
 {
     const auto it = std::find_if(m_players.begin(), m_players.end(), [&](const auto &p) { return p->name() == name; });

@@ -4,6 +4,7 @@
 #include "chatlink/wadapi.h"
 #include "roomoptions.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     const Transcript &transcript() const { return m_transcript; }
 
     const std::vector<std::unique_ptr<SimPlayer>> &players() const { return m_players; }
+    // Where the players' late answers wait their time.
+    void setLater(const std::function<void(int milliseconds, std::function<void()> then)> &later);
     SimPlayer *player(const QString &name) const;
     // Null when the person at the keyboard only watches.
     PlayerCard *personCard() const { return m_personCard.get(); }

@@ -1,5 +1,6 @@
 #include "gamerecords.h"
 
+#include "store/filename.h"
 #include "store/snapshotcodec.h"
 #include "store/sqlitejournal.h"
 
@@ -18,6 +19,7 @@ GameRecords::GameRecords(QString path)
 bool GameRecords::open(bool *empty, QString *error)
 {
     *empty = false;
+    const QString file = FileName::shown(m_path);
     switch (m_file.open()) {
     case GamesFileReader::State::Ready:
         return true;
@@ -26,19 +28,19 @@ bool GameRecords::open(bool *empty, QString *error)
         *empty = true;
         return true;
     case GamesFileReader::State::Folder:
-        *error = u"the games file "_s + m_path + u" is a folder"_s;
+        *error = u"the games file "_s + file + u" is a folder"_s;
         return false;
     case GamesFileReader::State::CannotOpen:
-        *error = u"cannot read the games file "_s + m_path + u": "_s + m_file.error().databaseText();
+        *error = u"cannot read the games file "_s + file + u": "_s + m_file.error().databaseText();
         return false;
     case GamesFileReader::State::ReadFailed:
-        *error = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, m_path, QString());
+        *error = SqliteJournal::faultText(SqliteJournal::Fault::Damaged, file, QString());
         return false;
     case GamesFileReader::State::Foreign:
-        *error = SqliteJournal::faultText(SqliteJournal::Fault::Foreign, m_path, QString());
+        *error = SqliteJournal::faultText(SqliteJournal::Fault::Foreign, file, QString());
         return false;
     case GamesFileReader::State::Newer:
-        *error = u"the games file "_s + m_path + u" was written by a newer Hogtumble"_s;
+        *error = u"the games file "_s + file + u" was written by a newer Hogtumble"_s;
         return false;
     }
     return false;

@@ -1,26 +1,25 @@
 #include "backupcommand.h"
 
+#include "filename.h"
 #include "gamesfilereader.h"
 #include "sqlitejournal.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
-int BackupCommand::run(const QString &source, const QString &target, QTextStream &err)
+int BackupCommand::run(const QString &source, const QString &target, QTextStream &err, const QString &prefix)
 {
-    const QString from = QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath());
-    const QString to = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
-    auto failed = [&err](const QString &why) {
-        err << why << Qt::endl;
+    const QString from = FileName::shown(FileName::absolute(source));
+    const QString to = FileName::shown(FileName::absolute(target));
+    auto failed = [&err, &prefix](const QString &why) {
+        err << prefix << why << Qt::endl;
         return 1;
     };
     // A backup never takes the place of anything, the games file least of all.
-    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+    if (FileName::exists(target) || FileName::isLink(target))
         return failed(u"the backup "_s % to % u" exists already; give a file that does not"_s);
     GamesFileReader reader(source, "hogstore-backup"_L1);
     switch (reader.open()) {
@@ -44,7 +43,8 @@ int BackupCommand::run(const QString &source, const QString &target, QTextStream
     // began, and none by halves, while a console goes on writing.
     QSqlQuery q(reader.database());
     q.prepare(u"VACUUM INTO ?"_s);
-    q.addBindValue(QFileInfo(target).absoluteFilePath());
+    // The connection takes URIs: the copy is named by its bytes too.
+    q.addBindValue(GamesFileReader::uriOf(target));
     if (!q.exec())
         return failed(u"cannot write the backup "_s % to % u": "_s % q.lastError().databaseText());
     return 0;

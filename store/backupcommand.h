@@ -11,6 +11,6 @@ class BackupCommand
 {
 public:
     // The exit code for the program: 0 when the copy was written, 1 with one
-    // line on err when it was not.
-    static int run(const QString &source, const QString &target, QTextStream &err);
+    // line on err, beginning with prefix, when it was not.
+    static int run(const QString &source, const QString &target, QTextStream &err, const QString &prefix = QString());
 };

@@ -1,9 +1,7 @@
 #include "gamesfilereader.h"
 
+#include "filename.h"
 #include "journalschema.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <atomic>
 #include <cctype>
@@ -34,7 +32,7 @@ QString GamesFileReader::uriOf(const QString &path, QLatin1StringView query)
 {
     // Every byte but the plainest is escaped, which SQLite takes back to the
     // byte: no ?, # or % of a file's name is taken for a part of the URI.
-    const QByteArray bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray bytes = FileName::toBytes(FileName::absolute(path));
     QString uri = u"file:"_s;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
@@ -43,7 +41,7 @@ QString GamesFileReader::uriOf(const QString &path, QLatin1StringView query)
         else
             uri += u'%' % QString::number(b, 16).rightJustified(2, u'0').toUpper();
     }
-    return uri % u'?' % query;
+    return query.isEmpty() ? uri : uri % u'?' % query;
 }
 
 namespace {
@@ -51,10 +49,7 @@ namespace {
 // Header bytes 18 and 19 say 2 for a file in write-ahead-log mode.
 bool inWalMode(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
+    const QByteArray header = FileName::head(path, 20);
     return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2;
 }
 
@@ -64,13 +59,12 @@ GamesFileReader::State GamesFileReader::open()
 {
     m_error = QSqlError();
     m_version = 0;
-    const QFileInfo file(m_path);
-    if (!file.exists())
+    if (!FileName::exists(m_path))
         return State::Missing;
-    if (file.isDir())
+    if (FileName::isFolder(m_path))
         return State::Folder;
     // An empty file holds no games.
-    if (file.size() == 0)
+    if (FileName::size(m_path) == 0)
         return State::NoGames;
     if (m_db.isValid() && m_db.isOpen())
         m_db.close();
@@ -81,7 +75,8 @@ GamesFileReader::State GamesFileReader::open()
     // is one, which the reader uses as it is. Without one no console writes
     // the file and the log has been folded into it: it is read as it stands
     // (immutable), which makes no -shm and needs no folder it can write.
-    const bool stands = inWalMode(m_path) && !QFileInfo::exists(m_path + u"-shm"_s);
+    // SQLite keeps it beside the file itself, wherever a link to it is.
+    const bool stands = inWalMode(m_path) && !FileName::exists(FileName::canonical(m_path) + u"-shm"_s);
     m_db.setDatabaseName(uriOf(m_path, stands ? "immutable=1"_L1 : "mode=ro"_L1));
     m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"_s);
     if (!m_db.open()) {

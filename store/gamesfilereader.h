@@ -40,9 +40,9 @@ public:
     // A name no other connection of this process has, for every connection
     // to a games file; owner says whose it is.
     static QString connectionName(QLatin1StringView owner);
-    // The URI that names the file at path for SQLite, whatever its name
-    // holds, with the query given ("mode=ro").
-    static QString uriOf(const QString &path, QLatin1StringView query);
+    // The URI that names the file at path for SQLite by its bytes, whatever
+    // its name holds, with the query given ("mode=ro"), if any.
+    static QString uriOf(const QString &path, QLatin1StringView query = {});
 
 private:
     QString m_path;

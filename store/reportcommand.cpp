@@ -1,13 +1,12 @@
 #include "reportcommand.h"
 
+#include "filename.h"
 #include "gamehistory.h"
 #include "gamesfilereader.h"
 #include "journalopener.h"
 #include "reportprinter.h"
 #include "sqlitejournal.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTextStream>
@@ -25,6 +24,13 @@ QString cannotRead(const QString &file, const QString &why)
 
 const QString kOtherFile = u"name another file with --data FILE"_s;
 
+// A query that fails on a file that opened: the database's words are kept
+// out of the host's sight.
+QString readingFailed(const QString &file)
+{
+    return cannotRead(file, u"reading it failed; try again, or "_s % kOtherFile);
+}
+
 // What a failed read means to the host, and what to do about it: of the
 // journal's faults, a reader meets only these two by name. The database's
 // own words mean nothing to a host.
@@ -37,7 +43,7 @@ QString describe(const QSqlError &error, const QString &file, bool opening)
         return SqliteJournal::faultText(fault, file, QString()) % u"; try again once it has finished"_s;
     if (opening)
         return cannotRead(file, u"it cannot be opened; check that you may read it and its folder, or "_s % kOtherFile);
-    return cannotRead(file, u"reading it failed; try again, or "_s % kOtherFile);
+    return readingFailed(file);
 }
 
 // CSV keeps its header for the program that reads it; the person at the
@@ -75,7 +81,7 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
             &why);
         if (!read) {
             out.flush();
-            err << cannotRead(file, why) << Qt::endl;
+            err << prefix << readingFailed(file) << Qt::endl;
             return 1;
         }
         if (!any)
@@ -96,9 +102,7 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
         text = csv ? ReportPrinter::playersCsv(*rows) : ReportPrinter::playersTable(*rows);
     }
     if (!text) {
-        // A query that fails on a file that opened: the database's words
-        // are kept out of the host's sight.
-        err << prefix << cannotRead(file, u"reading it failed; try again, or "_s % kOtherFile) << Qt::endl;
+        err << prefix << readingFailed(file) << Qt::endl;
         return 1;
     }
     if (empty)
@@ -113,7 +117,7 @@ int print(ReportCommand::Report report, ReportCommand::Format format, const QSql
 int ReportCommand::run(Report report, Format format, const QString &path, QTextStream &out, QTextStream &err,
                        const QTimeZone &zone, const QString &prefix)
 {
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString file = FileName::shown(FileName::absolute(path));
     GamesFileReader reader(path, "hogstore-report"_L1);
     QString problem;
     switch (reader.open()) {

@@ -1,6 +1,7 @@
 // The history and statistics reports as a program of their own, read from
 // the same options as the console's:
 //   hogstore-report (--history | --stats) [--csv] [--data FILE]
+#include "filename.h"
 #include "storeoptions.h"
 
 #include <QCommandLineParser>
@@ -12,7 +13,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     StoreOptions::add(parser);
-    parser.process(app);
+    // The files as the command line's bytes name them.
+    parser.process(FileName::arguments(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
     StoreOptions options;

@@ -1,13 +1,11 @@
 #include "sqlitejournal.h"
 
+#include "filename.h"
 #include "gamesfilereader.h"
 #include "journalschema.h"
 #include "snapshotcodec.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QVariant>
@@ -174,7 +172,7 @@ QString SqliteJournal::newerText(const QString &file, int version)
 bool SqliteJournal::failSql(const QSqlError &error, const QString &doing)
 {
     const Fault fault = classify(error);
-    QString message = faultText(fault, QDir::toNativeSeparators(m_path), error.databaseText());
+    QString message = faultText(fault, FileName::shown(m_path), error.databaseText());
     if (!doing.isEmpty())
         message += u"; "_s % doing;
     return fail(fault, message);
@@ -183,15 +181,17 @@ bool SqliteJournal::failSql(const QSqlError &error, const QString &doing)
 namespace {
 
 // The lock beside the file follows the file through symbolic links, so every
-// name of it finds the same lock.
-QString lockPathOf(const QString &path)
+// name of it finds the same lock: its folder and its name, of an absolute
+// path.
+std::pair<QString, QString> lockPlaceOf(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString real = info.canonicalFilePath();
-    if (!real.isEmpty())
-        return real + u".lock"_s;
-    const QString folder = info.absoluteDir().canonicalPath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) % u'/' % info.fileName() % u".lock"_s;
+    QString real = FileName::canonical(path);
+    if (real.isEmpty()) {
+        const QString folder = FileName::canonical(FileName::folderOf(path));
+        real = (folder.isEmpty() ? FileName::folderOf(path) : folder) % path.sliced(path.lastIndexOf(u'/'));
+    }
+    const qsizetype slash = real.lastIndexOf(u'/');
+    return {real.left(std::max<qsizetype>(slash, 1)), real.sliced(slash + 1) + u".lock"_s};
 }
 
 // Far from the bytes SQLite locks (from 1 GiB on), so this lock and SQLite's
@@ -202,15 +202,25 @@ constexpr off_t kHeldByte = 0x7fff0000;
 
 bool SqliteJournal::takeLock()
 {
-    const QFileInfo info(m_path);
-    const QString file = QDir::toNativeSeparators(m_path);
-    if (!info.absoluteDir().exists()) {
+    const QString file = FileName::shown(m_path);
+    if (const QString folder = FileName::folderOf(m_path); !FileName::isFolder(folder)) {
         if (!m_options.makeFolder)
             return fail(Fault::CannotOpen, u"the folder of the games file "_s % file % u" does not exist"_s);
-        if (!QDir().mkpath(info.absolutePath()))
+        if (!FileName::makeFolders(folder))
             return fail(Fault::CannotOpen, u"cannot make the folder of the games file "_s % file);
     }
-    const QString lockPath = lockPathOf(m_path);
+    auto [folder, name] = lockPlaceOf(m_path);
+    // The lock file is Qt's, which names files by text: a folder whose name
+    // is no text is reached through a descriptor of it, and a name that is
+    // no text is written as people are shown it. The lock on the file's own
+    // bytes below tells the file apart all the same.
+    if (!FileName::isText(folder)) {
+        m_lockFolder = ::open(FileName::toBytes(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_lockFolder < 0)
+            return fail(Fault::CannotOpen, u"cannot lock the games file "_s % file);
+        folder = u"/proc/self/fd/"_s + QString::number(m_lockFolder);
+    }
+    const QString lockPath = folder % u'/' % FileName::shown(name);
     m_lock = std::make_unique<QLockFile>(lockPath);
     // Only a holder that no longer runs makes the lock stale, however long a
     // game lasts.
@@ -242,7 +252,7 @@ bool SqliteJournal::lockFileItself()
     // an open-file lock, released by the kernel when a killed console's
     // descriptor goes, and the descriptor stays open until SQLite has closed
     // the file, as closing any descriptor of it would drop SQLite's locks.
-    const QByteArray name = QFile::encodeName(m_path);
+    const QByteArray name = FileName::toBytes(m_path);
     m_fileLock = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (m_fileLock < 0) {
         // Read-only: SQLite tells why it cannot be written.
@@ -262,8 +272,7 @@ bool SqliteJournal::lockFileItself()
     if (!held)
         return true;
     m_lock.reset();
-    return fail(Fault::InUse,
-                u"the games file "_s % QDir::toNativeSeparators(m_path) % u" is in use by another console"_s);
+    return fail(Fault::InUse, u"the games file "_s % FileName::shown(m_path) % u" is in use by another console"_s);
 #else
     return true;
 #endif
@@ -271,12 +280,12 @@ bool SqliteJournal::lockFileItself()
 
 QString SqliteJournal::noGameOpenMark(const QString &path)
 {
-    return QFileInfo(path).absoluteFilePath() + u".no-game-open"_s;
+    return FileName::absolute(path) + u".no-game-open"_s;
 }
 
 bool SqliteJournal::mayHoldUnendedGame(const QString &path)
 {
-    return QFileInfo::exists(path) && !QFileInfo::exists(noGameOpenMark(path));
+    return FileName::exists(path) && !FileName::exists(noGameOpenMark(path));
 }
 
 void SqliteJournal::markNoGameOpen(bool none)
@@ -285,29 +294,29 @@ void SqliteJournal::markNoGameOpen(bool none)
     // start look into the file before its window shows, as it always did.
     const QString mark = noGameOpenMark(m_path);
     if (!none) {
-        QFile::remove(mark);
+        FileName::remove(mark);
         return;
     }
     // A mark that cannot be made leaves the file looked into first.
-    if (!QFileInfo::exists(mark))
-        static_cast<void>(QFile(mark).open(QIODevice::WriteOnly));
+    static_cast<void>(FileName::touch(mark));
 }
 
 bool SqliteJournal::open(const QString &path)
 {
     close();
-    m_path = QFileInfo(path).absoluteFilePath();
+    m_path = FileName::absolute(path);
     m_fault = Fault::None;
     m_error.clear();
-    if (QFileInfo(m_path).isDir())
+    if (FileName::isFolder(m_path))
         return fail(Fault::CannotOpen,
-                    u"cannot open the games file "_s % QDir::toNativeSeparators(m_path) % u": it is a folder"_s);
+                    u"cannot open the games file "_s % FileName::shown(m_path) % u": it is a folder"_s);
     if (!takeLock())
         return false;
     m_connection = GamesFileReader::connectionName("hogstore-journal"_L1);
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    m_db.setDatabaseName(m_path);
-    m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(m_options.busyTimeoutMs));
+    // By its bytes, whatever the name holds.
+    m_db.setDatabaseName(GamesFileReader::uriOf(m_path));
+    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT="_s + QString::number(m_options.busyTimeoutMs));
     if (!m_db.open())
         failSql(m_db.lastError(), QString());
     else if (configure() && prepareStatements())
@@ -330,9 +339,9 @@ bool SqliteJournal::configure()
     if (error.isValid())
         return failSql(error, QString());
     if (version < 0)
-        return fail(Fault::Foreign, faultText(Fault::Foreign, QDir::toNativeSeparators(m_path), QString()));
+        return fail(Fault::Foreign, faultText(Fault::Foreign, FileName::shown(m_path), QString()));
     if (version > JournalSchema::kVersion)
-        return fail(Fault::Newer, newerText(QDir::toNativeSeparators(m_path), version));
+        return fail(Fault::Newer, newerText(FileName::shown(m_path), version));
     QSqlQuery q(m_db);
     // A file of no pages is new and holds nothing to lose. Made step by step
     // it would wait for the disk six times before the console could start
@@ -382,7 +391,7 @@ bool SqliteJournal::configure()
 bool SqliteJournal::syncNewFile()
 {
     // The file's bytes, and its name in the folder it was made in.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    const QByteArray folder = FileName::toBytes(FileName::folderOf(m_path));
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = ::fdatasync(m_fileLock) == 0 && (dir < 0 || ::fsync(dir) == 0);
     const int why = errno;
@@ -391,7 +400,7 @@ bool SqliteJournal::syncNewFile()
     if (synced)
         return true;
     return fail(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed,
-                faultText(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed, QDir::toNativeSeparators(m_path),
+                faultText(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed, FileName::shown(m_path),
                           QString::fromLocal8Bit(std::strerror(why))));
 }
 
@@ -418,6 +427,10 @@ void SqliteJournal::close()
         m_fileLock = -1;
     }
     m_lock.reset();
+    if (m_lockFolder >= 0) {
+        ::close(m_lockFolder);
+        m_lockFolder = -1;
+    }
     m_gameId = 0;
     m_startPending = false;
     m_lastEvent = 0;
@@ -452,7 +465,7 @@ std::optional<JournalGame> SqliteJournal::unendedGame()
     const std::optional<GameState> snapshot = SnapshotCodec::decode(q.value(3).toByteArray());
     const QVariant lastEvent = q.value(4);
     if (!snapshot) {
-        fail(Fault::Damaged, u"the last game in "_s % QDir::toNativeSeparators(m_path) % u" cannot be read"_s);
+        fail(Fault::Damaged, u"the last game in "_s % FileName::shown(m_path) % u" cannot be read"_s);
         return std::nullopt;
     }
     game.snapshot = *snapshot;
@@ -493,12 +506,11 @@ bool SqliteJournal::resumeGame(qint64 id)
         return failSql(q.lastError(), QString());
     if (!q.next())
         return fail(Fault::WriteFailed,
-                    u"game "_s % QString::number(id) % u" is not open in "_s % QDir::toNativeSeparators(m_path));
+                    u"game "_s % QString::number(id) % u" is not open in "_s % FileName::shown(m_path));
     const std::optional<GameState> snapshot = SnapshotCodec::decode(q.value(0).toByteArray());
     if (!snapshot)
         return fail(Fault::Damaged,
-                    u"game "_s % QString::number(id) % u" in "_s % QDir::toNativeSeparators(m_path)
-                        % u" cannot be read"_s);
+                    u"game "_s % QString::number(id) % u" in "_s % FileName::shown(m_path) % u" cannot be read"_s);
     m_gameId = id;
     m_startPending = false;
     m_winner = q.value(1).toString();

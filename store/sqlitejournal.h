@@ -114,7 +114,8 @@ private:
     QString m_connection;
     QSqlDatabase m_db;
     std::unique_ptr<QLockFile> m_lock;
-    int m_fileLock = -1; // the file's own descriptor, locked; closed after SQLite's
+    int m_fileLock = -1;   // the file's own descriptor, locked; closed after SQLite's
+    int m_lockFolder = -1; // the lock file's folder, when its name is no text
     std::unique_ptr<Statements> m_statements;
     Fault m_fault = Fault::None;
     QString m_error;

@@ -86,36 +86,10 @@ bool StoreOptions::read(const QCommandLineParser &parser, StoreOptions *options,
     return true;
 }
 
-bool StoreOptions::namesFilesExactly(int argc, const char *const *argv, QString *error)
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView arg(argv[i]);
-        for (const char *name : {"--data", "--backup"}) {
-            const QByteArrayView option(name);
-            QByteArrayView file;
-            if (arg == option && i + 1 < argc)
-                file = QByteArrayView(argv[i + 1]);
-            else if (arg.startsWith(option) && arg.size() > option.size() && arg.at(option.size()) == '=')
-                file = arg.sliced(option.size() + 1);
-            else
-                continue;
-            // Qt names files by text: bytes that are no text come back as
-            // other characters, and would name another file.
-            if (QFile::encodeName(QFile::decodeName(file.toByteArray())) == file)
-                continue;
-            *error = QLatin1StringView(name) % u": the file name \""_s % QFile::decodeName(file.toByteArray())
-                % u"\" is not valid text in this system's encoding, and the program cannot name that file "
-                  u"exactly; rename it, or give another"_s;
-            return false;
-        }
-    }
-    return true;
-}
-
 int StoreOptions::runReport(QTextStream &out, QTextStream &err, const QString &prefix) const
 {
     if (!backupTo.isEmpty())
-        return BackupCommand::run(path, backupTo, err);
+        return BackupCommand::run(path, backupTo, err, prefix);
     return ReportCommand::run(report.value_or(ReportCommand::Report::History), format, path, out, err,
                               QTimeZone::systemTimeZone(), prefix);
 }

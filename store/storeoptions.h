@@ -20,14 +20,12 @@ public:
     enum class OpenGame { Ask, Resume, NewGame };
 
     static void add(QCommandLineParser &parser);
-    // False, with the reason, when the options contradict each other.
+    // False, with the reason, when the options contradict each other. The
+    // files are named as the parser was given them: a parser of
+    // FileName::arguments() names the files the command line's bytes name.
     static bool read(const QCommandLineParser &parser, StoreOptions *options, QString *error);
-    // False, with the reason, when a file named on the command line (argv
-    // as the program got it) is no text in the locale's encoding: the
-    // program would name another file than the one the bytes name.
-    static bool namesFilesExactly(int argc, const char *const *argv, QString *error);
 
-    QString path; // the games file; the default one unless --data
+    QString path; // the games file; the default one unless --data; see FileName
     QString room; // where the games begun are played, kept with each
     OpenGame openGame = OpenGame::Ask;
     std::optional<ReportCommand::Report> report; // a report instead of the console

@@ -14,8 +14,11 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTest>
 
+#include <dirent.h>
+#include <ftw.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -68,6 +71,20 @@ GameState openGame()
     return s;
 }
 
+// The program started with these words as bytes, which may be no text:
+// QProcess passes its words as text, so the shell makes the bytes.
+void startWithBytes(QProcess &process, const QByteArrayList &words)
+{
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray &word : words) {
+        QString octal;
+        for (const char c : word)
+            octal += u'\\' + QString::number(uchar(c), 8).rightJustified(3, u'0');
+        script += " \"$(printf '" + octal + "')\"";
+    }
+    process.start("/bin/sh", {"-c", script, QStringLiteral(HOG_PROGRAM)});
+}
+
 // A console started as the host starts it, on a link to nowhere.
 class Console
 {
@@ -76,24 +93,16 @@ public:
 
     Console(const ScratchHome &home, const QStringList &args, bool heedsPermissions = false, Link link = Link::None)
     {
-        QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
-        // A runtime folder of its own, open to its owner alone as one must be.
-        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-        m_process.setProcessEnvironment(env);
-        m_process.setWorkingDirectory(home.path());
-        if (heedsPermissions) {
-            m_process.setChildProcessModifier([] {
-                if (::geteuid() == 0 && !dropPowerOverPermissions())
-                    ::_exit(120);
-            });
-        }
-        // What it says on standard error is what is waited for.
-        m_process.setReadChannel(QProcess::StandardError);
-        // The scoreboard stays closed: the offscreen platform warns on
-        // standard error when a window with a layout is shown, and what is
-        // read here is the console's own say.
+        prepare(home, heedsPermissions);
         m_process.start(QStringLiteral(HOG_PROGRAM),
                         QStringList{"--backend", link == Link::None ? "none" : "room", "--no-scoreboard"} + args);
+        m_process.waitForStarted(kWaitMs);
+    }
+    // With words that may be no text.
+    Console(const ScratchHome &home, const QByteArrayList &words)
+    {
+        prepare(home, false);
+        startWithBytes(m_process, QByteArrayList{"--backend", "none", "--no-scoreboard"} + words);
         m_process.waitForStarted(kWaitMs);
     }
     ~Console()
@@ -130,6 +139,26 @@ public:
     }
 
 private:
+    void prepare(const ScratchHome &home, bool heedsPermissions)
+    {
+        QProcessEnvironment env = home.environment(ScratchHome::Display::Offscreen);
+        // A runtime folder of its own, open to its owner alone as one must be.
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(home.path());
+        if (heedsPermissions) {
+            m_process.setChildProcessModifier([] {
+                if (::geteuid() == 0 && !dropPowerOverPermissions())
+                    ::_exit(120);
+            });
+        }
+        // What it says on standard error is what is waited for. The
+        // scoreboard stays closed: the offscreen platform warns on standard
+        // error when a window with a layout is shown, and what is read here
+        // is the console's own say.
+        m_process.setReadChannel(QProcess::StandardError);
+    }
+
     QProcess m_process;
     QByteArray m_err;
 };
@@ -142,6 +171,7 @@ class TestGamesFile : public QObject
 
 private Q_SLOTS:
     void init();
+    void cleanup();
     void aFileItCannotUseIsSaidAndTheConsolePlaysOn_data();
     void aFileItCannotUseIsSaidAndTheConsolePlaysOn();
     void aSecondConsoleDoesNotTakeOverTheGame();
@@ -152,8 +182,10 @@ private Q_SLOTS:
     void reportOfAMissingFileIsAnError();
     void csvCellsAreNeverFormulas();
     void practiceIsKeptApart();
-    void aNameThatIsNoTextNamesNoOtherFile_data();
-    void aNameThatIsNoTextNamesNoOtherFile();
+    void aNameThatIsNoTextNamesItsOwnFile_data();
+    void aNameThatIsNoTextNamesItsOwnFile();
+    void aSecondConsoleOnANameThatIsNoTextIsRefused_data();
+    void aSecondConsoleOnANameThatIsNoTextIsRefused();
     void backupWhileAConsolePlays();
     void backupNeverOverwrites_data();
     void backupNeverOverwrites();
@@ -197,6 +229,27 @@ void TestGamesFile::init()
     QVERIFY(QDir(m_home->path()).mkpath("files"));
     QFile::setPermissions(m_home->filePath("runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Qt removes the home by names it reads as text: the files whose names are
+// no text go first, by their bytes.
+void TestGamesFile::cleanup()
+{
+    const QByteArray home = QFile::encodeName(m_home->path());
+    if (DIR *folder = ::opendir(home.constData())) {
+        while (const dirent *entry = ::readdir(folder)) {
+            const QByteArray name(entry->d_name);
+            if (QFile::encodeName(QFile::decodeName(name)) == name)
+                continue;
+            // Folders too, with all in them, depth first.
+            ::nftw(
+                QByteArray(home + '/' + name).constData(),
+                [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16,
+                FTW_DEPTH | FTW_PHYS);
+        }
+        ::closedir(folder);
+    }
+    m_home.reset();
 }
 
 void TestGamesFile::aFileItCannotUseIsSaidAndTheConsolePlaysOn_data()
@@ -365,6 +418,8 @@ void TestGamesFile::reportsOnlyRead_data()
         QTest::addRow("%s, writable folder", console) << QString::fromLatin1(console) << false;
         QTest::addRow("%s, read-only folder", console) << QString::fromLatin1(console) << true;
     }
+    // SQLite keeps the log and its index beside the file a link names.
+    QTest::newRow("playing, read through a link") << "linked" << false;
 }
 
 // --history and --stats read any games file the user can read, while a
@@ -410,11 +465,16 @@ void TestGamesFile::reportsOnlyRead()
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(
         folder, readOnlyFolder ? readable : readable | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+    QString readAs = path;
+    if (console == "linked") {
+        readAs = m_home->filePath("link.sqlite");
+        QVERIFY(QFile::link(path, readAs));
+    }
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     const QByteArray hash = StoreFixture::hashOf(path);
 
     for (const QString &report : {QStringLiteral("--history"), QStringLiteral("--stats")}) {
-        const ScratchHome::Run run = runProgram({report, "--data", path}, readOnlyFolder);
+        const ScratchHome::Run run = runProgram({report, "--data", readAs}, readOnlyFolder);
         QVERIFY2(run.ok(), qPrintable(run.report()));
         QVERIFY2(run.out.contains("Bo"), run.out.constData());
         // The pass that is only in the log is read too.
@@ -507,41 +567,109 @@ void TestGamesFile::practiceIsKeptApart()
     QVERIFY(stats.out.contains("Amy") && !stats.out.contains("Truffle"));
 }
 
-void TestGamesFile::aNameThatIsNoTextNamesNoOtherFile_data()
+void TestGamesFile::aNameThatIsNoTextNamesItsOwnFile_data()
 {
-    QTest::addColumn<QString>("options");
-    QTest::newRow("a report") << "--history --data";
-    QTest::newRow("the console") << "--backend none --no-scoreboard --data";
-    QTest::newRow("a backup's copy") << "--backup";
+    QTest::addColumn<QString>("use");
+    QTest::newRow("the history") << "history";
+    QTest::newRow("the statistics") << "stats";
+    QTest::newRow("a backup, to a name that is no text either") << "backup";
+    QTest::newRow("the console") << "console";
 }
 
 // Bytes that are no UTF-8 text once came back as U+FFFD and named another
-// file: the program refuses such a name rather than use another file.
-void TestGamesFile::aNameThatIsNoTextNamesNoOtherFile()
+// file: every use of the games file names the file the bytes name, and no
+// other file is read, changed or made.
+void TestGamesFile::aNameThatIsNoTextNamesItsOwnFile()
 {
-    QFETCH(QString, options);
-    // The file the bytes name, and the one their text would name.
-    const QByteArray bytes = QFile::encodeName(m_home->path()) + "/\xff\xfe.sqlite";
-    const QString lookalike = m_home->filePath(QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.sqlite"));
+    QFETCH(QString, use);
+    const QByteArray home = QFile::encodeName(m_home->path());
+    const QByteArray bytes = home + "/\xff\xfe.sqlite";
+    const QByteArray copy = home + "/\xff\xfd.sqlite";
+    // The file the bytes name, seen here through a link of a name that is
+    // text; and the one their text would name.
+    const QString made = m_home->filePath("files/made.sqlite");
     GameState game = openGame();
-    game.players = {"Lookalike"};
+    game.players = {"Bytes", "Bo"};
+    QVERIFY(StoreFixture::makeGamesFile(made, game));
+    QCOMPARE(::rename(QFile::encodeName(made).constData(), bytes.constData()), 0);
+    const QString view = m_home->filePath("files/view.sqlite");
+    QCOMPARE(::symlink(bytes.constData(), QFile::encodeName(view).constData()), 0);
+    const QString lookalike = m_home->filePath(QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.sqlite"));
+    game.players = {"Lookalike", "Bo"};
     QVERIFY(StoreFixture::makeGamesFile(lookalike, game));
     const QByteArray hash = StoreFixture::hashOf(lookalike);
-    // QProcess passes its arguments as text: the shell makes the bytes.
-    QProcess program;
-    program.setProcessEnvironment(m_home->environment(ScratchHome::Display::Offscreen));
-    program.setWorkingDirectory(m_home->path());
-    program.start("/bin/sh",
-                  {"-c", "exec \"$0\" " + options + " \"$(printf '%s/\\377\\376.sqlite' \"$1\")\"",
-                   QStringLiteral(HOG_PROGRAM), m_home->path()});
-    QVERIFY(program.waitForFinished(kWaitMs));
-    QCOMPARE(program.exitCode(), 2);
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    QVERIFY2(err.contains("is not valid text in this system's encoding"), qPrintable(err));
-    QVERIFY(!program.readAllStandardOutput().contains("Lookalike"));
+    const QString bytesPlays = QStringLiteral("SELECT COUNT(*) FROM game_players WHERE name = 'Bytes'");
+
+    if (use == "console") {
+        Console console(*m_home, QByteArrayList{"--data", bytes, "--resume"});
+        QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(view, "SELECT pid FROM console").toLongLong(), console.pid(),
+                                  kWaitMs);
+        // SQLite's log is beside the file it names.
+        QVERIFY(::access(QByteArray(bytes + "-wal").constData(), F_OK) == 0);
+        const QStringList complaints = console.complaintsWhenKilled();
+        QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(u'\n')));
+    } else {
+        QProcess program;
+        program.setProcessEnvironment(m_home->environment(ScratchHome::Display::None));
+        program.setWorkingDirectory(m_home->path());
+        startWithBytes(program,
+                       use == "backup" ? QByteArrayList{"--backup", copy, "--data", bytes}
+                                       : QByteArrayList{"--" + use.toLatin1(), "--data", bytes});
+        QVERIFY(program.waitForFinished(kWaitMs));
+        const QByteArray out = program.readAllStandardOutput();
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+        if (use == "backup") {
+            QCOMPARE(::symlink(copy.constData(), QFile::encodeName(m_home->filePath("files/copy.sqlite")).constData()),
+                     0);
+            QCOMPARE(StoreFixture::scalar(m_home->filePath("files/copy.sqlite"), bytesPlays).toInt(), 1);
+        } else {
+            QVERIFY2(out.contains("Bytes") && !out.contains("Lookalike"), out.constData());
+        }
+    }
+    QCOMPARE(StoreFixture::scalar(view, bytesPlays).toInt(), 1);
     QCOMPARE(StoreFixture::hashOf(lookalike), hash);
-    QVERIFY(::access(bytes.constData(), F_OK) != 0);
-    QCOMPARE(QDir(m_home->path()).entryList({"*.sqlite*"}, QDir::Files), QStringList{QFileInfo(lookalike).fileName()});
+    const QStringList names = QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(names.filter(QChar(0xfffd)), QStringList{QFileInfo(lookalike).fileName()});
+}
+
+void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("name");  // in the home
+    QTest::addColumn<bool>("throughLink"); // the second console is given a link to it, of a name that is text
+    QTest::addColumn<QString>("shown");    // what the second console names
+    QTest::newRow("a file name that is no text") << QByteArray("/\xff\xfe.sqlite") << false << "/\\xff\\xfe.sqlite";
+    QTest::newRow("in a folder whose name is no text") << QByteArray("/\xfe/g.sqlite") << false << "/\\xfe/g.sqlite";
+    QTest::newRow("through a link to it") << QByteArray("/\xff\xfe.sqlite") << true << "/files/view.sqlite";
+}
+
+// The lock finds the file by the bytes too, and the refusal shows them
+// readably.
+void TestGamesFile::aSecondConsoleOnANameThatIsNoTextIsRefused()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, throughLink);
+    QFETCH(QString, shown);
+    const QByteArray home = QFile::encodeName(m_home->path());
+    const QByteArray bytes = home + name;
+    if (const qsizetype slash = name.lastIndexOf('/'); slash > 0)
+        QCOMPARE(::mkdir(QByteArray(home + name.left(slash)).constData(), 0700), 0);
+    Console first(*m_home, QByteArrayList{"--data", bytes});
+    const QString view = m_home->filePath("files/view.sqlite");
+    QCOMPARE(::symlink(bytes.constData(), QFile::encodeName(view).constData()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::scalar(view, "SELECT pid FROM console").toLongLong(), first.pid(), kWaitMs);
+    {
+        Console second(*m_home, QByteArrayList{"--data", throughLink ? QFile::encodeName(view) : bytes});
+        const QString line = second.firstComplaint();
+        QCOMPARE(line,
+                 "hogtumble: the games file " + m_home->path() + shown + " is in use by another console (process "
+                     + QString::number(first.pid()) + " on " + QSysInfo::machineHostName()
+                     + "); this game is kept in memory only");
+        QVERIFY(second.running());
+    }
+    QCOMPARE(StoreFixture::scalar(view, "SELECT pid FROM console").toLongLong(), first.pid());
+    QVERIFY(first.running());
+    QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QChar(0xfffd)),
+             QStringList());
 }
 
 // A consistent copy while the console writes: every action committed before
@@ -610,7 +738,10 @@ void TestGamesFile::backupNeverOverwrites()
     const ScratchHome::Run backup = runProgram({"--backup", copy, "--data", path});
     QVERIFY(backup.finished);
     QCOMPARE(backup.exitCode, 1);
-    QVERIFY2(backup.err.contains(message.toUtf8()), backup.err.constData());
+    // One line in the program's name, as every complaint of the program's.
+    QVERIFY2(backup.err.startsWith("hogtumble: ") && backup.err.count('\n') == 1
+                 && backup.err.contains(message.toUtf8()),
+             backup.err.constData());
     QCOMPARE(StoreFixture::hashOf(copy), hash);
     QCOMPARE(QFileInfo::exists(copy), setup != "no file");
 }

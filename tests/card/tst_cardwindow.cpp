@@ -8,8 +8,10 @@
 #include "game/gamestate.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
+#include "irc/ircmessage.h"
 #include "irc/ircplayerlink.h"
 #include "support/fakegamedisplay.h"
+#include "support/fakeircserver.h"
 #include "support/ircgame.h"
 #include "support/ngircdserver.h"
 #include "support/rawircclient.h"
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void tellsWhereTheHostIs();
     void findsTheHostAlreadyInTheRoom();
     void closedWindowJoinsNothing();
+    void aRefusedLoginIsNotTriedAgain_data();
+    void aRefusedLoginIsNotTriedAgain();
     void programJoinsTheRoom_data();
     void programJoinsTheRoom();
 
@@ -387,6 +391,64 @@ void TestCardWindow::closedWindowJoinsNothing()
     QVERIFY(c.link.sendEsp(u"sentinel"_qs));
     QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, u"sentinel"), 1, kWaitMs);
     QCOMPARE(h.espsFrom(u"amy"_qs, GameTexts::kRollTag), 0);
+}
+
+void TestCardWindow::aRefusedLoginIsNotTriedAgain_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the login refused") << true;
+    QTest::newRow("the link lost after a login") << false;
+}
+
+// The services refuse the same account and password every time: the card
+// stops and says so. A link lost for another reason is made again.
+void TestCardWindow::aRefusedLoginIsNotTriedAgain()
+{
+    QFETCH(bool, refused);
+    FakeIrcServer server;
+    QByteArray nick;
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (line == "CAP LS 302")
+            srv.send(client, ":fake.test CAP * LS :sasl");
+        else if (line.startsWith("CAP REQ "))
+            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+        else if (line == "CAP END")
+            srv.welcome(client, nick);
+        else if (line == "AUTHENTICATE PLAIN")
+            srv.send(client, "AUTHENTICATE +");
+        else if (line.startsWith("AUTHENTICATE "))
+            srv.send(client,
+                     refused ? QByteArray(":fake.test 904 amy :SASL authentication failed")
+                             : QByteArray(":fake.test 903 amy :SASL authentication successful"));
+        else if (line.startsWith("NICK "))
+            nick = line.mid(5);
+        else
+            return line.startsWith("USER ");
+        return true;
+    });
+    IrcSettings s = settingsFor(server.port(), u"amy"_qs);
+    s.saslAccount = u"amy"_qs;
+    s.saslPassword = "wrong";
+    Card c(s);
+    c.link.start();
+    if (refused) {
+        QTRY_VERIFY_WITH_TIMEOUT(c.card.loginRefused(), kWaitMs);
+        QCOMPARE(c.link.connection().state(), IrcConnection::State::Stopped);
+        QCOMPARE(server.clients().size(), 1);
+        const QString status = c.text("linkStatus");
+        QVERIFY2(status.startsWith(u"The login was refused, and the card does not try again: the server at ")
+                     && status.contains(u"refused the login to the account \"amy\" (SASL PLAIN): SASL "
+                                        u"authentication failed"),
+                 qPrintable(status));
+        // Not "until it is back": it will not be.
+        QCOMPARE(c.text("prompt"), u"The login was refused: the card is not in the room"_qs);
+        QVERIFY(!c.enabled("roll") && !c.enabled("pass") && !c.enabled("register"));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(c.link.isUp(), kWaitMs);
+    server.close(0);
+    QTRY_VERIFY_WITH_TIMEOUT(server.clients().size() == 2 && c.link.isUp(), kWaitMs);
+    QVERIFY(!c.card.loginRefused());
 }
 
 void TestCardWindow::programJoinsTheRoom_data()

@@ -1,4 +1,5 @@
 #include "chatlink/chatlink.h"
+#include "support/laterlagdelay.h"
 #include "support/recordingwadapi.h"
 
 #include <QTest>
@@ -16,26 +17,6 @@ struct Link
         wadapi.clearCalls();
     }
     int communicates() const { return int(wadapi.sends().size()); }
-};
-
-// Steps the link asked to run later, run when the test lets a lag delay pass.
-struct Later
-{
-    QList<std::function<void()>> due;
-    QList<int> delays;
-    ChatLink::Scheduler scheduler()
-    {
-        return [this](int ms, std::function<void()> step) {
-            delays.append(ms);
-            due.append(std::move(step));
-        };
-    }
-    void pass()
-    {
-        const QList<std::function<void()>> now = std::exchange(due, {});
-        for (const std::function<void()> &step : now)
-            step();
-    }
 };
 
 } // namespace
@@ -259,7 +240,7 @@ void TestChatLink::failedInitPropagates()
 
 void TestChatLink::answersGoAfterTheGamesLines()
 {
-    Later later;
+    LaterLagDelay later;
     RecordingWadapi wadapi;
     // A lag wait runs the event loop: whatever is due runs meanwhile.
     ChatLink chat{wadapi, [&later](int) { later.pass(); }};
@@ -299,7 +280,7 @@ void TestChatLink::answersGoAfterTheGamesLines()
 
 void TestChatLink::answersWaitForTheBackend()
 {
-    Later later;
+    LaterLagDelay later;
     Link l;
     l.chat.setScheduler(later.scheduler());
     // A paced backend still has lines of the game to write out.

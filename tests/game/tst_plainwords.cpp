@@ -22,6 +22,18 @@ QString esp(const QString &sender, const QString &message)
     return TestWorld::esp(sender, message);
 }
 
+// Plain words on, easy odds, the host called Hoster: Al registers with the
+// card's tag and Bo with the word, as he types it, at one REGS press.
+void registerAlByTagAndBoByWord(TestWorld &w, const QString &boTypes)
+{
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.game.state().odds = GameState::Odds::Easy;
+    w.link.appendChatLine(esp("Al", kTag));
+    w.link.appendChatLine(esp("Bo", boTypes));
+    w.game.takeRegistrations();
+}
+
 } // namespace
 
 class TestPlainWords : public QObject
@@ -166,12 +178,7 @@ void TestPlainWords::callTellsHowToJoin()
 void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
 {
     TestWorld w;
-    w.game.setPlainWords(true);
-    w.link.setOwnAvatar("Hoster");
-    w.game.state().odds = GameState::Odds::Easy;
-    w.link.appendChatLine(esp("Al", kTag));
-    w.link.appendChatLine(esp("Bo", " Register "));
-    w.game.takeRegistrations();
+    registerAlByTagAndBoByWord(w, " Register ");
     QCOMPARE(w.echoSaid(),
              (QStringList{kCall, kPlainCall, "ESP Al: " + kConfirm + "Al",
                           "ESP Bo: You're registered for Hogtumble, Bo. On your turn send roll or pass "
@@ -182,81 +189,77 @@ void TestPlainWords::eachKindOfPlayerGetsItsOwnReplies()
              (QStringList{"SAY Registrations are closed!", "SAY Easy Odds Mode has been chosen.",
                           TestWorld::markerSaid(1, "Al")}));
 
-    // Al plays with the card and gets the cards.
-    w.link.appendChatLine(esp("Al", kRoll));
-    w.random.appendEasyThrow(Back, Trotter);
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
-                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", TestWorld::markerSaid(2, "Al")}));
-    w.link.appendChatLine(esp("Al", kPass));
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
-                          TestWorld::markerSaid(3, "Bo"), "ESP Bo: Your turn; total 0. Send roll or pass."}));
-
-    // Bo plays with words and gets words, the room hearing the same lines.
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"ESP Bo: Your turn; total 0. Send roll or pass.", TestWorld::markerSaid(4, "Bo")}));
-    w.link.appendChatLine(esp("Bo", "roll"));
-    w.random.appendEasyThrow(Trotter, Side);
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Bo rolls 5 Points", "SAY Bo can save 5 Points by Passing the pigs.",
-                          "ESP Bo: Your pigs: Trotter and Side — 5 points; this turn 5; total 0. "
-                          "Send roll or pass.",
-                          TestWorld::markerSaid(5, "Bo")}));
-    // The roll holds: the next press throws again.
-    w.random.appendEasyThrow(Snout, Snout);
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Bo rolls A Double Snouter! 40 Points", "SAY Bo can save 45 Points by Passing the pigs.",
-                          "ESP Bo: Your pigs: Snout and Snout — A Double Snouter! 40 points; "
-                          "this turn 45; total 0. Send roll or pass.",
-                          TestWorld::markerSaid(6, "Bo")}));
-    w.link.appendChatLine(esp("Bo", "PASS"));
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Bo Saves 45 points.", "ESP Bo: You bank 45 points; total 45. Your turn is over.",
-                          TestWorld::markerSaid(7, "Al")}));
-
-    // Al turns to words: from then on Al's replies are words too.
-    w.link.appendChatLine(esp("Al", "roll"));
-    w.random.appendEasyThrow(Side, Side);
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Al rolls A Sider! 1 Points", "SAY Al can save 1 Points by Passing the pigs.",
-                          "ESP Al: Your pigs: Side and Side — A Sider! 1 point; this turn 1; total 10. "
-                          "Send roll or pass.",
-                          TestWorld::markerSaid(8, "Al")}));
-    w.random.appendEasyThrow(OtherSide, Side);
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Al rolls Pig Out. 0 Points",
-                          "ESP Al: Your pigs: Other Side and Side — Pig Out! You lose this turn's 1 point; "
-                          "total 10. Your turn is over.",
-                          TestWorld::markerSaid(9, "Bo"), "ESP Bo: Your turn; total 45. Send roll or pass."}));
-
-    // Bo takes up the card: the card's messages come back, byte for byte.
-    w.link.appendChatLine(esp("Bo", kRoll));
-    w.random.appendEasyThrow(Leaning, Back);
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Bo rolls 20 Points", "SAY Bo can save 20 Points by Passing the pigs.",
-                          "ESP Bo: HogtumbleøPIG1ø4PIG2ø1PIG3ø2PIG4ø20", TestWorld::markerSaid(10, "Bo")}));
+    using Press = TestWorld::Press;
+    const QList<Press> presses{
+        // Al plays with the card and gets the cards.
+        {"Al",
+         kRoll,
+         Back,
+         Trotter,
+         {"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
+          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", TestWorld::markerSaid(2, "Al")}},
+        {"Al",
+         kPass,
+         -1,
+         -1,
+         {"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10", TestWorld::markerSaid(3, "Bo"),
+          "ESP Bo: Your turn; total 0. Send roll or pass."}},
+        // Bo plays with words and gets words, the room hearing the same lines.
+        {"", "", -1, -1, {"ESP Bo: Your turn; total 0. Send roll or pass.", TestWorld::markerSaid(4, "Bo")}},
+        {"Bo",
+         "roll",
+         Trotter,
+         Side,
+         {"SAY Bo rolls 5 Points", "SAY Bo can save 5 Points by Passing the pigs.",
+          "ESP Bo: Your pigs: Trotter and Side — 5 points; this turn 5; total 0. Send roll or pass.",
+          TestWorld::markerSaid(5, "Bo")}},
+        // The roll holds: the next press throws again.
+        {"",
+         "",
+         Snout,
+         Snout,
+         {"SAY Bo rolls A Double Snouter! 40 Points", "SAY Bo can save 45 Points by Passing the pigs.",
+          "ESP Bo: Your pigs: Snout and Snout — A Double Snouter! 40 points; this turn 45; total 0. Send roll or "
+          "pass.",
+          TestWorld::markerSaid(6, "Bo")}},
+        {"Bo",
+         "PASS",
+         -1,
+         -1,
+         {"SAY Bo Saves 45 points.", "ESP Bo: You bank 45 points; total 45. Your turn is over.",
+          TestWorld::markerSaid(7, "Al")}},
+        // Al turns to words: from then on Al's replies are words too.
+        {"Al",
+         "roll",
+         Side,
+         Side,
+         {"SAY Al rolls A Sider! 1 Points", "SAY Al can save 1 Points by Passing the pigs.",
+          "ESP Al: Your pigs: Side and Side — A Sider! 1 point; this turn 1; total 10. Send roll or pass.",
+          TestWorld::markerSaid(8, "Al")}},
+        {"",
+         "",
+         OtherSide,
+         Side,
+         {"SAY Al rolls Pig Out. 0 Points",
+          "ESP Al: Your pigs: Other Side and Side — Pig Out! You lose this turn's 1 point; total 10. Your turn is "
+          "over.",
+          TestWorld::markerSaid(9, "Bo"), "ESP Bo: Your turn; total 45. Send roll or pass."}},
+        // Bo takes up the card: the card's messages come back, byte for byte.
+        {"Bo",
+         kRoll,
+         Leaning,
+         Back,
+         {"SAY Bo rolls 20 Points", "SAY Bo can save 20 Points by Passing the pigs.",
+          "ESP Bo: HogtumbleøPIG1ø4PIG2ø1PIG3ø2PIG4ø20", TestWorld::markerSaid(10, "Bo")}},
+    };
+    QCOMPARE(w.play(presses), TestWorld::heardIn(presses));
     QCOMPARE(w.random.left(), 0);
 }
 
 void TestPlainWords::renamedPlayerKeepsTheWords()
 {
     TestWorld w;
-    w.game.setPlainWords(true);
-    w.link.setOwnAvatar("Hoster");
-    w.game.state().odds = GameState::Odds::Easy;
-    w.link.appendChatLine(esp("Al", kTag));
-    w.link.appendChatLine(esp("Bo", "register"));
-    w.game.takeRegistrations();
+    registerAlByTagAndBoByWord(w, "register");
     w.game.closeRegistration();
     w.game.startGame();
     w.echoSaid();

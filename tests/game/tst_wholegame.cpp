@@ -40,40 +40,46 @@ void TestWholeGame::registrationToAlert()
     w.game.startGame();
     QCOMPARE(w.echoSaid(), (QStringList{"SAY Easy Odds Mode has been chosen.", TestWorld::markerSaid(1, "Al")}));
 
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(), (QStringList{"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", TestWorld::markerSaid(2, "Al")}));
-
-    w.link.appendChatLine(TestWorld::esp("Al", kRoll));
-    w.random.appendEasyThrow(1, 2);
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
-                          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", TestWorld::markerSaid(3, "Al")}));
-
-    w.link.appendChatLine(TestWorld::esp("Al", kPass));
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10",
-                          TestWorld::markerSaid(4, "Bo")}));
-
-    w.link.appendChatLine(TestWorld::esp("Bo", kRoll));
-    w.random.appendEasyThrow(5, 0);
-    w.game.playStep();
-    // A Pig Out's card carries Bo's own total, not Al's pass just before.
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0",
-                          TestWorld::markerSaid(5, "Cy")}));
+    using Press = TestWorld::Press;
+    const QList<Press> presses{
+        {"", "", -1, -1, {"ESP Al: HogtumbleøPIG1ø0PIG2ø0PIG3ø3PIG4ø0", TestWorld::markerSaid(2, "Al")}},
+        {"Al",
+         kRoll,
+         1,
+         2,
+         {"SAY Al rolls 10 Points", "SAY Al can save 10 Points by Passing the pigs.",
+          "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø2PIG4ø10", TestWorld::markerSaid(3, "Al")}},
+        {"Al",
+         kPass,
+         -1,
+         -1,
+         {"SAY Al Saves 10 points.", "ESP Al: HogtumbleøPIG1ø1PIG2ø2PIG3ø0PIG4ø10", TestWorld::markerSaid(4, "Bo")}},
+        // A Pig Out's card carries Bo's own total, not Al's pass just before.
+        {"Bo",
+         kRoll,
+         5,
+         0,
+         {"SAY Bo rolls Pig Out. 0 Points", "ESP Bo: HogtumbleøPIG1ø5PIG2ø0PIG3ø1PIG4ø0",
+          TestWorld::markerSaid(5, "Cy")}},
+    };
+    QCOMPARE(w.play(presses), TestWorld::heardIn(presses));
 
     w.game.state().alertAmount = QStringLiteral("40");
-    w.link.appendChatLine(TestWorld::esp("Cy", kRoll));
-    w.random.appendEasyThrow(3, 3);
-    w.game.playStep();
-    w.echoSaid();
-    w.link.appendChatLine(TestWorld::esp("Cy", kPass));
-    w.game.playStep();
-    QCOMPARE(w.echoSaid(),
-             (QStringList{"SAY Cy Saves 40 points.", "SAY ALERT: Cy has saved the required ammount: 40",
-                          "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø0PIG4ø40", TestWorld::markerSaid(7, "Al")}));
+    const QList<Press> toTheAlert{
+        {"Cy",
+         kRoll,
+         3,
+         3,
+         {"SAY Cy rolls A Double Snouter! 40 Points", "SAY Cy can save 40 Points by Passing the pigs.",
+          "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø2PIG4ø40", TestWorld::markerSaid(6, "Cy")}},
+        {"Cy",
+         kPass,
+         -1,
+         -1,
+         {"SAY Cy Saves 40 points.", "SAY ALERT: Cy has saved the required ammount: 40",
+          "ESP Cy: HogtumbleøPIG1ø3PIG2ø3PIG3ø0PIG4ø40", TestWorld::markerSaid(7, "Al")}},
+    };
+    QCOMPARE(w.play(toTheAlert), TestWorld::heardIn(toTheAlert));
     QCOMPARE(w.game.roster().scorelist(), (QList<qint64>{10, 0, 40}));
     QCOMPARE(w.window.rollName, QStringLiteral("Al"));
     QCOMPARE(w.window.rollSaved, QStringLiteral("10"));

@@ -3,23 +3,17 @@
 // PIGS is pressed after the odds. Each step the room hears equals what a
 // press says in a twin game on the recording backend with the same throws,
 // and the game reaches its alert.
-#include "chatlink/transcript.h"
 #include "fakenighttable.h"
 #include "fakenighttime.h"
 #include "game/gametexts.h"
 #include "gamenight/gamehosttable.h"
 #include "gamenight/gamenight.h"
-#include "host/gamehost.h"
-#include "irc/ircbackend.h"
 #include "irc/ircplayerlink.h"
 #include "shortgame.h"
 #include "support/chatworld.h"
-#include "support/ircroom.h"
+#include "support/ircgamehost.h"
 #include "support/ngircdserver.h"
-#include "support/teewadapi.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -30,54 +24,26 @@ using IrcRoom::kWaitMs;
 const QString kRoll = GameTexts::kRollTag.toString();
 const QString kPass = GameTexts::kPassTag.toString();
 
-// The host's side in the room: the IRC backend, a tee that keeps what the
-// host sends, the chat link with the console's lag wait, and the host of the
-// game with a night on time the test moves.
-struct IrcHost
+// The host's side in the room, with a night on time the test moves.
+struct IrcHost : IrcGameHost
 {
     explicit IrcHost(quint16 port)
-        : backend(IrcRoom::settingsFor(port, kHostNick), transcript)
-        , tee(&backend)
-        , chat(tee, [](int) { QCoreApplication::processEvents(); })
-        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
-        , host(chat, reader, random)
+        : IrcGameHost(IrcRoom::settingsFor(port, kHostNick))
         , table(host)
         , night(table, time.nightTime(), handsFree(true))
     {
         table.follow(night);
     }
 
-    // What the host sent, in the recording backend's form, since the last
-    // call.
-    QStringList said()
-    {
-        QStringList out;
-        for (const QString &p : tee.publics)
-            out.append(u"SAY " % p);
-        for (const auto &[to, text] : tee.esps)
-            out.append(u"ESP " % to % u": " % text);
-        tee.publics.clear();
-        tee.esps.clear();
-        return out;
-    }
-    qsizetype sentCount() const { return tee.publics.size() + tee.esps.size(); }
-
+    // Waits for one more of this ESP in the host's chat text than it held
+    // the last time this was asked.
     bool sawEsp(const QString &from, const QString &text)
     {
         const QString line = u"ESP from " % from % u": " % text;
-        return QTest::qWaitFor([&] { return transcript.lines().count(line) > espsSeen.value(line); }, kWaitMs)
-            && (++espsSeen[line], true);
+        return IrcChat::sawEsp(from, text, espsSeen.value(line)) && (++espsSeen[line], true);
     }
 
-    Transcript transcript;
-    IrcBackend backend;
-    TeeWadapi tee;
-    ChatLink chat;
-    QTemporaryDir dir;
-    ChatLogReader reader;
-    ScriptedRandom random;
     FakeTime time;
-    GameHost host;
     GameHostTable table;
     GameNight night;
     QHash<QString, qsizetype> espsSeen;
@@ -156,7 +122,7 @@ void TestHandsFreeOnIrc::aWholeGameSaysWhatPressesWouldSay()
         h->startGame();
     }
     QCOMPARE(room.host.game().roster().plyrlist(), (QStringList{u"al"_qs, u"bo"_qs}));
-    QCOMPARE(byKind(room.said()), byKind(pressed.echoSaid()));
+    QCOMPARE(byKind(room.tee.takeSaid()), byKind(pressed.echoSaid()));
 
     for (const Step &step : kGame) {
         if (step.pigOne >= 0) {
@@ -175,11 +141,11 @@ void TestHandsFreeOnIrc::aWholeGameSaysWhatPressesWouldSay()
         const bool played = QTest::qWaitFor(
             [&] {
                 room.time.advance(0);
-                return room.sentCount() >= said.size() && !room.host.isActionRunning();
+                return room.tee.sends.size() >= said.size() && !room.host.isActionRunning();
             },
             kWaitMs);
         QVERIFY(played);
-        QCOMPARE(byKind(room.said()), byKind(said));
+        QCOMPARE(byKind(room.tee.takeSaid()), byKind(said));
     }
     QVERIFY(room.host.game().winner());
     QCOMPARE(room.host.game().winner()->name, "al");

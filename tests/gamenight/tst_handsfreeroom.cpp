@@ -1,7 +1,8 @@
 // A whole hands-free game in the simulated room: after the odds the host
-// presses nothing, the players' own choices (and the turn clock, for a
-// prompt a player lets pass) play every step, and the game reaches its alert
-// with every total the sum of what the room heard saved.
+// presses nothing, the players' own choices (and the turn clock, a reminder or
+// the late player's own time, for a prompt a player lets pass) play every
+// step, and the game reaches its alert with every total the sum of what the
+// room heard saved.
 #include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "fakenighttable.h"
@@ -12,6 +13,9 @@
 #include "host/gamehost.h"
 #include "room/simplayer.h"
 #include "room/simulatedroom.h"
+
+#include <memory>
+#include <vector>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,17 +33,33 @@ private Q_SLOTS:
 void TestHandsFreeRoom::aWholeGameWithNoPress_data()
 {
     QTest::addColumn<quint64>("seed");
-    for (quint64 seed : {1, 7, 42})
-        QTest::addRow("four players, seed %llu", seed) << seed;
+    QTest::addColumn<QString>("clock"); // what moves a prompt a late player lets pass
+    for (quint64 seed : {1, 7, 42}) {
+        QTest::addRow("four players, seed %llu", seed) << seed << "turn clock";
+        QTest::addRow("four players, seed %llu, reminders", seed) << seed << "reminders";
+        // The late player answers by itself in a while.
+        QTest::addRow("four players, seed %llu, hands-free alone", seed) << seed << "none";
+    }
 }
 
 void TestHandsFreeRoom::aWholeGameWithNoPress()
 {
     QFETCH(quint64, seed);
+    QFETCH(QString, clock);
     QTemporaryDir dir;
     RoomOptions options;
     options.seed = seed;
     SimulatedRoom room(options);
+    FakeTime time;
+    std::vector<std::unique_ptr<NightTimer>> lateAnswers;
+    // Late players answer by themselves only without a reminder or a turn
+    // clock, so each of those is what moves the game in its rows.
+    room.setLater([&](int milliseconds, std::function<void()> then) {
+        if (clock != "none")
+            return;
+        lateAnswers.push_back(time.nightTime().makeTimer());
+        lateAnswers.back()->start(milliseconds, std::move(then));
+    });
     ChatLink chat(room, [](int) {});
     ChatLogReader reader(chat, dir.filePath("temp.tmp"));
     // Reseeded from a clock that moves on at every throw: the throws vary,
@@ -48,9 +68,9 @@ void TestHandsFreeRoom::aWholeGameWithNoPress()
     chat.openLink();
     GameHost host(chat, reader, random);
     GameHostTable table(host);
-    FakeTime time;
     GameNight::Settings settings = handsFree();
-    settings.skipAfterMs = 30000;
+    settings.skipAfterMs = clock == "turn clock" ? 30000 : 0;
+    settings.remindAfterMs = clock == "reminders" ? 10000 : 0;
     GameNight night(table, time.nightTime(), settings);
     table.follow(night);
 
@@ -74,6 +94,13 @@ void TestHandsFreeRoom::aWholeGameWithNoPress()
     QVERIFY2(host.game().winner(), "nobody reached the alert amount");
     QVERIFY(steps - started > 20);
     QVERIFY2(skips < (steps - started) / 2, "the players' own choices played fewer steps than the clock skipped");
+    if (clock != "turn clock")
+        QCOMPARE(skips, 0);
+    if (clock == "reminders") {
+        const qsizetype reminders =
+            room.transcript().lines().filter(QRegularExpression("^ESP to .*: Reminder: ")).size();
+        QVERIFY2(reminders > 0, "no prompt was let pass: the late player's answer to a reminder was never needed");
+    }
 
     // Every total is the sum of what the room heard that player save.
     const QString hostPrefix = room.options().hostName + ": ";

@@ -2,23 +2,19 @@
 // room works against the players: repeating the round marker to cancel a
 // choice, and taking the nick of a player who renamed to play in their place.
 // Everything the room hears is read off the wire by clients of its own.
-#include "chatlink/chatlink.h"
-#include "chatlink/chatlogreader.h"
-#include "chatlink/transcript.h"
 #include "console/consolewindow.h"
 #include "console/lagwaiter.h"
 #include "consoleworld.h"
 #include "game/game.h"
 #include "game/gametexts.h"
-#include "irc/ircbackend.h"
 #include "support/fakeircserver.h"
-#include "support/ircroom.h"
+#include "support/ircchat.h"
 #include "support/ngircdserver.h"
 #include "support/rawircclient.h"
 #include "support/scratchhome.h"
-#include "support/scriptedrandom.h"
 
-#include <QTemporaryDir>
+#include <QListView>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -29,14 +25,15 @@ using IrcRoom::kHostNick;
 using IrcRoom::kWaitMs;
 
 // The console as the program builds it, on the IRC link, with the throws
-// scripted so that every line of the game is known in advance.
-struct Console
+// scripted so that every line of the game is known in advance, and the
+// program's own lag wait.
+struct Console : IrcChat
 {
     explicit Console(quint16 port)
-        : backend(IrcRoom::settingsFor(port, kHostNick), transcript)
-        , chat(backend, [this](int ms) { waiter.wait(ms); })
-        , reader(chat, dir.filePath(QStringLiteral("temp.tmp")))
-    {}
+        : IrcChat(IrcRoom::settingsFor(port, kHostNick))
+    {
+        onWait = [this](int ms) { waiter.wait(ms); };
+    }
 
     bool open()
     {
@@ -61,13 +58,7 @@ struct Console
 
     Game &game() { return window->game(); }
 
-    QTemporaryDir dir;
-    Transcript transcript;
-    IrcBackend backend;
     LagWaiter waiter;
-    ChatLink chat;
-    ChatLogReader reader;
-    ScriptedRandom random;
     std::unique_ptr<ConsoleWindow> window;
 };
 
@@ -87,8 +78,8 @@ QStringList heardFrom(const RawIrcClient &client, const QString &first)
     return at < 0 ? QStringList{} : out.mid(at);
 }
 
-// The ESPs the host sent to any of these nicks, in order.
-QStringList espsTo(const RawIrcClient &client, const QByteArrayList &nicks)
+// What the host sent to any of these nicks or channels, in order.
+QStringList hostLinesTo(const RawIrcClient &client, const QByteArrayList &nicks)
 {
     QStringList out;
     for (const QByteArray &text : client.privmsgs(kHostNick.toUtf8(), nicks))
@@ -112,6 +103,8 @@ private Q_SLOTS:
     void impostorGetsNothingOfARenamedPlayer();
     void hostRenamedBetweenMarkerAndPress_data();
     void hostRenamedBetweenMarkerAndPress();
+    void renameDuringAHeldLine_data();
+    void renameDuringAHeldLine();
 
 private:
     // Registers the players, closes registration and starts the game in
@@ -248,9 +241,9 @@ void TestHostileRoom::repeatedMarkerCancelsNoChoice()
     QCOMPARE(s.playState, bobRolls && !hostRepeats ? PlayState::Rolled : PlayState::NoChoiceYet);
     QCOMPARE(s.rollTotal, bobRolls && !hostRepeats ? 20 : 0);
     QTRY_COMPARE_WITH_TIMEOUT(heardFrom(watcher, marker), heard, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(espsTo(bob, {"Bob"}).size(), 2, kWaitMs);
-    QCOMPARE(espsTo(bob, {"Bob"}).last(), card);
-    QCOMPARE(espsTo(mal, {"Mal"}), QStringList{});
+    QTRY_COMPARE_WITH_TIMEOUT(hostLinesTo(bob, {"Bob"}).size(), 2, kWaitMs);
+    QCOMPARE(hostLinesTo(bob, {"Bob"}).last(), card);
+    QCOMPARE(hostLinesTo(mal, {"Mal"}), QStringList{});
 }
 
 void TestHostileRoom::impostorGetsNothingOfARenamedPlayer_data()
@@ -378,8 +371,8 @@ void TestHostileRoom::impostorGetsNothingOfARenamedPlayer()
     const QStringList cards{
         Game::cardMessage(u"3"_qs, u"3"_qs, u"2"_qs, u"40"_qs), Game::cardMessage(u"3"_qs, u"3"_qs, u"0"_qs, u"40"_qs),
         Game::cardMessage(u"1"_qs, u"1"_qs, u"2"_qs, u"20"_qs), Game::cardMessage(u"1"_qs, u"1"_qs, u"0"_qs, u"60"_qs)};
-    QTRY_COMPARE_WITH_TIMEOUT(espsTo(bob, {"Bob", "Bob2"}).mid(1), cards, kWaitMs);
-    QCOMPARE(espsTo(mal, {"Mal", "Bob"}), QStringList{});
+    QTRY_COMPARE_WITH_TIMEOUT(hostLinesTo(bob, {"Bob", "Bob2"}).mid(1), cards, kWaitMs);
+    QCOMPARE(hostLinesTo(mal, {"Mal", "Bob"}), QStringList{});
     const QStringList lines = c.transcript.lines();
     for (const QString &line : lines.mid(lines.indexOf(u"* Bob is now known as Bob2"_qs)))
         QVERIFY2(!line.startsWith(u"ESP to Bob:"), qPrintable(line));
@@ -491,6 +484,117 @@ void TestHostileRoom::hostRenamedBetweenMarkerAndPress()
     const QStringList thrown{u"Bob rolls Double Razorback! 20 Points"_qs,
                              u"Bob can save 20 Points by Passing the pigs."_qs, next};
     QCOMPARE(afterPress, bobRolls ? thrown : QStringList{next});
+}
+
+void TestHostileRoom::renameDuringAHeldLine_data()
+{
+    QTest::addColumn<QString>("action");
+    // The lag wait of the action's lines in which Bob renames and Mal
+    // takes his nick.
+    QTest::addColumn<int>("renameAt");
+    // What the action sends when nobody renames.
+    QTest::addColumn<QStringList>("straight");
+
+    const QString sent = QStringLiteral("ESP Bob: ");
+    const QStringList roll{
+        u"SAY Bob rolls Double Razorback! 20 Points"_qs, u"SAY Bob can save 20 Points by Passing the pigs."_qs,
+        sent % Game::cardMessage(u"1"_qs, u"1"_qs, u"2"_qs, u"20"_qs), u"SAY " % Game::markerLine(3, u"Bob"_qs)};
+    QTest::newRow("the roll line") << "roll" << 0 << roll;
+    QTest::newRow("the card") << "roll" << 2 << roll;
+    QTest::newRow("the marker") << "roll" << 3 << roll;
+    QTest::newRow("Saves") << "pass" << 0
+                           << QStringList{u"SAY Bob Saves 20 points."_qs,
+                                          sent % Game::cardMessage(u"1"_qs, u"1"_qs, u"0"_qs, u"20"_qs),
+                                          u"SAY " % Game::markerLine(4, u"Cat"_qs)};
+    QTest::newRow("skip") << "skip" << 1
+                          << QStringList{u"SAY Skipping player's turn."_qs, u"SAY " % Game::markerLine(4, u"Bob"_qs)};
+    QTest::newRow("removal") << "removal" << 0 << QStringList{u"SAY Removing player Bob"_qs};
+}
+
+// Bob renames to Bob2 while a line of the host's waits its lag delay, and
+// Mal takes the nick Bob at once: every line said after that names Bob2 and
+// goes to him, and Mal gets nothing, read off the wire.
+void TestHostileRoom::renameDuringAHeldLine()
+{
+    QFETCH(QString, action);
+    QFETCH(int, renameAt);
+    QFETCH(QStringList, straight);
+
+    Console c(m_server->port());
+    QVERIFY(c.open());
+    RawIrcClient cat, bob, mal, watcher;
+    QVERIFY(cat.connectAndJoin(m_server->port(), "Cat", "#pigs"));
+    QVERIFY(bob.connectAndJoin(m_server->port(), "Bob", "#pigs"));
+    QVERIFY(mal.connectAndJoin(m_server->port(), "Mal", "#pigs"));
+    QVERIFY(watcher.connectAndJoin(m_server->port(), "watcher", "#pigs"));
+    startGame(c, {{&bob, u"Bob"_qs}, {&cat, u"Cat"_qs}});
+    if (QTest::currentTestFailed())
+        return;
+    // Bob has not chosen: the press asks him again, and the fixes open.
+    QVERIFY(c.click("PIGSbutton"));
+    QVERIFY(c.click("showextra"));
+    QVERIFY(c.click("showfix"));
+    auto tell = [&](QStringView tag) {
+        const qsizetype before = c.espsFrom(u"Bob"_qs, tag);
+        bob.send("PRIVMSG hoster :" + utf8(tag));
+        return c.sawEsp(u"Bob"_qs, tag, before);
+    };
+    // The skip and the removal come on Cat's turn.
+    if (action == "skip" || action == "removal")
+        QVERIFY(c.click("Skip"));
+    if (action == "roll" || action == "pass") {
+        QVERIFY(tell(GameTexts::kRollTag));
+        c.random.appendEasyThrow(Back, Back);
+    }
+    if (action == "pass") {
+        QVERIFY(c.click("PIGSbutton"));
+        QVERIFY(tell(GameTexts::kPassTag));
+    }
+    if (action == "removal") {
+        auto *fixlist = c.window->findChild<QListView *>(u"fixlist"_qs);
+        QVERIFY(fixlist);
+        QTest::mouseClick(fixlist->viewport(), Qt::LeftButton, Qt::NoModifier, entryCentre(fixlist, 0));
+    }
+
+    int waits = -1;
+    bool renamed = false;
+    c.onWait = [&](int ms) {
+        if (waits >= 0 && waits++ == renameAt) {
+            bob.send("NICK Bob2");
+            renamed = c.saw(u"* Bob is now known as Bob2"_qs);
+            mal.send("NICK Bob");
+            renamed = renamed && c.saw(u"* Mal is now known as Bob"_qs);
+        }
+        c.waiter.wait(ms);
+    };
+    const qsizetype heardBefore = c.tee.publics.size();
+    c.tee.takeSaid();
+    waits = 0;
+    QVERIFY(c.click(action == "skip" ? "Skip" : action == "removal" ? "Remove" : "PIGSbutton"));
+    QVERIFY(renamed);
+
+    QStringList expected = straight;
+    static const QRegularExpression bobsName(QStringLiteral("\\bBob\\b"));
+    for (qsizetype i = renameAt; i < expected.size(); ++i)
+        expected[i].replace(bobsName, QStringLiteral("Bob2"));
+    QCOMPARE(c.tee.takeSaid(), expected);
+
+    // The room and Bob2 heard it so; Mal, under either nick, nothing.
+    QStringList publics;
+    QStringList toBob2;
+    for (const QString &line : std::as_const(expected)) {
+        if (line.startsWith(u"SAY "))
+            publics.append(line.mid(4));
+        else if (line.startsWith(u"ESP Bob2: "))
+            toBob2.append(line.mid(10));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(hostLinesTo(watcher, {"#pigs"}).mid(heardBefore), publics, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(hostLinesTo(bob, {"Bob2"}), toBob2, kWaitMs);
+    QCOMPARE(hostLinesTo(mal, {"Mal", "Bob"}), QStringList{});
+    if (action != "removal")
+        QCOMPARE(c.game().roster().plyrlist(), (QStringList{u"Bob2"_qs, u"Cat"_qs}));
+    else
+        QCOMPARE(c.game().roster().plyrlist(), QStringList{u"Cat"_qs});
 }
 
 QTEST_MAIN(TestHostileRoom)

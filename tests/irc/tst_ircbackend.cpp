@@ -999,6 +999,31 @@ void TestIrcBackend::whoSpeaksForANick_data()
                           "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
         << QStringList{u"ESP from amy: register"_qs, u"ESP from amy_: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
         << QByteArrayList();
+    // bob's nick stays bob's: amy is told so, and comes back as herself
+    // once she takes a nick of nobody's.
+    QTest::newRow("the player back under a nick another account has claimed")
+        << true << false
+        << QByteArrayList{amyWrites,
+                          "@account=bobacct :bob!b@h PRIVMSG hoster :register",
+                          "@account=bobacct :bob!b@h QUIT :bye",
+                          amyQuits,
+                          "@account=amyacct :bob!a@h JOIN #pigs amyacct :Amy",
+                          "@account=amyacct :bob!a@h PRIVMSG hoster :ROLL",
+                          "@account=amyacct :bob!a@h NICK :amy_",
+                          "@account=amyacct :amy_!a@h PRIVMSG hoster :ROLL"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from bob: register"_qs, u"ESP from amy_: ROLL"_qs}
+        << QStringList{u"amy>amy_"_qs} << QByteArrayList{"bob"};
+    // Renaming away takes nothing of amy's along: her seat waits for her.
+    QTest::newRow("whoever took the player's nick renames away")
+        << true << false
+        << QByteArrayList{amyWrites,
+                          amyQuits,
+                          ":amy!x@y JOIN #pigs * :Not Amy",
+                          ":amy!x@y NICK :amy9",
+                          ":amy9!x@y PRIVMSG hoster :ROLL",
+                          "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy"}
+        << QStringList{u"ESP from amy: register"_qs, u"ESP from amy9: ROLL"_qs} << QStringList{u"amy>amy_"_qs}
+        << QByteArrayList();
     QTest::newRow("a second client of the same account is no return")
         << true << false
         << QByteArrayList{amyWrites, "@account=amyacct :amy_!a@h JOIN #pigs amyacct :Amy",
@@ -1038,19 +1063,8 @@ void TestIrcBackend::whoSpeaksForANick()
     QFETCH(QStringList, renames);
     QFETCH(QByteArrayList, told);
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line == "CAP LS 302") {
-            srv.send(client,
-                     accounts ? QByteArray(":fake.test CAP * LS :account-notify extended-join account-tag")
-                              : QByteArray(":fake.test CAP * LS :multi-prefix"));
-            return true;
-        }
-        if (line.startsWith("CAP REQ ")) {
-            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-            return true;
-        }
-        return line.startsWith("CAP ");
-    });
+    server.setScript(
+        FakeIrcServer::offersCapabilities(accounts ? "account-notify extended-join account-tag" : "multi-prefix"));
     Transcript transcript;
     IrcSettings s = settingsFor(server.port(), kHostNick);
     if (cp1252)
@@ -1088,13 +1102,8 @@ void TestIrcBackend::whoSpeaksForANick()
 void TestIrcBackend::cutNickAfterAReconnectIsTold()
 {
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (client == 1 && line.startsWith("USER ")) {
-            srv.welcome(client, "averyverylongni");
-            return true;
-        }
-        return client == 1 && line.startsWith("NICK ");
-    });
+    // The second server of the network cuts nicks to 15 characters.
+    server.setScript(FakeIrcServer::cutsNickAfterAReconnect("averyverylongni"));
     Transcript transcript;
     IrcBackend backend(settingsFor(server.port(), u"averyverylongnickname"_qs), transcript);
     QStringList told;
@@ -1115,17 +1124,7 @@ void TestIrcBackend::cutNickAfterAReconnectIsTold()
 void TestIrcBackend::aPlayerBackUnderAnotherNickKeepsSeatTotalAndTurn()
 {
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line == "CAP LS 302") {
-            srv.send(client, ":fake.test CAP * LS :account-notify extended-join account-tag");
-            return true;
-        }
-        if (line.startsWith("CAP REQ ")) {
-            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-            return true;
-        }
-        return line.startsWith("CAP ");
-    });
+    server.setScript(FakeIrcServer::offersCapabilities("account-notify extended-join account-tag"));
     Table t(server.port(), settingsFor(server.port(), kHostNick));
     t.chat.openLink();
     // What the players' cards send, as the server relays it with their

@@ -820,14 +820,8 @@ void TestIrcConnection::quirksAtTheFirstLogin()
 void TestIrcConnection::cutNickAfterAReconnect()
 {
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        // The second server of the network cuts nicks to 15 characters.
-        if (client == 1 && line.startsWith("USER ")) {
-            srv.welcome(client, "averyverylongni");
-            return true;
-        }
-        return client == 1 && line.startsWith("NICK ");
-    });
+    // The second server of the network cuts nicks to 15 characters.
+    server.setScript(FakeIrcServer::cutsNickAfterAReconnect("averyverylongni"));
     IrcSettings s = settingsFor(server.port(), u"averyverylongnickname"_qs);
     s.nickMustBeFree = true;
     s.keepaliveMs = 200; // the interval of the tries to take the wanted nick back
@@ -1085,22 +1079,14 @@ void TestIrcConnection::accounts()
     QFETCH(QString, nick);
     QFETCH(QString, account);
     FakeIrcServer server;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line == "CAP LS 302") {
-            srv.send(client, ":fake.test CAP * LS :account-notify extended-join account-tag");
-            return true;
-        }
-        if (line.startsWith("CAP REQ ")) {
-            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-            return true;
-        }
-        if (line.startsWith("USER ")) {
+    server.setScript(FakeIrcServer::offersCapabilities(
+        "account-notify extended-join account-tag", [](FakeIrcServer &srv, int client, const QByteArray &line) {
+            if (!line.startsWith("USER "))
+                return false;
             srv.welcome(client, "hoster");
             srv.send(client, ":fake.test 005 hoster WHOX :are supported by this server");
             return true;
-        }
-        return line.startsWith("CAP ");
-    });
+        }));
     IrcConnection link(settingsFor(server.port()));
     QSignalSpy up(&link, &IrcConnection::linkUp);
     QSignalSpy lineSpy(&link, &IrcConnection::lineReceived);

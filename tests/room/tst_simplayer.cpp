@@ -13,10 +13,17 @@ const QString kRoll = GameTexts::kRollTag.toString();
 const QString kPass = GameTexts::kPassTag.toString();
 
 // A line the player hears: "M" a marker for it, "O" a marker for another
+// player, "R" the host's private reminder, "X" a private line from another
 // player, "C<state>:<score>" a card message sent to it.
 void hear(SimPlayer &p, const QString &event, qint64 &round)
 {
-    if (event == u"M") {
+    const QString reminder =
+        QStringLiteral("Reminder: it's your turn in Hogtumble; total 0. Press ROLL or PASS on your card.");
+    if (event == u"R") {
+        p.hearEsp(kHost, reminder);
+    } else if (event == u"X") {
+        p.hearEsp(QStringLiteral("Bacon"), reminder);
+    } else if (event == u"M") {
         p.hearPublic(kHost, Game::markerLine(++round, kName));
     } else if (event == u"O") {
         p.hearPublic(kHost, Game::markerLine(++round, QStringLiteral("Bacon")));
@@ -54,6 +61,8 @@ private Q_SLOTS:
     void choosesByTheRunningRoll();
     void registersOnArrivalAndOnTheCall();
     void answersOnePromptLateAtMost();
+    void answersAReminderToAPromptItLetPass_data();
+    void answersAReminderToAPromptItLetPass();
     void chatsAndSendsUntaggedEsps();
     void sameSeedSameHabitsSameGame();
 };
@@ -142,6 +151,30 @@ void TestSimPlayer::answersOnePromptLateAtMost()
     const qsizetype before = sent.count();
     hear(p, QStringLiteral("M"), round);
     QCOMPARE(sent.count(), before);
+}
+
+void TestSimPlayer::answersAReminderToAPromptItLetPass_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("the prompt let pass") << QStringList{"M", "R"} << 1;
+    QTest::newRow("a second reminder") << QStringList{"M", "R", "R"} << 1;
+    QTest::newRow("the prompt answered already") << QStringList{"M", "M", "R"} << 1;
+    QTest::newRow("the turn gone to another") << QStringList{"M", "O", "R"} << 0;
+    QTest::newRow("a private line from another player") << QStringList{"M", "X"} << 0;
+}
+
+void TestSimPlayer::answersAReminderToAPromptItLetPass()
+{
+    QFETCH(QStringList, events);
+    QFETCH(int, answers);
+    SimPlayer::Habits late;
+    late.late = 1.0;
+    SimPlayer p(kName, kHost, late, {}, 1);
+    const QStringList sent = espsAfter(p, events);
+    QCOMPARE(sent.size(), answers);
+    for (const QString &esp : sent)
+        QVERIFY2(esp.contains(kRoll) || esp.contains(kPass), qPrintable(esp));
 }
 
 void TestSimPlayer::chatsAndSendsUntaggedEsps()

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void missingFileIsAnError();
     void unreadableFileSaysWhy_data();
     void unreadableFileSaysWhy();
+    void aReadThatFailsSaysSoInTheProgramsWords_data();
+    void aReadThatFailsSaysSoInTheProgramsWords();
     void runsAsAProcessWithoutADisplay();
     void readsWhileAConsolePlays();
 
@@ -387,6 +389,34 @@ void TestGameReports::unreadableFileSaysWhy()
         QCOMPARE(err.count(u'\n'), 1);
     }
     QCOMPARE(StoreFixture::hashOf(path), hash);
+}
+
+void TestGameReports::aReadThatFailsSaysSoInTheProgramsWords_data()
+{
+    QTest::addColumn<Report>("report");
+    QTest::addColumn<Format>("format");
+    QTest::newRow("history") << Report::History << Format::Table;
+    QTest::newRow("history as CSV") << Report::History << Format::Csv;
+    QTest::newRow("players") << Report::Players << Format::Table;
+    QTest::newRow("players as CSV") << Report::Players << Format::Csv;
+}
+
+// A file that opens as a games file and fails while it is read: one line in
+// the program's name, and what the host can do, never the database's words.
+void TestGameReports::aReadThatFailsSaysSoInTheProgramsWords()
+{
+    QFETCH(Report, report);
+    QFETCH(Format, format);
+    const QString path = m_fx->file();
+    playKnownGames(path);
+    QVERIFY(StoreFixture::runSql(path, {u"DROP TABLE game_players"_s}));
+    QString out, err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    QCOMPARE(ReportCommand::run(report, format, path, outStream, errStream, QTimeZone::utc(), u"hogtumble: "_s), 1);
+    QCOMPARE(err,
+             u"hogtumble: cannot read the games file "_s + path
+                 + u": reading it failed; try again, or name another file with --data FILE\n"_s);
 }
 
 void TestGameReports::runsAsAProcessWithoutADisplay()

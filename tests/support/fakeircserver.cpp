@@ -114,3 +114,33 @@ FakeIrcServer::Script FakeIrcServer::nickInUse(const QByteArray &nick, std::func
         return true;
     };
 }
+
+FakeIrcServer::Script FakeIrcServer::offersCapabilities(const QByteArray &capabilities, Script then)
+{
+    return [capabilities, then = std::move(then)](FakeIrcServer &server, int client, const QByteArray &line) {
+        if (line == "CAP LS 302") {
+            server.send(client, ":fake.test CAP * LS :" + capabilities);
+            return true;
+        }
+        if (line.startsWith("CAP REQ ")) {
+            server.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+            return true;
+        }
+        if (line.startsWith("CAP "))
+            return true;
+        return then && then(server, client, line);
+    };
+}
+
+FakeIrcServer::Script FakeIrcServer::cutsNickAfterAReconnect(const QByteArray &cut)
+{
+    return [cut](FakeIrcServer &server, int client, const QByteArray &line) {
+        if (client == 0)
+            return false;
+        if (line.startsWith("USER ")) {
+            server.welcome(client, cut);
+            return true;
+        }
+        return line.startsWith("NICK ");
+    };
+}

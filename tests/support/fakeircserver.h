@@ -37,6 +37,14 @@ public:
     // A script that says the nick is in use (433) when a client asks for it,
     // for as long as taken() says so (always without it).
     static Script nickInUse(const QByteArray &nick, std::function<bool()> taken = {});
+    // A script for a network whose second server cuts nicks, as ircd-hybrid
+    // does: from the second connection on, whatever nick a client asks for
+    // it is welcomed as `cut`.
+    static Script cutsNickAfterAReconnect(const QByteArray &cut);
+    // A script for a server that offers these IRCv3 capabilities
+    // (space-separated) and grants whatever a client asks of them; every
+    // other line goes to `then`, or to the default without it.
+    static Script offersCapabilities(const QByteArray &capabilities, Script then = {});
     // When false, PINGs go unanswered (and everything else keeps working).
     bool answerPings = true;
     // When true, every new connection is closed at once.

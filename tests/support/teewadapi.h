@@ -31,6 +31,10 @@ public:
     {
         m_inner->setPrivateMessageCallback(std::move(onMessage));
     }
+    // The answers' lane waits for what the backend has not written out, and
+    // the chat link lets go of a text the backend keeps, as without a tee.
+    qsizetype unwrittenLines() const override { return m_inner->unwrittenLines(); }
+    bool keepsChatText() const override { return m_inner->keepsChatText(); }
 
     // The ESPs sent to this nick, in order.
     QStringList espsTo(const QString &nick) const;
@@ -38,6 +42,18 @@ public:
     int calls = 0;
     QStringList publics;
     QList<std::pair<QString, QString>> esps;
+
+    // Every send, both kinds in the order made, in the recording backend's
+    // form ("SAY text", "ESP nick: text"), with the lines the backend had
+    // not written yet when it was handed over: those that go out before it.
+    struct Send
+    {
+        QString line;
+        qsizetype ahead = 0;
+    };
+    QList<Send> sends;
+    // The lines of the sends since the last call, which forgets them.
+    QStringList takeSaid();
 
 private:
     Wadapi *m_inner;

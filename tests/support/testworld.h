@@ -18,4 +18,22 @@ struct TestWorld : ChatWorld
 
     // The round's marker as the host says it in the room.
     static QString markerSaid(qint64 round, const QString &name);
+
+    // One press of PIGS in a story told as a table: the ESP its player
+    // sends before it (none when sender is empty), the throw it makes
+    // (none when pigOne is negative), and what the room and the players
+    // hear of it.
+    struct Press
+    {
+        QString sender;
+        QString message;
+        int pigOne = -1;
+        int pigTwo = -1;
+        QStringList said;
+    };
+    // Plays the presses in turn and gives what each said, after a line that
+    // numbers it; heardIn gives what the table says they say, alike, so the
+    // two compare press by press.
+    QStringList play(const QList<Press> &presses);
+    static QStringList heardIn(const QList<Press> &presses);
 };
