@@ -7,6 +7,11 @@
 //   chattool press-room FILE REPS    the same with the text held by the
 //                                    link's transcript, which hands it over
 //                                    as the IRC link and the simulated room do
+//   chattool press-moving FILE REPS  the same with the transcript full, so
+//                                    that the line that comes before each
+//                                    press pushes the oldest out: the whole
+//                                    text has moved since the last press, as
+//                                    during a flood
 //   chattool peak FILE               peak memory of a press and a REGS scan
 #include "benchworld.h"
 #include "chatgenerator.h"
@@ -104,6 +109,8 @@ public:
         RecordingWadapi::InitDDE(title, std::move(onStatus), std::move(onIgnored), std::move(onText));
     }
     void DapiGetAllText(const char *) override { m_onText(m_transcript.bytes()); }
+    // From now on a line that comes pushes the oldest out.
+    void fill() { m_transcript.setMaxLines(m_transcript.size()); }
     bool keepsChatText() const override { return true; }
     // A line comes in between two presses, as in a room.
     void chatter() { m_transcript.addPublic(QStringLiteral("Grunt"), QStringLiteral("lol")); }
@@ -134,7 +141,9 @@ private:
     TextCallback m_onText;
 };
 
-int press(const QString &path, int reps, bool cold, bool room)
+enum class Feed { Recording, Room, MovingRoom };
+
+int press(const QString &path, int reps, bool cold, Feed feed)
 {
     const ChatGenerator::Chat chat = load(path);
     BenchWorld world(chat);
@@ -142,8 +151,11 @@ int press(const QString &path, int reps, bool cold, bool room)
     std::unique_ptr<ChatLink> roomChat;
     std::unique_ptr<ChatLogReader> roomReader;
     std::unique_ptr<Game> roomGame;
+    const bool room = feed != Feed::Recording;
     if (room) {
         roomLink = std::make_unique<TranscriptLink>(chat.bytes);
+        if (feed == Feed::MovingRoom)
+            roomLink->fill();
         roomChat = std::make_unique<ChatLink>(*roomLink, ChatLink::Waiter());
         roomReader = std::make_unique<ChatLogReader>(*roomChat, world.dir.filePath(QStringLiteral("room.tmp")));
         roomGame = std::make_unique<Game>(*roomChat, *roomReader, world.random, world.window);
@@ -212,11 +224,16 @@ int main(int argc, char **argv)
                          : at == u"middle" ? ChatGenerator::MarkerAt::Middle
                                            : ChatGenerator::MarkerAt::End);
     }
-    if (a.size() == 4 && (a[1] == u"press" || a[1] == u"press-cold" || a[1] == u"press-room"))
-        return press(a[2], std::max(1, a[3].toInt()), a[1] == u"press-cold", a[1] == u"press-room");
+    if (a.size() == 4
+        && (a[1] == u"press" || a[1] == u"press-cold" || a[1] == u"press-room" || a[1] == u"press-moving"))
+        return press(a[2], std::max(1, a[3].toInt()), a[1] == u"press-cold",
+                     a[1] == u"press-room"         ? Feed::Room
+                         : a[1] == u"press-moving" ? Feed::MovingRoom
+                                                   : Feed::Recording);
     if (a.size() == 3 && a[1] == u"peak")
         return peak(a[2]);
-    std::fprintf(stderr,
-                 "usage: chattool write LINES FILE [end|middle|start] | press[-cold|-room] FILE REPS | peak FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: chattool write LINES FILE [end|middle|start] | press[-cold|-room|-moving] FILE REPS | peak FILE\n");
     return 2;
 }

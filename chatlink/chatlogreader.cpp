@@ -80,7 +80,7 @@ bool ChatLogReader::makeFresh()
     return createFresh(*m_file);
 }
 
-ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray &readBack)
+ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray &readBack, LineWatch *watch)
 {
     readBack = QByteArray();
     // A file still ours is replaced by writing over it and cutting it to the
@@ -100,22 +100,47 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
     // same bytes in the end as when it is written whole first, and a long
     // text is never held a second time just to find it came back unchanged.
     // (Not mapped: a file cut short by someone else would end the program.)
-    bool ok = file.seek(0);
+    // A watch looks for the last lines first, so the pieces then go from the
+    // last to the first: the look is over as soon as the watch has seen what
+    // it needs, and the marker of the usual press stands near the end.
+    bool ok = true;
     auto writeAndReadBack = [&](qsizetype at, QByteArrayView bytes) {
-        ok = ok && file.write(bytes.data(), bytes.size()) == bytes.size() && file.seek(at);
+        ok = ok && file.seek(at) && file.write(bytes.data(), bytes.size()) == bytes.size() && file.seek(at);
         const qint64 got = ok ? file.read(piece, bytes.size()) : -1;
-        ok = ok && got >= 0 && file.seek(at + bytes.size());
+        ok = ok && got >= 0;
         return ok && got == bytes.size() && std::memcmp(piece, bytes.data(), size_t(got)) == 0;
     };
-    m_lines.start(text);
-    bool same = true;
-    for (qsizetype at = 0; ok && at < text.size(); at += kScratchPiece) {
+    // What the file holds already from the last fetch is not written again,
+    // only read and compared: a text that has not moved since (no line has
+    // come, or only at its end) then costs a read, and the pages of a long
+    // text are not dirtied and written out for nothing. A page's worth is
+    // read first, and after two pieces in a row that the file did not hold
+    // the text is taken to have moved, so a moved text costs hardly more
+    // than before.
+    int notHeld = 0;
+    auto holdsAlready = [&](qsizetype at, QByteArrayView bytes) {
+        if (notHeld >= 2)
+            return false;
+        const qsizetype first = std::min<qsizetype>(bytes.size(), 4096);
+        auto sameAs = [&](qsizetype from, qsizetype n) {
+            return file.read(piece + from, n) == n && std::memcmp(piece + from, bytes.data() + from, size_t(n)) == 0;
+        };
+        const bool held = ok && file.seek(at) && sameAs(0, first) && sameAs(first, bytes.size() - first);
+        notHeld = held ? 0 : notHeld + 1;
+        return held;
+    };
+    m_lines.start(text, watch);
+    bool same = holdsAlready(text.size(), kLineEnd) || writeAndReadBack(text.size(), kLineEnd);
+    const qsizetype pieces = (text.size() + kScratchPiece - 1) / kScratchPiece;
+    for (qsizetype i = 0; ok && i < pieces; ++i) {
+        const qsizetype at = (watch ? pieces - 1 - i : i) * kScratchPiece;
         const QByteArrayView bytes = QByteArrayView(text).sliced(at, std::min(kScratchPiece, text.size() - at));
-        same = writeAndReadBack(at, bytes) && same;
-        if (same)
+        same = (holdsAlready(at, bytes) || writeAndReadBack(at, bytes)) && same;
+        if (same && watch)
+            m_lines.lookBackTo(at);
+        else if (same)
             m_lines.cutTo(at + bytes.size());
     }
-    same = writeAndReadBack(text.size(), kLineEnd) && same;
     ok = ok && file.resize(total);
     if (ok && same && file.size() == total) {
         m_lines.finish();
@@ -141,7 +166,7 @@ void ChatLogReader::doneReading()
     m_chat.letGoOfChatText();
 }
 
-void ChatLogReader::readChatLog()
+void ChatLogReader::readChatLog(LineWatch *watch)
 {
     // The old lines share the old chat text; letting go of them first means
     // a long text is not held beside the next one.
@@ -149,16 +174,16 @@ void ChatLogReader::readChatLog()
     m_chat.fetchAllText();
     const QByteArray &bytes = m_chat.chatTextBytes();
     QByteArray fromFile;
-    switch (roundTrip(bytes, fromFile)) {
+    switch (roundTrip(bytes, fromFile, watch)) {
     case Trip::Same:
         break;
     case Trip::Changed:
-        m_lines.assign(fromFile);
+        m_lines.assign(fromFile, watch);
         break;
     case Trip::Failed:
         std::fprintf(stderr, "hogtumble: cannot use the scratch file %s; reading the chat text in memory\n",
                      qUtf8Printable(m_scratchPath));
-        m_lines.assign(bytes);
+        m_lines.assign(bytes, watch);
         break;
     }
 #if !defined(Q_OS_UNIX)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ChatLink;
+class LineWatch;
 class QFile;
 
 // Fetches the client's whole chat text and splits it into its non-blank lines
@@ -21,7 +22,9 @@ public:
     explicit ChatLogReader(ChatLink &chat, QString scratchPath = QStringLiteral("temp.tmp"));
     ~ChatLogReader();
 
-    void readChatLog();
+    // With a watch, the text is looked through for the watch's lines as it
+    // is checked, and its lines are cut only when lines() is first read.
+    void readChatLog(LineWatch *watch = nullptr);
     // The press is done with the lines: where the backend keeps the chat text
     // itself, they and the link's copy are let go of, so that the text is not
     // held twice until the next press (see ChatLink::letGoOfChatText).
@@ -38,7 +41,7 @@ private:
         Failed,  // some step failed
     };
     // Writes the chat text and CR LF to the scratch file and reads it back.
-    Trip roundTrip(const QByteArray &text, QByteArray &readBack);
+    Trip roundTrip(const QByteArray &text, QByteArray &readBack, LineWatch *watch);
     // Whether the scratch path still names the file the last fetch wrote.
     bool stillOurs() const;
     bool makeFresh();

@@ -99,6 +99,9 @@ public:
         bool inWords = false;
     };
     static std::optional<ChoiceHeard> choiceIn(const EspBytes &esp, bool plainWords);
+    // The same for a line of the chat text, which only an ESP from name can
+    // carry.
+    std::optional<ChoiceHeard> choiceOf(QByteArrayView line, const QByteArray &name) const;
 
     // One press of REGS: the roster is rebuilt from every registration in
     // the chat text, and every player is sent a confirmation.

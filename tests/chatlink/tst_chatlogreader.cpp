@@ -1,6 +1,8 @@
+#include "chatlink/bytesearch.h"
 #include "chatlink/chatlink.h"
 #include "chatlink/chatlogreader.h"
 #include "chatlink/cp1252.h"
+#include "chatlink/linewatch.h"
 #include "chatlink/textline.h"
 #include "support/recordingwadapi.h"
 
@@ -11,6 +13,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -75,6 +80,103 @@ QByteArray mixedText(qsizetype n)
     return t;
 }
 
+// Hands over what it is shown, and stops after a number of lines when told.
+class Watch : public LineWatch
+{
+public:
+    explicit Watch(QList<Needle> needles, qsizetype stopAfter = -1)
+        : m_needles(std::move(needles))
+        , m_stopAfter(stopAfter)
+    {}
+    QList<Needle> needles() override
+    {
+        ++asked;
+        seenLines.clear();
+        return m_needles;
+    }
+    bool seen(QByteArrayView line) override
+    {
+        seenLines.append(line.toByteArray());
+        return m_stopAfter < 0 || seenLines.size() < m_stopAfter;
+    }
+    QList<QByteArray> seenLines;
+    int asked = 0;
+
+private:
+    QList<Needle> m_needles;
+    qsizetype m_stopAfter;
+};
+
+// What a watch is to see: the lines of the plain reading that hold a needle
+// and begin as it asks, or with a blank, from the last back.
+QList<QByteArray> linesHolding(const QByteArray &text, const QList<LineWatch::Needle> &needles)
+{
+    LineList plain;
+    plain.assign(text);
+    QList<QByteArray> out;
+    for (qsizetype i = plain.size() - 1; i >= 0; --i) {
+        const QByteArrayView line = plain.bytesAt(i);
+        const bool held = std::any_of(needles.begin(), needles.end(), [&](const LineWatch::Needle &n) {
+            return line.contains(n.text) && (line.startsWith(n.lineStart) || line.startsWith(' '));
+        });
+        if (held)
+            out.append(line.toByteArray());
+    }
+    return out;
+}
+
+const QByteArray kTag = QByteArrayLiteral("\x8CROLLthepigs\x9C");
+const QByteArray kMarker = QByteArrayLiteral("\xAB\xA6Rnd\xBBPlease choose");
+
+// The needles of a press, and some whose rare byte is not their first, or
+// which only blanks make up, or which begin with a LF (inside a line after a
+// lone one, not after a CR) or hold a line end.
+const QList<LineWatch::Needle> kNeedles = {
+    // clang-format off
+    {kTag, "ESP from "},
+    {QByteArrayLiteral("\x8CHogtumble\x9C"), "ESP from "},
+    {kMarker, "Host: "},
+    {QByteArrayLiteral("pigs\xA6"), {}},
+    {QByteArrayLiteral("  "), {}},
+    {QByteArrayLiteral("\nlol"), {}},
+    {QByteArrayLiteral("x\r\ny"), {}},
+    // clang-format on
+};
+
+// Lines of every kind, several needles among them, some across the line
+// ends, in an order that the seed sets.
+QByteArray watchedText(qsizetype n, quint32 seed)
+{
+    const QList<QByteArray> parts = {
+        "ESP from Bo: " + kTag,
+        "ESP from Bo: " + kTag + " and again " + kTag,
+        "Bo: " + kTag,
+        "   ESP from Bo : " + kTag + "  ",
+        "Host: " + kMarker + ", Bo",
+        "Bo: Host: " + kMarker,
+        "ESP from Al: \x8CHogtumble\x9C",
+        "ESP from Al: \x8CHogtumble",
+        "little pigs\xA6",
+        "      ",
+        "two  blanks",
+        "x",
+        "y and more",
+        "chatter \xAB\xA6Rnd\xBB not quite",
+        "lol",
+        "",
+    };
+    const QList<QByteArray> ends = {"\r\n", "\r", "\n", "\n\r\n", "\r\n\r\n"};
+    QByteArray t;
+    for (quint32 r = seed; t.size() < n;) {
+        r = r * 1103515245u + 12345u;
+        t += parts[qsizetype(r >> 16) % parts.size()];
+        r = r * 1103515245u + 12345u;
+        t += ends[qsizetype(r >> 16) % ends.size()];
+    }
+    t.truncate(n);
+    return t;
+}
+
 } // namespace
 
 class TestChatLogReader : public QObject
@@ -93,12 +195,23 @@ private Q_SLOTS:
     void symlinkAtScratchNameIsNotFollowed();
     void scratchFileChangedBetweenFetches_data();
     void scratchFileChangedBetweenFetches();
+    void scratchFileChangedInPlace_data();
+    void scratchFileChangedInPlace();
     void unwritableDirectoryStillReads();
     void espLine_data();
     void espLine();
     void lineAtOffset();
     void doneReadingLetsGoWhereTheBackendKeepsTheText_data();
     void doneReadingLetsGoWhereTheBackendKeepsTheText();
+    void keptLineHolding();
+    void watchSeesWhatThePlainReadingHolds_data();
+    void watchSeesWhatThePlainReadingHolds();
+    void watchAcrossTheReadersPieces_data();
+    void watchAcrossTheReadersPieces();
+    void watchStopsWhenItHasSeenEnough();
+    void watchStartsOverOnOtherBytes();
+    void allOfAnyFindsEveryHit_data();
+    void allOfAnyFindsEveryHit();
 };
 
 void TestChatLogReader::splitting_data()
@@ -282,6 +395,45 @@ void TestChatLogReader::scratchFileChangedBetweenFetches()
     }
 }
 
+void TestChatLogReader::scratchFileChangedInPlace_data()
+{
+    constexpr qsizetype P = ChatLogReader::kScratchPiece;
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<bool>("watched");
+    for (const bool watched : {false, true}) {
+        const char *how = watched ? ", watched" : "";
+        QTest::addRow("first byte%s", how) << qsizetype(0) << watched;
+        QTest::addRow("in a piece's first page%s", how) << qsizetype(P + 100) << watched;
+        QTest::addRow("after a piece's first page%s", how) << qsizetype(2 * P + 5000) << watched;
+        QTest::addRow("last byte of the text%s", how) << qsizetype(3 * P + 99) << watched;
+        QTest::addRow("the cr lf after it%s", how) << qsizetype(3 * P + 100) << watched;
+    }
+}
+
+// A byte of the file changed between two fetches of the same text, the
+// file's length the same: the next fetch still leaves exactly the text in it
+// and reads the text's lines.
+void TestChatLogReader::scratchFileChangedInPlace()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(bool, watched);
+    const QByteArray text = mixedText(3 * ChatLogReader::kScratchPiece + 100);
+    Reader r;
+    QCOMPARE(r.read(text), referenceLines(text));
+    {
+        QFile f(r.reader.scratchPath());
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(at));
+        QVERIFY(f.write("#", 1) == 1);
+    }
+    QVERIFY(r.scratch() != text + "\r\n");
+    Watch watch({{QByteArrayLiteral("zz"), {}}});
+    r.reader.readChatLog(watched ? &watch : nullptr);
+    QCOMPARE(r.scratch(), text + "\r\n");
+    QCOMPARE(r.reader.lines().toStringList(), referenceLines(text));
+    if (watched)
+        QCOMPARE(watch.seenLines, linesHolding(text, {{QByteArrayLiteral("zz"), {}}}));
+}
+
 void TestChatLogReader::unwritableDirectoryStillReads()
 {
     // Root writes into any directory, so the scratch file is put under a
@@ -398,6 +550,174 @@ void TestChatLogReader::doneReadingLetsGoWhereTheBackendKeepsTheText()
     // The next fetch reads the whole text either way.
     reader.readChatLog();
     QCOMPARE(reader.lines().toStringList(), (QStringList{u"a: hello"_qs, u"b: hi"_qs}));
+}
+
+// The kept line around a run of bytes, found from the bytes alone, is the
+// line the list holds them in, or none when they stand in none.
+void TestChatLogReader::keptLineHolding()
+{
+    const QByteArray text = watchedText(4000, 7) + "\r\n   \r\nend";
+    LineList l;
+    l.assign(text);
+    for (qsizetype offset = 0; offset < text.size(); ++offset) {
+        for (qsizetype length = 1; length <= 4 && offset + length <= text.size(); ++length) {
+            const qsizetype line = l.lineAtOffset(offset);
+            const bool whole = line >= 0 && l.lineAtOffset(offset + length - 1) == line;
+            const QByteArrayView held = l.keptLineHolding(offset, length);
+            QVERIFY2(held.isNull() == !whole, QByteArray::number(offset).constData());
+            if (whole)
+                QCOMPARE(held, l.bytesAt(line));
+        }
+    }
+}
+
+void TestChatLogReader::watchSeesWhatThePlainReadingHolds_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("piece");
+    QTest::newRow("one tagged line") << QByteArray("a\r\nESP from Bo: " + kTag + "\r\nb") << qsizetype(1000);
+    QTest::newRow("tag first and last") << QByteArray("ESP from Bo: " + kTag + "\r\nESP from Bo: " + kTag)
+                                        << qsizetype(5);
+    QTest::newRow("line begun by a lone lf") << QByteArray("a\r\n\nESP from Bo: " + kTag) << qsizetype(3);
+    QTest::newRow("needle right after cr lf") << QByteArray("a\r\n" + kTag + "\r\n") << qsizetype(4);
+    QTest::newRow("blank needle in a blank line") << QByteArray("a\r\n     \r\nb  c") << qsizetype(2);
+    QTest::newRow("needle across a line end") << QByteArray("x\r\ny\r\nx\ry") << qsizetype(1);
+    QTest::newRow("empty text") << QByteArray() << qsizetype(1);
+    for (const qsizetype piece : {1, 7, 64, 65, 1000}) {
+        for (const quint32 seed : {1u, 2u, 3u}) {
+            QTest::addRow("generated, seed %u, pieces of %lld", seed, qlonglong(piece))
+                << watchedText(3000, seed) << piece;
+        }
+    }
+}
+
+// Looked through in pieces from the last to the first, as the reader does,
+// with every piece size, the text shows the watch the same lines as the
+// plain reading does, and the lines are cut from it as before.
+void TestChatLogReader::watchSeesWhatThePlainReadingHolds()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, piece);
+    Watch watch(kNeedles);
+    LineList l;
+    l.start(text, &watch);
+    for (qsizetype at = (text.size() - 1) / piece * piece; at > 0; at -= piece)
+        l.lookBackTo(at);
+    l.finish();
+    QCOMPARE(watch.seenLines, linesHolding(text, kNeedles));
+    QCOMPARE(l.toStringList(), referenceLines(text));
+}
+
+void TestChatLogReader::watchAcrossTheReadersPieces_data()
+{
+    constexpr qsizetype P = ChatLogReader::kScratchPiece;
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray esp = "ESP from Bo: " + kTag;
+    // The tag's rare byte, or its line's beginning, or its end at either
+    // side of an edge between pieces.
+    for (const qsizetype before : {0, 1, 5, 12, 13, 14, 20}) {
+        QTest::addRow("tagged line ending %lld bytes after an edge", qlonglong(before))
+            << QByteArray(mixedText(P - esp.size() + before) + "\r\n" + esp + "\r\nafter");
+    }
+    QTest::newRow("marker across an edge")
+        << QByteArray(mixedText(P - 20) + "\r\nHost: " + kMarker + "\r\n" + mixedText(P));
+    QTest::newRow("cr lf across an edge before the tag") << QByteArray(mixedText(P - 1) + "\r\n" + esp);
+    QTest::newRow("generated, several pieces") << watchedText(3 * P + 4321, 11);
+}
+
+// Through the reader and its scratch file the same holds, whatever stands
+// at the edges of its pieces; where the scratch file cannot be used, too.
+void TestChatLogReader::watchAcrossTheReadersPieces()
+{
+    QFETCH(QByteArray, text);
+    const QList<QByteArray> expected = linesHolding(text, kNeedles);
+    QVERIFY(!expected.isEmpty());
+    Reader r;
+    r.wadapi.setChatText(text);
+    Watch watch(kNeedles);
+    r.reader.readChatLog(&watch);
+    QCOMPARE(watch.seenLines, expected);
+    QCOMPARE(r.scratch(), text + "\r\n");
+    QCOMPARE(r.reader.lines().toStringList(), referenceLines(text));
+
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QFile f(blocker);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    ChatLogReader inMemory(r.chat, blocker + QStringLiteral("/temp.tmp"));
+    Watch again(kNeedles);
+    inMemory.readChatLog(&again);
+    QCOMPARE(again.seenLines, expected);
+}
+
+void TestChatLogReader::watchStopsWhenItHasSeenEnough()
+{
+    const QByteArray text = watchedText(3 * ChatLogReader::kScratchPiece, 5);
+    const QList<QByteArray> all = linesHolding(text, kNeedles);
+    QVERIFY(all.size() > 3);
+    for (const qsizetype stop : {1, 2, 3}) {
+        Reader r;
+        r.wadapi.setChatText(text);
+        Watch watch(kNeedles, stop);
+        r.reader.readChatLog(&watch);
+        QCOMPARE(watch.seenLines, all.first(stop));
+        // The file and the lines are whole all the same.
+        QCOMPARE(r.scratch(), text + "\r\n");
+        QCOMPARE(r.reader.lines().toStringList(), referenceLines(text));
+    }
+}
+
+// A look that starts over on other bytes asks for the needles again and
+// shows only what those bytes hold.
+void TestChatLogReader::watchStartsOverOnOtherBytes()
+{
+    const QByteArray first = watchedText(500, 1), second = watchedText(700, 2);
+    Watch watch(kNeedles);
+    LineList l;
+    l.start(first, &watch);
+    l.lookBackTo(250);
+    l.assign(second, &watch);
+    QCOMPARE(watch.asked, 2);
+    QCOMPARE(watch.seenLines, linesHolding(second, kNeedles));
+}
+
+void TestChatLogReader::allOfAnyFindsEveryHit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("every"); // one byte in so many is looked for
+    for (const QByteArray &bytes : {QByteArray("\x8C"), QByteArray("\x8C\xAB"), QByteArray("\x8C\xAB\r"),
+                                    QByteArray("\x8C\xAB\r "), QByteArray("abcde")}) {
+        for (const int every : {1, 3, 40, 500})
+            QTest::addRow("%lld bytes, one in %d", qlonglong(bytes.size()), every) << bytes << every;
+    }
+}
+
+// Dense and sparse, at every alignment and length: the wide compares find
+// what a look at each byte finds.
+void TestChatLogReader::allOfAnyFindsEveryHit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, every);
+    QByteArray text(700, 'x');
+    quint32 r = 99;
+    for (char &c : text) {
+        r = r * 1103515245u + 12345u;
+        if ((r >> 16) % quint32(every) == 0)
+            c = bytes[qsizetype(r >> 8) % bytes.size()];
+    }
+    std::vector<qsizetype> hits(text.size() + 2);
+    for (qsizetype begin = 0; begin < 70; ++begin) {
+        for (const qsizetype end : {begin, begin + 1, begin + 63, begin + 64, begin + 65, qsizetype(text.size())}) {
+            QList<qsizetype> expected;
+            for (qsizetype i = begin; i < end; ++i) {
+                if (bytes.contains(text[i]))
+                    expected.append(i);
+            }
+            const qsizetype count = ByteSearch::allOfAny(text.constData(), begin, end, bytes, hits.data());
+            QCOMPARE(QList<qsizetype>(hits.begin(), hits.begin() + count), expected);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestChatLogReader)

@@ -1,0 +1,141 @@
+// The press without plain words reads the player's choice from the lines the
+// reader hands over while it checks the text, from the last back. Here it is
+// held to the plain reading: every line cut, the marker line found by its
+// rule, then every line after it read in order.
+#include "support/testworld.h"
+
+#include "chatlink/cp1252.h"
+#include "chatlink/linelist.h"
+#include "chatlink/textline.h"
+#include "game/gametexts.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray kRoll = Cp1252::encode(GameTexts::kRollTag);
+const QByteArray kPass = Cp1252::encode(GameTexts::kPassTag);
+
+// The choice the plain reading leaves, by the rules of the press.
+Choice plainReading(const QByteArray &text, const QByteArray &name, const QByteArray &marker,
+                    const QByteArray &hostPrefix, bool firstMarker, Choice before)
+{
+    LineList lines;
+    lines.assign(text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArrayView line = lines.bytesAt(i);
+        if ((hostPrefix.isEmpty() || line.startsWith(hostPrefix)) && line.contains(marker)) {
+            start = i;
+            if (firstMarker)
+                break;
+        }
+    }
+    Choice choice = before;
+    for (qsizetype i = start; i < lines.size(); ++i) {
+        const auto esp = EspBytes::parse(lines.bytesAt(i));
+        if (!esp || !esp->sender || *esp->sender != name)
+            continue;
+        if (esp->trimmed.contains(kPass))
+            choice = Choice::Pass;
+        else if (esp->trimmed.contains(kRoll))
+            choice = Choice::Roll;
+    }
+    return choice;
+}
+
+// A chat text of the lines that matter to a press and of chatter, with
+// every kind of line end, in an order the seed sets; long texts cross
+// several of the reader's pieces.
+QByteArray chatText(qsizetype bytes, quint32 seed, const QByteArray &marker)
+{
+    const QList<QByteArray> lines = {
+        "Host: " + marker,
+        "Host: " + marker + " again",
+        "Mal: " + marker,
+        "ESP from Mal: " + marker,
+        "ESP from Truffle: " + kRoll,
+        "ESP from Truffle: " + kPass,
+        "ESP from Truffle: " + kRoll + " " + marker,
+        "   ESP from   Truffle  : go " + kRoll + "  ",
+        "ESP from Truffle " + kPass,
+        "ESP from truffle: " + kPass,
+        "ESP from Bacon: " + kRoll,
+        "Truffle: " + kPass,
+        "Bacon: ESP from Truffle: " + kRoll,
+        "Host: Register now for " + kPass,
+        "Nibbles: I think you send " + kRoll + " to roll",
+        "Grunt: lol",
+        "      ",
+        "",
+    };
+    // The tags and the marker only now and then, chatter mostly.
+    const QList<QByteArray> ends = {"\r\n", "\r", "\n", "\n\r\n"};
+    QByteArray t;
+    for (quint32 r = seed; t.size() < bytes;) {
+        r = r * 1103515245u + 12345u;
+        const quint32 pick = (r >> 8) % 1000;
+        t += pick < 40 ? lines[qsizetype(pick) % (lines.size() - 3)] : lines[lines.size() - 3 + qsizetype(pick % 3)];
+        r = r * 1103515245u + 12345u;
+        t += ends[qsizetype(r >> 16) % ends.size()];
+    }
+    return t;
+}
+
+} // namespace
+
+class TestChoiceScan : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sameAsThePlainReading_data();
+    void sameAsThePlainReading();
+};
+
+void TestChoiceScan::sameAsThePlainReading_data()
+{
+    QTest::addColumn<qsizetype>("bytes");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("hostKnown");
+    QTest::addColumn<bool>("nameLeft");
+    for (const qsizetype bytes : {qsizetype(60), qsizetype(400), qsizetype(3000), 3 * ChatLogReader::kScratchPiece}) {
+        for (quint32 seed = 1; seed <= (bytes > 10000 ? 2u : 12u); ++seed) {
+            for (const bool hostKnown : {false, true}) {
+                for (const bool nameLeft : {false, true}) {
+                    QTest::addRow("%lld bytes, seed %u%s%s", qlonglong(bytes), seed, hostKnown ? ", host known" : "",
+                                  nameLeft ? ", host's name left" : "")
+                        << bytes << seed << hostKnown << nameLeft;
+                }
+            }
+        }
+    }
+}
+
+void TestChoiceScan::sameAsThePlainReading()
+{
+    QFETCH(qsizetype, bytes);
+    QFETCH(quint32, seed);
+    QFETCH(bool, hostKnown);
+    QFETCH(bool, nameLeft);
+    const QString marker = Game::markerLine(3, QStringLiteral("Truffle"));
+    const QByteArray text = chatText(bytes, seed, Cp1252::encode(marker));
+    for (const Choice before : {Choice::None, Choice::Roll, Choice::Pass}) {
+        TestWorld w;
+        w.link.setOwnAvatar(hostKnown ? "Host" : "");
+        w.game.state().currentName = QStringLiteral("Truffle");
+        // Said under the host's name, which it then leaves.
+        w.game.sayRoundMarker();
+        if (nameLeft)
+            w.chat.onRename("Host", "Host_");
+        w.game.state().marker = marker;
+        w.game.state().choice = before;
+        w.link.setChatText(text);
+        w.game.readPlayerChoice();
+        QCOMPARE(w.game.state().choice,
+                 plainReading(text, "Truffle", Cp1252::encode(marker), hostKnown ? "Host: " : "", hostKnown && nameLeft,
+                              before));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestChoiceScan)
+#include "tst_choicescan.moc"
