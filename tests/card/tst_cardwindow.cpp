@@ -8,7 +8,6 @@
 #include "game/gamestate.h"
 #include "game/gametexts.h"
 #include "irc/ircbackend.h"
-#include "irc/ircmessage.h"
 #include "irc/ircplayerlink.h"
 #include "support/fakegamedisplay.h"
 #include "support/fakeircserver.h"
@@ -406,26 +405,7 @@ void TestCardWindow::aRefusedLoginIsNotTriedAgain()
 {
     QFETCH(bool, refused);
     FakeIrcServer server;
-    QByteArray nick;
-    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line == "CAP LS 302")
-            srv.send(client, ":fake.test CAP * LS :sasl");
-        else if (line.startsWith("CAP REQ "))
-            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-        else if (line == "CAP END")
-            srv.welcome(client, nick);
-        else if (line == "AUTHENTICATE PLAIN")
-            srv.send(client, "AUTHENTICATE +");
-        else if (line.startsWith("AUTHENTICATE "))
-            srv.send(client,
-                     refused ? QByteArray(":fake.test 904 amy :SASL authentication failed")
-                             : QByteArray(":fake.test 903 amy :SASL authentication successful"));
-        else if (line.startsWith("NICK "))
-            nick = line.mid(5);
-        else
-            return line.startsWith("USER ");
-        return true;
-    });
+    server.setScript(FakeIrcServer::logsInWithSasl([refused](int) { return !refused; }));
     IrcSettings s = settingsFor(server.port(), u"amy"_qs);
     s.saslAccount = u"amy"_qs;
     s.saslPassword = "wrong";

@@ -1127,26 +1127,8 @@ void TestIrcBackend::cutNickAfterAReconnectIsTold()
 void TestIrcBackend::loginRefusedAfterAReconnectIsNotTriedAgain()
 {
     FakeIrcServer server;
-    QByteArray nick;
-    server.setScript([&nick](FakeIrcServer &srv, int client, const QByteArray &line) {
-        if (line == "CAP LS 302")
-            srv.send(client, ":fake.test CAP * LS :sasl");
-        else if (line.startsWith("CAP REQ "))
-            srv.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-        else if (line == "CAP END")
-            srv.welcome(client, nick);
-        else if (line == "AUTHENTICATE PLAIN")
-            srv.send(client, "AUTHENTICATE +");
-        else if (line.startsWith("AUTHENTICATE "))
-            srv.send(client,
-                     client == 0 ? QByteArray(":fake.test 903 hoster :SASL authentication successful")
-                                 : QByteArray(":fake.test 904 hoster :SASL authentication failed"));
-        else if (line.startsWith("NICK "))
-            nick = line.mid(5);
-        else
-            return line.startsWith("USER ");
-        return true;
-    });
+    // The first login is taken; the one after the drop is refused.
+    server.setScript(FakeIrcServer::logsInWithSasl([](int client) { return client == 0; }));
     IrcSettings s = settingsFor(server.port(), kHostNick);
     s.saslAccount = u"sty"_qs;
     s.saslPassword = "changed";

@@ -2,6 +2,10 @@
 
 #include "irc/ircmessage.h"
 
+#include <QHash>
+
+#include <memory>
+
 FakeIrcServer::FakeIrcServer()
 {
     m_clock.start();
@@ -129,6 +133,31 @@ FakeIrcServer::Script FakeIrcServer::offersCapabilities(const QByteArray &capabi
         if (line.startsWith("CAP "))
             return true;
         return then && then(server, client, line);
+    };
+}
+
+FakeIrcServer::Script FakeIrcServer::logsInWithSasl(std::function<bool(int client)> accepts)
+{
+    auto nicks = std::make_shared<QHash<int, QByteArray>>();
+    return [accepts = std::move(accepts), nicks](FakeIrcServer &server, int client, const QByteArray &line) {
+        if (line == "CAP LS 302")
+            server.send(client, ":fake.test CAP * LS :sasl");
+        else if (line.startsWith("CAP REQ "))
+            server.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
+        else if (line == "CAP END")
+            server.welcome(client, nicks->value(client));
+        else if (line == "AUTHENTICATE PLAIN")
+            server.send(client, "AUTHENTICATE +");
+        else if (line.startsWith("AUTHENTICATE ")) {
+            const bool taken = accepts(client);
+            server.send(client,
+                        QByteArray(taken ? ":fake.test 903 " : ":fake.test 904 ") + nicks->value(client)
+                            + (taken ? " :SASL authentication successful" : " :SASL authentication failed"));
+        } else if (line.startsWith("NICK "))
+            nicks->insert(client, line.mid(5));
+        else
+            return line.startsWith("USER ");
+        return true;
     };
 }
 

@@ -41,6 +41,10 @@ public:
     // does: from the second connection on, whatever nick a client asks for
     // it is welcomed as `cut`.
     static Script cutsNickAfterAReconnect(const QByteArray &cut);
+    // A script for services that take a SASL PLAIN login when accepts says
+    // so for that connection and refuse it otherwise; a client is welcomed
+    // once its capabilities end.
+    static Script logsInWithSasl(std::function<bool(int client)> accepts);
     // A script for a server that offers these IRCv3 capabilities
     // (space-separated) and grants whatever a client asks of them; every
     // other line goes to `then`, or to the default without it.
