@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +62,23 @@ QString shortTime(const QDateTime &time, const QTimeZone &zone)
 
 QString isoTime(const QDateTime &time, const QTimeZone &zone)
 {
-    return time.isValid() ? time.toTimeZone(zone).toString(Qt::ISODate) : QString();
+    if (!time.isValid())
+        return QString();
+    const QDateTime there = time.toTimeZone(zone);
+    const QDate date = there.date();
+    const QTime clock = there.time();
+    // Qt's own ISO form goes through its printf twice a time, which over
+    // years of games is most of what a CSV history costs. This is the same
+    // text for every time a game can have; the rest is left to Qt.
+    if (there.timeSpec() != Qt::TimeZone || date.year() < 0 || date.year() > 9999)
+        return there.toString(Qt::ISODate);
+    const int offset = there.offsetFromUtc();
+    const int away = offset < 0 ? -offset : offset;
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", date.year(),
+                                     date.month(), date.day(), clock.hour(), clock.minute(), clock.second(),
+                                     offset < 0 ? '-' : '+', away / 3600, away / 60 % 60);
+    return QString::fromLatin1(text, length);
 }
 
 // noAverage stands for the average of a player who never banked.

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void csvParsesBack();
     void csvField_data();
     void csvField();
+    void csvTimesAsQtWritesThem_data();
+    void csvTimesAsQtWritesThem();
     void emptyFileSaysNoGamesYet_data();
     void emptyFileSaysNoGamesYet();
     void missingFileIsAnError();
@@ -296,6 +298,37 @@ void TestGameReports::csvField()
     QFETCH(QString, text);
     QFETCH(QString, field);
     QCOMPARE(ReportPrinter::csvField(text), field);
+}
+
+void TestGameReports::csvTimesAsQtWritesThem_data()
+{
+    QTest::addColumn<QTimeZone>("zone");
+    QTest::addColumn<QDateTime>("when");
+    const QDateTime noon(QDate(2026, 12, 25), QTime(12, 0, 5, 250), QTimeZone::utc());
+    QTest::newRow("UTC") << QTimeZone::utc() << noon;
+    QTest::newRow("the system's zone") << QTimeZone::systemTimeZone() << noon;
+    QTest::newRow("half an hour behind") << QTimeZone(-(3 * 3600 + 1800)) << noon;
+    QTest::newRow("45 minutes ahead") << QTimeZone(5 * 3600 + 2700) << noon;
+    QTest::newRow("ten hours behind, the day before")
+        << QTimeZone(-10 * 3600) << QDateTime(QDate(2027, 1, 1), QTime(3, 59, 59), QTimeZone::utc());
+    QTest::newRow("ahead into the next year")
+        << QTimeZone(13 * 3600 + 2700) << QDateTime(QDate(2026, 12, 31), QTime(22, 0), QTimeZone::utc());
+    QTest::newRow("a leap day") << QTimeZone(3600) << QDateTime(QDate(2028, 2, 29), QTime(0, 0), QTimeZone::utc());
+}
+
+// The CSV's times are made by hand for speed: the same text as Qt's ISO form.
+void TestGameReports::csvTimesAsQtWritesThem()
+{
+    QFETCH(QTimeZone, zone);
+    QFETCH(QDateTime, when);
+    GameHistory::GameRow open;
+    open.started = when;
+    GameHistory::GameRow ended = open;
+    ended.ended = when.addSecs(3600 * 5 + 7);
+    const QString started = when.toTimeZone(zone).toString(Qt::ISODate);
+    QCOMPARE(ReportPrinter::historyCsvLine(open, zone), started + u",,0,0,,\r\n"_s);
+    QCOMPARE(ReportPrinter::historyCsvLine(ended, zone),
+             started + u',' + ended.ended.toTimeZone(zone).toString(Qt::ISODate) + u",0,0,,\r\n"_s);
 }
 
 void TestGameReports::emptyFileSaysNoGamesYet_data()
