@@ -1,5 +1,6 @@
 // Playing from an ordinary chat client: words by private message instead of
 // the card's tags, and replies in words for those who use them.
+#include "support/laterlagdelay.h"
 #include "support/testworld.h"
 
 #include <QTest>
@@ -448,14 +449,11 @@ void TestPlainWords::answersTellHowThingsStandWhenTheyGo()
 {
     TestWorld w;
     // The answers' lane runs only when the test lets it.
-    std::vector<std::function<void()>> due;
-    w.chat.setScheduler([&due](int, const std::function<void()> &step) { due.push_back(step); });
-    const auto runDue = [&due] {
-        for (int pass = 0; pass < 8 && !due.empty(); ++pass) {
-            const std::vector<std::function<void()>> now = std::exchange(due, {});
-            for (const std::function<void()> &step : now)
-                step();
-        }
+    LaterLagDelay lane;
+    w.chat.setScheduler(lane.scheduler());
+    const auto runDue = [&lane] {
+        for (int pass = 0; pass < 8 && !lane.due.isEmpty(); ++pass)
+            lane.pass();
     };
     w.game.setPlainWords(true);
     w.link.setOwnAvatar("Hoster");
@@ -485,8 +483,8 @@ void TestPlainWords::answersTellHowThingsStandWhenTheyGo()
     // Answers still waiting when their game goes are dropped, not made from
     // a game that is gone.
     ChatWorld room;
-    std::vector<std::function<void()>> later;
-    room.chat.setScheduler([&later](int, const std::function<void()> &step) { later.push_back(step); });
+    LaterLagDelay later;
+    room.chat.setScheduler(later.scheduler());
     FakeGameDisplay display;
     auto game = std::make_unique<Game>(room.chat, room.reader, room.random, display);
     game->setPlainWords(true);
@@ -495,8 +493,7 @@ void TestPlainWords::answersTellHowThingsStandWhenTheyGo()
     QCOMPARE(room.chat.answersWaiting(), 1);
     room.link.clearCalls();
     game.reset();
-    for (const std::function<void()> &step : later)
-        step();
+    later.pass();
     QCOMPARE(room.link.sends(), QStringList{});
 }
 
