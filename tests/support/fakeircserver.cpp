@@ -139,14 +139,8 @@ FakeIrcServer::Script FakeIrcServer::offersCapabilities(const QByteArray &capabi
 FakeIrcServer::Script FakeIrcServer::logsInWithSasl(std::function<bool(int client)> accepts)
 {
     auto nicks = std::make_shared<QHash<int, QByteArray>>();
-    return [accepts = std::move(accepts), nicks](FakeIrcServer &server, int client, const QByteArray &line) {
-        if (line == "CAP LS 302")
-            server.send(client, ":fake.test CAP * LS :sasl");
-        else if (line.startsWith("CAP REQ "))
-            server.send(client, ":fake.test CAP * ACK :" + IrcMessage::parse(line)->param(1));
-        else if (line == "CAP END")
-            server.welcome(client, nicks->value(client));
-        else if (line == "AUTHENTICATE PLAIN")
+    Script login = [accepts = std::move(accepts), nicks](FakeIrcServer &server, int client, const QByteArray &line) {
+        if (line == "AUTHENTICATE PLAIN")
             server.send(client, "AUTHENTICATE +");
         else if (line.startsWith("AUTHENTICATE ")) {
             const bool taken = accepts(client);
@@ -158,6 +152,14 @@ FakeIrcServer::Script FakeIrcServer::logsInWithSasl(std::function<bool(int clien
         else
             return line.startsWith("USER ");
         return true;
+    };
+    return [nicks, offers = offersCapabilities("sasl", std::move(login))](FakeIrcServer &server, int client,
+                                                                          const QByteArray &line) {
+        if (line == "CAP END") {
+            server.welcome(client, nicks->value(client));
+            return true;
+        }
+        return offers(server, client, line);
     };
 }
 
