@@ -49,10 +49,7 @@ void ChatCompanion::open(HostProgram &program, const QString &channel, std::func
             window->linkStateChanged(m_linkState);
         WindowPlacement::addToggleKey(Qt::Key_F3, QStringLiteral("chatToggle"), {&console, window.get()}, this,
                                       [this] { toggle(); });
-        QList<const QWidget *> others;
-        for (const std::unique_ptr<QWidget> &other : program.companions())
-            others.append(other.get());
-        WindowPlacement::besideConsole(*window, console, others);
+        WindowPlacement::besideConsole(*window, console, program.companions());
         if (m_show)
             window->show();
         return std::unique_ptr<QWidget>(std::move(window));

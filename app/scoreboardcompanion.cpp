@@ -10,8 +10,6 @@
 #include "windowplacement.h"
 
 #include <QCommandLineParser>
-#include <QScreen>
-#include <QShortcut>
 
 const QString ScoreboardCompanion::kNoScoreboard = QStringLiteral("no-scoreboard");
 
@@ -92,10 +90,7 @@ void ScoreboardCompanion::place(ScoreboardWindow &window)
 {
     // To the right of the console and of the windows already beside it;
     // below, or smaller, when the screen ends first.
-    QList<const QWidget *> others;
-    for (const std::unique_ptr<QWidget> &other : m_program.companions())
-        others.append(other.get());
-    WindowPlacement::besideConsole(window, *m_program.window(), others);
+    WindowPlacement::besideConsole(window, *m_program.window(), m_program.companions());
 }
 
 void ScoreboardCompanion::setJoinHint(const QString &text)

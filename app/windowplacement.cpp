@@ -61,7 +61,8 @@ QRect roomFrom(QPoint corner, const QRect &area, const QList<QRect> &taken)
 
 } // namespace
 
-void WindowPlacement::besideConsole(QWidget &window, const QWidget &console, const QList<const QWidget *> &others)
+void WindowPlacement::besideConsole(QWidget &window, const QWidget &console,
+                                    const std::vector<std::unique_ptr<QWidget>> &others)
 {
     const QRect area = available(console);
     const QRect consoleFrame = console.frameGeometry();
@@ -72,7 +73,7 @@ void WindowPlacement::besideConsole(QWidget &window, const QWidget &console, con
     const QMargins frame = frameOf(console);
     QList<QRect> taken{consoleFrame};
     QRect all = consoleFrame;
-    for (const QWidget *other : others) {
+    for (const std::unique_ptr<QWidget> &other : others) {
         if (other && other->isVisible()) {
             taken.append(other->frameGeometry());
             all = all.united(other->frameGeometry());

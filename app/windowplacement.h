@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -15,7 +17,7 @@ namespace WindowPlacement {
 
 // Before the window first shows: places it next to the console and beyond
 // others (the windows already beside it), and sizes it to the room it gets.
-void besideConsole(QWidget &window, const QWidget &console, const QList<const QWidget *> &others);
+void besideConsole(QWidget &window, const QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others);
 // Moves a window that reaches past the available area of its screen back in.
 void keepInside(QWidget &window);
 // Hides a window beside the console that shows, shows and raises one that

@@ -1,5 +1,6 @@
 #include "chatwindow.h"
 
+#include "chatlink/textline.h"
 #include "chatlink/transcript.h"
 #include "game/gametexts.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kEspFrom = QStringLiteral("ESP from ");
 const QString kEspTo = QStringLiteral("ESP to ");
 
 // "ESP from Amy: hello" as "Amy", "hello".
@@ -74,8 +74,8 @@ void ChatWindow::addLine(const QString &line)
 
 QString ChatWindow::shown(const QString &line)
 {
-    if (line.startsWith(kEspFrom)) {
-        const auto [who, text] = split(QStringView(line).sliced(kEspFrom.size()));
+    if (line.startsWith(EspLine::kPrefix)) {
+        const auto [who, text] = split(QStringView(line).sliced(EspLine::kPrefix.size()));
         return u"[private from " % who % u"] " % text;
     }
     if (line.startsWith(kEspTo)) {
