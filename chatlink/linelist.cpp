@@ -8,8 +8,6 @@
 #include <bit>
 #include <cstring>
 
-#include <string.h> // memrchr
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -80,6 +78,24 @@ qsizetype afterLastCr(const char *s, qsizetype at)
             return i;
     }
     return 0;
+}
+
+// Where the line around the byte at begins in the n bytes of s: after the
+// last CR before it, and after the LF of that line end when one follows.
+qsizetype lineBeginAt(const char *s, qsizetype n, qsizetype at)
+{
+    qsizetype begin = afterLastCr(s, at);
+    if (begin > 0 && begin < n && s[begin] == '\n')
+        ++begin;
+    return begin;
+}
+
+// Where the line that runs through the byte at from ends: at the first CR
+// from there on, or at the end of the n bytes of s.
+qsizetype lineEndFrom(const char *s, qsizetype n, qsizetype from)
+{
+    const void *cr = std::memchr(s + from, '\r', size_t(n - from));
+    return cr ? static_cast<const char *>(cr) - s : n;
 }
 
 } // namespace
@@ -221,20 +237,15 @@ void LineList::lookBackTo(qsizetype begin)
                 if (at < 0 || at + needle.text.size() > n
                     || !sameBytes(s + at, needle.text.constData(), needle.text.size()))
                     continue;
-                if (lineBegin < 0 || at < lineBegin) {
-                    lineBegin = afterLastCr(s, at);
-                    if (lineBegin > 0 && lineBegin < n && s[lineBegin] == '\n')
-                        ++lineBegin;
-                }
+                if (lineBegin < 0 || at < lineBegin)
+                    lineBegin = lineBeginAt(s, n, at);
                 // Begun on the LF of a line end, or in a line not asked for.
                 const qsizetype starts = needle.lineStart.size();
                 if (at < lineBegin
                     || (s[lineBegin] != ' '
                         && (n - lineBegin < starts || !sameBytes(s + lineBegin, needle.lineStart.constData(), starts))))
                     continue;
-                const qsizetype after = at + needle.text.size();
-                const void *cr = std::memchr(s + after, '\r', size_t(n - after));
-                line = QByteArrayView(s + lineBegin, (cr ? static_cast<const char *>(cr) - s : n) - lineBegin);
+                line = QByteArrayView(s + lineBegin, lineEndFrom(s, n, at + needle.text.size()) - lineBegin);
                 if (!needle.blank || std::any_of(line.begin(), line.end(), [](char c) { return c != ' '; }))
                     break;
                 line = {};
@@ -298,12 +309,8 @@ QByteArrayView LineList::lineAround(qsizetype offset) const
 {
     const char *s = m_bytes.constData();
     const qsizetype n = m_bytes.size();
-    const void *before = offset > 0 ? ::memrchr(s, '\r', size_t(offset)) : nullptr;
-    qsizetype begin = before ? static_cast<const char *>(before) - s + 1 : 0;
-    if (before && begin < n && s[begin] == '\n')
-        ++begin;
-    const void *after = std::memchr(s + offset, '\r', size_t(n - offset));
-    const qsizetype end = after ? static_cast<const char *>(after) - s : n;
+    const qsizetype begin = lineBeginAt(s, n, offset);
+    const qsizetype end = lineEndFrom(s, n, offset);
     return QByteArrayView(m_bytes).sliced(begin, end - begin);
 }
 
