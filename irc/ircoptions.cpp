@@ -57,9 +57,14 @@ QStringList names(Role role)
 
 QString secretsHelp()
 {
-    return QStringLiteral("On IRC a server password comes only from the environment variable "
-                          "HOGTUMBLE_IRC_PASSWORD, and an account's from HOGTUMBLE_IRC_SASL_PASSWORD, never from "
-                          "the command line.");
+    return u"On IRC a server password comes only from the environment variable " % QLatin1StringView(kPasswordVariable)
+        % u", and an account's from " % QLatin1StringView(kSaslPasswordVariable) % u", never from the command line.";
+}
+
+bool namesCp1252(QStringView encoding)
+{
+    return encoding.compare(u"cp1252", Qt::CaseInsensitive) == 0
+        || encoding.compare(u"windows-1252", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace IrcOptions

@@ -44,5 +44,7 @@ bool requested(const QCommandLineParser &parser);
 QStringList names(Role role);
 // For --help: the secrets the options never carry, and where they come from.
 QString secretsHelp();
+// Whether a value of --encoding names Windows-1252, in any case.
+bool namesCp1252(QStringView encoding);
 
 } // namespace IrcOptions

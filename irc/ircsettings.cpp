@@ -159,7 +159,7 @@ std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &par
     const QString encoding = parser.value(kEncoding).toLower();
     if (encoding == u"utf-8" || encoding == u"utf8")
         s.encoding = IrcText::Encoding::Utf8;
-    else if (encoding == u"cp1252" || encoding == u"windows-1252")
+    else if (namesCp1252(encoding))
         s.encoding = IrcText::Encoding::Cp1252;
     else
         return fail(u"the encoding \"" % parser.value(kEncoding) % u"\" is neither utf-8 nor cp1252");
