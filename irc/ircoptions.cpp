@@ -63,8 +63,8 @@ QString secretsHelp()
 
 bool namesCp1252(QStringView encoding)
 {
-    return encoding.compare(u"cp1252", Qt::CaseInsensitive) == 0
-        || encoding.compare(u"windows-1252", Qt::CaseInsensitive) == 0;
+    const QString lower = encoding.toString().toLower();
+    return lower == u"cp1252" || lower == u"windows-1252";
 }
 
 } // namespace IrcOptions
