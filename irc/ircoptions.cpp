@@ -61,6 +61,13 @@ QString secretsHelp()
         % u", and an account's from " % QLatin1StringView(kSaslPasswordVariable) % u", never from the command line.";
 }
 
+QString channelName(const QString &given)
+{
+    if (given.isEmpty() || QStringView(u"#&+!").contains(given.front()))
+        return given;
+    return u'#' % given;
+}
+
 bool namesCp1252(QStringView encoding)
 {
     const QString lower = encoding.toString().toLower();

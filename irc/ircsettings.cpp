@@ -54,9 +54,7 @@ QByteArray IrcSettings::parseFingerprint(const QString &text)
 
 QString IrcSettings::channelName(const QString &given)
 {
-    if (given.isEmpty() || QStringView(u"#&+!").contains(given.front()))
-        return given;
-    return u'#' % given;
+    return IrcOptions::channelName(given);
 }
 
 QString IrcSettings::problem(Role role) const
