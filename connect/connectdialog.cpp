@@ -202,9 +202,7 @@ RoomEntry ConnectDialog::entered() const
     room.server = m_server->text().trimmed();
     room.port = m_port->value();
     room.tls = m_tls->isChecked();
-    room.channel = m_channel->text().trimmed();
-    if (!room.channel.isEmpty() && !QStringView(u"#&+!").contains(room.channel.front()))
-        room.channel.prepend(u'#');
+    room.channel = IrcOptions::channelName(m_channel->text().trimmed());
     room.nick = m_nick->text().trimmed();
     if (m_hostNick)
         room.hostNick = m_hostNick->text().trimmed();

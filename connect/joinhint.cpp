@@ -44,7 +44,6 @@ QString JoinHint::fromOptions(const QCommandLineParser &parser, bool plainWords)
     room.channel = parser.value(IrcOptions::kChannel);
     room.hostNick = parser.value(IrcOptions::kNick);
     room.tls = parser.isSet(IrcOptions::kTls);
-    const QString encoding = parser.value(IrcOptions::kEncoding).toLower();
-    room.cp1252 = encoding == u"cp1252" || encoding == u"windows-1252";
+    room.cp1252 = IrcOptions::namesCp1252(parser.value(IrcOptions::kEncoding));
     return forRoom(room, plainWords);
 }

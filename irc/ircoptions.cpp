@@ -57,9 +57,21 @@ QStringList names(Role role)
 
 QString secretsHelp()
 {
-    return QStringLiteral("On IRC a server password comes only from the environment variable "
-                          "HOGTUMBLE_IRC_PASSWORD, and an account's from HOGTUMBLE_IRC_SASL_PASSWORD, never from "
-                          "the command line.");
+    return u"On IRC a server password comes only from the environment variable " % QLatin1StringView(kPasswordVariable)
+        % u", and an account's from " % QLatin1StringView(kSaslPasswordVariable) % u", never from the command line.";
+}
+
+QString channelName(const QString &given)
+{
+    if (given.isEmpty() || QStringView(u"#&+!").contains(given.front()))
+        return given;
+    return u'#' % given;
+}
+
+bool namesCp1252(QStringView encoding)
+{
+    const QString lower = encoding.toString().toLower();
+    return lower == u"cp1252" || lower == u"windows-1252";
 }
 
 } // namespace IrcOptions

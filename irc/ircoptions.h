@@ -44,5 +44,9 @@ bool requested(const QCommandLineParser &parser);
 QStringList names(Role role);
 // For --help: the secrets the options never carry, and where they come from.
 QString secretsHelp();
+// The channel as given, with "#" put before a name of no channel prefix.
+QString channelName(const QString &given);
+// Whether a value of --encoding names Windows-1252, in any case.
+bool namesCp1252(QStringView encoding);
 
 } // namespace IrcOptions

@@ -54,9 +54,7 @@ QByteArray IrcSettings::parseFingerprint(const QString &text)
 
 QString IrcSettings::channelName(const QString &given)
 {
-    if (given.isEmpty() || QStringView(u"#&+!").contains(given.front()))
-        return given;
-    return u'#' % given;
+    return IrcOptions::channelName(given);
 }
 
 QString IrcSettings::problem(Role role) const
@@ -159,7 +157,7 @@ std::optional<IrcSettings> IrcSettings::fromParser(const QCommandLineParser &par
     const QString encoding = parser.value(kEncoding).toLower();
     if (encoding == u"utf-8" || encoding == u"utf8")
         s.encoding = IrcText::Encoding::Utf8;
-    else if (encoding == u"cp1252" || encoding == u"windows-1252")
+    else if (namesCp1252(encoding))
         s.encoding = IrcText::Encoding::Cp1252;
     else
         return fail(u"the encoding \"" % parser.value(kEncoding) % u"\" is neither utf-8 nor cp1252");

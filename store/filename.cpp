@@ -52,14 +52,9 @@ qsizetype sequenceAt(QByteArrayView bytes)
     return 0;
 }
 
-QByteArray bytesOf(const QString &name)
-{
-    return FileName::toBytes(name);
-}
-
 bool statOf(const QString &name, struct stat *status)
 {
-    return ::stat(bytesOf(name).constData(), status) == 0;
+    return ::stat(FileName::toBytes(name).constData(), status) == 0;
 }
 
 } // namespace
@@ -146,7 +141,7 @@ QString folderOf(const QString &absoluteName)
 
 QString canonical(const QString &name)
 {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(bytesOf(name).constData(), nullptr), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(toBytes(name).constData(), nullptr), &std::free);
     return real ? fromBytes(QByteArrayView(real.get())) : QString();
 }
 
@@ -165,7 +160,7 @@ bool isFolder(const QString &name)
 bool isLink(const QString &name)
 {
     struct stat status;
-    return ::lstat(bytesOf(name).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+    return ::lstat(toBytes(name).constData(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 qint64 size(const QString &name)
@@ -176,7 +171,7 @@ qint64 size(const QString &name)
 
 QByteArray head(const QString &name, qsizetype count)
 {
-    const int fd = ::open(bytesOf(name).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(toBytes(name).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
     QByteArray bytes(count, '\0');
@@ -188,7 +183,7 @@ QByteArray head(const QString &name, qsizetype count)
 
 bool touch(const QString &name)
 {
-    const int fd = ::open(bytesOf(name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(toBytes(name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -197,12 +192,12 @@ bool touch(const QString &name)
 
 bool remove(const QString &name)
 {
-    return ::unlink(bytesOf(name).constData()) == 0;
+    return ::unlink(toBytes(name).constData()) == 0;
 }
 
 bool makeFolders(const QString &name)
 {
-    const QByteArray bytes = bytesOf(absolute(name));
+    const QByteArray bytes = toBytes(absolute(name));
     // Each folder from the top down; those there already are passed.
     for (qsizetype end = 1; end <= bytes.size(); ++end) {
         if (end < bytes.size() && bytes[end] != '/')

@@ -399,9 +399,8 @@ bool SqliteJournal::syncNewFile()
         ::close(dir);
     if (synced)
         return true;
-    return fail(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed,
-                faultText(why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed, FileName::shown(m_path),
-                          QString::fromLocal8Bit(std::strerror(why))));
+    const Fault fault = why == ENOSPC ? Fault::DiskFull : Fault::WriteFailed;
+    return fail(fault, faultText(fault, FileName::shown(m_path), QString::fromLocal8Bit(std::strerror(why))));
 }
 
 bool SqliteJournal::prepareStatements()
