@@ -250,6 +250,22 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     // Nor did it grow over the windows beside it, where they all fit.
     const QString grown = fitted(area, windows);
     QVERIFY2(grown.isEmpty(), qPrintable(grown));
+    // A size the host gives it is the host's: past the screen's bottom it
+    // stays where it stands, and the others keep theirs.
+    const QPoint at = companion.window()->pos();
+    const auto othersNow = [&windows, &companion] {
+        QList<QRect> frames;
+        for (const QWidget *w : std::as_const(windows)) {
+            if (w != companion.window())
+                frames.append(w->frameGeometry());
+        }
+        return frames;
+    };
+    const QList<QRect> before = othersNow();
+    companion.window()->resize(companion.window()->width(), area.height() + 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(companion.window()->pos(), at);
+    QCOMPARE(othersNow(), before);
 }
 
 int main(int argc, char **argv)
