@@ -54,24 +54,6 @@ bool holdsMarker(View text, View open, View close, Char bar, Char zero, Char nin
     return false;
 }
 
-const QByteArray &rollBytes()
-{
-    static const QByteArray tag = Cp1252::encode(RoomTexts::kRollTag);
-    return tag;
-}
-
-const QByteArray &passBytes()
-{
-    static const QByteArray tag = Cp1252::encode(RoomTexts::kPassTag);
-    return tag;
-}
-
-const QByteArray &registrationBytes()
-{
-    static const QByteArray tag = Cp1252::encode(RoomTexts::kRegistrationTag);
-    return tag;
-}
-
 } // namespace
 
 bool Transcript::holdsRoundMarker(QStringView text)
@@ -127,7 +109,7 @@ void Transcript::addEspReceived(const QString &from, const QString &text)
 
 void Transcript::addEspSent(const QString &to, const QString &text)
 {
-    add(u"ESP to " % cleanName(to) % u": " % cleanText(text));
+    add(SentEspLine::kPrefix % cleanName(to) % u": " % cleanText(text));
 }
 
 void Transcript::addEvent(const QString &text)
@@ -244,8 +226,9 @@ void Transcript::keep(quint64 seq, Line line, QString inexact)
     } else if (const auto esp = EspBytes::parse(bytes); esp && esp->sender) {
         // A line with both tags reads as PASS wherever it stands, so the
         // whole line is kept, not the tag alone.
-        kept.choice = esp->trimmed.contains(rollBytes()) || esp->trimmed.contains(passBytes());
-        kept.registration = esp->trimmed.contains(registrationBytes());
+        kept.choice =
+            esp->trimmed.contains(RoomTexts::rollTagBytes()) || esp->trimmed.contains(RoomTexts::passTagBytes());
+        kept.registration = esp->trimmed.contains(RoomTexts::registrationTagBytes());
         if (!kept.choice && !kept.registration) {
             m_hole += byteSize(line);
             closeHole();
