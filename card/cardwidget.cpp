@@ -66,6 +66,7 @@ CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
     // and changes as the host answers, just when the player reaches for a
     // button: room for two keeps the buttons where they are.
     m_prompt->setMinimumHeight(2 * m_prompt->fontMetrics().lineSpacing());
+    m_prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pigOnePicture = new PigPicture(box);
     m_pigOnePicture->setObjectName(QStringLiteral("pigOnePicture"));
     m_pigTwoPicture = new PigPicture(box);
