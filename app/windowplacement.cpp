@@ -1,5 +1,7 @@
 #include "windowplacement.h"
 
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QWidget>
@@ -31,33 +33,186 @@ QMargins frameOf(const QWidget &console)
             frame.bottom() - inner.bottom()};
 }
 
+// A window's rectangle with the gap kept around it.
+QRect spaced(const QRect &r)
+{
+    return r.adjusted(-kGap, -kGap, kGap, kGap);
+}
+
+// r cut back at its right or at its bottom until it is clear of other and
+// the gap around it, whichever keeps the most and leaves it at least least;
+// r itself when it is clear, empty when no cut leaves enough.
+QRect cutBack(const QRect &r, const QRect &other, QSize least)
+{
+    const QRect around = spaced(other);
+    if (!around.intersects(r))
+        return r;
+    QRect narrower = r, shorter = r;
+    narrower.setRight(around.left() - 1);
+    shorter.setBottom(around.top() - 1);
+    const bool narrowerFits = narrower.width() >= least.width();
+    const bool shorterFits = shorter.height() >= least.height();
+    if (narrowerFits && (!shorterFits || surface(narrower) >= surface(shorter)))
+        return narrower;
+    return shorterFits ? shorter : QRect();
+}
+
 // The room from corner on to the bottom right of the area that none of the
 // taken rectangles covers, cut back at each one in the way that keeps the
 // most; empty when corner itself is taken.
 QRect roomFrom(QPoint corner, const QRect &area, const QList<QRect> &taken)
 {
-    QRect room(corner, area.bottomRight());
-    room = room.intersected(area);
+    QRect room = QRect(corner, area.bottomRight()).intersected(area);
     for (const QRect &t : taken) {
-        const QRect spaced = t.adjusted(-kGap, -kGap, kGap, kGap);
-        if (!room.intersects(spaced))
-            continue;
-        if (spaced.contains(room.topLeft()))
-            return {};
-        QRect narrower = room, shorter = room;
-        narrower.setRight(spaced.left() - 1);
-        shorter.setBottom(spaced.top() - 1);
-        const bool narrowerFits = spaced.left() > room.left();
-        const bool shorterFits = spaced.top() > room.top();
-        if (narrowerFits && (!shorterFits || surface(narrower) >= surface(shorter)))
-            room = narrower;
-        else if (shorterFits)
-            room = shorter;
-        else
+        room = cutBack(room, t, {1, 1});
+        if (room.isEmpty())
             return {};
     }
     return room;
 }
+
+// The smallest a window may be made, frame included.
+QSize leastOf(const QWidget &window, const QMargins &frame)
+{
+    return window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
+}
+
+// Where a window may go, in the order a host looks: right of everything,
+// below the console, then beside or below each window already open. The
+// console is the first of taken.
+QList<QPoint> cornersBeside(const QRect &area, const QList<QRect> &taken)
+{
+    const QRect &console = taken.front();
+    QRect all;
+    for (const QRect &t : taken)
+        all = all.united(t);
+    QList<QPoint> corners{{all.right() + 1 + kGap, console.top()},
+                          {console.left(), console.bottom() + 1 + kGap},
+                          {console.right() + 1 + kGap, area.top()}};
+    for (const QRect &t : taken) {
+        corners.append({t.right() + 1 + kGap, t.top()});
+        corners.append({t.left(), t.bottom() + 1 + kGap});
+        corners.append({area.left(), t.bottom() + 1 + kGap});
+    }
+    return corners;
+}
+
+// The room a window of wanted size gets clear of taken: the first that
+// holds it whole, failing that the largest that holds it at least; empty
+// when none does.
+QRect bestRoom(QSize wanted, QSize least, const QRect &area, const QList<QRect> &taken)
+{
+    QRect best;
+    for (const QPoint &corner : cornersBeside(area, taken)) {
+        const QRect room = roomFrom(corner, area, taken);
+        if (room.width() >= wanted.width() && room.height() >= wanted.height())
+            return room;
+        if (room.width() >= least.width() && room.height() >= least.height() && surface(room) > surface(best))
+            best = room;
+    }
+    return best;
+}
+
+// A window already beside the console, as it stands and as small as it
+// may be made.
+struct Beside
+{
+    QWidget *window;
+    QRect frame;
+    QRect smallest;
+};
+
+Beside besideNow(QWidget &window, const QMargins &frame)
+{
+    const QRect at = window.frameGeometry();
+    return {&window, at, QRect(at.topLeft(), leastOf(window, frame).boundedTo(at.size()))};
+}
+
+// Within room, as far right and down as it takes to leave the windows
+// before it their size, where room has the slack.
+QRect pushedPast(QRect at, const QRect &room, const std::vector<Beside> &beside)
+{
+    int down = 0, right = 0;
+    for (const Beside &b : beside) {
+        if (!spaced(b.frame).intersects(at))
+            continue;
+        if (b.smallest.bottom() < at.top())
+            down = std::max(down, b.frame.bottom() + 1 + kGap - at.top());
+        else if (b.smallest.right() < at.left())
+            right = std::max(right, b.frame.right() + 1 + kGap - at.left());
+    }
+    at.translate(std::min(right, room.right() - at.right()), std::min(down, room.bottom() - at.bottom()));
+    return at;
+}
+
+// The window cut back until it is clear of newcomer; never below smallest,
+// which is clear of it.
+QRect cutClear(const Beside &b, const QRect &newcomer)
+{
+    const QRect kept = cutBack(b.frame, newcomer, b.smallest.size());
+    return kept.isEmpty() ? b.smallest : kept;
+}
+
+void put(QWidget &window, const QRect &frameRect, const QMargins &frame)
+{
+    window.resize(frameRect.size().shrunkBy(frame));
+    window.move(frameRect.topLeft());
+}
+
+// A window beside the console that grows on its own to what it needs (a
+// tab whose page needs more room) past the screen's edge comes back inside,
+// and the windows that were there before it make way as they did when it
+// opened. A size the host gives it is left alone.
+class GrowthWatch : public QObject
+{
+public:
+    static constexpr QLatin1StringView kName{"windowPlacementGrowthWatch"};
+
+    GrowthWatch(QWidget &window, const QWidget &console, const std::vector<Beside> &before)
+        : QObject(&window)
+        , m_window(window)
+        , m_console(&console)
+    {
+        setObjectName(kName);
+        for (const Beside &b : before)
+            m_before.append(b.window);
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Resize && m_console)
+            grown(*static_cast<QResizeEvent *>(event));
+        return false;
+    }
+
+private:
+    void grown(const QResizeEvent &event)
+    {
+        const QSize needed = m_window.minimumSizeHint().expandedTo(m_window.minimumSize());
+        const QSize now = event.size(), was = event.oldSize();
+        const bool toNeeded = (now.height() > was.height() && now.height() == needed.height())
+            || (now.width() > was.width() && now.width() == needed.width());
+        const QRect area = available(m_window);
+        if (!m_window.isVisible() || !was.isValid() || !toNeeded || !area.isValid()
+            || area.contains(m_window.frameGeometry()))
+            return;
+        WindowPlacement::keepInside(m_window);
+        const QMargins frame = frameOf(*m_console);
+        for (const QPointer<QWidget> &other : std::as_const(m_before)) {
+            if (!other || !other->isVisible())
+                continue;
+            const Beside b = besideNow(*other, frame);
+            const QRect kept = cutClear(b, m_window.frameGeometry());
+            if (kept != b.frame)
+                put(*other, kept, frame);
+        }
+    }
+
+    QWidget &m_window;
+    QPointer<const QWidget> m_console;
+    QList<QPointer<QWidget>> m_before;
+};
 
 } // namespace
 
@@ -71,51 +226,48 @@ void WindowPlacement::besideConsole(QWidget &window, const QWidget &console,
         return;
     }
     const QMargins frame = frameOf(console);
-    QList<QRect> taken{consoleFrame};
-    QRect all = consoleFrame;
+    QList<QRect> taken{consoleFrame}, smallest{consoleFrame};
+    std::vector<Beside> beside;
     for (const std::unique_ptr<QWidget> &other : others) {
         if (other && other->isVisible()) {
-            taken.append(other->frameGeometry());
-            all = all.united(other->frameGeometry());
+            beside.push_back(besideNow(*other, frame));
+            taken.append(beside.back().frame);
+            smallest.append(beside.back().smallest);
         }
     }
-    // In the order a host looks: right of everything, below the console,
-    // then beside or below each window already open.
-    QList<QPoint> corners{{all.right() + 1 + kGap, consoleFrame.top()},
-                          {consoleFrame.left(), consoleFrame.bottom() + 1 + kGap},
-                          {consoleFrame.right() + 1 + kGap, area.top()}};
-    for (const QRect &t : taken) {
-        corners.append({t.right() + 1 + kGap, t.top()});
-        corners.append({t.left(), t.bottom() + 1 + kGap});
-        corners.append({area.left(), t.bottom() + 1 + kGap});
-    }
+    // Placed again: the windows before it are the ones it is placed among now.
+    delete window.findChild<QObject *>(GrowthWatch::kName, Qt::FindDirectChildrenOnly);
+    new GrowthWatch(window, console, beside);
     const QSize wanted = window.size().grownBy(frame);
-    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(frame);
-    // First clear of every window; failing that, clear of the console at
-    // least, over the windows beside it, which the host can raise.
-    for (const QList<QRect> &clearOf : {taken, QList<QRect>{consoleFrame}}) {
-        QRect best;
-        for (const QPoint &corner : std::as_const(corners)) {
-            const QRect room = roomFrom(corner, area, clearOf);
-            if (room.width() >= wanted.width() && room.height() >= wanted.height()) {
-                window.move(room.topLeft());
-                return;
-            }
-            if (room.width() >= least.width() && room.height() >= least.height() && surface(room) > surface(best))
-                best = room;
+    const QSize least = leastOf(window, frame);
+    // Clear of every window as they stand, smaller than it would be where
+    // it must.
+    if (const QRect room = bestRoom(wanted, least, area, taken); room.isValid()) {
+        put(window, QRect(room.topLeft(), wanted.boundedTo(room.size())), frame);
+        return;
+    }
+    // Clear of every window still, the ones before it made smaller (never
+    // below what they need) to leave it room.
+    if (const QRect room = bestRoom(wanted, least, area, smallest); room.isValid()) {
+        const QRect at = pushedPast(QRect(room.topLeft(), wanted.boundedTo(room.size())), room, beside);
+        for (const Beside &b : beside) {
+            const QRect kept = cutClear(b, at);
+            if (kept != b.frame)
+                put(*b.window, kept, frame);
         }
-        if (best.isValid()) {
-            // Smaller than it would be, but beside the console.
-            window.resize(wanted.boundedTo(best.size()).shrunkBy(frame));
-            window.move(best.topLeft());
-            return;
-        }
+        put(window, at, frame);
+        return;
+    }
+    // Clear of the console at least, over the windows beside it, which the
+    // host can raise.
+    if (const QRect room = bestRoom(wanted, least, area, {consoleFrame}); room.isValid()) {
+        put(window, QRect(room.topLeft(), wanted.boundedTo(room.size())), frame);
+        return;
     }
     // No free room: over the others, at the right of the screen, and never
     // larger than the screen.
     const QSize size = wanted.boundedTo(area.size());
-    window.resize(size.shrunkBy(frame));
-    window.move(area.right() + 1 - size.width(), area.top());
+    put(window, QRect(QPoint(area.right() + 1 - size.width(), area.top()), size), frame);
 }
 
 void WindowPlacement::keepInside(QWidget &window)

@@ -17,6 +17,8 @@ namespace WindowPlacement {
 
 // Before the window first shows: places it next to the console and beyond
 // others (the windows already beside it), and sizes it to the room it gets.
+// Where the screen has no room for it clear of them as they stand, the
+// others are made smaller, never below what they need, to make some.
 void besideConsole(QWidget &window, const QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others);
 // Moves a window that reaches past the available area of its screen back in.
 void keepInside(QWidget &window);

@@ -43,14 +43,24 @@ void ChatLink::closeLink()
     m_link.KillDDE();
 }
 
+ChatLink::Text ChatLink::fixed(const QString &text)
+{
+    return [text] { return text; };
+}
+
 void ChatLink::sayPublic(const QString &text)
 {
-    sayPublic(Text([text] { return text; }));
+    sayPublic(fixed(text));
 }
 
 void ChatLink::sendEsp(const QString &avatar, const QString &text)
 {
-    sendEsp(Text([avatar] { return avatar; }), Text([text] { return text; }));
+    sendEsp(fixed(avatar), fixed(text));
+}
+
+void ChatLink::sendEsp(Text avatar, const QString &text)
+{
+    sendEsp(std::move(avatar), fixed(text));
 }
 
 void ChatLink::sayPublic(Text text)
@@ -96,7 +106,7 @@ void ChatLink::sendAnswer(const QString &avatar, const QString &question, Text a
 
 void ChatLink::sendAnswer(const QString &avatar, const QString &text)
 {
-    sendAnswer(avatar, text, [text] { return text; });
+    sendAnswer(avatar, text, fixed(text));
 }
 
 void ChatLink::scheduleAnswer()

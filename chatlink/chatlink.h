@@ -27,6 +27,8 @@ public:
     // A text made as it goes out, after its lag wait: a line held by an
     // action names a player as they are called when it is said.
     using Text = std::function<QString()>;
+    // A text that is the same whenever it goes out.
+    static Text fixed(const QString &text);
     // Runs the step once the milliseconds have passed, from the event loop;
     // the program's uses a timer, a test's runs it when the test says.
     using Scheduler = std::function<void(int milliseconds, std::function<void()> step)>;
@@ -53,6 +55,8 @@ public:
     // The same, with the avatar and the text made as the line goes out.
     void sayPublic(Text text);
     void sendEsp(Text avatar, Text text);
+    // The avatar made as the line goes out, the text fixed now.
+    void sendEsp(Text avatar, const QString &text);
     // An answer to a question: an ESP in a lane of its own, which goes out a
     // lag delay later, and only when no line of the game waits, neither
     // held nor in the backend. The answer is made as it goes out, which may

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringView>
 
 // The texts of the game that the chat text must keep as they stand: what
@@ -13,5 +14,11 @@ inline constexpr QStringView kPassTag = u"ŒHogtumbleœ";
 inline constexpr QStringView kRegistrationTag = u"®egister<wave> plz¯";
 inline constexpr QStringView kMarkerOpen = u"«Rnd¦»";
 inline constexpr QStringView kMarkerClose = u"«¦Rnd»";
+
+// The tags as the chat text's Windows-1252 bytes, where the readers look
+// for them.
+const QByteArray &rollTagBytes();
+const QByteArray &passTagBytes();
+const QByteArray &registrationTagBytes();
 
 } // namespace RoomTexts

@@ -74,3 +74,10 @@ struct BasicEspLine
 
 using EspLine = BasicEspLine<QStringView>;
 using EspBytes = BasicEspLine<QByteArrayView>;
+
+// A line in which the client shows an ESP the host sent:
+// "ESP to " + avatar + ": " + message.
+struct SentEspLine
+{
+    static constexpr QStringView kPrefix = u"ESP to ";
+};

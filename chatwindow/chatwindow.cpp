@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kEspTo = QStringLiteral("ESP to ");
-
 // "ESP from Amy: hello" as "Amy", "hello".
 std::pair<QString, QString> split(QStringView rest)
 {
@@ -78,8 +76,8 @@ QString ChatWindow::shown(const QString &line)
         const auto [who, text] = split(QStringView(line).sliced(EspLine::kPrefix.size()));
         return u"[private from " % who % u"] " % text;
     }
-    if (line.startsWith(kEspTo)) {
-        const auto [who, text] = split(QStringView(line).sliced(kEspTo.size()));
+    if (line.startsWith(SentEspLine::kPrefix)) {
+        const auto [who, text] = split(QStringView(line).sliced(SentEspLine::kPrefix.size()));
         return u"[private to " % who % u"] " % text;
     }
     return line;

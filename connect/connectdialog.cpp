@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kPlainPort = 6667;
-constexpr int kTlsPort = 6697;
+using IrcOptions::kPlainPort;
+using IrcOptions::kTlsPort;
 
 QLineEdit *field(const QString &name, const QString &placeholder)
 {

@@ -42,7 +42,7 @@ QList<RoomEntry> RecentRooms::rooms() const
         m_settings.setArrayIndex(i);
         RoomEntry room;
         room.server = m_settings.value(QStringLiteral("server")).toString();
-        room.port = m_settings.value(QStringLiteral("port"), 6667).toInt();
+        room.port = m_settings.value(QStringLiteral("port"), room.port).toInt();
         room.tls = m_settings.value(QStringLiteral("tls")).toBool();
         room.channel = m_settings.value(QStringLiteral("channel")).toString();
         room.nick = m_settings.value(QStringLiteral("nick")).toString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/ircoptions.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,7 +11,7 @@ class QSettings;
 struct RoomEntry
 {
     QString server;
-    int port = 6667;
+    int port = IrcOptions::kPlainPort;
     bool tls = false;
     QString channel;
     QString nick;

@@ -19,7 +19,6 @@ void Game::collectRegistrations()
     if (m_plainWords)
         m_chat.sayPublic(PlainWords::callLine(hostNick()));
 
-    static const QByteArray tag = Cp1252::encode(GameTexts::kRegistrationTag);
     m_avylist.clear();
     QStringList names;
     // Under the name each kept player goes by now.
@@ -29,7 +28,7 @@ void Game::collectRegistrations()
         const auto esp = EspBytes::parse(lines.bytesAt(i));
         if (!esp || !esp->sender)
             continue;
-        const bool tagged = esp->trimmed.contains(tag);
+        const bool tagged = esp->trimmed.contains(RoomTexts::registrationTagBytes());
         const bool word = !tagged && m_plainWords && PlainWords::wordOf(*esp) == PlainWords::Word::Register;
         if (tagged || word) {
             const QString sender = Cp1252::decode(*esp->sender);

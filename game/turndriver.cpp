@@ -106,13 +106,11 @@ void Game::playStep()
 
 std::optional<Game::ChoiceHeard> Game::choiceIn(const EspBytes &esp, bool plainWords)
 {
-    static const QByteArray passTag = Cp1252::encode(GameTexts::kPassTag);
-    static const QByteArray rollTag = Cp1252::encode(GameTexts::kRollTag);
     // The tags count anywhere in the line, the words only as the whole
     // message.
-    if (esp.trimmed.contains(passTag))
+    if (esp.trimmed.contains(RoomTexts::passTagBytes()))
         return ChoiceHeard{Choice::Pass, false};
-    if (esp.trimmed.contains(rollTag))
+    if (esp.trimmed.contains(RoomTexts::rollTagBytes()))
         return ChoiceHeard{Choice::Roll, false};
     if (plainWords) {
         const std::optional<PlainWords::Word> word = PlainWords::wordOf(esp);
@@ -192,7 +190,7 @@ void Game::readPlayerChoice()
             m_prefix = m_hostPrefix();
             m_firstMarker = m_nameLeft && !m_prefix.isEmpty();
             const QByteArray esp = EspBytes::kPrefix.toByteArray();
-            QList<Needle> n{{Cp1252::encode(GameTexts::kPassTag), esp}, {Cp1252::encode(GameTexts::kRollTag), esp}};
+            QList<Needle> n{{RoomTexts::passTagBytes(), esp}, {RoomTexts::rollTagBytes(), esp}};
             if (m_marker)
                 n.append({*m_marker, m_prefix});
             return n;

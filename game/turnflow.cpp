@@ -69,7 +69,7 @@ void Game::startNextTurn()
     // A player in a chat client may not watch the room: the turn is
     // announced to them privately too.
     if (m_plainWords && m_words.repliesInWords(m_state.currentName))
-        m_chat.sendEsp(currentPlayerName(), [text = PlainWords::yourTurn(m_state.saved)] { return text; });
+        m_chat.sendEsp(currentPlayerName(), PlainWords::yourTurn(m_state.saved));
 }
 
 void Game::sayRoundMarker()
@@ -124,8 +124,8 @@ void Game::reportStep(const QString &score)
 {
     if (!m_plainWords || !m_words.repliesInWords(m_state.currentName)) {
         m_chat.sendEsp(currentPlayerName(),
-                       [text = cardMessage(QString::number(m_state.pigOne), QString::number(m_state.pigTwo),
-                                           QString::number(int(m_state.playState)), score)] { return text; });
+                       cardMessage(QString::number(m_state.pigOne), QString::number(m_state.pigTwo),
+                                   QString::number(int(m_state.playState)), score));
         return;
     }
     PlainWords::Step step;
@@ -154,7 +154,7 @@ void Game::reportStep(const QString &score)
         step.total = m_state.saved;
         break;
     }
-    m_chat.sendEsp(currentPlayerName(), [text = PlainWords::stepText(step)] { return text; });
+    m_chat.sendEsp(currentPlayerName(), PlainWords::stepText(step));
 }
 
 void Game::bankRoll()
@@ -219,7 +219,7 @@ void Game::removePlayer(qsizetype k)
     // A player in a chat client may not watch the room, and would go on
     // waiting for a turn that never comes.
     if (m_plainWords && m_words.repliesInWords(name))
-        m_chat.sendEsp(leaver, [] { return PlainWords::removed(); });
+        m_chat.sendEsp(leaver, PlainWords::removed());
     m_state.totalPlayers = m_roster.size();
     m_window.showRoster(m_roster.plyrlist());
     const qsizetype current = m_state.currentPlayer;

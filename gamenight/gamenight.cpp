@@ -181,11 +181,7 @@ void GameNight::newMarker(qint64 round)
 {
     m_round = round;
     m_markerAt = m_time.now();
-    m_chosen = false;
-    m_reminded = false;
-    m_remindDue = false;
-    m_skipDue = false;
-    stopClock();
+    clearPrompt();
     if (!m_halted) {
         if (m_settings.remindAfterMs > 0)
             m_remindTimer->start(m_settings.remindAfterMs, [this] { remind(); });
@@ -198,18 +194,23 @@ void GameNight::newMarker(qint64 round)
 void GameNight::resetNight()
 {
     m_inPlay = false;
-    stopClock();
     m_stepTimer->stop();
     m_round = -1;
     m_stepFor = -1;
-    m_chosen = false;
-    m_reminded = false;
-    m_remindDue = false;
-    m_skipDue = false;
+    clearPrompt();
     m_alertSeen = false;
     m_halted = false;
     m_skipsInARow.clear();
     Q_EMIT changed();
+}
+
+void GameNight::clearPrompt()
+{
+    m_chosen = false;
+    m_reminded = false;
+    m_remindDue = false;
+    m_skipDue = false;
+    stopClock();
 }
 
 void GameNight::stopClock()

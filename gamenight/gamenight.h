@@ -82,6 +82,8 @@ private:
     void settle();
     void newMarker(qint64 round);
     void resetNight();
+    // Nothing is heard, reminded or due for the prompt, and its clock stops.
+    void clearPrompt();
     void stopClock();
     void schedulePendingStep();
     void playPendingStep();

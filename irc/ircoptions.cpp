@@ -7,7 +7,9 @@ namespace IrcOptions {
 QList<QCommandLineOption> options(Role role)
 {
     QList<QCommandLineOption> all = {
-        {kIrc, QStringLiteral("Play in an IRC room on this server (default port 6667, 6697 with --tls)."),
+        {kIrc,
+         u"Play in an IRC room on this server (default port " % QString::number(kPlainPort) % u", "
+             % QString::number(kTlsPort) % u" with --tls).",
          QStringLiteral("HOST[:PORT]")},
         {kChannel, QStringLiteral("The IRC channel of the game."), QStringLiteral("CHANNEL")},
         {kNick, QStringLiteral("Your nick in the room."), QStringLiteral("NICK")},

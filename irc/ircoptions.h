@@ -14,6 +14,11 @@ namespace IrcOptions {
 
 enum class Role { Host, Player };
 
+// The usual ports of an IRC server, plain and with TLS: where --irc HOST
+// and the connect dialogs go when no port is given.
+inline constexpr quint16 kPlainPort = 6667;
+inline constexpr quint16 kTlsPort = 6697;
+
 inline const QString kIrc = QStringLiteral("irc");
 inline const QString kChannel = QStringLiteral("channel");
 inline const QString kNick = QStringLiteral("nick");

@@ -21,8 +21,8 @@ struct IrcSettings
 {
     using Role = IrcOptions::Role;
 
-    static constexpr quint16 kPlainPort = 6667;
-    static constexpr quint16 kTlsPort = 6697;
+    static constexpr quint16 kPlainPort = IrcOptions::kPlainPort;
+    static constexpr quint16 kTlsPort = IrcOptions::kTlsPort;
     // The server password is read from here only: a command line is visible
     // to every user of the machine.
     static constexpr const char *kPasswordVariable = IrcOptions::kPasswordVariable;

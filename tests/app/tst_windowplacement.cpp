@@ -1,8 +1,10 @@
 // Every window the program opens, on screens of the sizes hosts have: inside
-// the available area, beside the console where there is room, and the
-// standings of a full game whole. The screen's size comes from
-// HOG_TEST_SCREEN ("800x600"), 1024x768 when it is not set.
+// the available area, beside the console where there is room, clear of each
+// other where the screen holds them all, and the standings of a full game
+// whole. The screen's size comes from HOG_TEST_SCREEN ("800x600"), 1024x768
+// when it is not set.
 #include "app/backends.h"
+#include "app/chatcompanion.h"
 #include "app/hostprogram.h"
 #include "app/scoreboardcompanion.h"
 #include "connect/joinhint.h"
@@ -170,6 +172,61 @@ struct Started
     QString why;
 };
 
+QString where(const QWidget &w)
+{
+    const QRect f = w.frameGeometry();
+    const QString name = w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+    return u"%1 at %2,%3 %4x%5"_s.arg(name).arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+}
+
+// The smallest a window may be, frame included.
+QSize leastFrame(const QWidget &w)
+{
+    const QSize inner = w.minimumSizeHint().expandedTo(w.minimumSize());
+    return inner + (w.frameGeometry().size() - w.size());
+}
+
+// Whether the screen holds every window beside the console at its least
+// size, clear of the others with the gap between: all side by side right of
+// the console, or stacked in the column right of it.
+bool allFit(const QRect &area, const QList<QWidget *> &windows)
+{
+    const QRect console = windows.front()->frameGeometry();
+    int widths = console.right() + 1, widest = 0, tallest = 0, heights = -12;
+    for (const QWidget *w : windows.mid(1)) {
+        const QSize least = leastFrame(*w);
+        widths += 12 + least.width();
+        widest = std::max(widest, least.width());
+        tallest = std::max(tallest, least.height());
+        heights += 12 + least.height();
+    }
+    const bool sideBySide = widths <= area.right() + 1 && console.top() + tallest <= area.bottom() + 1;
+    const bool stacked = console.right() + 1 + 12 + widest <= area.right() + 1 && heights <= area.height();
+    return sideBySide || stacked;
+}
+
+// Every window inside the available area and no smaller than it needs;
+// where they all fit, none over another.
+QString fitted(const QRect &area, const QList<QWidget *> &windows)
+{
+    for (const QWidget *w : windows) {
+        if (!area.contains(w->frameGeometry()))
+            return where(*w) + u" is outside %1x%2"_s.arg(area.width()).arg(area.height());
+        const QSize least = leastFrame(*w);
+        if (w->frameGeometry().width() < least.width() || w->frameGeometry().height() < least.height())
+            return where(*w) + u" is smaller than its least %1x%2"_s.arg(least.width()).arg(least.height());
+    }
+    if (!allFit(area, windows))
+        return {};
+    for (int i = 0; i < windows.size(); ++i) {
+        for (int j = i + 1; j < windows.size(); ++j) {
+            if (windows[i]->frameGeometry().intersects(windows[j]->frameGeometry()))
+                return where(*windows[i]) + u" and "_s + where(*windows[j]) + u" overlap"_s;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestWindowPlacement : public QObject
@@ -178,6 +235,7 @@ class TestWindowPlacement : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void everyWindowInsideTheScreen_data();
     void everyWindowInsideTheScreen();
     void standingsWholeAndTheChartTakesTheRest_data();
     void standingsWholeAndTheChartTakesTheRest();
@@ -193,37 +251,68 @@ void TestWindowPlacement::initTestCase()
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), screenSize());
 }
 
+void TestWindowPlacement::everyWindowInsideTheScreen_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("chat");
+    QTest::addColumn<int>("count");
+    // The program's start as make run makes it: the simulated room beside
+    // the console, the scoreboard beyond.
+    QTest::newRow("simulated room") << QStringList{u"--seed"_s, u"7"_s} << false << 3;
+    // On IRC the room's chat window opens where the simulated room would.
+    QTest::newRow("chat") << QStringList{u"--backend"_s, u"none"_s} << true << 3;
+    QTest::newRow("scoreboard alone") << QStringList{u"--backend"_s, u"none"_s} << false << 2;
+}
+
 void TestWindowPlacement::everyWindowInsideTheScreen()
 {
-    Started started(m_home.filePath(u"games.sqlite"_s));
-    QVERIFY2(started.ok(), qPrintable(started.why));
-    HostProgram &program = *started.program;
-    ScoreboardModel &model = started.model;
-    ScoreboardCompanion &companion = *started.companion;
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, chat);
+    QFETCH(int, count);
+    QCommandLineParser parser;
+    HostProgram::addOptions(parser);
+    Backends::addOptions(parser);
+    QVERIFY(parser.parse(QStringList{u"hogtumble"_s} + arguments));
+    Backends::Choice backend = Backends::makeBackend(parser);
+    QVERIFY2(backend.link, qPrintable(backend.error));
+    HostProgram program(*backend.link);
+    QString why;
+    QVERIFY2(program.start(&why), qPrintable(why));
+    if (backend.companion)
+        program.openBeside(backend.companion);
+    ChatCompanion chatCompanion(true);
+    if (chat)
+        chatCompanion.open(program, u"#pigs"_s, {}, nullptr);
+    ScoreboardModel model;
+    ScoreboardCompanion companion(program, model,
+                                  m_home.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".sqlite"_s), true);
+    // The longest the scoreboard says: how to join an IRC room, by card and by words.
+    companion.setJoinHint(
+        JoinHint::forRoom({u"irc.example.net:6697"_s, u"#pigs"_s, u"Hoster"_s, true, false, QString()}, true));
+    QTRY_VERIFY(companion.window() && companion.window()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(companion.window()));
 
     const QRect area = program.window()->screen()->availableGeometry();
+    const QRect console = program.window()->frameGeometry();
     QList<QWidget *> windows{program.window()};
     for (const std::unique_ptr<QWidget> &other : program.companions())
         windows.append(other.get());
-    QCOMPARE(windows.size(), 3);
-    for (const QWidget *w : std::as_const(windows)) {
-        QVERIFY2(area.contains(w->frameGeometry()),
-                 qPrintable(u"%1 at %2,%3 %4x%5 is outside %6x%7"_s.arg(w->objectName())
-                                .arg(w->frameGeometry().x())
-                                .arg(w->frameGeometry().y())
-                                .arg(w->frameGeometry().width())
-                                .arg(w->frameGeometry().height())
-                                .arg(area.width())
-                                .arg(area.height())));
-    }
+    QCOMPARE(windows.size(), count);
+    const QString placed = fitted(area, windows);
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
+    // The first the host looks at stands right of the console, at its top,
+    // where the screen has room for it there.
+    if (console.right() + 1 + 12 + leastFrame(*windows[1]).width() <= area.right() + 1)
+        QCOMPARE(windows[1]->frameGeometry().topLeft(), QPoint(console.right() + 1 + 12, console.top()));
     // None stands over the console where the screen has room beside it.
     for (const QWidget *w : std::as_const(windows).mid(1)) {
         if (area.width() >= windows[0]->frameGeometry().width() + w->frameGeometry().width() + 12)
             QVERIFY2(!w->frameGeometry().intersects(windows[0]->frameGeometry()), qPrintable(w->objectName()));
     }
     // Where the screen has room for all, none stands over another.
-    const int side = windows[0]->frameGeometry().width() + windows[1]->frameGeometry().width()
-        + windows[2]->frameGeometry().width() + 24;
+    int side = -12;
+    for (const QWidget *w : std::as_const(windows))
+        side += w->frameGeometry().width() + 12;
     if (area.width() >= side) {
         for (int i = 0; i < windows.size(); ++i) {
             for (int j = i + 1; j < windows.size(); ++j)
@@ -268,6 +357,25 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
                             .arg(board.height())
                             .arg(board.x())
                             .arg(board.y())));
+    // Nor did it grow over the windows beside it, where they all fit.
+    const QString grown = fitted(area, windows);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
+    // A size the host gives it is the host's: past the screen's bottom it
+    // stays where it stands, and the others keep theirs.
+    const QPoint at = companion.window()->pos();
+    const auto othersNow = [&windows, &companion] {
+        QList<QRect> frames;
+        for (const QWidget *w : std::as_const(windows)) {
+            if (w != companion.window())
+                frames.append(w->frameGeometry());
+        }
+        return frames;
+    };
+    const QList<QRect> before = othersNow();
+    companion.window()->resize(companion.window()->width(), area.height() + 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(companion.window()->pos(), at);
+    QCOMPARE(othersNow(), before);
 }
 
 void TestWindowPlacement::standingsWholeAndTheChartTakesTheRest_data()

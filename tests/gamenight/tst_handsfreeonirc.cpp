@@ -141,7 +141,7 @@ void TestHandsFreeOnIrc::aWholeGameSaysWhatPressesWouldSay()
         const bool played = QTest::qWaitFor(
             [&] {
                 room.time.advance(0);
-                return room.tee.sends.size() >= said.size() && !room.host.isActionRunning();
+                return room.tee.untaken() >= said.size() && !room.host.isActionRunning();
             },
             kWaitMs);
         QVERIFY(played);

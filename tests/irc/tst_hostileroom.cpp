@@ -567,7 +567,7 @@ void TestHostileRoom::renameDuringAHeldLine()
         }
         c.waiter.wait(ms);
     };
-    const qsizetype heardBefore = c.tee.publics.size();
+    const qsizetype heardBefore = c.tee.publics().size();
     c.tee.takeSaid();
     waits = 0;
     QVERIFY(c.click(action == "skip" ? "Skip" : action == "removal" ? "Remove" : "PIGSbutton"));

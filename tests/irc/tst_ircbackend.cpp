@@ -226,7 +226,7 @@ void TestIrcBackend::playsTurnsWithExactTexts()
     // them in its own time.
     QTRY_VERIFY_WITH_TIMEOUT(t.backend.connection().backlog() == 0, kWaitMs);
     for (auto &p : t.players) {
-        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(p->esps, t.tee.espsTo(p->nick()), kWaitMs);
         QByteArrayList expected;
         for (const QString &e : p->esps)
@@ -234,7 +234,7 @@ void TestIrcBackend::playsTurnsWithExactTexts()
         QCOMPARE(p->espBytes, expected);
     }
     QByteArrayList publicBytes;
-    for (const QString &line : t.tee.publics)
+    for (const QString &line : t.tee.publics())
         publicBytes.append(line.toUtf8());
     QTRY_COMPARE_WITH_TIMEOUT(watcher.privmsgs("hoster", "#pigs"), publicBytes, kWaitMs);
     // The marker's « ¦ » went as UTF-8, not as the link's Windows-1252.
@@ -271,11 +271,11 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QVERIFY(t.sawEsp(u"amy"_qs, GameTexts::kPassTag));
     t.game.playStep();
     QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, kWaitMs);
-    const qsizetype said = t.tee.publics.size() + t.tee.esps.size();
+    const qsizetype said = t.tee.sends().size();
     // What the server has read is not yet with every player, and what it
     // holds dies with it.
     for (auto &p : t.players) {
-        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(p->esps, t.tee.espsTo(p->nick()), kWaitMs);
     }
     QVERIFY(bob.heard.endsWith(Game::markerLine(3, u"bob"_qs)));
@@ -294,7 +294,7 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QCOMPARE(t.game.state().playState, PlayState::NoChoiceYet);
     QCOMPARE(t.game.state().roundCounter, 4);
     QCOMPARE(t.chat.lastStatus(), u"0"_qs);
-    QCOMPARE(t.tee.publics.size() + t.tee.esps.size(), said + 2);
+    QCOMPARE(t.tee.sends().size(), said + 2);
     QCOMPARE(t.backend.connection().backlog(), 2);
 
     QString why;
@@ -316,7 +316,7 @@ void TestIrcBackend::serverRestartMidGameLosesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(bob.heard.endsWith(Game::markerLine(5, u"bob"_qs)), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(t.backend.connection().backlog(), 0, kWaitMs);
     for (auto &p : t.players) {
-        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p->heard, t.tee.publics(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(p->esps, t.tee.espsTo(p->nick()), kWaitMs);
     }
 }
@@ -694,11 +694,11 @@ void TestIrcBackend::fullQueueReportsSix()
         t.chat.sayPublic(line);
         QCOMPARE(t.chat.lastStatus(), u"0"_qs);
     }
-    const int callsBefore = t.tee.calls;
+    const qsizetype sendsBefore = t.tee.sends().size();
     t.chat.sayPublic(u"four"_qs);
     QCOMPARE(t.chat.lastStatus(), u"6"_qs);
     // "6" makes the console repeat; the bound on repeats ends it.
-    QCOMPARE(t.tee.calls - callsBefore, ChatLink::kMaxRepeats + 1);
+    QCOMPARE(t.tee.sends().size() - sendsBefore, qsizetype(ChatLink::kMaxRepeats + 1));
     QCOMPARE(t.backend.connection().backlog(), 3);
     const QStringList lines = t.transcript.lines();
     QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"hoster: one"_qs, u"hoster: two"_qs, u"hoster: three"_qs}));

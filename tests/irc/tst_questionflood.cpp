@@ -138,9 +138,9 @@ void TestQuestionFlood::gameLinesGoFirstThroughAFlood()
         later.pass();
         sample();
         h.random.appendEasyThrow(Back, Trotter);
-        const qsizetype from = h.tee.sends.size();
+        const qsizetype from = h.tee.sends().size();
         h.host.playStep();
-        presses.append({from, h.tee.sends.size()});
+        presses.append({from, h.tee.sends().size()});
     }
     // The presses end; the answers that wait go out, a lag delay apart.
     QVERIFY(QTest::qWaitFor(
@@ -153,11 +153,11 @@ void TestQuestionFlood::gameLinesGoFirstThroughAFlood()
 
     // Each press says its lines together, with no answer among them, and
     // one marker; no line of the game waits behind more than one answer.
-    const QList<TeeWadapi::Send> &sends = h.tee.sends;
+    const QList<TeeWadapi::Send> &sends = h.tee.sends();
     for (int p = 0; p < kPresses; ++p) {
         QStringList lines;
         for (qsizetype i = presses[p].from; i < presses[p].to; ++i)
-            lines.append(sends[i].line);
+            lines.append(sends[i].line());
         const QString marker = u"SAY " % Game::markerLine(p + 2, u"amy"_qs);
         QVERIFY2(lines.size() == 4 && lines[0].startsWith(u"SAY amy rolls ") && lines[2].startsWith(u"ESP amy: ")
                      && lines[3] == marker,
@@ -165,15 +165,15 @@ void TestQuestionFlood::gameLinesGoFirstThroughAFlood()
     }
     qsizetype answers = 0;
     for (qsizetype i = 0; i < sends.size(); ++i) {
-        if (isAnswer(sends[i].line)) {
+        if (isAnswer(sends[i].line())) {
             ++answers;
-            QVERIFY2(sends[i].ahead == 0, qPrintable(sends[i].line));
+            QVERIFY2(sends[i].ahead == 0, qPrintable(sends[i].line()));
             continue;
         }
         const qsizetype ahead =
             std::count_if(sends.begin() + std::max<qsizetype>(0, i - sends[i].ahead), sends.begin() + i,
-                          [](const TeeWadapi::Send &s) { return isAnswer(s.line); });
-        QVERIFY2(ahead <= 1, qPrintable(QString::number(ahead) % u" answers ahead of " % sends[i].line));
+                          [](const TeeWadapi::Send &s) { return isAnswer(s.line()); });
+        QVERIFY2(ahead <= 1, qPrintable(QString::number(ahead) % u" answers ahead of " % sends[i].line()));
     }
     // The flood filled the answers' lane as far as it goes: one answer
     // waiting for each asker and question, every repeat merged into it.

@@ -9,35 +9,43 @@ void TeeWadapi::InitDDE(const char *t, StatusCallback s, IgnoredCallback i, Text
 
 void TeeWadapi::DapiCommunicate(const char *t, int mode, const char *avatar, const char *text)
 {
-    ++calls;
     const qsizetype ahead = m_inner->unwrittenLines();
     m_inner->DapiCommunicate(t, mode, avatar, text);
-    const QString said = Cp1252::decode(QByteArrayView(text));
-    if (mode == 0) {
-        publics.append(said);
-        sends.append({u"SAY " % said, ahead});
-    } else {
-        const QString to = Cp1252::decode(QByteArrayView(avatar));
-        esps.append({to, said});
-        sends.append({u"ESP " % to % u": " % said, ahead});
-    }
+    const bool esp = mode != 0;
+    m_sends.append(
+        {esp ? Cp1252::decode(QByteArrayView(avatar)) : QString(), Cp1252::decode(QByteArrayView(text)), esp, ahead});
 }
 
-QStringList TeeWadapi::takeSaid()
+QString TeeWadapi::Send::line() const
+{
+    return esp ? QString(u"ESP " % to % u": " % text) : QString(u"SAY " % text);
+}
+
+QStringList TeeWadapi::publics() const
 {
     QStringList out;
-    for (const Send &s : std::as_const(sends))
-        out.append(s.line);
-    sends.clear();
+    for (const Send &s : m_sends) {
+        if (!s.esp)
+            out.append(s.text);
+    }
     return out;
 }
 
 QStringList TeeWadapi::espsTo(const QString &nick) const
 {
     QStringList out;
-    for (const auto &[to, text] : esps) {
-        if (to == nick)
-            out.append(text);
+    for (const Send &s : m_sends) {
+        if (s.esp && s.to == nick)
+            out.append(s.text);
     }
+    return out;
+}
+
+QStringList TeeWadapi::takeSaid()
+{
+    QStringList out;
+    for (const Send &s : m_sends.sliced(m_taken))
+        out.append(s.line());
+    m_taken = m_sends.size();
     return out;
 }

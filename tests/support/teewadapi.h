@@ -36,25 +36,31 @@ public:
     qsizetype unwrittenLines() const override { return m_inner->unwrittenLines(); }
     bool keepsChatText() const override { return m_inner->keepsChatText(); }
 
-    // The ESPs sent to this nick, in order.
-    QStringList espsTo(const QString &nick) const;
-
-    int calls = 0;
-    QStringList publics;
-    QList<std::pair<QString, QString>> esps;
-
-    // Every send, both kinds in the order made, in the recording backend's
-    // form ("SAY text", "ESP nick: text"), with the lines the backend had
-    // not written yet when it was handed over: those that go out before it.
+    // Every send, both kinds in the order made, with the lines the backend
+    // had not written yet when it was handed over: those that go out before
+    // it. A send the link repeats is a send again.
     struct Send
     {
-        QString line;
+        QString to; // the nick of an ESP; empty for a public line
+        QString text;
+        bool esp = false;
         qsizetype ahead = 0;
+        // In the recording backend's form: "SAY text", "ESP nick: text".
+        QString line() const;
     };
-    QList<Send> sends;
-    // The lines of the sends since the last call, which forgets them.
+    const QList<Send> &sends() const { return m_sends; }
+    // The texts said in public, in order.
+    QStringList publics() const;
+    // The ESPs sent to this nick, in order.
+    QStringList espsTo(const QString &nick) const;
+    // The lines of the sends since the last call, which passes over them
+    // from then on.
     QStringList takeSaid();
+    // How many sends the next takeSaid() returns.
+    qsizetype untaken() const { return m_sends.size() - m_taken; }
 
 private:
     Wadapi *m_inner;
+    QList<Send> m_sends;
+    qsizetype m_taken = 0;
 };
