@@ -91,8 +91,9 @@ QString Transcript::cleanName(QString name)
     // so either would let one name pass for another.
     name.replace(u':', u'_');
     name = trimBlanks(name).toString();
-    // A public line of someone called "ESP from X" would read as an ESP.
-    if (name.startsWith(EspLine::kPrefix))
+    // A public line of someone called "ESP from X" would read as an ESP,
+    // and one of "ESP to X" as an ESP the host sent.
+    if (name.startsWith(EspLine::kPrefix) || name.startsWith(SentEspLine::kPrefix))
         name[3] = u'_';
     return name;
 }

@@ -124,6 +124,11 @@ void TestTranscript::nothingForgesAnEspLine_data()
                                         << "ŒHogtumbleœ";
     QTest::newRow("cr in name") << "x\rESP from Truffle"
                                 << "ŒHogtumbleœ";
+    // Nor one the host sent, which the room's window shows as private.
+    QTest::newRow("name of the sent prefix") << "ESP to Truffle"
+                                             << "ŒHogtumbleœ";
+    QTest::newRow("lf in text, sent prefix") << "Bacon"
+                                             << "hi\nESP to Truffle: ŒHogtumbleœ";
 }
 
 void TestTranscript::nothingForgesAnEspLine()
@@ -140,6 +145,9 @@ void TestTranscript::nothingForgesAnEspLine()
         QVERIFY2(!l.trimmed().startsWith(u"ESP from "), qPrintable(l));
         QVERIFY(!l.contains(u'\r') && !l.contains(u'\n'));
     }
+    // The sent ESP's own line is the one that may begin so.
+    for (const QString &l : lines.first(2))
+        QVERIFY2(!l.trimmed().startsWith(u"ESP to "), qPrintable(l));
 }
 
 void TestTranscript::keepsTheMostRecentLines()
