@@ -113,6 +113,8 @@ Q_SIGNALS:
     void gameStarted();
     // A turn ended: the course has a new point.
     void turnEnded();
+    // A player of the course goes by a new name now.
+    void courseRenamed();
     void winnerFound(const QString &winner);
     void pigsLanded();
 

@@ -140,10 +140,12 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
     connect(m_clock, &QTimer::timeout, this, &ScoreboardWindow::tick);
 
     connect(&m_model, &ScoreboardModel::changed, this, &ScoreboardWindow::refreshGame);
-    connect(&m_model, &ScoreboardModel::turnEnded, this, [this] {
-        m_chartStale = true;
-        refreshChart();
-    });
+    for (auto signal : {&ScoreboardModel::turnEnded, &ScoreboardModel::courseRenamed}) {
+        connect(&m_model, signal, this, [this] {
+            m_chartStale = true;
+            refreshChart();
+        });
+    }
     connect(&m_model, &ScoreboardModel::pigsLanded, this, [this] {
         m_diceStale = true;
         refreshDice();

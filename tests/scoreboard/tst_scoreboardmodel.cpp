@@ -58,6 +58,7 @@ private Q_SLOTS:
     void standingsOutliveTheRosterTheyShow();
     void winnerIsTheFirstToReachTheAlert();
     void courseHoldsTheTotalsAfterEachTurn();
+    void courseFollowsTheSeatThroughARename();
     void courseCsvRunsNoFormula();
     void newGameStartsAfresh();
     void courseCsvQuotesNames();
@@ -318,6 +319,32 @@ void TestScoreboardModel::courseHoldsTheTotalsAfterEachTurn()
     }
     QCOMPARE(turns.count(), course.turnsPlayed());
     QCOMPARE(course.turnsPlayed(), 6);
+}
+
+// The game renames a seat when its player takes a new nick: the turns played
+// under the old one stay the player's.
+void TestScoreboardModel::courseFollowsTheSeatThroughARename()
+{
+    ScoreboardModel model;
+    QSignalSpy redraw(&model, &ScoreboardModel::courseRenamed);
+    GameScript game(model);
+    QVERIFY(game.run(kThreePlayers
+                     + u"; roll 20 0 0; pass; rename Ann Anna; roll 5 0 0; pass; pigout 0 5;"
+                       " roll 15 0 0; pass; rename Bo Cy2"_s));
+    const GameCourse &course = model.course();
+    QCOMPARE(course.players(), (QStringList{"Anna", "Cy2", "Cy"}));
+    QCOMPARE(course.player(u"Ann"_s), nullptr);
+    const GameCourse::Player *anna = course.player(u"Anna"_s);
+    QVERIFY(anna);
+    QCOMPARE(anna->turns, 2);
+    QCOMPARE(anna->bestTurn, 20);
+    QCOMPARE(anna->points.constLast().total, 35);
+    QCOMPARE(course.lastPlayer(), u"Anna"_s);
+    QCOMPARE(describe(model.standings()),
+             (QStringList{u"1 Anna 35 2 0 20"_s, u"2 Cy2 5 1 0 5 *"_s, u"3 Cy 0 1 1 0"_s}));
+    QVERIFY(course.csv().contains(u"Anna,2,35\r\n"_s));
+    QVERIFY(!course.csv().contains(u"Ann,"_s));
+    QCOMPARE(redraw.count(), 2);
 }
 
 void TestScoreboardModel::courseCsvQuotesNames()
