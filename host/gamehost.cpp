@@ -16,6 +16,8 @@ GameHost::GameHost(ChatLink &chat, ChatLogReader &reader, RandomSource &random, 
 {
     m_chat.setDelaySetting(state().delay);
     m_recorder.setProblemHandler([this](const QString &problem) { Q_EMIT storeProblem(problem); });
+    // First of the listeners: those after it read the roster's new totals.
+    m_recorder.addListener(&m_rosterFollower);
     // The journal and the listeners hear of the renames the game follows.
     m_game.setAfterRename([this] { m_recorder.viewChanged(); });
     m_rosterTools.setLater([this](std::function<void()> effect) { m_hold.later(std::move(effect)); });

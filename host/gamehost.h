@@ -4,6 +4,7 @@
 #include "game/actionhold.h"
 #include "game/game.h"
 #include "game/gamedisplay.h"
+#include "game/gamelistener.h"
 #include "game/gamerecorder.h"
 #include "rostermodel.h"
 #include "rostertools.h"
@@ -128,6 +129,21 @@ private:
     ActionHold m_hold;
     Game m_game;
     RosterModel m_rosterModel;
+    // A bank's total shows in the standings as soon as the bank is made,
+    // while the action's lines still wait their turn to go out to the room.
+    class RosterFollower final : public GameListener
+    {
+    public:
+        explicit RosterFollower(RosterModel &roster)
+            : m_roster(roster)
+        {}
+        void actionCommitted(const GameState &, const JournalEvent &) override { m_roster.followTotals(); }
+        void viewChanged(const GameState &) override {}
+
+    private:
+        RosterModel &m_roster;
+    };
+    RosterFollower m_rosterFollower{m_rosterModel};
     RosterTools m_rosterTools;
     DoorPrizes m_doorPrizes;
     GameRecorder m_recorder;

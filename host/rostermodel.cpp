@@ -104,6 +104,13 @@ void RosterModel::follow()
     }
 }
 
+void RosterModel::followTotals()
+{
+    const QStringList &names = m_roster.plyrlist();
+    if (names.isSharedWith(m_seenNames) || names == m_names)
+        follow();
+}
+
 void RosterModel::indexNames()
 {
     m_rows.clear();

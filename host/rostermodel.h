@@ -30,6 +30,10 @@ public:
     // alone is announced as such, a changed name or total as that row's
     // change, anything else as a new list.
     void follow();
+    // The totals alone, while the names are the ones shown: a bank shows at
+    // once, and a change of names waits, as the console's lists change only
+    // after the lines of the action that made it.
+    void followTotals();
 
     // The names as shown, in order.
     const QStringList &names() const { return m_names; }

@@ -31,8 +31,9 @@ namespace {
 // journal the console that writes to it.
 struct ScoreboardNight
 {
-    explicit ScoreboardNight(const QString &gamesFile)
+    explicit ScoreboardNight(const QString &gamesFile, ChatLink::Waiter waiter = {})
         : model([this] { return clock; })
+        , world(std::move(waiter))
         , board(model, gamesFile)
     {
         opened = journal.open(gamesFile);
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void aWholeGameNight();
     void oneRosterForEveryList_data();
     void oneRosterForEveryList();
+    void standingsShowABankWhileItsLinesGoOut();
 
 private:
     ScratchHome m_dir;
@@ -376,6 +378,40 @@ void TestScoreboardGame::oneRosterForEveryList_data()
         << u"rename; skip; skip; bank"_s << QStringList{u"Hamlet"_s, u"Truffle"_s, u"Wilbur2"_s}
         << QStringList{standing(1, u"Wilbur2"_s, 20, 1, 0, 20),
                        standing(2, u"Hamlet"_s, 0, 0, 0, 0, toPlay(0, 0), true), standing(2, u"Truffle"_s, 0, 0, 0, 0)};
+}
+
+// A bank is made before its lines go out to the room, one lag wait after
+// another: the standings show its total from the start, beside the best turn
+// and the course, which have it already.
+void TestScoreboardGame::standingsShowABankWhileItsLinesGoOut()
+{
+    ScoreboardNight *night = nullptr;
+    bool banking = false;
+    QList<QStringList> seen; // the standings at each wait of the bank
+    ScoreboardNight n(m_dir.filePath(u"held.sqlite"_s), [&](int) {
+        if (banking && night)
+            seen.append(night->standingsShown());
+    });
+    night = &n;
+    QVERIFY(n.exposed);
+    n.world.registerPlayers({u"Hamlet"_s, u"Truffle"_s});
+    QVERIFY(n.world.toGameplay());
+    QVERIFY(n.roll(1, 1));
+    banking = true;
+    QVERIFY(n.bank());
+    banking = false;
+    QVERIFY(!seen.isEmpty());
+    for (const QStringList &rows : std::as_const(seen)) {
+        // Place, name, total, turns, Pig Outs, best turn: a total is never
+        // less than the best turn banked.
+        for (const QString &row : rows) {
+            const QStringList cells = row.split(u'|');
+            QVERIFY2(cells.size() >= 6, qPrintable(row));
+            QVERIFY2(cells[2].toLongLong() >= cells[5].toLongLong(), qPrintable(rows.join(u" / ")));
+        }
+        QVERIFY2(rows.first().startsWith(standing(1, u"Hamlet"_s, 20, 1, 0, 20).section(u'|', 0, 5)),
+                 qPrintable(rows.join(u" / ")));
+    }
 }
 
 // The console's players list, its fixes list and the scoreboard's standings
