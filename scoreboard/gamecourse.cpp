@@ -81,6 +81,19 @@ bool GameCourse::add(const JournalEvent &event)
     }
 }
 
+bool GameCourse::rename(const QString &from, const QString &to)
+{
+    if (from == to || !m_players.contains(from) || m_players.contains(to))
+        return false;
+    m_players.insert(to, m_players.take(from));
+    m_order[m_order.indexOf(from)] = to;
+    if (m_last == from)
+        m_last = to;
+    // What was drawn carries the old name: a drawing begins again.
+    m_serial = nextSerial();
+    return true;
+}
+
 QString GameCourse::csv() const
 {
     QString out = u"player,turn,total\r\n"_s;

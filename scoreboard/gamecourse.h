@@ -36,6 +36,9 @@ public:
     void addPigOut(const QString &player, qint64 total);
     // Takes the turns of a kept event; false when it ends no turn.
     bool add(const JournalEvent &event);
+    // The player now goes by another name, turns and all; false when there
+    // is nobody of the old name, or somebody of the new one already.
+    bool rename(const QString &from, const QString &to);
 
     // In the order they came in.
     const QStringList &players() const { return m_order; }

@@ -33,13 +33,15 @@ void ScoreboardModel::setRoster(RosterModel *roster)
     Q_EMIT changed();
 }
 
-QString ScoreboardModel::note(const QString &, bool current, const QString &mark) const
+QString ScoreboardModel::note(const QString &, bool current, const QString &mark, const QStringList &ofTurn,
+                              const QStringList &after) const
 {
     QStringList notes;
     if (current)
-        notes.append(turnText());
+        notes << turnText() << ofTurn;
     if (!mark.isEmpty())
         notes.append(mark);
+    notes.append(after);
     return notes.join(u"; "_s);
 }
 
@@ -80,10 +82,24 @@ void ScoreboardModel::follow(const GameState &after)
 void ScoreboardModel::followRoster()
 {
     const GameState &after = m_snapshot;
+    // A seat of the same list under another name is the game following its
+    // player's new nick: the turns played so far stay the player's.
+    QStringList renamed;
+    const QStringList &was = m_reported.players;
+    if (was.size() == after.players.size() && !was.isSharedWith(after.players)) {
+        for (qsizetype i = 0; i < was.size(); ++i) {
+            if (was.at(i) != after.players.at(i) && m_course.rename(was.at(i), after.players.at(i)))
+                renamed.append(after.players.at(i));
+        }
+    }
     // Shared lists: nothing is copied.
     m_reported.players = after.players;
     m_reported.scores = after.scores;
     m_reportedModel.follow();
+    for (const QString &name : std::as_const(renamed))
+        m_standings.playerChanged(name);
+    if (!renamed.isEmpty())
+        Q_EMIT courseRenamed();
     m_standings.setCurrent(currentPlayer());
     // The roll and the time since the prompt.
     m_standings.currentNoteChanged();
@@ -302,7 +318,13 @@ QString ScoreboardModel::statusLine() const
         parts.append(QString::number(m_snapshot.players.size()) + u" players; choosing the odds"_s);
         break;
     case GameState::Stage::Gameplay:
-        parts.append(currentPlayer() + u' ' + turnText());
+        // Everyone taken out leaves a game with nobody to prompt.
+        if (m_snapshot.players.isEmpty())
+            parts.append(u"Nobody on the roster: nobody to play"_s);
+        else if (currentPlayer().isEmpty())
+            parts.append(u"Nobody to play yet"_s);
+        else
+            parts.append(currentPlayer() + u' ' + turnText());
         break;
     }
     return parts.join(u"   ·   "_s);

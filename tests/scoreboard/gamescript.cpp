@@ -141,6 +141,19 @@ bool GameScript::step(const QString &text)
                 nextPlayer();
             }
         }
+    } else if (verb == "rename"_L1 && w.size() == 3) {
+        // The game follows a player's new nick: the seat is renamed and the
+        // view told, with no action of its own.
+        const qsizetype k = m_state.players.indexOf(w[1]);
+        if (k < 0)
+            return false;
+        m_state.players[k] = w[2];
+        if (m_state.currentName == w[1])
+            m_state.currentName = w[2];
+        if (m_totals.contains(w[1]))
+            m_totals.insert(w[2], m_totals.take(w[1]));
+        m_listener.viewChanged(m_state);
+        return true;
     } else if (verb == "alert"_L1 && w.size() == 2) {
         e.kind = Kind::AlertAmountSet;
         e.player.clear();

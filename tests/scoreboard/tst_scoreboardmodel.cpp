@@ -58,11 +58,14 @@ private Q_SLOTS:
     void standingsOutliveTheRosterTheyShow();
     void winnerIsTheFirstToReachTheAlert();
     void courseHoldsTheTotalsAfterEachTurn();
+    void courseFollowsTheSeatThroughARename();
     void courseCsvRunsNoFormula();
     void newGameStartsAfresh();
     void courseCsvQuotesNames();
     void courseTopsAreTheLargestNotTheLatest();
     void statusLineCarriesTheLink();
+    void statusLineSaysWhoIsToPlay_data();
+    void statusLineSaysWhoIsToPlay();
 };
 
 void TestScoreboardModel::standings_data()
@@ -318,6 +321,32 @@ void TestScoreboardModel::courseHoldsTheTotalsAfterEachTurn()
     QCOMPARE(course.turnsPlayed(), 6);
 }
 
+// The game renames a seat when its player takes a new nick: the turns played
+// under the old one stay the player's.
+void TestScoreboardModel::courseFollowsTheSeatThroughARename()
+{
+    ScoreboardModel model;
+    QSignalSpy redraw(&model, &ScoreboardModel::courseRenamed);
+    GameScript game(model);
+    QVERIFY(game.run(kThreePlayers
+                     + u"; roll 20 0 0; pass; rename Ann Anna; roll 5 0 0; pass; pigout 0 5;"
+                       " roll 15 0 0; pass; rename Bo Cy2"_s));
+    const GameCourse &course = model.course();
+    QCOMPARE(course.players(), (QStringList{"Anna", "Cy2", "Cy"}));
+    QCOMPARE(course.player(u"Ann"_s), nullptr);
+    const GameCourse::Player *anna = course.player(u"Anna"_s);
+    QVERIFY(anna);
+    QCOMPARE(anna->turns, 2);
+    QCOMPARE(anna->bestTurn, 20);
+    QCOMPARE(anna->points.constLast().total, 35);
+    QCOMPARE(course.lastPlayer(), u"Anna"_s);
+    QCOMPARE(describe(model.standings()),
+             (QStringList{u"1 Anna 35 2 0 20"_s, u"2 Cy2 5 1 0 5 *"_s, u"3 Cy 0 1 1 0"_s}));
+    QVERIFY(course.csv().contains(u"Anna,2,35\r\n"_s));
+    QVERIFY(!course.csv().contains(u"Ann,"_s));
+    QCOMPARE(redraw.count(), 2);
+}
+
 void TestScoreboardModel::courseCsvQuotesNames()
 {
     GameCourse course;
@@ -391,3 +420,37 @@ void TestScoreboardModel::courseCsvRunsNoFormula()
 }
 
 #include "tst_scoreboardmodel.moc"
+
+void TestScoreboardModel::statusLineSaysWhoIsToPlay_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("nameless");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("a player to play") << kThreePlayers + u"; roll 5 0 0"_s << false << u"Ann to play, roll 5"_s;
+    QTest::newRow("the current one taken out") << kThreePlayers + u"; remove Ann"_s << false << u"Bo to play, roll 0"_s;
+    QTest::newRow("everyone taken out") << kThreePlayers + u"; remove Ann; remove Bo; remove Cy"_s << false
+                                        << u"Nobody on the roster: nobody to play"_s;
+    QTest::newRow("nobody prompted") << kThreePlayers << true << u"Nobody to play yet"_s;
+}
+
+void TestScoreboardModel::statusLineSaysWhoIsToPlay()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, nameless);
+    QFETCH(QString, says);
+    ScoreboardModel model;
+    GameScript game(model);
+    QVERIFY(game.run(script));
+    if (nameless) {
+        GameState state = game.snapshot();
+        state.currentName.clear();
+        model.viewChanged(state);
+    }
+    const QString line = model.statusLine();
+    const QStringList parts = line.split(u"   ·   "_s);
+    QCOMPARE(parts.size(), 2);
+    QVERIFY2(parts[1].startsWith(says), qPrintable(line));
+    // Never a turn without a name.
+    QVERIFY2(!parts[1].startsWith(u' ') && !parts[1].startsWith(u"to play"_s), qPrintable(line));
+}
