@@ -180,7 +180,6 @@ private:
 
     bool m_plainWords = false;
     PlainWords m_words;
-    bool m_registrationClosed = false;
     // What the plain report of a step says beyond the game's fields: the
     // latest throw's label and points, the roll a Pig Out lost, the points
     // the latest pass banked.

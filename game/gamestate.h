@@ -35,6 +35,9 @@ struct GameState : Roster
     using Choice = ::Choice;
 
     Stage stage = Stage::Start;
+    // Registration closes as the game moves on to the odds: read from the
+    // stage, so that a New game or a resume opens or closes it with the rest.
+    bool registrationOpen() const { return stage < Stage::Odds; }
     // "Fix" has appeared: the game has had its first press of PIGS.
     bool fixShown = false;
 

@@ -161,11 +161,11 @@ QString PlainWords::removed()
     return QStringLiteral("The host has removed you from this game of Hogtumble.");
 }
 
-QString PlainWords::statusText(const GameState &state, bool registrationClosed, const std::optional<Winner> &winner)
+QString PlainWords::statusText(const GameState &state, const std::optional<Winner> &winner)
 {
     const Roster &roster = state;
     const QStringList &players = roster.plyrlist();
-    if (!registrationClosed) {
+    if (state.registrationOpen()) {
         if (players.isEmpty())
             return QStringLiteral("Registration is open and nobody has registered yet; send register to join.");
         return u"Registration is open; registered so far: " % joinedNames(players) % u'.';

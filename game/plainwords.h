@@ -74,8 +74,7 @@ public:
         QString name;
         qint64 total = 0;
     };
-    static QString statusText(const GameState &state, bool registrationClosed,
-                              const std::optional<Winner> &winner = std::nullopt);
+    static QString statusText(const GameState &state, const std::optional<Winner> &winner = std::nullopt);
 
     // What happened at one step of a turn, for the player whose turn it is.
     struct Step

@@ -13,7 +13,7 @@ void Game::collectRegistrations()
     m_reader.readChatLog();
     const LineList &lines = m_reader.lines();
     if (m_plainWords)
-        m_words.noteFetch(lines, !m_registrationClosed);
+        m_words.noteFetch(lines, m_state.registrationOpen());
     // Said after the fetch: answers to this call count at the next press.
     m_chat.sayPublic(GameTexts::kCallForRegistrations.toString());
     if (m_plainWords)
@@ -60,7 +60,7 @@ void Game::answerArrivals()
     if (!m_plainWords)
         return;
     m_reader.readChatLog();
-    m_words.noteFetch(m_reader.lines(), !m_registrationClosed);
+    m_words.noteFetch(m_reader.lines(), m_state.registrationOpen());
     answerQuestions();
 }
 
@@ -81,7 +81,7 @@ void Game::answerQuestions()
             answer = [this] { return PlainWords::helpText(hostNick()); };
             break;
         case PlainWords::Word::Status:
-            answer = [this] { return PlainWords::statusText(m_state, m_registrationClosed, m_winner); };
+            answer = [this] { return PlainWords::statusText(m_state, m_winner); };
             break;
         case PlainWords::Word::Register:
             answer = [this, sender = r.sender] { return PlainWords::lateRegistration(m_roster.indexOf(sender) >= 0); };
@@ -105,5 +105,4 @@ void Game::closeRegistration()
     m_chat.sayPublic(GameTexts::kRegistrationsClosed.toString());
     m_roster.resetScores();
     m_state.stage = GameState::Stage::Odds;
-    m_registrationClosed = true;
 }

@@ -149,7 +149,7 @@ void Game::readPlayerChoice()
         const auto done = qScopeGuard([this] { m_reader.doneReading(); });
         const LineList &lines = m_reader.lines();
         if (m_plainWords)
-            m_words.noteFetch(lines, !m_registrationClosed);
+            m_words.noteFetch(lines, m_state.registrationOpen());
         if (!name)
             return;
         const QByteArrayView markerLine = findMarkerLine(lines, marker, hostPrefix(), m_markerNameLeft);

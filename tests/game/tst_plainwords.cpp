@@ -52,6 +52,8 @@ private Q_SLOTS:
     void questionsAnsweredOnce();
     void floodOfQuestionsWaitsItsTurn();
     void statusAndLateRegistration();
+    void registrationWordsFollowTheStage_data();
+    void registrationWordsFollowTheStage();
     void theEndIsClearInWords();
     void answersTellHowThingsStandWhenTheyGo();
     void repeatsAtTheSeamAnsweredOnce_data();
@@ -398,6 +400,91 @@ void TestPlainWords::statusAndLateRegistration()
              (QStringList{"ESP Zed: It is Cy's turn (this turn 10). Standings: Bo 15, Al 0, Cy 0.",
                           "ESP Zed: Registration for this game has closed.",
                           "ESP Al: You're registered already; the game is under way."}));
+}
+
+enum class Path { Fresh, NewGame, Resumed };
+
+void TestPlainWords::registrationWordsFollowTheStage_data()
+{
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<GameState::Stage>("stage");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("answers");
+
+    using Stage = GameState::Stage;
+    const QStringList asked{esp("Zed", "status"), esp("Zed", "register"), esp("Amy", "register")};
+    const QString open = "ESP Zed: Registration is open; registered so far: Amy and Bo.";
+    const QStringList lateAnswers{"ESP Zed: Registration for this game has closed.",
+                                  "ESP Amy: You're registered already; the game is under way."};
+    QTest::newRow("fresh game") << Path::Fresh << Stage::Registration << asked << QStringList{open};
+    QTest::newRow("after New game")
+        << Path::NewGame << Stage::Registration << asked
+        << QStringList{"ESP Zed: Registration is open and nobody has registered yet; send register to join."};
+    QTest::newRow("resumed into registration") << Path::Resumed << Stage::Registration << asked << QStringList{open};
+    QTest::newRow("resumed into the odds") << Path::Resumed << Stage::Odds << asked.mid(1) << lateAnswers;
+    QTest::newRow("resumed into gameplay")
+        << Path::Resumed << Stage::Gameplay << asked
+        << QStringList{"ESP Zed: It is Amy's turn (this turn 0). Standings: Amy 5, Bo 0."} + lateAnswers;
+}
+
+// Whether registration is open is the game's stage, however the game came
+// to it: a game played before, or the game a resume brought back, leaves
+// nothing behind.
+void TestPlainWords::registrationWordsFollowTheStage()
+{
+    QFETCH(Path, path);
+    QFETCH(GameState::Stage, stage);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, answers);
+
+    TestWorld w;
+    w.game.setPlainWords(true);
+    w.link.setOwnAvatar("Hoster");
+    w.game.state().odds = GameState::Odds::Easy;
+    switch (path) {
+    case Path::Fresh:
+        w.game.state().stage = stage;
+        for (const char *name : {"Amy", "Bo"})
+            w.link.appendChatLine(esp(name, "register"));
+        w.game.takeRegistrations();
+        break;
+    case Path::NewGame: {
+        for (const char *name : {"Amy", "Bo"})
+            w.link.appendChatLine(esp(name, "register"));
+        w.game.takeRegistrations();
+        w.game.closeRegistration();
+        w.game.startGame();
+        w.echoSaid();
+        // New game comes back to a fresh state; START opens its registration.
+        w.game.restore(GameState());
+        w.game.state().stage = stage;
+        break;
+    }
+    case Path::Resumed: {
+        GameState kept;
+        kept.stage = stage;
+        kept.odds = GameState::Odds::Easy;
+        // Totals from the close on; the turn from gameplay on.
+        QList<qint64> totals;
+        if (stage == GameState::Stage::Odds)
+            totals = {0, 0};
+        if (stage == GameState::Stage::Gameplay)
+            totals = {5, 0};
+        kept.restore({"Amy", "Bo"}, totals);
+        kept.totalPlayers = 2;
+        if (stage == GameState::Stage::Gameplay) {
+            kept.currentPlayer = 0;
+            kept.currentName = "Amy";
+        }
+        w.game.restore(kept);
+        break;
+    }
+    }
+    w.link.clearCalls();
+    for (const QString &line : asked)
+        w.link.appendChatLine(line);
+    w.game.answerArrivals();
+    QCOMPARE(w.link.sends(), answers);
 }
 
 void TestPlainWords::theEndIsClearInWords()
