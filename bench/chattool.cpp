@@ -13,6 +13,11 @@
 //                                    text has moved since the last press, as
 //                                    during a flood
 //   chattool peak FILE               peak memory of a press and a REGS scan
+//   chattool scrollback FILE REPS    what a line costs the transcript once it
+//                                    is full with FILE's lines: alone, and
+//                                    with a hand-over after it (let go, as
+//                                    the press lets go); ns per line, the
+//                                    fastest of the runs
 #include "benchworld.h"
 #include "chatgenerator.h"
 
@@ -114,6 +119,7 @@ public:
     bool keepsChatText() const override { return true; }
     // A line comes in between two presses, as in a room.
     void chatter() { m_transcript.addPublic(QStringLiteral("Grunt"), QStringLiteral("lol")); }
+    Transcript &transcript() { return m_transcript; }
 
 private:
     void addLine(const QString &line)
@@ -186,6 +192,44 @@ int press(const QString &path, int reps, bool cold, Feed feed)
     return 0;
 }
 
+// Enough lines that the buffer is given back and grown many times over, so
+// that what is paid now and then shows in the mean.
+qsizetype linesToTime(qsizetype scrollback)
+{
+    return std::max<qsizetype>(4 * scrollback, 200000);
+}
+
+int scrollback(const QString &path, int reps)
+{
+    const ChatGenerator::Chat chat = load(path);
+    TranscriptLink link(chat.bytes);
+    link.fill();
+    const qsizetype lines = linesToTime(link.transcript().size());
+    const auto fastest = [&](bool handOver) {
+        qint64 best = -1;
+        qsizetype handed = 0;
+        for (int r = 0; r < reps; ++r) {
+            QElapsedTimer t;
+            t.start();
+            for (qsizetype i = 0; i < lines; ++i) {
+                link.chatter();
+                if (handOver)
+                    handed += link.transcript().bytes().size();
+            }
+            const qint64 ns = t.nsecsElapsed();
+            best = best < 0 ? ns : std::min(best, ns);
+        }
+        // What was handed over is used, so that no hand-over is left out.
+        if (handOver && handed < lines)
+            std::fprintf(stderr, "chattool: the hand-over was empty\n");
+        return double(best) / double(lines);
+    };
+    const double alone = fastest(false);
+    const double handed = fastest(true);
+    std::printf("%.1f %.1f\n", alone, handed);
+    return 0;
+}
+
 int peak(const QString &path)
 {
     const qint64 base = statusKb("VmRSS:");
@@ -232,8 +276,11 @@ int main(int argc, char **argv)
                                                    : Feed::Recording);
     if (a.size() == 3 && a[1] == u"peak")
         return peak(a[2]);
+    if (a.size() == 4 && a[1] == u"scrollback")
+        return scrollback(a[2], std::max(1, a[3].toInt()));
     std::fprintf(
         stderr,
-        "usage: chattool write LINES FILE [end|middle|start] | press[-cold|-room|-moving] FILE REPS | peak FILE\n");
+        "usage: chattool write LINES FILE [end|middle|start] | press[-cold|-room|-moving] FILE REPS | peak FILE "
+        "| scrollback FILE REPS\n");
     return 2;
 }

@@ -62,6 +62,11 @@ CardWidget::CardWidget(PlayerCard &card, QWidget *parent)
     m_registration = valueLabel(QStringLiteral("registration"), box);
     m_prompt = valueLabel(QStringLiteral("prompt"), box);
     m_prompt->setWordWrap(true);
+    // The prompt of a turn takes one line or two ("your ROLL stands: …"),
+    // and changes as the host answers, just when the player reaches for a
+    // button: room for two keeps the buttons where they are.
+    m_prompt->setMinimumHeight(2 * m_prompt->fontMetrics().lineSpacing());
+    m_prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pigOnePicture = new PigPicture(box);
     m_pigOnePicture->setObjectName(QStringLiteral("pigOnePicture"));
     m_pigTwoPicture = new PigPicture(box);

@@ -144,6 +144,9 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
     if (!card)
         return Heard::Nothing;
     m_lastCard = card;
+    // The host sends cards only to players on its roster, so a card that
+    // came in after its confirmation knows it is registered all the same.
+    m_registered = true;
     switch (card->playstate) {
     case 0: // passed: the roll is banked into the new total
         m_roll = 0;

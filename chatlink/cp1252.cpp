@@ -41,29 +41,13 @@ bool allAscii(const char16_t *four)
     return (w & 0xFF80FF80FF80FF80u) == 0;
 }
 
-} // namespace
-
-namespace Cp1252 {
-
-QString decode(QByteArrayView bytes)
-{
-    QString text;
-    decode(bytes, text);
-    return text;
-}
-
-void decode(QByteArrayView bytes, QString &text)
+// The bytes as text, into d, which has room for them.
+void widen(QByteArrayView bytes, char16_t *d)
 {
     const qsizetype n = bytes.size();
-    // A buffer much larger than the text is let go rather than kept.
-    if (text.isDetached() && text.capacity() >= n && text.capacity() / 2 <= n)
-        text.resize(n);
-    else
-        text = QString(n, Qt::Uninitialized);
     // A chat text is long, mostly ASCII and decoded on every fetch, so it is
     // widened sixteen bytes at a time; only the few bytes of 0x80..0x9F, where
     // the code page is not Latin-1, are looked up one by one.
-    char16_t *d = reinterpret_cast<char16_t *>(text.data());
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
     qsizetype i = 0;
 #if defined(__SSE2__)
@@ -84,6 +68,35 @@ void decode(QByteArrayView bytes, QString &text)
 #endif
     for (; i < n; ++i)
         d[i] = b[i] >= 0x80 && b[i] < 0xA0 ? kHigh[b[i] - 0x80] : char16_t(b[i]);
+}
+
+} // namespace
+
+namespace Cp1252 {
+
+QString decode(QByteArrayView bytes)
+{
+    QString text;
+    decode(bytes, text);
+    return text;
+}
+
+void decode(QByteArrayView bytes, QString &text)
+{
+    const qsizetype n = bytes.size();
+    // A buffer much larger than the text is let go rather than kept.
+    if (text.isDetached() && text.capacity() >= n && text.capacity() / 2 <= n)
+        text.resize(n);
+    else
+        text = QString(n, Qt::Uninitialized);
+    widen(bytes, reinterpret_cast<char16_t *>(text.data()));
+}
+
+void appendDecoded(QByteArrayView bytes, QString &text)
+{
+    const qsizetype at = text.size();
+    text.resize(at + bytes.size());
+    widen(bytes, reinterpret_cast<char16_t *>(text.data()) + at);
 }
 
 QByteArray encode(QStringView text)

@@ -18,6 +18,8 @@ QString decode(QByteArrayView bytes);
 // The same into text, reusing its buffer when nothing else shares it: a long
 // chat text fetched again and again then costs no fresh memory each time.
 void decode(QByteArrayView bytes, QString &text);
+// The same, appended to text.
+void appendDecoded(QByteArrayView bytes, QString &text);
 
 // A character the code page cannot hold becomes '?'.
 QByteArray encode(QStringView text);

@@ -54,24 +54,6 @@ bool holdsMarker(View text, View open, View close, Char bar, Char zero, Char nin
     return false;
 }
 
-const QByteArray &rollBytes()
-{
-    static const QByteArray tag = Cp1252::encode(RoomTexts::kRollTag);
-    return tag;
-}
-
-const QByteArray &passBytes()
-{
-    static const QByteArray tag = Cp1252::encode(RoomTexts::kPassTag);
-    return tag;
-}
-
-const QByteArray &registrationBytes()
-{
-    static const QByteArray tag = Cp1252::encode(RoomTexts::kRegistrationTag);
-    return tag;
-}
-
 } // namespace
 
 bool Transcript::holdsRoundMarker(QStringView text)
@@ -109,8 +91,9 @@ QString Transcript::cleanName(QString name)
     // so either would let one name pass for another.
     name.replace(u':', u'_');
     name = trimBlanks(name).toString();
-    // A public line of someone called "ESP from X" would read as an ESP.
-    if (name.startsWith(EspLine::kPrefix))
+    // A public line of someone called "ESP from X" would read as an ESP,
+    // and one of "ESP to X" as an ESP the host sent.
+    if (name.startsWith(EspLine::kPrefix) || name.startsWith(SentEspLine::kPrefix))
         name[3] = u'_';
     return name;
 }
@@ -127,7 +110,7 @@ void Transcript::addEspReceived(const QString &from, const QString &text)
 
 void Transcript::addEspSent(const QString &to, const QString &text)
 {
-    add(u"ESP to " % cleanName(to) % u": " % cleanText(text));
+    add(SentEspLine::kPrefix % cleanName(to) % u": " % cleanText(text));
 }
 
 void Transcript::addEvent(const QString &text)
@@ -244,8 +227,9 @@ void Transcript::keep(quint64 seq, Line line, QString inexact)
     } else if (const auto esp = EspBytes::parse(bytes); esp && esp->sender) {
         // A line with both tags reads as PASS wherever it stands, so the
         // whole line is kept, not the tag alone.
-        kept.choice = esp->trimmed.contains(rollBytes()) || esp->trimmed.contains(passBytes());
-        kept.registration = esp->trimmed.contains(registrationBytes());
+        kept.choice =
+            esp->trimmed.contains(RoomTexts::rollTagBytes()) || esp->trimmed.contains(RoomTexts::passTagBytes());
+        kept.registration = esp->trimmed.contains(RoomTexts::registrationTagBytes());
         if (!kept.choice && !kept.registration) {
             m_hole += byteSize(line);
             closeHole();
@@ -401,39 +385,90 @@ void Transcript::closeHole() const
         m_keptRegion = m_keptGaps = m_hole = 0;
         return;
     }
-    // ownBuffer may have closed them while it copied.
-    if (m_keptGaps > 0 && 2 * m_keptGaps >= m_keptRegion) {
-        char *d = ownBuffer();
-        if (m_keptGaps > 0) {
-            packKept(d + m_front);
-            m_keptRegion -= m_keptGaps;
-            m_hole += m_keptGaps;
-            m_keptGaps = 0;
-        }
-    }
-    if (m_hole > 0 && m_hole >= m_keptRegion) {
-        char *d = ownBuffer();
-        if (m_hole > 0) {
-            std::memmove(d + m_front + m_hole, d + m_front, size_t(m_keptRegion));
-            m_front += m_hole;
-            m_hole = 0;
-        }
-    }
+    if (m_keptGaps > 0 && 2 * m_keptGaps >= m_keptRegion)
+        packGaps();
+    if (m_hole > 0 && m_hole >= m_keptRegion)
+        moveKeptUp();
 }
 
-QString Transcript::lineText(QByteArrayView bytes, Line line, const QString &inexact) const
+// The kept lines close up; their gaps join the hole after them.
+void Transcript::packGaps() const
 {
-    return inexact.isEmpty() ? Cp1252::decode(bytes.first(line.bytes)) : inexact;
+    char *d = ownBuffer();
+    // ownBuffer may have closed them while it copied.
+    if (m_keptGaps == 0)
+        return;
+    packKept(d + m_front);
+    m_keptRegion -= m_keptGaps;
+    m_hole += m_keptGaps;
+    m_keptGaps = 0;
+}
+
+// The kept lines move up to the recent ones across the hole.
+void Transcript::moveKeptUp() const
+{
+    char *d = ownBuffer();
+    if (m_hole == 0)
+        return;
+    std::memmove(d + m_front + m_hole, d + m_front, size_t(m_keptRegion));
+    m_front += m_hole;
+    m_hole = 0;
+}
+
+// The text in one piece where it stands: the kept lines close up and join
+// the recent ones, or, where they outweigh the recent lines, the recent ones
+// move down to them. What moves is the lighter part; the text never moves
+// as a whole, which would cost a full scrollback on every fetch.
+void Transcript::join() const
+{
+    if (m_keptGaps > 0)
+        packGaps();
+    if (m_hole == 0)
+        return;
+    const QByteArrayView recent = recentBytes();
+    if (m_keptRegion <= recent.size()) {
+        moveKeptUp();
+        return;
+    }
+    char *d = ownBuffer();
+    if (m_hole == 0)
+        return;
+    const qsizetype at = m_front + m_keptRegion;
+    std::memmove(d + at, d + at + m_hole, size_t(recent.size()));
+    m_text.resize(at + recent.size());
+    m_hole = 0;
+}
+
+// Each line in its order, the kept ones first: its bytes, and its own text
+// when the code page cannot hold it (empty otherwise).
+template<typename Each>
+void Transcript::forEachLine(Each each) const
+{
+    const QByteArrayView kept = QByteArrayView(m_text).sliced(m_front);
+    for (const auto &[seq, k] : m_kept)
+        each(kept.sliced(k.at, k.line.bytes), k.inexact);
+    QByteArrayView recent = recentBytes();
+    quint64 seq = m_leftCount;
+    static const QString none;
+    for (const Line &l : m_lines) {
+        const auto it = m_inexact.empty() ? m_inexact.end() : m_inexact.find(seq);
+        each(recent.first(l.bytes), it == m_inexact.end() ? none : it->second);
+        recent = recent.sliced(byteSize(l));
+        ++seq;
+    }
 }
 
 QString Transcript::text() const
 {
     QString out;
     out.reserve(textSize());
-    for (const QString &l : lines()) {
-        out += l;
+    forEachLine([&out](QByteArrayView bytes, const QString &inexact) {
+        if (inexact.isEmpty())
+            Cp1252::appendDecoded(bytes, out);
+        else
+            out += inexact;
         out += u"\r\n";
-    }
+    });
     return out;
 }
 
@@ -441,27 +476,25 @@ QStringList Transcript::lines() const
 {
     QStringList out;
     out.reserve(size());
-    const QByteArrayView kept = QByteArrayView(m_text).sliced(m_front);
-    for (const auto &[seq, k] : m_kept)
-        out.append(lineText(kept.sliced(k.at), k.line, k.inexact));
-    QByteArrayView recent = recentBytes();
-    quint64 seq = m_leftCount;
-    static const QString none;
-    for (const Line &l : m_lines) {
-        const auto it = m_inexact.empty() ? m_inexact.end() : m_inexact.find(seq);
-        out.append(lineText(recent, l, it == m_inexact.end() ? none : it->second));
-        recent = recent.sliced(byteSize(l));
-        ++seq;
-    }
+    forEachLine([&out](QByteArrayView bytes, const QString &inexact) {
+        out.append(inexact.isEmpty() ? Cp1252::decode(bytes) : inexact);
+    });
     return out;
 }
 
 QByteArray Transcript::bytes() const
 {
-    // Handed over as it stands, shared: a fetch then costs no copy, and the
-    // next line copies the text only if the fetch still holds it. What left
-    // since the last fetch is given back first, in one move, so the buffer
-    // always starts with the text and grows and shrinks in place.
-    compact();
-    return m_text;
+    // Handed over as it stands, shared, from where it starts in the buffer:
+    // a fetch then costs no copy and moves at most the lighter part of the
+    // text, and the next line copies the text only if the fetch still holds
+    // it. What is gone before it is given back when the buffer runs out of
+    // room at its end (see add), so a line's cost does not grow with the
+    // scrollback.
+    join();
+    // A view into the buffer that owns its share of it, as QByteArray itself
+    // makes one when its front is removed.
+    QByteArray::DataPointer shared = m_text.data_ptr();
+    shared.ptr += m_front;
+    shared.size -= m_front;
+    return QByteArray(std::move(shared));
 }

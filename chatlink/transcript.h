@@ -138,15 +138,20 @@ private:
     // takes it by sharing instead of building it anew:
     //   [gone][kept lines, with the gaps of kept lines let go][gone][recent lines]
     // The gaps are closed once they outweigh what they lie beside, and
-    // before the text is handed over.
+    // before the text is handed over; what is gone at the front is given
+    // back when the buffer is full.
     char *ownBuffer() const;
     void renew(qsizetype extra) const;
     void packKept(char *to) const;
     void closeHole() const;
+    void packGaps() const;
+    void moveKeptUp() const;
+    void join() const;
     void compact() const;
     static qsizetype slack(qsizetype live) { return std::max<qsizetype>(live / 8, 4096); }
     QByteArrayView recentBytes() const;
-    QString lineText(QByteArrayView bytes, Line line, const QString &inexact) const;
+    template<typename Each>
+    void forEachLine(Each each) const;
 
     qsizetype m_maxLines;
     qsizetype m_maxBytes = kDefaultMaxBytes;

@@ -1,5 +1,7 @@
 #include "coursechart.h"
 
+#include "chartlegend.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsItem>
@@ -286,9 +288,8 @@ CourseChart::CourseChart(QWidget *parent)
     // The chart gets what the standings leave, which on a small screen is
     // little: no room goes to margins around it.
     c->layout()->setContentsMargins(0, 0, 0, 0);
-    c->setMargins(QMargins(4, 2, 4, 2));
     c->setBackgroundRoundness(0);
-    c->legend()->setAlignment(Qt::AlignRight);
+    m_legend = new ChartLegend(c, QMargins(4, 2, 4, 2));
     m_x = new QValueAxis;
     m_x->setTitleText(u"Turn"_s);
     m_x->setLabelFormat(u"%d"_s);
@@ -321,12 +322,17 @@ CourseChart::CourseChart(QWidget *parent)
     c->addSeries(m_alert);
     m_alert->attachAxis(m_x);
     m_alert->attachAxis(m_y);
-    // Small enough to leave a small screen's scoreboard the standings.
-    setMinimumSize(300, 100);
+    // Small enough to leave a small screen's scoreboard the standings, tall
+    // enough for the title and, under a plot of a few lines, the turns'
+    // ticks and title: in less Qt Charts cuts that title to "...". Each
+    // text as the chart draws it has a pixel of margin above and below.
+    const int line = QFontMetrics(m_x->labelsFont()).height() + 2;
+    setMinimumSize(300, 8 * line);
     // The lines change at every bank; a scene index would be rebuilt each time.
     m_view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_curves = new CurveLayer(c, m_view->viewport());
     m_curves->setRange(m_x->max(), m_y->max());
+    fillLegend();
     connect(c, &QChart::plotAreaChanged, this, [this](const QRectF &plot) { m_curves->setPlot(plot); });
 }
 
@@ -424,6 +430,21 @@ void CourseChart::followAll(const GameCourse &course)
             m_curves->replace(line, std::move(points));
         }
     }
+    m_named.clear();
+    for (const QString &name : course.players()) {
+        if (m_lines.contains(name))
+            m_named.append(name);
+    }
+    fillLegend();
+}
+
+void CourseChart::fillLegend()
+{
+    QList<ChartLegend::Entry> entries;
+    for (const QString &name : std::as_const(m_named))
+        entries.append({name, QPen(m_lines.value(name)->color())});
+    entries.append({m_alert->name(), m_alert->pen()});
+    m_legend->setEntries(entries);
 }
 
 void CourseChart::fitAxes(const GameCourse &course, std::optional<qint64> alertAmount)
@@ -434,8 +455,10 @@ void CourseChart::fitAxes(const GameCourse &course, std::optional<qint64> alertA
     qint64 top = std::max<qint64>(10, course.highestTotal());
     if (alertAmount) {
         const QString name = u"Alert "_s + QString::number(*alertAmount);
-        if (m_alert->name() != name)
+        if (m_alert->name() != name) {
             m_alert->setName(name);
+            fillLegend();
+        }
         top = std::max(top, *alertAmount);
     }
     // The axes move in round steps, seldom: every move draws every line

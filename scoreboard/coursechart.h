@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+class ChartLegend;
 class CurveLayer;
 class QChartView;
 class QLineSeries;
@@ -30,12 +31,15 @@ private:
     QLineSeries *lineFor(const QString &player);
     void followAll(const GameCourse &course);
     void fitAxes(const GameCourse &course, std::optional<qint64> alertAmount);
+    void fillLegend();
 
     QChartView *m_view = nullptr;
     QValueAxis *m_x = nullptr;
     QValueAxis *m_y = nullptr;
     // Each player's entry in the legend; the line itself is the layer's.
     QHash<QString, QLineSeries *> m_lines;
+    QStringList m_named; // those with an entry, in the course's order
+    ChartLegend *m_legend = nullptr;
     QLineSeries *m_alert = nullptr;
     CurveLayer *m_curves = nullptr;
     quint64 m_courseSerial = 0;

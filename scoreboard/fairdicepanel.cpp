@@ -2,6 +2,7 @@
 
 #include "chartkit.h"
 #include "game/plainwords.h"
+#include "tablefit.h"
 #include "throwodds.h"
 
 #include <QComboBox>
@@ -59,11 +60,9 @@ FairDicePanel::FairDicePanel(QWidget *parent)
         m_table->item(row, 0)->setText(PlainWords::positionName(kShownOrder[std::size_t(row)]));
     }
     // Every position's row, whole.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    TableFit::compactRows(m_table);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setFixedHeight(2 * m_table->frameWidth() + m_table->horizontalHeader()->sizeHint().height()
-                            + 6 * m_table->verticalHeader()->defaultSectionSize());
+    m_table->setFixedHeight(TableFit::heightFor(m_table, 6));
     layout->addWidget(m_table);
 
     m_verdict = new QLabel;

@@ -33,13 +33,15 @@ void ScoreboardModel::setRoster(RosterModel *roster)
     Q_EMIT changed();
 }
 
-QString ScoreboardModel::note(const QString &, bool current, const QString &mark) const
+QString ScoreboardModel::note(const QString &, bool current, const QString &mark, const QStringList &ofTurn,
+                              const QStringList &after) const
 {
     QStringList notes;
     if (current)
-        notes.append(turnText());
+        notes << turnText() << ofTurn;
     if (!mark.isEmpty())
         notes.append(mark);
+    notes.append(after);
     return notes.join(u"; "_s);
 }
 
@@ -302,7 +304,13 @@ QString ScoreboardModel::statusLine() const
         parts.append(QString::number(m_snapshot.players.size()) + u" players; choosing the odds"_s);
         break;
     case GameState::Stage::Gameplay:
-        parts.append(currentPlayer() + u' ' + turnText());
+        // Everyone taken out leaves a game with nobody to prompt.
+        if (m_snapshot.players.isEmpty())
+            parts.append(u"Nobody on the roster: nobody to play"_s);
+        else if (currentPlayer().isEmpty())
+            parts.append(u"Nobody to play yet"_s);
+        else
+            parts.append(currentPlayer() + u' ' + turnText());
         break;
     }
     return parts.join(u"   ·   "_s);

@@ -74,8 +74,11 @@ public:
     // Highest total first; the roster's order between equal totals.
     QList<Standing> standings() const;
     StandingsModel &standingsModel() { return m_standings; }
-    // A player's note as the standings show it; the window may add to it.
-    QString note(const QString &name, bool current, const QString &mark) const;
+    // A player's note as the standings show it: for the player to play the
+    // turn's text and what ofTurn adds to it, then the mark, then what after
+    // adds (the window's additions, in their places).
+    QString note(const QString &name, bool current, const QString &mark, const QStringList &ofTurn = {},
+                 const QStringList &after = {}) const;
     // Empty for the model's own.
     void setNoteMaker(StandingsModel::NoteMaker maker);
     const GameState &snapshot() const { return m_snapshot; }

@@ -3,6 +3,7 @@
 #include "chartkit.h"
 #include "gamenight/gamenight.h"
 #include "gamerecords.h"
+#include "tablefit.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -38,7 +39,7 @@ const QStringList &kStandingsHeader = StandingsModel::kHeader;
 const QStringList kStandingsSamples = {
     u"12"_s, u"▶ Hogtumbler_W"_s, u"1000"_s, u"100"_s, u"100"_s, u"100"_s, u"to play, roll 100, prompted 59 s ago"_s};
 
-// Rows a screen of 800 × 600 still shows whole in the standings.
+// The most rows the standings show, a full game's: more scroll.
 constexpr int kStandingsRows = 12;
 
 // Shows every column whole: each as wide as its widest text (samples gives
@@ -56,10 +57,7 @@ void fitColumns(QTableView *table, const QString &name, const QStringList &heade
     columns->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setWordWrap(false);
-    // Rows no taller than the text needs, so a dozen fit a small screen.
-    const QFontMetrics text = table->fontMetrics();
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(text.height() + 6);
+    TableFit::compactRows(table);
     const QFontMetrics bold = [&] {
         QFont f = table->font();
         f.setBold(true);
@@ -82,13 +80,6 @@ QTableWidget *makeTable(const QString &name, const QStringList &header, const QS
     table->setHorizontalHeaderLabels(header);
     fitColumns(table, name, header, samples);
     return table;
-}
-
-// The height that shows rows whole, with the header.
-int heightFor(const QTableView *table, int rows)
-{
-    return 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height()
-        + rows * table->verticalHeader()->defaultSectionSize();
 }
 
 // Sets the cell's text, making the cell when it is not there yet.
@@ -132,6 +123,9 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
     setObjectName(u"Scoreboard"_s);
     setWindowTitle(u"Hogtumble scoreboard"_s);
     auto *layout = new QVBoxLayout(this);
+    // The tabs' frame is margin enough: a small screen needs the room for
+    // the standings and the chart.
+    layout->setContentsMargins(4, 4, 4, 4);
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(u"scoreboardTabs"_s);
     m_tabs->addTab(makeGameTab(), u"Game"_s);
@@ -162,8 +156,12 @@ ScoreboardWindow::ScoreboardWindow(ScoreboardModel &model, QString gamesFile, QW
         refreshDice();
         refreshChart();
     });
-    // As large as the standings need, and the chart its share.
-    resize(minimumSizeHint().expandedTo(QSize(720, 0)) + QSize(0, 160));
+    // As large as the standings of a full game need, with the winner's
+    // banner, and the chart its share; a smaller roster or no banner leaves
+    // the chart the rest. The window need not grow when the game is won.
+    m_standings->setFixedHeight(TableFit::heightFor(m_standings, kStandingsRows));
+    resize(minimumSizeHint().expandedTo(QSize(720, 0)) + QSize(0, 160 + m_banner->sizeHint().height()));
+    fitStandingsHeight();
     refreshGame();
 }
 
@@ -187,11 +185,12 @@ QWidget *ScoreboardWindow::makeGameTab()
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     m_banner = new QLabel;
     m_banner->setObjectName(u"winnerBanner"_s);
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->setStyleSheet(u"QLabel { background: #ffd700; color: #000; font-size: 20pt; font-weight: bold;"
-                            " padding: 8px; border: 2px solid #b8860b; }"_s);
+                            " padding: 4px; border: 2px solid #b8860b; }"_s);
     m_banner->hide();
     layout->addWidget(m_banner);
 
@@ -231,7 +230,9 @@ QWidget *ScoreboardWindow::makeGameTab()
     connect(standings, &QAbstractItemModel::dataChanged, this, &ScoreboardWindow::widenStandings);
     connect(m_standings->verticalScrollBar(), &QScrollBar::valueChanged, this, fitAll);
     fitAll();
-    m_standings->setFixedHeight(heightFor(m_standings, kStandingsRows));
+    connect(standings, &QAbstractItemModel::modelReset, this, &ScoreboardWindow::fitStandingsHeight);
+    connect(standings, &QAbstractItemModel::rowsInserted, this, &ScoreboardWindow::fitStandingsHeight);
+    connect(standings, &QAbstractItemModel::rowsRemoved, this, &ScoreboardWindow::fitStandingsHeight);
     layout->addWidget(m_standings);
     m_chartPlace = new QStackedWidget;
     auto *waiting = new QLabel(u"The chart of the game's course starts with the first turn."_s);
@@ -364,17 +365,12 @@ void ScoreboardWindow::setGameNight(GameNight *night)
         [model = &m_model, night = QPointer<GameNight>(night)](const QString &name, bool current, const QString &mark) {
             if (!night)
                 return model->note(name, current, mark);
-            QStringList notes;
-            if (current) {
-                notes.append(model->turnText());
-                if (const std::optional<qint64> left = night->timeLeft())
-                    notes.append(QString::number((*left + 999) / 1000) + u" s left"_s);
-            }
-            if (!mark.isEmpty())
-                notes.append(mark);
+            QStringList ofTurn, after;
+            if (const std::optional<qint64> left = current ? night->timeLeft() : std::nullopt)
+                ofTurn.append(QString::number((*left + 999) / 1000) + u" s left"_s);
             if (night->skippedTwice(name))
-                notes.append(u"skipped twice — remove?"_s);
-            return notes.join(u"; "_s);
+                after.append(u"skipped twice — remove?"_s);
+            return model->note(name, current, mark, ofTurn, after);
         });
     connect(night, &GameNight::changed, this, [this] {
         refreshGame();
@@ -423,6 +419,13 @@ void ScoreboardWindow::widenStandings(const QModelIndex &topLeft, const QModelIn
                 columns->resizeSection(column, wanted);
         }
     }
+}
+
+void ScoreboardWindow::fitStandingsHeight()
+{
+    // Every player's row up to a full game's, one when there is nobody yet.
+    const int rows = std::clamp(m_standings->model()->rowCount(), 1, kStandingsRows);
+    m_standings->setFixedHeight(TableFit::heightFor(m_standings, rows));
 }
 
 void ScoreboardWindow::refreshChart()
@@ -521,7 +524,7 @@ void ScoreboardWindow::loadHistory()
     m_historyChart->setObjectName(u"historyChart"_s);
     // Room for three parts on a small screen: each can be made small.
     for (QTableWidget *table : {m_games, m_pastStandings})
-        table->setMinimumHeight(heightFor(table, 2));
+        table->setMinimumHeight(TableFit::heightFor(table, 2));
     m_historyChart->setMinimumHeight(100);
     past->addWidget(m_pastStandings);
     past->addWidget(m_historyChart);

@@ -83,6 +83,7 @@ private:
     void refreshGame();
     void refreshChart();
     void widenStandings(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void fitStandingsHeight();
     void makeChart();
     void replaceTab(int index, QWidget *tab);
     void refreshDice();

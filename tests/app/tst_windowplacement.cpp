@@ -16,15 +16,22 @@
 #include "support/scratchhome.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +70,107 @@ QString wholeTable(const QTableView &table)
     }
     return {};
 }
+
+// The texts the chart draws, where they show: inside the view and inside
+// every item above them that clips what it holds.
+QList<std::pair<QString, QRectF>> shownTexts(const QChartView &view)
+{
+    const QRectF shown = view.mapToScene(view.viewport()->rect()).boundingRect();
+    QList<std::pair<QString, QRectF>> texts;
+    for (const QGraphicsItem *item : view.scene()->items()) {
+        QString text;
+        if (const auto *rich = qgraphicsitem_cast<const QGraphicsTextItem *>(item))
+            text = rich->toPlainText();
+        else if (const auto *simple = qgraphicsitem_cast<const QGraphicsSimpleTextItem *>(item))
+            text = simple->text();
+        if (text.isEmpty() || !item->isVisible())
+            continue;
+        const QRectF at = item->sceneBoundingRect();
+        bool whole = shown.contains(at);
+        for (const QGraphicsItem *above = item->parentItem(); whole && above; above = above->parentItem()) {
+            if (above->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+                whole = above->sceneBoundingRect().contains(at);
+        }
+        if (whole)
+            texts.append({text, at});
+    }
+    return texts;
+}
+
+// What of the course chart is not drawn whole on the screen: the turns'
+// axis title in its place under the plot, and each entry of the legend
+// beside the plot, none over another; empty when all is.
+QString chartCut(const CourseView &chart, const QStringList &entries)
+{
+    const auto *view = chart.findChild<QChartView *>();
+    if (!view)
+        return u"no chart"_s;
+    const QRectF plot = view->chart()->plotArea();
+    const QList<std::pair<QString, QRectF>> texts = shownTexts(*view);
+    const auto at = [&texts](const QString &what) {
+        for (const auto &[text, rect] : texts) {
+            if (text == what)
+                return rect;
+        }
+        return QRectF();
+    };
+    const QRectF turn = at(u"Turn"_s);
+    if (!turn.isValid() || turn.top() < plot.bottom())
+        return u"the axis title \"Turn\" is not drawn whole under the plot (chart %1 px tall)"_s.arg(chart.height());
+    QStringList missing;
+    QList<QRectF> drawn;
+    for (const QString &entry : entries) {
+        const QRectF rect = at(entry);
+        if (!rect.isValid() || rect.intersects(plot)
+            || std::any_of(drawn.cbegin(), drawn.cend(), [&rect](const QRectF &r) { return r.intersects(rect); }))
+            missing.append(entry);
+        drawn.append(rect);
+    }
+    if (!missing.isEmpty())
+        return u"the legend does not show %1 whole (chart %2x%3)"_s.arg(missing.join(u", "_s))
+            .arg(chart.width())
+            .arg(chart.height());
+    return {};
+}
+
+// The program's start as make run makes it: the simulated room beside the
+// console, the scoreboard beyond, saying the longest it says (how to join an
+// IRC room, by card and by words).
+struct Started
+{
+    explicit Started(const QString &gamesFile)
+    {
+        QCommandLineParser parser;
+        HostProgram::addOptions(parser);
+        Backends::addOptions(parser);
+        if (!parser.parse({u"hogtumble"_s, u"--seed"_s, u"7"_s})) {
+            why = parser.errorText();
+            return;
+        }
+        backend = Backends::makeBackend(parser);
+        if (!backend.link) {
+            why = backend.error;
+            return;
+        }
+        program = std::make_unique<HostProgram>(*backend.link);
+        if (!program->start(&why))
+            return;
+        program->openBeside(backend.companion);
+        companion = std::make_unique<ScoreboardCompanion>(*program, model, gamesFile, true);
+        companion->setJoinHint(
+            JoinHint::forRoom({u"irc.example.net:6697"_s, u"#pigs"_s, u"Hoster"_s, true, false, QString()}, true));
+        if (!QTest::qWaitFor([this] { return companion->window() && companion->window()->isVisible(); })
+            || !QTest::qWaitForWindowExposed(companion->window()))
+            why = u"the scoreboard did not show"_s;
+    }
+    bool ok() const { return companion && why.isEmpty(); }
+
+    Backends::Choice backend;
+    std::unique_ptr<HostProgram> program;
+    ScoreboardModel model;
+    std::unique_ptr<ScoreboardCompanion> companion;
+    QString why;
+};
 
 QString where(const QWidget &w)
 {
@@ -129,6 +237,8 @@ private Q_SLOTS:
     void initTestCase();
     void everyWindowInsideTheScreen_data();
     void everyWindowInsideTheScreen();
+    void standingsWholeAndTheChartTakesTheRest_data();
+    void standingsWholeAndTheChartTakesTheRest();
 
 private:
     ScratchHome m_home;
@@ -266,6 +376,53 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     QCoreApplication::processEvents();
     QCOMPARE(companion.window()->pos(), at);
     QCOMPARE(othersNow(), before);
+}
+
+void TestWindowPlacement::standingsWholeAndTheChartTakesTheRest_data()
+{
+    QTest::addColumn<QString>("players");
+    QTest::addColumn<bool>("won");
+
+    const QString four = u"Truffle Hamlet Wilbur Bacon"_s;
+    const QString twelve = u"Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo Kim Hogtumbler_W"_s;
+    QTest::newRow("4 players") << four << false;
+    QTest::newRow("4 players, won") << four << true;
+    QTest::newRow("12 players") << twelve << false;
+    QTest::newRow("12 players, won") << twelve << true;
+}
+
+// At the size the program opens it: every row and column of the standings,
+// and the chart in what they leave, tall enough for its axis title and
+// every entry of its legend, with the winner's banner on show or not.
+void TestWindowPlacement::standingsWholeAndTheChartTakesTheRest()
+{
+    QFETCH(QString, players);
+    QFETCH(bool, won);
+    Started started(m_home.filePath(u"games.sqlite"_s));
+    QVERIFY2(started.ok(), qPrintable(started.why));
+    ScoreboardWindow &window = *started.companion->window();
+    started.model.setRoster(nullptr);
+    GameScript game(started.model);
+    // The second player's bank reaches the alert, or stays short of it.
+    QVERIFY(game.run(u"regs "_s + players + u"; close; odds normal; roll 20 3 3; pass; roll "_s
+                     + (won ? u"100"_s : u"50"_s) + u" 3 3; pass"_s));
+    const qsizetype count = players.split(u' ').size();
+    QCOMPARE(started.model.standings().size(), count);
+    auto *banner = window.findChild<QLabel *>(u"winnerBanner"_s);
+    QVERIFY(banner);
+    QCOMPARE(banner->isVisible(), won);
+    auto *standings = window.findChild<QTableView *>(u"standings"_s);
+    QVERIFY(standings);
+    QVERIFY(window.courseChart());
+    const QStringList entries = players.split(u' ') << u"Alert 100"_s;
+    QTRY_COMPARE(chartCut(*window.courseChart(), entries), QString());
+    QCOMPARE(standings->model()->rowCount(), count);
+    const QString cut = wholeTable(*standings);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    // No empty rows kept from the chart.
+    QVERIFY2(standings->viewport()->height() < (count + 1) * standings->rowHeight(0),
+             qPrintable(QString::number(standings->viewport()->height())));
+    QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
 }
 
 int main(int argc, char **argv)

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void tellsWhenTheHostIsAway();
     void tellsTheTruth_data();
     void tellsTheTruth();
+    void buttonsStayPutThroughATurn();
 };
 
 void TestCardWidget::buttonsSendTheTags_data()
@@ -466,6 +468,33 @@ void TestCardWidget::tellsTheTruth()
     QCOMPARE(box->title(), heading);
     QCOMPARE(labelText(w, "note"), note);
     QCOMPARE(w.findChild<QLabel *>(u"note"_qs)->isVisible(), !note.isEmpty());
+}
+
+// The prompt changes under the player's pointer as the host answers; a
+// button that moved with it would take the click meant for it elsewhere.
+void TestCardWidget::buttonsStayPutThroughATurn()
+{
+    PlayerCard c(kPlayer, kHost);
+    CardWidget w(c);
+    // As narrow as the card's window opens, and as tall as its text needs,
+    // as the window grows for it.
+    w.setFixedWidth(w.minimumSizeHint().width());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto passAt = [&] {
+        QCoreApplication::sendPostedEvents();
+        w.resize(w.width(), w.layout()->totalHeightForWidth(w.width()));
+        w.layout()->activate();
+        return w.passButton()->mapTo(&w, QPoint(0, 0));
+    };
+    c.hearPublic(kHost, Game::markerLine(4, kPlayer));
+    const QPoint prompted = passAt();
+    c.hearEsp(kHost, card(2, 3, 2, QStringLiteral("15")));
+    c.hearPublic(kHost, Game::markerLine(5, kPlayer));
+    QVERIFY(labelText(w, "prompt").contains(u"your ROLL stands"));
+    QCOMPARE(passAt(), prompted);
+    c.sendPass();
+    QCOMPARE(passAt(), prompted);
 }
 
 QTEST_MAIN(TestCardWidget)

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void waitsForTheHostsAnswer_data();
     void waitsForTheHostsAnswer();
     void followsRegistration();
+    void knowsItIsRegisteredFromItsCards_data();
+    void knowsItIsRegisteredFromItsCards();
     void sendsTaggedEsps_data();
     void sendsTaggedEsps();
 };
@@ -407,6 +409,42 @@ void TestPlayerCard::followsRegistration()
     // A re-registration during the game calls again.
     QCOMPARE(c.hearPublic(kHost, GameTexts::kCallForRegistrations.toString()), Heard::RegistrationCall);
     QVERIFY(c.registrationOpen());
+}
+
+// A card started, or started again, while the game is in play never heard
+// its confirmation; only a player on the host's roster gets card messages.
+void TestPlayerCard::knowsItIsRegisteredFromItsCards_data()
+{
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<bool>("renamedAfter");
+    QTest::addColumn<bool>("registered");
+
+    const Line others = hostSays(markerFor(QStringLiteral("Bacon"), 14));
+    const Line mine = hostSays(markerFor(kPlayer, 15));
+    QTest::newRow("nothing heard yet") << QList<Line>{} << false << false;
+    // Anyone may be prompted by a mistyped roster; a marker proves nothing.
+    QTest::newRow("markers") << QList<Line>{others, mine} << false << false;
+    QTest::newRow("own card message") << QList<Line>{others, mine, hostEsps(card(0, 0, 3, QStringLiteral("35")))}
+                                      << false << true;
+    QTest::newRow("another's card message")
+        << QList<Line>{Line{true, QStringLiteral("Bacon"), card(0, 0, 3, QStringLiteral("35"))}} << false << false;
+    // A new nick is not on the roster until the host says so.
+    QTest::newRow("then a new nick") << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("35")))} << true
+                                     << false;
+}
+
+void TestPlayerCard::knowsItIsRegisteredFromItsCards()
+{
+    QFETCH(QList<Line>, lines);
+    QFETCH(bool, renamedAfter);
+    QFETCH(bool, registered);
+
+    PlayerCard c(kPlayer, kHost);
+    for (const Line &line : lines)
+        feed(c, line);
+    if (renamedAfter)
+        c.setPlayer(QStringLiteral("Truffle2"));
+    QCOMPARE(c.isRegistered(), registered);
 }
 
 void TestPlayerCard::sendsTaggedEsps_data()

@@ -26,6 +26,13 @@ void TestCp1252::everyByteRoundTrips()
     // Distinct bytes must give distinct characters, or the mapping loses text.
     QSet<QChar> seen(text.begin(), text.end());
     QCOMPARE(seen.size(), 256);
+    // Appended to text of its own, wherever that ends: the same characters
+    // after it.
+    for (const qsizetype lead : {0, 1, 7}) {
+        QString appended(lead, u'a');
+        Cp1252::appendDecoded(all, appended);
+        QCOMPARE(appended, QString(lead, u'a') + text);
+    }
 }
 
 void TestCp1252::unassignedBytesDecodeAsWindowsDoes()

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void manySendersKeepTheCurrentPlayersChoice();
     void handsOverWhatItHolds_data();
     void handsOverWhatItHolds();
+    void fullScrollbackHandsOverTheLastLines_data();
+    void fullScrollbackHandsOverTheLastLines();
 };
 
 void TestTranscript::lineForms()
@@ -122,6 +124,11 @@ void TestTranscript::nothingForgesAnEspLine_data()
                                         << "ŒHogtumbleœ";
     QTest::newRow("cr in name") << "x\rESP from Truffle"
                                 << "ŒHogtumbleœ";
+    // Nor one the host sent, which the room's window shows as private.
+    QTest::newRow("name of the sent prefix") << "ESP to Truffle"
+                                             << "ŒHogtumbleœ";
+    QTest::newRow("lf in text, sent prefix") << "Bacon"
+                                             << "hi\nESP to Truffle: ŒHogtumbleœ";
 }
 
 void TestTranscript::nothingForgesAnEspLine()
@@ -138,6 +145,9 @@ void TestTranscript::nothingForgesAnEspLine()
         QVERIFY2(!l.trimmed().startsWith(u"ESP from "), qPrintable(l));
         QVERIFY(!l.contains(u'\r') && !l.contains(u'\n'));
     }
+    // The sent ESP's own line is the one that may begin so.
+    for (const QString &l : lines.first(2))
+        QVERIFY2(!l.trimmed().startsWith(u"ESP to "), qPrintable(l));
 }
 
 void TestTranscript::keepsTheMostRecentLines()
@@ -475,6 +485,134 @@ void TestTranscript::handsOverWhatItHolds()
     }
     QCOMPARE(t.textSize(), t.text().size());
     QCOMPARE(t.bytes(), Cp1252::encode(t.text()));
+}
+
+void TestTranscript::fullScrollbackHandsOverTheLastLines_data()
+{
+    QTest::addColumn<qsizetype>("scrollback");
+    // The marker and the player's choice come first, as before a flood, and
+    // now and then a new one of either.
+    QTest::addColumn<bool>("keptAhead");
+    QTest::addColumn<qsizetype>("choiceLength"); // of the choice's text after its tag
+    QTest::addColumn<int>("handEvery");          // lines between two fetches
+    QTest::addColumn<bool>("holdFetch");         // whether a fetch is held until the next, lines coming meanwhile
+    QTest::addColumn<qsizetype>("shrinkTo");     // the scrollback halfway through, just after a fetch; 0 keeps it
+
+    for (const bool hold : {false, true}) {
+        const char *held = hold ? ", fetches held" : ", fetches let go";
+        QTest::addRow("one line, every line a fetch%s", held)
+            << qsizetype(1) << false << qsizetype(0) << 1 << hold << qsizetype(0);
+        QTest::addRow("one line, kept lines outweigh it%s", held)
+            << qsizetype(1) << true << qsizetype(2000) << 1 << hold << qsizetype(0);
+        QTest::addRow("a few lines, kept ahead%s", held)
+            << qsizetype(7) << true << qsizetype(0) << 3 << hold << qsizetype(0);
+        QTest::addRow("kept lines outweigh the recent ones%s", held)
+            << qsizetype(3) << true << qsizetype(5000) << 2 << hold << qsizetype(0);
+        QTest::addRow("a hundred lines, no fetch for a while%s", held)
+            << qsizetype(100) << false << qsizetype(0) << 61 << hold << qsizetype(0);
+        QTest::addRow("a thousand lines, kept ahead%s", held)
+            << qsizetype(1000) << true << qsizetype(0) << 37 << hold << qsizetype(0);
+        QTest::addRow("a thousand lines shrink to three%s", held)
+            << qsizetype(1000) << true << qsizetype(0) << 37 << hold << qsizetype(3);
+        QTest::addRow("a hundred lines shrink to one the kept lines outweigh%s", held)
+            << qsizetype(100) << true << qsizetype(5000) << 61 << hold << qsizetype(1);
+        QTest::addRow("three lines shrink to two the kept lines outweigh%s", held)
+            << qsizetype(3) << true << qsizetype(5000) << 2 << hold << qsizetype(2);
+    }
+}
+
+// Once the scrollback is full, every line pushes the oldest out. Enough lines
+// come that the buffer runs out of room at its end many times over, and at
+// every fetch the hand-over is the kept lines and then the last lines that
+// came, byte for byte, while a fetch held meanwhile stays as it was.
+void TestTranscript::fullScrollbackHandsOverTheLastLines()
+{
+    QFETCH(qsizetype, scrollback);
+    QFETCH(bool, keptAhead);
+    QFETCH(qsizetype, choiceLength);
+    QFETCH(int, handEvery);
+    QFETCH(bool, holdFetch);
+    QFETCH(qsizetype, shrinkTo);
+    Transcript t(scrollback);
+    t.setOwnName(u"Host"_qs);
+    // Every line that came, and what it is to the game: of the lines that
+    // have left, the latest marker and the latest choice are kept.
+    QStringList came;
+    QList<char> kinds;
+    const auto say = [&](char kind, const QString &line) {
+        came.append(line);
+        kinds.append(kind);
+    };
+    int marker = 0;
+    const auto newMarker = [&] {
+        const QString line = Game::markerLine(++marker, u"amy"_qs);
+        t.addPublic(u"Host"_qs, line);
+        say('m', u"Host: "_qs + line);
+    };
+    const auto newChoice = [&](const QString &tag) {
+        const QString text = tag + QString(choiceLength, u'r');
+        t.addEspReceived(u"amy"_qs, text);
+        say('c', u"ESP from amy: "_qs + text);
+    };
+    if (keptAhead) {
+        newMarker();
+        newChoice(roll);
+    }
+    const QStringList texts = {u"lol"_qs, QString(700, u'x'), u"caf\u00E9 \u20AC"_qs, u"\u0100 not in the code page"_qs,
+                               u"brb"_qs};
+    const auto reference = [&] {
+        const qsizetype recent = std::min(scrollback, qsizetype(came.size()));
+        const qsizetype left = came.size() - recent;
+        QStringList lines;
+        for (qsizetype k = 0; k < left; ++k) {
+            if (kinds[k] != ' ' && !kinds.mid(k + 1, left - k - 1).contains(kinds[k]))
+                lines.append(came[k]);
+        }
+        return lines + came.mid(left);
+    };
+    QByteArray held, heldCopy;
+    const auto fetch = [&] {
+        QVERIFY(held == heldCopy);
+        // The fetch itself may not touch what the last one still holds.
+        const QByteArray fetched = t.bytes();
+        QVERIFY(held == heldCopy);
+        QCOMPARE(fetched, Cp1252::encode(QString(reference().join(u"\r\n") + u"\r\n")));
+        if (holdFetch) {
+            held = fetched;
+            heldCopy = QByteArray(fetched.constData(), fetched.size());
+        } else {
+            held = heldCopy = QByteArray();
+        }
+    };
+    const int count = int(3 * scrollback) + 400;
+    for (int i = 0; i < count; ++i) {
+        if (keptAhead && i % 97 == 50)
+            newMarker();
+        else if (keptAhead && i % 41 == 20)
+            newChoice(i % 2 ? roll : pass);
+        const QString text = texts[i % texts.size()] + QString::number(i);
+        t.addPublic(u"mal"_qs, text);
+        say(' ', u"mal: "_qs + text);
+        if (i % handEvery != 0)
+            continue;
+        fetch();
+        if (QTest::currentTestFailed())
+            return;
+        if (shrinkTo > 0 && 2 * i >= count) {
+            // The lines that leave now leave a buffer the fetch may still hold.
+            t.setMaxLines(shrinkTo);
+            scrollback = shrinkTo;
+            shrinkTo = 0;
+            fetch();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    QVERIFY(held == heldCopy);
+    const QStringList lines = reference();
+    QCOMPARE(t.lines(), lines);
+    QCOMPARE(t.text(), lines.join(u"\r\n") + u"\r\n");
+    QCOMPARE(t.textSize(), t.text().size());
 }
 
 QTEST_MAIN(TestTranscript)

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void courseCsvQuotesNames();
     void courseTopsAreTheLargestNotTheLatest();
     void statusLineCarriesTheLink();
+    void statusLineSaysWhoIsToPlay_data();
+    void statusLineSaysWhoIsToPlay();
 };
 
 void TestScoreboardModel::standings_data()
@@ -391,3 +393,37 @@ void TestScoreboardModel::courseCsvRunsNoFormula()
 }
 
 #include "tst_scoreboardmodel.moc"
+
+void TestScoreboardModel::statusLineSaysWhoIsToPlay_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("nameless");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("a player to play") << kThreePlayers + u"; roll 5 0 0"_s << false << u"Ann to play, roll 5"_s;
+    QTest::newRow("the current one taken out") << kThreePlayers + u"; remove Ann"_s << false << u"Bo to play, roll 0"_s;
+    QTest::newRow("everyone taken out") << kThreePlayers + u"; remove Ann; remove Bo; remove Cy"_s << false
+                                        << u"Nobody on the roster: nobody to play"_s;
+    QTest::newRow("nobody prompted") << kThreePlayers << true << u"Nobody to play yet"_s;
+}
+
+void TestScoreboardModel::statusLineSaysWhoIsToPlay()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, nameless);
+    QFETCH(QString, says);
+    ScoreboardModel model;
+    GameScript game(model);
+    QVERIFY(game.run(script));
+    if (nameless) {
+        GameState state = game.snapshot();
+        state.currentName.clear();
+        model.viewChanged(state);
+    }
+    const QString line = model.statusLine();
+    const QStringList parts = line.split(u"   ·   "_s);
+    QCOMPARE(parts.size(), 2);
+    QVERIFY2(parts[1].startsWith(says), qPrintable(line));
+    // Never a turn without a name.
+    QVERIFY2(!parts[1].startsWith(u' ') && !parts[1].startsWith(u"to play"_s), qPrintable(line));
+}
