@@ -294,6 +294,14 @@ void GameNight::goOn()
     if (!m_halted)
         return;
     m_halted = false;
+    if (m_chosen && m_table.markerRound() == m_round) {
+        // The player answered the prompt that stands while play was held:
+        // that choice plays now, as it would have without the alert.
+        m_stepFor = m_round;
+        schedulePendingStep();
+        Q_EMIT changed();
+        return;
+    }
     // The prompt that stands gets its full time from now.
     newMarker(m_table.markerRound());
 }

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void theClockWaitsForAnActionToEnd();
     void twoSkipsInARowAreMarked();
     void handsFreePlayStopsAfterAnAlertUntilTheHostGoesOn();
+    void aChoiceHeldAtTheAlertPlaysWhenTheHostGoesOn_data();
+    void aChoiceHeldAtTheAlertPlaysWhenTheHostGoesOn();
     void handsFreeCanBeTurnedOnAndOffDuringTheGame();
     void theOptionsAskForTheParts_data();
     void theOptionsAskForTheParts();
@@ -325,6 +327,56 @@ void TestGameNight::handsFreePlayStopsAfterAnAlertUntilTheHostGoesOn()
     QVERIFY(!m.night.isHalted());
     m.time.advance(5000);
     QCOMPARE(m.table.said, (QStringList{"press Bob", "skip Bob"}));
+}
+
+void TestGameNight::aChoiceHeldAtTheAlertPlaysWhenTheHostGoesOn_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("atGoOn");
+    // Whoever is left unanswered for the clock's time is skipped: the
+    // standing prompt, or the one the step said.
+    QTest::addColumn<QStringList>("afterTheClock");
+    QTest::newRow("chosen while held") << "before" << QStringList{"step Bob", "step Bob"}
+                                       << QStringList{"step Bob", "step Bob", "skip Bob"};
+    QTest::newRow("chosen after Go on") << "after" << QStringList{"step Bob", "step Bob"}
+                                        << QStringList{"step Bob", "step Bob", "skip Bob"};
+    QTest::newRow("no choice") << "none" << QStringList{"step Bob"} << QStringList{"step Bob", "skip Bob"};
+    QTest::newRow("chosen while held, then the host pressed")
+        << "before press" << QStringList{"step Bob", "press Bob"} << QStringList{"step Bob", "press Bob", "skip Bob"};
+}
+
+void TestGameNight::aChoiceHeldAtTheAlertPlaysWhenTheHostGoesOn()
+{
+    QFETCH(QString, choice);
+    QFETCH(QStringList, atGoOn);
+    QFETCH(QStringList, afterTheClock);
+    GameNight::Settings s = handsFree();
+    s.skipAfterMs = 5000;
+    Night n(s);
+    n.night.heardEsp(esp("Bob", kPass));
+    n.table.alert = true;
+    n.time.advance(0);
+    QVERIFY(n.night.isHalted());
+    if (choice.startsWith("before")) {
+        // The choice for the prompt that stands comes while the scoreboard
+        // offers Go on.
+        n.night.heardEsp(esp("Bob", kRoll));
+        n.time.advance(60000);
+        QCOMPARE(n.table.said, QStringList{"step Bob"});
+        if (choice.endsWith("press"))
+            n.table.press();
+    }
+    n.night.goOn();
+    if (choice == "after")
+        n.night.heardEsp(esp("Bob", kRoll));
+    n.time.advance(0);
+    QCOMPARE(n.table.said, atGoOn);
+    // The prompt that stands now has its clock's full time.
+    QCOMPARE(n.night.timeLeft(), 5000);
+    n.time.advance(4999);
+    QCOMPARE(n.table.said, atGoOn);
+    n.time.advance(1);
+    QCOMPARE(n.table.said, afterTheClock);
 }
 
 void TestGameNight::handsFreeCanBeTurnedOnAndOffDuringTheGame()
