@@ -65,8 +65,7 @@ public:
     // To a player the host has taken out of the game.
     static QString removed();
     // How registration stands, or once it has closed whose turn it is and
-    // the standings: only REGS and PIGS read the chat, so nobody asks in
-    // between.
+    // the standings, as the state given has them when the answer goes out.
     // winner names the first who raised the alert, with the total that did,
     // once someone has.
     struct Winner

@@ -315,7 +315,8 @@ QString ScoreboardModel::statusLine() const
         }
         break;
     case GameState::Stage::Odds:
-        parts.append(QString::number(m_snapshot.players.size()) + u" players; choosing the odds"_s);
+        parts.append(QString::number(m_snapshot.players.size())
+                     + (m_snapshot.players.size() == 1 ? u" player"_s : u" players"_s) + u"; choosing the odds"_s);
         break;
     case GameState::Stage::Gameplay:
         // Everyone taken out leaves a game with nobody to prompt.

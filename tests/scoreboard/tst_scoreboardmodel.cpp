@@ -432,6 +432,8 @@ void TestScoreboardModel::statusLineSaysWhoIsToPlay_data()
     QTest::newRow("everyone taken out") << kThreePlayers + u"; remove Ann; remove Bo; remove Cy"_s << false
                                         << u"Nobody on the roster: nobody to play"_s;
     QTest::newRow("nobody prompted") << kThreePlayers << true << u"Nobody to play yet"_s;
+    QTest::newRow("the odds for three") << u"regs Ann Cy Bo; close"_s << false << u"3 players; choosing the odds"_s;
+    QTest::newRow("the odds for one") << u"regs Ann; close"_s << false << u"1 player; choosing the odds"_s;
 }
 
 void TestScoreboardModel::statusLineSaysWhoIsToPlay()
