@@ -145,18 +145,21 @@ QRect pushedPast(QRect at, const QRect &room, const std::vector<Beside> &beside)
     return at;
 }
 
-// The window cut back until it is clear of newcomer; never below smallest,
-// which is clear of it.
-QRect cutClear(const Beside &b, const QRect &newcomer)
-{
-    const QRect kept = cutBack(b.frame, newcomer, b.smallest.size());
-    return kept.isEmpty() ? b.smallest : kept;
-}
-
 void put(QWidget &window, const QRect &frameRect, const QMargins &frame)
 {
     window.resize(frameRect.size().shrunkBy(frame));
     window.move(frameRect.topLeft());
+}
+
+// The window cut back until it is clear of newcomer; never below smallest,
+// which is clear of it.
+void makeWay(const Beside &b, const QRect &newcomer, const QMargins &frame)
+{
+    QRect kept = cutBack(b.frame, newcomer, b.smallest.size());
+    if (kept.isEmpty())
+        kept = b.smallest;
+    if (kept != b.frame)
+        put(*b.window, kept, frame);
 }
 
 // A window beside the console that grows on its own to what it needs (a
@@ -189,7 +192,7 @@ public:
 private:
     void grown(const QResizeEvent &event)
     {
-        const QSize needed = m_window.minimumSizeHint().expandedTo(m_window.minimumSize());
+        const QSize needed = leastOf(m_window, {});
         const QSize now = event.size(), was = event.oldSize();
         const bool toNeeded = (now.height() > was.height() && now.height() == needed.height())
             || (now.width() > was.width() && now.width() == needed.width());
@@ -200,12 +203,8 @@ private:
         WindowPlacement::keepInside(m_window);
         const QMargins frame = frameOf(*m_console);
         for (const QPointer<QWidget> &other : std::as_const(m_before)) {
-            if (!other || !other->isVisible())
-                continue;
-            const Beside b = besideNow(*other, frame);
-            const QRect kept = cutClear(b, m_window.frameGeometry());
-            if (kept != b.frame)
-                put(*other, kept, frame);
+            if (other && other->isVisible())
+                makeWay(besideNow(*other, frame), m_window.frameGeometry(), frame);
         }
     }
 
@@ -250,11 +249,8 @@ void WindowPlacement::besideConsole(QWidget &window, const QWidget &console,
     // below what they need) to leave it room.
     if (const QRect room = bestRoom(wanted, least, area, smallest); room.isValid()) {
         const QRect at = pushedPast(QRect(room.topLeft(), wanted.boundedTo(room.size())), room, beside);
-        for (const Beside &b : beside) {
-            const QRect kept = cutClear(b, at);
-            if (kept != b.frame)
-                put(*b.window, kept, frame);
-        }
+        for (const Beside &b : beside)
+            makeWay(b, at, frame);
         put(window, at, frame);
         return;
     }
