@@ -1,5 +1,7 @@
 #include "rostermodel.h"
 
+#include <utility>
+
 #include "game/roster.h"
 
 RosterModel::RosterModel(const Roster &roster, QObject *parent)
@@ -93,13 +95,14 @@ void RosterModel::follow()
         const bool renamed = !sameNames && m_names.at(i) != names.at(i);
         if (!renamed && m_totals.at(i) == total)
             continue;
-        if (renamed) {
-            if (m_rows.value(m_names.at(i), -1) == int(i))
-                m_rows.remove(m_names.at(i));
-            m_rows.insert(names.at(i), int(i));
-            m_names[i] = names.at(i);
-        }
         m_totals[i] = total;
+        if (renamed) {
+            const QString old = std::exchange(m_names[i], names.at(i));
+            if (m_rows.value(old, -1) == int(i))
+                m_rows.remove(old);
+            m_rows.insert(names.at(i), int(i));
+            Q_EMIT seatRenamed(old, names.at(i));
+        }
         Q_EMIT dataChanged(index(int(i), Name), index(int(i), Total));
     }
 }

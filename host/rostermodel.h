@@ -43,6 +43,11 @@ public:
     // None before registration closes.
     std::optional<qint64> totalAt(int row) const { return m_totals.value(row); }
 
+Q_SIGNALS:
+    // A seat goes by a new name: the game followed its player's new nick.
+    // Told before the row's change is announced, with the row named anew.
+    void seatRenamed(const QString &from, const QString &to);
+
 private:
     void indexNames();
 

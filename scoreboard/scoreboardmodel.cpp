@@ -15,6 +15,13 @@ ScoreboardModel::ScoreboardModel(Clock clock, QObject *parent)
 {
     m_standings.setRoster(&m_reportedModel);
     setNoteMaker({});
+    // The turns played so far stay the player's under the new nick.
+    connect(&m_reportedModel, &RosterModel::seatRenamed, this, [this](const QString &from, const QString &to) {
+        if (!m_course.rename(from, to))
+            return;
+        m_standings.playerChanged(to);
+        Q_EMIT courseRenamed();
+    });
 }
 
 void ScoreboardModel::setRoster(RosterModel *roster)
@@ -82,24 +89,10 @@ void ScoreboardModel::follow(const GameState &after)
 void ScoreboardModel::followRoster()
 {
     const GameState &after = m_snapshot;
-    // A seat of the same list under another name is the game following its
-    // player's new nick: the turns played so far stay the player's.
-    QStringList renamed;
-    const QStringList &was = m_reported.players;
-    if (was.size() == after.players.size() && !was.isSharedWith(after.players)) {
-        for (qsizetype i = 0; i < was.size(); ++i) {
-            if (was.at(i) != after.players.at(i) && m_course.rename(was.at(i), after.players.at(i)))
-                renamed.append(after.players.at(i));
-        }
-    }
     // Shared lists: nothing is copied.
     m_reported.players = after.players;
     m_reported.scores = after.scores;
     m_reportedModel.follow();
-    for (const QString &name : std::as_const(renamed))
-        m_standings.playerChanged(name);
-    if (!renamed.isEmpty())
-        Q_EMIT courseRenamed();
     m_standings.setCurrent(currentPlayer());
     // The roll and the time since the prompt.
     m_standings.currentNoteChanged();
