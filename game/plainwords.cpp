@@ -172,6 +172,9 @@ QString PlainWords::statusText(const GameState &state, const std::optional<Winne
     }
     if (players.isEmpty())
         return QStringLiteral("Nobody is playing.");
+    // No turn has begun: whose turn it is would name nobody.
+    if (state.stage == GameState::Stage::Odds)
+        return u"Registration has closed and the host is choosing the odds; playing: " % joinedNames(players) % u'.';
     // Highest total first; equal totals in turn order.
     std::vector<qsizetype> order(size_t(players.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));

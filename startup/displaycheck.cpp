@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,17 +49,37 @@ bool localXServerListens(const QString &number)
     return false;
 }
 
+bool allDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// ":0", ":0.1", "unix:0": the display's number on this machine, where the
+// socket tells. Empty for a display elsewhere (ssh's "localhost:10"), which
+// is for Qt to try. Parsed by hand: a regular expression here would load
+// and compile one at every start for this alone.
+QString localDisplayNumber(QStringView display)
+{
+    if (display.startsWith(u"unix"))
+        display = display.sliced(4);
+    if (!display.startsWith(u':'))
+        return {};
+    display = display.sliced(1);
+    const qsizetype dot = display.indexOf(u'.');
+    const QStringView number = dot < 0 ? display : display.first(dot);
+    if (!allDigits(number) || (dot >= 0 && !allDigits(display.sliced(dot + 1))))
+        return {};
+    return number.toString();
+}
+
 // Why the X display cannot be reached, or empty.
 QString xProblem()
 {
     const QString display = variable("DISPLAY");
     if (display.isEmpty())
         return QStringLiteral("DISPLAY is not set");
-    // ":0", ":0.1", "unix:0": on this machine, where the socket tells. A
-    // display elsewhere (ssh's "localhost:10") is for Qt to try.
-    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
-    const QRegularExpressionMatch match = local.match(display);
-    if (match.hasMatch() && !localXServerListens(match.captured(1)))
+    const QString number = localDisplayNumber(display);
+    if (!number.isEmpty() && !localXServerListens(number))
         return u"no X server answers on the display " % display % u" that DISPLAY names";
     return {};
 }

@@ -364,6 +364,8 @@ void TestCommandLine::saysThereIsNoDisplay_data()
     // A display no server answers on, as after the desktop has gone.
     QTest::newRow("a display nobody serves") << console << QStringList{} << QStringList{"DISPLAY=:8765"}
                                              << "no X server answers on the display :8765 that DISPLAY names";
+    QTest::newRow("a screen of it, unix: form") << card << QStringList{} << QStringList{"DISPLAY=unix:8765.1"}
+                                                << "no X server answers on the display unix:8765.1 that DISPLAY names";
     QTest::newRow("X asked for by name") << card << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"}
                                          << "the platform xcb cannot start: DISPLAY is not set";
     QTest::newRow("-platform wayland") << console << QStringList{"-platform", "wayland"} << QStringList{}

@@ -372,6 +372,11 @@ void TestPlainWords::statusAndLateRegistration()
     w.game.takeRegistrations();
     QCOMPARE(w.link.sends().last(), "ESP Zed: Registration is open; registered so far: Al, Bo and Cy.");
     w.game.closeRegistration();
+    // Between the close and the odds no turn has begun: nobody's turn is named.
+    w.link.appendChatLine(esp("Zed", "status"));
+    w.game.takeRegistrations();
+    QCOMPARE(w.link.sends().last(),
+             "ESP Zed: Registration has closed and the host is choosing the odds; playing: Al, Bo and Cy.");
     w.game.startGame();
     w.echoSaid();
 
@@ -421,7 +426,10 @@ void TestPlainWords::registrationWordsFollowTheStage_data()
         << Path::NewGame << Stage::Registration << asked
         << QStringList{"ESP Zed: Registration is open and nobody has registered yet; send register to join."};
     QTest::newRow("resumed into registration") << Path::Resumed << Stage::Registration << asked << QStringList{open};
-    QTest::newRow("resumed into the odds") << Path::Resumed << Stage::Odds << asked.mid(1) << lateAnswers;
+    QTest::newRow("resumed into the odds")
+        << Path::Resumed << Stage::Odds << asked
+        << QStringList{"ESP Zed: Registration has closed and the host is choosing the odds; playing: Amy and Bo."}
+            + lateAnswers;
     QTest::newRow("resumed into gameplay")
         << Path::Resumed << Stage::Gameplay << asked
         << QStringList{"ESP Zed: It is Amy's turn (this turn 0). Standings: Amy 5, Bo 0."} + lateAnswers;
