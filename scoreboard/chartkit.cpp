@@ -44,6 +44,8 @@ public:
     }
     void follow(const GameCourse &, std::optional<qint64>) override {}
     std::optional<QList<QPointF>> line(const QString &) const override { return std::nullopt; }
+    std::optional<QPen> linePen(const QString &) const override { return std::nullopt; }
+    QList<std::pair<QString, QPen>> legend() const override { return {}; }
     QList<QPointF> alertRule() const override { return {}; }
     QPointF axisEnds() const override { return {}; }
     void setTitle(const QString &) override {}

@@ -3,6 +3,7 @@
 #include "gamecourse.h"
 
 #include <QList>
+#include <QPen>
 #include <QPointF>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,10 @@ public:
     // What is drawn, for whoever checks it: a player's points (none without
     // a line of their own) and the rule's two ends.
     virtual std::optional<QList<QPointF>> line(const QString &player) const = 0;
+    // How a player's line is drawn (its width aside), and the legend's
+    // entries in their order, each with the pen of its swatch.
+    virtual std::optional<QPen> linePen(const QString &player) const = 0;
+    virtual QList<std::pair<QString, QPen>> legend() const = 0;
     virtual QList<QPointF> alertRule() const = 0;
     // Where the axes end: the last turn and the highest total they show.
     virtual QPointF axisEnds() const = 0;

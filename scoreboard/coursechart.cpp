@@ -1,6 +1,7 @@
 #include "coursechart.h"
 
 #include "chartlegend.h"
+#include "seatstyle.h"
 
 #include <QChart>
 #include <QChartView>
@@ -87,7 +88,10 @@ public:
     struct Curve
     {
         QList<QPointF> points; // turn, total
-        QColor color;
+        QPen pen;              // the seat's, one unit wide
+        // How far along its dash pattern the stroke drawn so far ends, so
+        // the next stroke goes on with it as a whole line drawn at once does.
+        qreal run = 0;
     };
 
     CurveLayer(QChart *chart, QWidget *screen)
@@ -133,12 +137,20 @@ public:
         const auto it = m_index.constFind(name);
         return it == m_index.cend() ? nullptr : &m_curves.at(*it);
     }
-    Curve &curveFor(const QString &name, const QColor &color)
+    Curve *curve(const QString &name)
+    {
+        const auto it = m_index.constFind(name);
+        return it == m_index.cend() ? nullptr : &m_curves[*it];
+    }
+    Curve &curveFor(const QString &name, const QPen &pen)
     {
         auto it = m_index.find(name);
         if (it == m_index.end()) {
             it = m_index.insert(name, int(m_curves.size()));
-            m_curves.append({{}, color});
+            m_curves.append({{}, pen});
+        } else if (m_curves[*it].pen != pen) {
+            m_curves[*it].pen = pen;
+            invalidate();
         }
         return m_curves[*it];
     }
@@ -171,8 +183,13 @@ public:
         begin(painter);
         if (curve.points.size() >= 2) {
             const QPointF from = position(curve.points.at(curve.points.size() - 2));
-            painter.setPen(penOf(curve));
+            QPen pen = penOf(curve);
+            // A solid pen given an offset would turn into an empty dash.
+            if (pen.style() != Qt::SolidLine)
+                pen.setDashOffset(curve.run / pen.widthF());
+            painter.setPen(pen);
             painter.drawLine(from, to);
+            curve.run += QLineF(from, to).length();
             dirty = QRectF(from, to).normalized();
         }
         if (m_dots)
@@ -217,8 +234,10 @@ private:
     {
         // A hairline draws long lines many times faster than a wide pen,
         // which is joined at every turn.
-        QPen pen(curve.color, m_dots ? 2.0 : 1.0);
-        pen.setCapStyle(Qt::RoundCap);
+        QPen pen = curve.pen;
+        pen.setWidthF(m_dots ? 2.0 : 1.0);
+        if (pen.style() == Qt::SolidLine)
+            pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         return pen;
     }
@@ -226,7 +245,7 @@ private:
     {
         painter.save();
         painter.setPen(Qt::NoPen);
-        painter.setBrush(curve.color);
+        painter.setBrush(curve.pen.color());
         painter.drawEllipse(at, 3.0, 3.0);
         painter.restore();
     }
@@ -235,13 +254,18 @@ private:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-boundingRect().topLeft());
     }
+    QPolygonF lineOf(const Curve &curve) const
+    {
+        QPolygonF line;
+        line.reserve(curve.points.size());
+        for (const QPointF &point : curve.points)
+            line.append(position(point));
+        return line;
+    }
     void drawAll(QPainter &painter) const
     {
         for (const Curve &curve : m_curves) {
-            QPolygonF line;
-            line.reserve(curve.points.size());
-            for (const QPointF &point : curve.points)
-                line.append(position(point));
+            const QPolygonF line = lineOf(curve);
             painter.setPen(penOf(curve));
             painter.drawPolyline(line);
             if (m_dots) {
@@ -260,6 +284,12 @@ private:
         QPainter painter(&m_drawn);
         begin(painter);
         drawAll(painter);
+        for (Curve &curve : m_curves) {
+            const QPolygonF line = lineOf(curve);
+            curve.run = 0;
+            for (qsizetype i = 1; i < line.size(); ++i)
+                curve.run += QLineF(line.at(i - 1), line.at(i)).length();
+        }
         m_stale = false;
     }
 
@@ -345,6 +375,21 @@ std::optional<QList<QPointF>> CourseChart::line(const QString &player) const
     return std::nullopt;
 }
 
+std::optional<QPen> CourseChart::linePen(const QString &player) const
+{
+    if (const CurveLayer::Curve *curve = m_curves->curve(player))
+        return curve->pen;
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QPen>> CourseChart::legend() const
+{
+    QList<std::pair<QString, QPen>> shown;
+    for (const ChartLegend::Entry &entry : m_legend->entries())
+        shown.append({entry.name, entry.pen});
+    return shown;
+}
+
 QList<QPointF> CourseChart::alertRule() const
 {
     return m_alert->points();
@@ -365,28 +410,15 @@ void CourseChart::paintChart(QPainter &painter, const QRectF &target)
     m_view->render(&painter, target, m_view->viewport()->rect());
 }
 
-QLineSeries *CourseChart::lineFor(const QString &player)
-{
-    QLineSeries *&line = m_lines[player];
-    if (!line) {
-        line = new QLineSeries;
-        line->setName(player);
-        m_view->chart()->addSeries(line);
-        line->attachAxis(m_x);
-        line->attachAxis(m_y);
-    }
-    return line;
-}
-
 void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAmount)
 {
     // One turn more of the course drawn last: that turn's point alone.
-    const CurveLayer::Curve *last = m_curves->curve(course.lastPlayer());
+    CurveLayer::Curve *last = m_curves->curve(course.lastPlayer());
     const GameCourse::Player *p = course.player(course.lastPlayer());
     if (course.serial() == m_courseSerial && course.turnsPlayed() == m_turnsDrawn + 1 && last && p
         && p->points.size() == last->points.size() + 1 && m_curves->count() == course.players().size()
         && (last->points.isEmpty() || last->points.constLast() == pointOf(p->points.at(p->points.size() - 2)))) {
-        m_curves->append(m_curves->curveFor(course.lastPlayer(), {}), pointOf(p->points.constLast()));
+        m_curves->append(*last, pointOf(p->points.constLast()));
     } else {
         followAll(course);
     }
@@ -402,22 +434,12 @@ void CourseChart::followAll(const GameCourse &course)
         if (!course.player(name))
             m_curves->remove(name);
     }
-    for (auto it = m_lines.begin(); it != m_lines.end();) {
-        if (!course.player(it.key())) {
-            m_view->chart()->removeSeries(*it);
-            delete *it;
-            it = m_lines.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const QString &name : course.players()) {
+    const QColor ink = m_view->chart()->titleBrush().color();
+    const QStringList &players = course.players();
+    for (qsizetype seat = 0; seat < players.size(); ++seat) {
+        const QString &name = players.at(seat);
         const GameCourse::Player *p = course.player(name);
-        const bool named = m_lines.contains(name) || m_lines.size() < kLegendPlayers;
-        // Past the legend, the colours of those in it again.
-        const QColor colour = named ? lineFor(name)->color()
-                                    : (*std::next(m_lines.cbegin(), m_curves->count() % m_lines.size()))->color();
-        CurveLayer::Curve &line = m_curves->curveFor(name, colour);
+        CurveLayer::Curve &line = m_curves->curveFor(name, SeatStyle::pen(seat, ink));
         const qsizetype have = line.points.size();
         const qsizetype want = p->points.size();
         if (want == have + 1 && (have == 0 || line.points.constLast() == pointOf(p->points[have - 1]))) {
@@ -430,19 +452,18 @@ void CourseChart::followAll(const GameCourse &course)
             m_curves->replace(line, std::move(points));
         }
     }
-    m_named.clear();
-    for (const QString &name : course.players()) {
-        if (m_lines.contains(name))
-            m_named.append(name);
-    }
+    // The first seats, each with the pen of their line.
+    m_named = players.mid(0, kLegendPlayers);
     fillLegend();
 }
 
 void CourseChart::fillLegend()
 {
     QList<ChartLegend::Entry> entries;
-    for (const QString &name : std::as_const(m_named))
-        entries.append({name, QPen(m_lines.value(name)->color())});
+    for (const QString &name : std::as_const(m_named)) {
+        if (const CurveLayer::Curve *curve = m_curves->curve(name))
+            entries.append({name, curve->pen});
+    }
     entries.append({m_alert->name(), m_alert->pen()});
     m_legend->setEntries(entries);
 }

@@ -2,8 +2,6 @@
 
 #include "chartkit.h"
 
-#include <QHash>
-
 class ChartLegend;
 class CurveLayer;
 class QChartView;
@@ -22,13 +20,14 @@ public:
 
     void follow(const GameCourse &course, std::optional<qint64> alertAmount) override;
     std::optional<QList<QPointF>> line(const QString &player) const override;
+    std::optional<QPen> linePen(const QString &player) const override;
+    QList<std::pair<QString, QPen>> legend() const override;
     QList<QPointF> alertRule() const override;
     QPointF axisEnds() const override;
     void setTitle(const QString &title) override;
     void paintChart(QPainter &painter, const QRectF &target) override;
 
 private:
-    QLineSeries *lineFor(const QString &player);
     void followAll(const GameCourse &course);
     void fitAxes(const GameCourse &course, std::optional<qint64> alertAmount);
     void fillLegend();
@@ -36,9 +35,7 @@ private:
     QChartView *m_view = nullptr;
     QValueAxis *m_x = nullptr;
     QValueAxis *m_y = nullptr;
-    // Each player's entry in the legend; the line itself is the layer's.
-    QHash<QString, QLineSeries *> m_lines;
-    QStringList m_named; // those with an entry, in the course's order
+    QStringList m_named; // those with an entry in the legend, in the course's order
     ChartLegend *m_legend = nullptr;
     QLineSeries *m_alert = nullptr;
     CurveLayer *m_curves = nullptr;

@@ -7,6 +7,7 @@
 #include "scoreboard/builtincharts.h"
 #include "scoreboard/fairdicepanel.h"
 #include "scoreboard/scoreboardwindow.h"
+#include "scoreboard/seatstyle.h"
 #include "store/sqlitejournal.h"
 #include "support/scratchhome.h"
 #include "tabletext.h"
@@ -83,6 +84,12 @@ QList<qint64> drawnTotals(const CourseView *chart, const QString &player)
     return out;
 }
 
+// Two lines a host can tell apart: another colour or another dash.
+bool lookAlike(const QPen &a, const QPen &b)
+{
+    return a.color() == b.color() && a.style() == b.style() && a.dashPattern() == b.dashPattern();
+}
+
 // "player,turn,total" rows back into totals by player.
 QHash<QString, QList<qint64>> readCsv(const QString &path, bool *ok)
 {
@@ -120,6 +127,25 @@ struct ShownBoard
     bool exposed = false;
 };
 
+// A scoreboard on show whose game a games file keeps, as the console keeps
+// it: what a later run reads back.
+struct KeptBoard
+{
+    explicit KeptBoard(const QString &path)
+        : window(model, path)
+    {
+        opened = journal.open(path);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    SqliteJournal journal;
+    ScoreboardModel model;
+    ScoreboardWindow window;
+    Both both{model, journal};
+    bool opened = false;
+    bool exposed = false;
+};
+
 } // namespace
 
 class TestScoreboardWindow : public QObject
@@ -136,10 +162,14 @@ private Q_SLOTS:
     void chartAxesHoldTheLeader();
     void firstTurnDrawsTheAxes();
     void axisLabelsReadWhole_data();
+    void screenShowsTheLinesAsDrawn_data();
     void screenShowsTheLinesAsDrawn();
     void standingsColumnsGrowForWhatTheyShow();
     void axisLabelsReadWhole();
     void keptCourseReadsAsPlayed();
+    void seatStylesDiffer_data();
+    void seatStylesDiffer();
+    void everySeatKeepsALineOfItsOwn();
     void historyStatisticsAndDiceFromTheFile();
     void allGamesCountEachGameOnce();
     void theGameNightsControlsAndMarks();
@@ -312,13 +342,27 @@ void TestScoreboardWindow::chartAndExportsHoldTheTotals()
 // The lines on the screen are kept from one paint to the next, a bank adding
 // its stroke alone: after many banks, some moving the axes or changing the
 // pens, the screen shows what an export, which draws every line, shows.
+void TestScoreboardWindow::screenShowsTheLinesAsDrawn_data()
+{
+    QTest::addColumn<QString>("players");
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<int>("every"); // turns between two looks
+    QTest::newRow("three players") << u"Ann Bo Cy"_s << 150 << 1;
+    // Seats past the colours have dashed lines, whose dashes go on from one
+    // turn's stroke to the next; past the dotted turns the lines are thin.
+    QTest::newRow("dashed lines") << u"Ann Bo Cy Di Ed Flo Gus Hal Ivy Jo"_s << 450 << 5;
+}
+
 void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
 {
+    QFETCH(QString, players);
+    QFETCH(int, turns);
+    QFETCH(int, every);
     ShownBoard board(m_dir.filePath(u"games.sqlite"_s), QSize(900, 720));
     QVERIFY(board.exposed);
     ScoreboardWindow &window = board.window;
     GameScript &game = board.game;
-    QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal"_s));
+    QVERIFY(game.run(u"regs "_s + players + u"; close; odds normal"_s));
     auto *view = window.courseChart() ? window.courseChart()->findChild<QChartView *>() : nullptr;
     const auto differing = [&]() -> qint64 {
         view = window.courseChart()->findChild<QChartView *>();
@@ -338,24 +382,42 @@ void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
                                             : view->chart()->plotArea().bottom()
                 - rule.first().y() / window.courseChart()->axisEnds().y() * view->chart()->plotArea().height()
                 - plot.top();
+        // A pixel of one that the other shows within a pixel of it: a line
+        // drawn in one stroke and the same line drawn a turn at a time are
+        // smoothed a little differently, which a dark line shows.
+        const auto near = [](const QImage &one, const QImage &other, int x, int y) {
+            const int grey = qGray(one.pixel(x, y));
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (other.valid(x + dx, y + dy) && std::abs(grey - qGray(other.pixel(x + dx, y + dy))) <= 96)
+                        return true;
+                }
+            }
+            return false;
+        };
         qint64 differ = 0;
         for (int y = 0; y < shown.height(); ++y) {
             if (std::abs(y - ruleY) < 3)
                 continue;
-            for (int x = 0; x < shown.width(); ++x)
-                differ += std::abs(qGray(shown.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 96;
+            for (int x = 0; x < shown.width(); ++x) {
+                if (std::abs(qGray(shown.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 96)
+                    differ += !near(shown, drawn, x, y) || !near(drawn, shown, x, y);
+            }
         }
         return differ;
     };
     // Past the dotted turns, the totals' axis moving as they grow, the window
     // resized.
-    for (int turn = 0; turn < 150; ++turn) {
+    for (int turn = 0; turn < turns; ++turn) {
         const int points = 5 + (turn * 7) % 23;
         QVERIFY(game.run(u"roll %1 0 0; pass"_s.arg(points)));
         // The host makes the window smaller, and the plot with it.
-        if (turn == 90)
+        if (turn == turns * 3 / 5)
             window.resize(800, 640);
         QCoreApplication::processEvents();
+        // What a stroke put wrong stays on the screen until the next redraw.
+        if (turn % every != 0 && turn + 1 < turns)
+            continue;
         const qint64 pixels = differing();
         QVERIFY2(pixels < 5, qPrintable(u"turn %1: %2 pixels of the plot differ"_s.arg(turn).arg(pixels)));
     }
@@ -518,6 +580,87 @@ void TestScoreboardWindow::keptCourseReadsAsPlayed()
     QCOMPARE(kept->player(u"Ann"_s)->bestTurn, 30);
 }
 
+void TestScoreboardWindow::seatStylesDiffer_data()
+{
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("light chart") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("dark chart") << QColor(Qt::white) << QColor(0x12, 0x12, 0x12);
+}
+
+// As many seats as have a way of their own: no two alike, none like the
+// alert's dashed red rule, none in the chart's background colour.
+void TestScoreboardWindow::seatStylesDiffer()
+{
+    QFETCH(QColor, ink);
+    QFETCH(QColor, background);
+    QPen alert(Qt::red);
+    alert.setStyle(Qt::DashLine);
+    for (qsizetype a = 0; a < SeatStyle::kDistinct; ++a) {
+        const QPen pen = SeatStyle::pen(a, ink);
+        QVERIFY2(!lookAlike(pen, alert), qPrintable(QString::number(a)));
+        QVERIFY2(pen.color() != background, qPrintable(QString::number(a)));
+        for (qsizetype b = a + 1; b < SeatStyle::kDistinct; ++b)
+            QVERIFY2(!lookAlike(pen, SeatStyle::pen(b, ink)), qPrintable(u"seats %1 and %2"_s.arg(a).arg(b)));
+    }
+    // Past them, the same ways again in the same order.
+    QCOMPARE(SeatStyle::pen(SeatStyle::kDistinct + 3, ink), SeatStyle::pen(3, ink));
+}
+
+// A full table: every player's line and legend entry drawn in a way of its
+// own, kept by the player through the removal of another and a rename of
+// their own.
+void TestScoreboardWindow::everySeatKeepsALineOfItsOwn()
+{
+    const QString path = m_dir.filePath(u"seats.sqlite"_s);
+    KeptBoard board(path);
+    QVERIFY2(board.opened, qPrintable(board.journal.lastError()));
+    QVERIFY(board.exposed);
+    const ScoreboardWindow &window = board.window;
+    GameScript game(board.both);
+    // Nicks in small letters, as many are: the roster sorts them without
+    // regard to case.
+    const QStringList names = {u"ann"_s, u"Bo"_s,  u"cy"_s,  u"Dee"_s, u"eve"_s, u"Fay"_s,
+                               u"gus"_s, u"Hal"_s, u"ivy"_s, u"Jo"_s,  u"kit"_s, u"Lu"_s};
+    QVERIFY(game.run(u"alert 500; regs "_s + names.join(u' ') + u"; close; odds normal"_s));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY(game.run(u"roll 5 0 0; pass"_s));
+    QVERIFY(window.courseChart());
+    const auto pensOf = [](const CourseView &chart, const QStringList &players) {
+        QList<QPen> pens;
+        for (const QString &name : players)
+            pens.append(chart.linePen(name).value_or(QPen(Qt::NoPen)));
+        return pens;
+    };
+    const auto legendOf = [](const CourseView &chart) {
+        QList<std::pair<QString, QPen>> shown = chart.legend();
+        // The alert's entry ends it.
+        if (!shown.isEmpty() && shown.constLast().first.startsWith(u"Alert"_s))
+            shown.removeLast();
+        return shown;
+    };
+    const QList<QPen> pens = pensOf(*window.courseChart(), names);
+    for (qsizetype a = 0; a < pens.size(); ++a) {
+        QVERIFY2(pens[a].style() != Qt::NoPen, qPrintable(names[a]));
+        for (qsizetype b = a + 1; b < pens.size(); ++b)
+            QVERIFY2(!lookAlike(pens[a], pens[b]), qPrintable(names[a] + u" and "_s + names[b]));
+    }
+    QList<std::pair<QString, QPen>> legend;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        legend.append({names[i], pens[i]});
+    QCOMPARE(legendOf(*window.courseChart()), legend);
+
+    // ann leaves the first seat, cy becomes Zed; everyone plays on.
+    QVERIFY(game.run(u"remove ann; rename cy Zed"_s));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY(game.run(u"roll 5 0 0; pass"_s));
+    QStringList now = names;
+    now[2] = u"Zed"_s;
+    QCOMPARE(pensOf(*window.courseChart(), now), pens);
+    legend[2].first = u"Zed"_s;
+    QCOMPARE(legendOf(*window.courseChart()), legend);
+}
+
 void TestScoreboardWindow::newGameButton()
 {
     ScoreboardModel model;
@@ -615,17 +758,14 @@ void TestScoreboardWindow::historyStatisticsAndDiceFromTheFile()
 void TestScoreboardWindow::allGamesCountEachGameOnce()
 {
     // The tab is open while one game ends into the file and the next begins.
-    const QString path = m_dir.filePath(u"twice.sqlite"_s);
-    SqliteJournal journal;
-    QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
-    ScoreboardModel model;
-    ScoreboardWindow window(model, path);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.tabs()->setCurrentIndex(ScoreboardWindow::kFairDiceTab);
-    FairDicePanel *dice = window.fairDice();
+    KeptBoard board(m_dir.filePath(u"twice.sqlite"_s));
+    QVERIFY2(board.opened, qPrintable(board.journal.lastError()));
+    QVERIFY(board.exposed);
+    board.window.tabs()->setCurrentIndex(ScoreboardWindow::kFairDiceTab);
+    FairDicePanel *dice = board.window.fairDice();
     dice->choose(FairDicePanel::Scope::AllGames, GameState::Odds::Normal);
-    Both both(model, journal);
+    Both &both = board.both;
+    const ScoreboardModel &model = board.model;
     {
         GameScript first(both);
         QVERIFY(first.run(u"regs Ann Bo; close; odds normal; roll 5 1 1; pass; roll 10 2 2; pass"_s));
