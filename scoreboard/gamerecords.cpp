@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 GameRecords::GameRecords(QString path)
@@ -76,16 +78,49 @@ std::optional<GameCourse> GameRecords::course(qint64 gameId, QString *error)
         return course;
     QSqlQuery q(m_file.database());
     q.setForwardOnly(true);
-    // The seats as registration closed them, so every player starts at 0.
-    q.prepare(u"SELECT name FROM game_players WHERE game_id = ? ORDER BY seat, name"_s);
+    // The seats as registration closed them, so every player starts at 0 in
+    // the place they played from. The file keeps the seats as they stand:
+    // those still in play in their order, and each player removed at the
+    // seat they left, where everyone after them moved up. Putting back the
+    // removed, the last removed first, gives the order of the start.
+    q.prepare(u"SELECT name, seat, removed FROM game_players WHERE game_id = ? ORDER BY seat, name"_s);
     q.addBindValue(gameId);
     if (!q.exec()) {
         *error = q.lastError().databaseText();
         return std::nullopt;
     }
     QStringList seated;
-    while (q.next())
-        seated.append(q.value(0).toString());
+    QHash<QString, qsizetype> leftFrom; // the removed, by the seat they left
+    QStringList left;                   // the same, by seat
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (q.value(2).toInt() == 0) {
+            seated.append(name);
+        } else {
+            leftFrom.insert(name, q.value(1).toLongLong());
+            left.append(name);
+        }
+    }
+    q.prepare(u"SELECT player FROM events WHERE game_id = ? AND kind = ? ORDER BY id DESC"_s);
+    q.addBindValue(gameId);
+    q.addBindValue(int(JournalEvent::Kind::Removal));
+    if (!q.exec()) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    QStringList putBack;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (leftFrom.contains(name) && !putBack.contains(name))
+            putBack.append(name);
+    }
+    // Removed with no removal kept: as if removed first, by seat.
+    for (const QString &name : std::as_const(left)) {
+        if (!putBack.contains(name))
+            putBack.append(name);
+    }
+    for (const QString &name : std::as_const(putBack))
+        seated.insert(std::clamp<qsizetype>(leftFrom.value(name), 0, seated.size()), name);
     course.start(seated);
     q.prepare(u"SELECT kind, player, points, total FROM events WHERE game_id = ? AND kind IN (?, ?) ORDER BY id"_s);
     q.addBindValue(gameId);

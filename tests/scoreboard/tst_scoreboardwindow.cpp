@@ -167,6 +167,8 @@ private Q_SLOTS:
     void standingsColumnsGrowForWhatTheyShow();
     void axisLabelsReadWhole();
     void keptCourseReadsAsPlayed();
+    void keptCourseKeepsTheSeats_data();
+    void keptCourseKeepsTheSeats();
     void seatStylesDiffer_data();
     void seatStylesDiffer();
     void everySeatKeepsALineOfItsOwn();
@@ -580,6 +582,37 @@ void TestScoreboardWindow::keptCourseReadsAsPlayed()
     QCOMPARE(kept->player(u"Ann"_s)->bestTurn, 30);
 }
 
+void TestScoreboardWindow::keptCourseKeepsTheSeats_data()
+{
+    QTest::addColumn<QString>("game");
+    const QString start = u"alert 500; regs ann Bo cy Dee; close; odds normal; roll 5 0 0; pass; "_s;
+    QTest::newRow("nobody removed") << start + u"roll 5 0 0; pass"_s;
+    // The file sorts names by their bytes, capitals first; the roster
+    // without regard to case.
+    QTest::newRow("a small letter's seat taken by a capital") << start + u"remove ann; roll 5 0 0; pass"_s;
+    QTest::newRow("the later removed sat before") << start + u"remove cy; remove Bo; roll 5 0 0; pass"_s;
+    QTest::newRow("the last seat") << start + u"remove Dee; roll 5 0 0; pass"_s;
+    QTest::newRow("everybody") << start + u"remove Bo; remove Dee; remove ann; remove cy"_s;
+}
+
+// The course read back holds the players in the seats they played from, as
+// the game's own course does: the first of a resumed game's chart is the
+// first who played.
+void TestScoreboardWindow::keptCourseKeepsTheSeats()
+{
+    QFETCH(QString, game);
+    const QString path = m_dir.filePath(u"seats.sqlite"_s);
+    SqliteJournal journal;
+    QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
+    ScoreboardModel played;
+    Both both(played, journal);
+    QVERIFY(GameScript(both).run(game));
+    QString error;
+    const std::optional<GameCourse> kept = GameRecords(path).course(journal.gameId(), &error);
+    QVERIFY2(kept, qPrintable(error));
+    QCOMPARE(kept->players(), played.course().players());
+}
+
 void TestScoreboardWindow::seatStylesDiffer_data()
 {
     QTest::addColumn<QColor>("ink");
@@ -608,8 +641,8 @@ void TestScoreboardWindow::seatStylesDiffer()
 }
 
 // A full table: every player's line and legend entry drawn in a way of its
-// own, kept by the player through the removal of another and a rename of
-// their own.
+// own, kept by the player through the removal of another, a rename of
+// their own and the game taken up again from the file.
 void TestScoreboardWindow::everySeatKeepsALineOfItsOwn()
 {
     const QString path = m_dir.filePath(u"seats.sqlite"_s);
@@ -659,6 +692,20 @@ void TestScoreboardWindow::everySeatKeepsALineOfItsOwn()
     QCOMPARE(pensOf(*window.courseChart(), now), pens);
     legend[2].first = u"Zed"_s;
     QCOMPARE(legendOf(*window.courseChart()), legend);
+
+    // Taken up again from the games file by another run.
+    QString error;
+    const std::optional<GameCourse> kept = GameRecords(path).course(board.journal.gameId(), &error);
+    QVERIFY2(kept, qPrintable(error));
+    ScoreboardModel resumed;
+    ScoreboardWindow again(resumed, path);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    resumed.resume(game.snapshot(), *kept, {}, {});
+    QVERIFY(again.courseChart());
+    QCOMPARE(pensOf(*again.courseChart(), now), pens);
+    QEXPECT_FAIL("", "the games file keeps no rename: cy's turns before it read as another player's", Continue);
+    QCOMPARE(legendOf(*again.courseChart()), legend);
 }
 
 void TestScoreboardWindow::newGameButton()
