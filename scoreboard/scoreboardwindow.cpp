@@ -231,6 +231,7 @@ QWidget *ScoreboardWindow::makeGameTab()
     connect(standings, &QAbstractItemModel::rowsInserted, this, fitAll);
     connect(standings, &QAbstractItemModel::dataChanged, this, &ScoreboardWindow::widenStandings);
     connect(m_standings->verticalScrollBar(), &QScrollBar::valueChanged, this, fitAll);
+    m_standings->viewport()->installEventFilter(this);
     fitAll();
     connect(standings, &QAbstractItemModel::modelReset, this, &ScoreboardWindow::fitStandingsHeight);
     connect(standings, &QAbstractItemModel::rowsInserted, this, &ScoreboardWindow::fitStandingsHeight);
@@ -310,6 +311,11 @@ bool ScoreboardWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_statusBox && event->type() == QEvent::Resize)
         m_status->setGeometry(m_statusBox->rect());
+    // Rows that came in below those on show are shown once the table has
+    // grown to hold them, after the columns were fitted to the rows then on
+    // show: they are fitted again to what shows now.
+    if (m_standings && watched == m_standings->viewport() && event->type() == QEvent::Resize)
+        m_standings->resizeColumnsToContents();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -433,7 +433,6 @@ void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow()
     ShownBoard board(m_dir.filePath(u"games.sqlite"_s));
     QVERIFY(board.exposed);
     GameScript &game = board.game;
-    QVERIFY(game.run(u"regs Ann Bo Cy; close; odds normal; roll 5 0 0; pass"_s));
     auto *table = board.window.findChild<QTableView *>(u"standings"_s);
     QVERIFY(table);
     const auto cut = [table]() -> QString {
@@ -450,6 +449,12 @@ void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow()
         }
         return {};
     };
+    // A second REGS brings players below the rows the first one showed.
+    QVERIFY(game.run(u"regs Ann Bo"_s));
+    QCOMPARE(cut(), QString());
+    QVERIFY(game.run(u"regs Ann Bo Cy Porkchop_the_Second"_s));
+    QCOMPARE(cut(), QString());
+    QVERIFY(game.run(u"close; odds normal; roll 5 0 0; pass"_s));
     QCOMPARE(cut(), QString());
     GameState renamed = game.snapshot();
     renamed.players[2] = u"Cy_with_a_much_longer_nick_than_any"_s;
