@@ -407,7 +407,19 @@ void CourseChart::setTitle(const QString &title)
 
 void CourseChart::paintChart(QPainter &painter, const QRectF &target)
 {
-    m_view->render(&painter, target, m_view->viewport()->rect());
+    QChart *chart = m_view->chart();
+    const QRectF shown = chart->geometry();
+    if (target.size() == shown.size()) {
+        m_view->render(&painter, target, m_view->viewport()->rect());
+        return;
+    }
+    // Laid out for the picture, for the time it is drawn: the window's
+    // chart scaled would fill a strip of a picture of another shape.
+    chart->setGeometry(QRectF(shown.topLeft(), target.size()));
+    chart->layout()->activate();
+    m_view->scene()->render(&painter, target, chart->geometry());
+    chart->setGeometry(shown);
+    chart->layout()->activate();
 }
 
 void CourseChart::follow(const GameCourse &course, std::optional<qint64> alertAmount)

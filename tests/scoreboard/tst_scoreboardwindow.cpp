@@ -158,6 +158,8 @@ private Q_SLOTS:
     void onlyTheGameTabAtStart();
     void standingsCurrentPlayerAndWinner();
     void chartAndExportsHoldTheTotals();
+    void exportedChartFillsThePicture_data();
+    void exportedChartFillsThePicture();
     void newGameButton();
     void chartAxesHoldTheLeader();
     void firstTurnDrawsTheAxes();
@@ -339,6 +341,53 @@ void TestScoreboardWindow::chartAndExportsHoldTheTotals()
     QVERIFY(image.width() >= 360 && image.height() >= 240);
     // A place that cannot be written says so.
     QVERIFY(!window.exportCsv(m_dir.filePath(u"no/such/folder/x.csv"_s)));
+}
+
+void TestScoreboardWindow::exportedChartFillsThePicture_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("picture");
+    // As the program opens it beside the console on a screen of 1024 × 768,
+    // where the chart is too small for a picture of its own.
+    QTest::newRow("small window") << QSize(717, 566) << QSize(800, 500);
+    QTest::newRow("large window") << QSize(1200, 1000) << QSize();
+}
+
+// The picture holds the chart laid out for the picture's size: its title at
+// the top, the turns' axis at the foot, the lines and the legend between,
+// not the window's chart scaled into a corner of it.
+void TestScoreboardWindow::exportedChartFillsThePicture()
+{
+    QFETCH(QSize, window);
+    QFETCH(QSize, picture);
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s), window);
+    QVERIFY(board.exposed);
+    QVERIFY(board.game.run(u"alert 100; regs ann Bo cy Dee eve Fay gus Hal ivy Jo kit Lu; close; odds normal"_s));
+    for (int turn = 0; turn < 60; ++turn)
+        QVERIFY(board.game.run(u"roll %1 0 0; pass"_s.arg(5 + turn % 7)));
+    QCoreApplication::processEvents();
+    const QSize shown = board.window.courseChart()->size();
+    const QString path = m_dir.filePath(u"chart.png"_s);
+    QVERIFY(board.window.exportPng(path));
+    const QImage image(path);
+    QCOMPARE(image.size(), picture.isValid() ? picture : shown);
+    // The rows that hold anything but the background.
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 200) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    QVERIFY2(first >= 0 && first < image.height() / 10, qPrintable(QString::number(first)));
+    QVERIFY2(last > image.height() * 9 / 10, qPrintable(QString::number(last)));
+    // The window's chart is as it was.
+    QCoreApplication::processEvents();
+    QCOMPARE(board.window.courseChart()->size(), shown);
 }
 
 // The lines on the screen are kept from one paint to the next, a bank adding
