@@ -530,14 +530,23 @@ void ScoreboardWindow::loadHistory()
         makeTable(u"pastStandings"_s, kStandingsHeader, QStringList(kStandingsSamples.mid(0, 6)) << u"removed"_s);
     m_historyChart = ChartKit::courseView();
     m_historyChart->setObjectName(u"historyChart"_s);
-    // Room for three parts on a small screen: each can be made small.
+    // Room for three parts on a small screen: each can be made small, the
+    // chart as small as it draws its axes whole.
     for (QTableWidget *table : {m_games, m_pastStandings})
         table->setMinimumHeight(TableFit::heightFor(table, 2));
-    m_historyChart->setMinimumHeight(100);
     past->addWidget(m_pastStandings);
     past->addWidget(m_historyChart);
     split->addWidget(past);
     layout->addWidget(split, 1);
+    m_historySplits = {split, past};
+    // A window made larger gives the chart the room.
+    split->setStretchFactor(1, 1);
+    past->setStretchFactor(1, 1);
+    for (QSplitter *splitter : {split, past}) {
+        for (int i = 0; i < 2; ++i)
+            splitter->setCollapsible(i, false);
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { m_historySplits.clear(); });
+    }
     auto *reload = new QPushButton(u"Reload"_s);
     reload->setObjectName(u"historyReload"_s);
     layout->addWidget(reload, 0, Qt::AlignLeft);
@@ -565,6 +574,7 @@ void ScoreboardWindow::loadHistory()
         }
         if (!games->isEmpty())
             m_games->selectRow(0);
+        fitHistory();
     };
     connect(m_games, &QTableWidget::itemSelectionChanged, this, [this] {
         const QList<QTableWidgetItem *> selected = m_games->selectedItems();
@@ -608,6 +618,28 @@ void ScoreboardWindow::showPastGame(int row)
         setCell(m_pastStandings, r, 5, QString::number(p ? p->bestTurn : 0), true);
         setCell(m_pastStandings, r, 6, s.removed ? u"removed"_s : (s.name == game->winner ? u"winner"_s : QString()));
     }
+    fitHistory();
+}
+
+void ScoreboardWindow::fitHistory()
+{
+    // Until the host moves a split: what they chose stays.
+    if (m_historySplits.isEmpty())
+        return;
+    QSplitter *split = m_historySplits.at(0);
+    QSplitter *past = m_historySplits.at(1);
+    layout()->activate();
+    // A few games in the list, every player of the game where there is
+    // room, the chart the rest and never less than it needs.
+    const int games = TableFit::heightFor(m_games, std::clamp(m_games->rowCount(), 2, 5));
+    const int wholeSplit = split->height() - split->handleWidth();
+    split->setSizes({games, std::max(0, wholeSplit - games)});
+    const int wholePast = past->height() - past->handleWidth();
+    const int chart = m_historyChart->minimumSizeHint().expandedTo(m_historyChart->minimumSize()).height();
+    const int standings =
+        std::min(TableFit::heightFor(m_pastStandings, std::clamp(m_pastStandings->rowCount(), 2, kStandingsRows)),
+                 std::max(0, wholePast - chart));
+    past->setSizes({standings, std::max(0, wholePast - standings)});
 }
 
 void ScoreboardWindow::loadStatistics()

@@ -16,6 +16,7 @@ class GameNight;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
@@ -80,6 +81,7 @@ private:
     void loadStatistics();
     void loadFairDice();
     void showPastGame(int row);
+    void fitHistory();
     void refreshGame();
     void refreshChart();
     void widenStandings(const QModelIndex &topLeft, const QModelIndex &bottomRight);
@@ -119,6 +121,8 @@ private:
     QLabel *m_historyMessage = nullptr;
     QTableWidget *m_pastStandings = nullptr;
     CourseView *m_historyChart = nullptr;
+    // The History tab's splits while the host has moved none.
+    QList<QSplitter *> m_historySplits;
     QTableWidget *m_statistics = nullptr;
     QLabel *m_statisticsMessage = nullptr;
     FairDicePanel *m_fairDice = nullptr;

@@ -175,6 +175,8 @@ private Q_SLOTS:
     void seatStylesDiffer();
     void everySeatKeepsALineOfItsOwn();
     void historyStatisticsAndDiceFromTheFile();
+    void historyShowsAPastGameWhole_data();
+    void historyShowsAPastGameWhole();
     void allGamesCountEachGameOnce();
     void theGameNightsControlsAndMarks();
 
@@ -854,6 +856,58 @@ void TestScoreboardWindow::historyStatisticsAndDiceFromTheFile()
     QCOMPARE(dice->shownLandings(), expected);
     dice->choose(FairDicePanel::Scope::ThisGame, GameState::Odds::Normal);
     QCOMPARE(dice->shownLandings(), (FairnessTest::Counts{0, 0, 1, 1, 2, 0}));
+}
+
+void TestScoreboardWindow::historyShowsAPastGameWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("games");
+    QTest::newRow("1024x768, one game") << QSize(717, 566) << 1;
+    QTest::newRow("1024x768, many games") << QSize(717, 566) << 9;
+    QTest::newRow("large") << QSize(1200, 1000) << 2;
+}
+
+// A past game of a full table, selected: its chart with the axes' titles
+// whole, beside the list of games and the game's final standings.
+void TestScoreboardWindow::historyShowsAPastGameWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, games);
+    const QString path = m_dir.filePath(u"history-%1.sqlite"_s.arg(QTest::currentDataTag()));
+    {
+        SqliteJournal journal;
+        QVERIFY2(journal.open(path), qPrintable(journal.lastError()));
+        ScoreboardModel played;
+        Both both(played, journal);
+        for (int game = 0; game < games; ++game) {
+            GameScript script(both);
+            QVERIFY(script.run(u"alert 100; regs ann Bo cy Dee eve Fay gus Hal ivy Jo kit Lu; close; odds normal"_s));
+            for (int turn = 0; turn < 30; ++turn)
+                QVERIFY(script.run(u"roll %1 0 0; pass"_s.arg(5 + turn % 7)));
+            both.gameEnded(played.winner());
+        }
+    }
+    ShownBoard board(path, size);
+    QVERIFY(board.exposed);
+    board.window.tabs()->setCurrentIndex(ScoreboardWindow::kHistoryTab);
+    QCoreApplication::processEvents();
+    auto *list = board.window.findChild<QTableWidget *>(u"historyGames"_s);
+    auto *past = board.window.findChild<QTableWidget *>(u"pastStandings"_s);
+    QVERIFY(list && past);
+    QCOMPARE(list->rowCount(), games);
+    QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(0, 0))));
+    QCOMPARE(past->rowCount(), 12);
+    QVERIFY(past->viewport()->rect().contains(past->visualItemRect(past->item(0, 1))));
+    auto *view = board.window.historyChart()->findChild<QChartView *>();
+    QVERIFY(view);
+    QStringList titles;
+    for (const QGraphicsItem *item : view->scene()->items()) {
+        const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+        if (text && text->isVisible() && !text->toPlainText().isEmpty() && !text->toPlainText().front().isDigit())
+            titles.append(text->toPlainText());
+    }
+    titles.sort();
+    QVERIFY2(titles.contains(u"Turn"_s) && titles.contains(u"Total"_s), qPrintable(titles.join(u", "_s)));
 }
 
 void TestScoreboardWindow::allGamesCountEachGameOnce()
