@@ -476,7 +476,9 @@ void CourseChart::fillLegend()
         if (const CurveLayer::Curve *curve = m_curves->curve(name))
             entries.append({name, curve->pen});
     }
-    entries.append({m_alert->name(), m_alert->pen()});
+    // A game read back from the file has no amount, and no rule.
+    if (m_alert->count() > 0)
+        entries.append({m_alert->name(), m_alert->pen()});
     m_legend->setEntries(entries);
 }
 
@@ -501,6 +503,7 @@ void CourseChart::fitAxes(const GameCourse &course, std::optional<qint64> alertA
     fitAxis(*m_x, xTop, niceInterval(xTop / 10.0));
     fitAxis(*m_y, yTop, niceInterval(yTop / 8.0));
     m_curves->setRange(xTop, yTop);
+    const bool ruled = m_alert->count() > 0;
     if (alertAmount) {
         const QList<QPointF> rule{QPointF(0, double(*alertAmount)), QPointF(xTop, double(*alertAmount))};
         if (m_alert->count() != 2 || m_alert->at(0) != rule.at(0) || m_alert->at(1) != rule.at(1))
@@ -508,4 +511,6 @@ void CourseChart::fitAxes(const GameCourse &course, std::optional<qint64> alertA
     } else if (m_alert->count() > 0) {
         m_alert->clear();
     }
+    if (ruled != (m_alert->count() > 0))
+        fillLegend();
 }

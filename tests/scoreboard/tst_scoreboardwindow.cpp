@@ -823,6 +823,12 @@ void TestScoreboardWindow::historyStatisticsAndDiceFromTheFile()
     QTest::mouseClick(games->viewport(), Qt::LeftButton, {}, games->visualItemRect(games->item(0, 0)).center());
     for (const QString &name : {u"Ann"_s, u"Bo"_s, u"Cy"_s})
         QCOMPARE(drawnTotals(window.historyChart(), name), kept.value(name));
+    // The file keeps no alert amount: no rule, and no entry for one.
+    QVERIFY(window.historyChart()->alertRule().isEmpty());
+    QStringList entries;
+    for (const auto &[name, pen] : window.historyChart()->legend())
+        entries.append(name);
+    QCOMPARE(entries, (QStringList{u"Ann"_s, u"Bo"_s, u"Cy"_s}));
     auto *past = window.findChild<QTableWidget *>(u"pastStandings"_s);
     QCOMPARE(past->rowCount(), 3);
     QCOMPARE(past->item(0, 1)->text(), u"Ann"_s);
