@@ -225,7 +225,7 @@ QWidget *ScoreboardWindow::makeGameTab()
     // lay out the text of a thousand rows, or of a dozen, at each bank.
     m_standings->horizontalHeader()->setResizeContentsPrecision(0);
     m_standings->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const auto fitAll = [this] { m_standings->resizeColumnsToContents(); };
+    const auto fitAll = [this] { fitStandingsColumns(); };
     QAbstractItemModel *standings = m_standings->model();
     connect(standings, &QAbstractItemModel::modelReset, this, fitAll);
     connect(standings, &QAbstractItemModel::rowsInserted, this, fitAll);
@@ -315,7 +315,7 @@ bool ScoreboardWindow::eventFilter(QObject *watched, QEvent *event)
     // grown to hold them, after the columns were fitted to the rows then on
     // show: they are fitted again to what shows now.
     if (m_standings && watched == m_standings->viewport() && event->type() == QEvent::Resize)
-        m_standings->resizeColumnsToContents();
+        fitStandingsColumns();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -427,6 +427,14 @@ void ScoreboardWindow::widenStandings(const QModelIndex &topLeft, const QModelIn
                 columns->resizeSection(column, wanted);
         }
     }
+}
+
+void ScoreboardWindow::fitStandingsColumns()
+{
+    // The last takes what the others leave: fitted to its text, it would
+    // stand as narrow as that until the table is resized.
+    for (int column = 0; column + 1 < m_standings->model()->columnCount(); ++column)
+        m_standings->resizeColumnToContents(column);
 }
 
 void ScoreboardWindow::fitStandingsHeight()

@@ -85,6 +85,7 @@ private:
     void refreshGame();
     void refreshChart();
     void widenStandings(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void fitStandingsColumns();
     void fitStandingsHeight();
     void makeChart();
     void replaceTab(int index, QWidget *tab);

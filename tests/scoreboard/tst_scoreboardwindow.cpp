@@ -166,6 +166,7 @@ private Q_SLOTS:
     void axisLabelsReadWhole_data();
     void screenShowsTheLinesAsDrawn_data();
     void screenShowsTheLinesAsDrawn();
+    void standingsColumnsGrowForWhatTheyShow_data();
     void standingsColumnsGrowForWhatTheyShow();
     void axisLabelsReadWhole();
     void keptCourseReadsAsPlayed();
@@ -479,17 +480,29 @@ void TestScoreboardWindow::screenShowsTheLinesAsDrawn()
 
 // A name or a number longer than any before shows whole, whether it came
 // with the roster or with a rename or a bank later.
+void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The Note column takes what the others leave, which a window as it
+    // opens does not leave a nick far longer than any it was made for.
+    QTest::addColumn<bool>("noteWhole");
+    QTest::newRow("as it opens") << QSize() << false;
+    QTest::newRow("on a large screen") << QSize(1400, 900) << true;
+}
+
 void TestScoreboardWindow::standingsColumnsGrowForWhatTheyShow()
 {
-    ShownBoard board(m_dir.filePath(u"games.sqlite"_s));
+    QFETCH(QSize, size);
+    QFETCH(bool, noteWhole);
+    ShownBoard board(m_dir.filePath(u"games.sqlite"_s), size);
     QVERIFY(board.exposed);
     GameScript &game = board.game;
     auto *table = board.window.findChild<QTableView *>(u"standings"_s);
     QVERIFY(table);
-    const auto cut = [table]() -> QString {
+    const auto cut = [table, noteWhole]() -> QString {
         QCoreApplication::processEvents();
         for (int r = 0; r < table->model()->rowCount(); ++r) {
-            for (int c = 0; c + 1 < table->model()->columnCount(); ++c) {
+            for (int c = 0; c + (noteWhole ? 0 : 1) < table->model()->columnCount(); ++c) {
                 const QModelIndex index = table->model()->index(r, c);
                 QFont font = table->font();
                 font.setBold(index.data(Qt::FontRole).value<QFont>().bold());
