@@ -72,14 +72,13 @@ QString pText(double p)
     return u"p = "_s + QString::number(p, p < 0.01 ? 'g' : 'f', 2);
 }
 
-// "1 time in 40"
+// "1 time in 40". A chance too small for a double reads 0, which fair pigs
+// still could come to: never "never".
 QString oneIn(double p)
 {
-    if (p <= 0.0)
-        return u"never"_s;
-    const double n = 1.0 / p;
-    if (n > 1e6)
+    if (p * 1e6 < 1.0)
         return u"less than once in a million times"_s;
+    const double n = 1.0 / p;
     return u"1 time in "_s + QString::number(qint64(std::llround(n)));
 }
 

@@ -215,6 +215,14 @@ void TestFairDice::knownSamples_data()
     QTest::newRow("easy, not fair") << true << FairnessTest::Counts{30, 2, 7, 7, 7, 7} << V::Unfair
                                     << u"(chi-square 50.00, 5 degrees of freedom, p < 0.0001)"_s
                                     << u"Not fair. Over 60 pigs"_s << qint64(10);
+    // So far off that the chance is below what a double holds: fair pigs
+    // still could.
+    QTest::newRow("easy, every pig on its side")
+        << true << FairnessTest::Counts{600, 0, 0, 0, 0, 0} << V::Unfair
+        << u"(chi-square 3000.00, 5 degrees of freedom, p < 0.0001)"_s
+        << u"Not fair. Over 600 pigs the landings are so far off the odds that fair pigs would land like this less "
+           u"than once in a million times"_s
+        << qint64(10);
     // Ten easy pigs make two groups of three positions: one degree.
     QTest::newRow("easy, ten pigs") << true << FairnessTest::Counts{2, 2, 2, 2, 1, 1} << V::Fair
                                     << u"(chi-square 0.40, 1 degree of freedom, p = 0.53; Side, Back and Trotter, "
