@@ -210,6 +210,7 @@ bool SqliteJournal::takeLock()
             return fail(Fault::CannotOpen, u"cannot make the folder of the games file "_s % file);
     }
     auto [folder, name] = lockPlaceOf(m_path);
+    const QString lockShown = FileName::shown(folder % u'/' % name);
     // The lock file is Qt's, which names files by text: a folder whose name
     // is no text is reached through a descriptor of it, and a name that is
     // no text is written as people are shown it. The lock on the file's own
@@ -241,7 +242,10 @@ bool SqliteJournal::takeLock()
     }
     if (error == QLockFile::PermissionError)
         return fail(Fault::ReadOnly, u"the games file "_s % file % u" is in a read-only folder"_s);
-    return fail(Fault::CannotOpen, u"cannot lock the games file "_s % file);
+    // Made and not written, as on a full disk: the lock says nothing of why.
+    return fail(Fault::CannotOpen,
+                u"cannot lock the games file "_s % file % u": its lock file "_s % lockShown
+                    % u" cannot be written; check that its disk has room and that you may write in its folder"_s);
 }
 
 bool SqliteJournal::lockFileItself()

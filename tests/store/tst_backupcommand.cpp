@@ -10,45 +10,9 @@
 #include <QTest>
 #include <QTextStream>
 
-#include <csignal>
-
-#include <sys/resource.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Files this process writes may not grow past the limit while it stands, as
-// on a disk that fills up: a write that crosses it fails.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_held = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_held = m_held && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_held)
-            ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    rlimit m_before{};
-    void (*m_oldHandler)(int) = SIG_DFL;
-    bool m_held = false;
-};
-
-} // namespace
 
 class TestBackupCommand : public QObject
 {
@@ -77,16 +41,19 @@ void TestBackupCommand::cleanup()
 void TestBackupCommand::aCopyThatCannotBeMadeLeavesNothingAndSaysWhy_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("target"); // under the test's folder
+    QTest::addColumn<QString>("target");  // under the test's folder
     QTest::addColumn<QString>("message"); // after "hogtumble: "
     // A file size limit cuts the copy off as a full disk would, though the
     // database hears of a failed write rather than of a full disk.
-    QTest::newRow("a write fails halfway") << "size limit" << "copy.sqlite"
+    QTest::newRow("a write fails halfway") << "size limit"
+                                           << "copy.sqlite"
                                            << "cannot write the backup {copy}: writing it failed; check that its "
                                               "disk has room, then try again";
-    QTest::newRow("its folder does not exist") << "" << "no/such/folder/copy.sqlite"
+    QTest::newRow("its folder does not exist") << ""
+                                               << "no/such/folder/copy.sqlite"
                                                << "cannot make the backup {copy}: its folder does not exist";
-    QTest::newRow("the games file is no database") << "noise" << "copy.sqlite"
+    QTest::newRow("the games file is no database") << "noise"
+                                                   << "copy.sqlite"
                                                    << "the games file {games} is damaged or is not a games file; "
                                                       "name another file with --data FILE";
 }
