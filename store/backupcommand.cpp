@@ -42,6 +42,10 @@ int BackupCommand::run(const QString &source, const QString &target, QTextStream
     // A backup never takes the place of anything, the games file least of all.
     if (FileName::exists(target) || FileName::isLink(target))
         return failed(u"the backup "_s % to % u" exists already; give a file that does not"_s);
+    // A name said as a folder's would be made a file of that name.
+    if (target.endsWith(u'/'))
+        return failed(u"the backup "_s % to % u"/ names a folder; give the copy's file name, such as "_s % to
+                      % u"/games-backup.sqlite"_s);
     if (!FileName::isFolder(FileName::folderOf(FileName::absolute(target))))
         return failed(u"cannot make the backup "_s % to % u": its folder does not exist"_s);
     GamesFileReader reader(source, "hogstore-backup"_L1);

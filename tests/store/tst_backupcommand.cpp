@@ -52,6 +52,11 @@ void TestBackupCommand::aCopyThatCannotBeMadeLeavesNothingAndSaysWhy_data()
     QTest::newRow("its folder does not exist") << ""
                                                << "no/such/folder/copy.sqlite"
                                                << "cannot make the backup {copy}: its folder does not exist";
+    // Said as a folder, though none is there: the copy is no file of that name.
+    QTest::newRow("a name that ends in a slash") << ""
+                                                 << "copies/"
+                                                 << "the backup {copy} names a folder; give the copy's file name, "
+                                                    "such as {copy}games-backup.sqlite";
     QTest::newRow("the games file is no database") << "noise"
                                                    << "copy.sqlite"
                                                    << "the games file {games} is damaged or is not a games file; "
@@ -89,6 +94,7 @@ void TestBackupCommand::aCopyThatCannotBeMadeLeavesNothingAndSaysWhy()
     QCOMPARE(status, 1);
     QCOMPARE(err, u"hogtumble: "_s + QString(message).replace(u"{games}"_s, source).replace(u"{copy}"_s, copy) + u'\n');
     QVERIFY2(!QFileInfo::exists(copy), qPrintable(copy));
+    QVERIFY(!QFileInfo::exists(QDir::cleanPath(copy)));
 
     // Room again: the same command makes the copy.
     if (fault == "size limit") {
