@@ -439,6 +439,7 @@ void SqliteJournal::close()
     m_gameId = 0;
     m_startPending = false;
     m_lastEvent = 0;
+    m_unkept.clear();
     m_winner.clear();
     m_committed = GameState();
     m_firstRound = 0;
@@ -522,6 +523,7 @@ bool SqliteJournal::resumeGame(qint64 id)
     m_committed = *snapshot;
     m_firstRound = snapshot->roundCounter - q.value(2).toLongLong();
     m_lastEvent = 0;
+    m_unkept.clear();
     m_error.clear();
     return true;
 }
@@ -573,6 +575,7 @@ bool SqliteJournal::beginGame(const GameState &start)
     m_firstRound = start.roundCounter;
     m_winner.clear();
     m_lastEvent = 0;
+    m_unkept.clear();
     m_error.clear();
     return true;
 }
@@ -594,6 +597,7 @@ bool SqliteJournal::endGame(qint64 id)
         m_gameId = 0;
         m_lastEvent = 0;
         m_winner.clear();
+        m_unkept.clear();
     }
     m_startPending = false;
     m_error.clear();
@@ -652,24 +656,27 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
     bool ok = true;
     QVariant eventId(QMetaType(QMetaType::LongLong));
     const qint64 at = now();
+    // The actions not kept before come first, under the names they were
+    // played by, each ended: their lines went out long ago.
+    QString raiser;
+    for (const JournalEvent &unkept : m_unkept) {
+        QVariant id;
+        ok = ok && insertEvent(unkept, at, &id, &error) && applyEvent(unkept, &error);
+        if (ok) {
+            QSqlQuery &q = st.endEvent;
+            q.bindValue(0, at);
+            q.bindValue(1, id);
+            ok = q.exec();
+            if (!ok)
+                error = q.lastError();
+        }
+        if (unkept.raisedAlert && raiser.isEmpty())
+            raiser = unkept.player;
+    }
     if (event) {
-        QSqlQuery &q = st.insertEvent;
-        q.bindValue(0, m_gameId);
-        q.bindValue(1, event->time.isValid() ? event->time.toMSecsSinceEpoch() : at);
-        q.bindValue(2, int(event->kind));
-        q.bindValue(3, textOrNull(event->player));
-        q.bindValue(4, codeOrNull(event->pigOne));
-        q.bindValue(5, codeOrNull(event->pigTwo));
-        q.bindValue(6, event->points);
-        q.bindValue(7, event->rollTotal);
-        q.bindValue(8, event->total);
-        q.bindValue(9, event->raisedAlert ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
-        q.bindValue(10, textOrNull(event->detail));
-        ok = q.exec();
-        if (ok)
-            eventId = q.lastInsertId();
-        else
-            error = q.lastError();
+        ok = ok && insertEvent(*event, at, &eventId, &error);
+        if (event->raisedAlert && raiser.isEmpty())
+            raiser = event->player;
     }
     // Kept once the transaction is.
     QString winner = m_winner;
@@ -681,7 +688,7 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
         q.bindValue(1, std::max<qint64>(0, after.roundCounter - m_firstRound));
         q.bindValue(2, at);
         q.bindValue(3, eventId);
-        q.bindValue(4, event && event->raisedAlert ? asName(event->player) : QVariant(QMetaType(QMetaType::QString)));
+        q.bindValue(4, raiser.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : asName(raiser));
         q.bindValue(5, m_gameId);
         ok = q.exec();
         if (!ok)
@@ -693,15 +700,17 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
     }
     if (!ok) {
         st.rollback.exec();
+        if (event)
+            m_unkept.push_back(*event);
         return failSql(error, u"this action is not kept"_s);
     }
     m_committed = after;
     m_winner = winner;
-    if (event) {
+    m_unkept.clear();
+    if (event)
         m_lastEvent = eventId.toLongLong();
-        if (event->raisedAlert && m_winner.isEmpty())
-            m_winner = event->player;
-    }
+    if (!raiser.isEmpty() && m_winner.isEmpty())
+        m_winner = raiser;
     m_error.clear();
     return true;
 }
@@ -776,6 +785,28 @@ bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error, QStrin
             return false;
         }
     }
+    return true;
+}
+
+bool SqliteJournal::insertEvent(const JournalEvent &event, qint64 at, QVariant *id, QSqlError *error)
+{
+    QSqlQuery &q = m_statements->insertEvent;
+    q.bindValue(0, m_gameId);
+    q.bindValue(1, event.time.isValid() ? event.time.toMSecsSinceEpoch() : at);
+    q.bindValue(2, int(event.kind));
+    q.bindValue(3, textOrNull(event.player));
+    q.bindValue(4, codeOrNull(event.pigOne));
+    q.bindValue(5, codeOrNull(event.pigTwo));
+    q.bindValue(6, event.points);
+    q.bindValue(7, event.rollTotal);
+    q.bindValue(8, event.total);
+    q.bindValue(9, event.raisedAlert ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
+    q.bindValue(10, textOrNull(event.detail));
+    if (!q.exec()) {
+        *error = q.lastError();
+        return false;
+    }
+    *id = q.lastInsertId();
     return true;
 }
 

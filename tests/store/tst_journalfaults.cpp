@@ -54,7 +54,7 @@ private Q_SLOTS:
     void faultFallsBackToMemory();
     void fileHeldByAnotherConnection_data();
     void fileHeldByAnotherConnection();
-    void fullDiskLosesThatActionOnly();
+    void fullDiskKeepsThatActionOnceThereIsRoom();
     void fullDiskAtTheStartBeginsWithTheNextAction();
 
 private:
@@ -243,7 +243,7 @@ void TestJournalFaults::fileHeldByAnotherConnection()
     QCOMPARE(bool(journal.unendedGame()), ours);
 }
 
-void TestJournalFaults::fullDiskLosesThatActionOnly()
+void TestJournalFaults::fullDiskKeepsThatActionOnceThereIsRoom()
 {
     SqliteJournal journal;
     QVERIFY(journal.open(m_fx->file()));
@@ -275,8 +275,9 @@ void TestJournalFaults::fullDiskLosesThatActionOnly()
     QVERIFY(!journal.lastError().contains(u'\n'));
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT rounds FROM games"_s).toInt(), kept);
 
-    // Room again: the next action is kept with the state as it stands, so
-    // only the lost action's own record is missing.
+    // Room again: the next action is kept with the state as it stands, and
+    // the action the full disk struck is kept before it, ended, so the
+    // record adds up to the score.
     QVERIFY(q.exec(u"PRAGMA max_page_count = 1000000"_s));
     s.roundCounter += 1;
     s.scores[0] += 5;
@@ -284,12 +285,15 @@ void TestJournalFaults::fullDiskLosesThatActionOnly()
     QVERIFY2(journal.commitOutcome(s, pass), qPrintable(journal.lastError()));
     QVERIFY(journal.lastError().isEmpty());
     QVERIFY(journal.endAction());
-    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), kept + 1);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), kept + 2);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events WHERE ended_at IS NULL"_s).toInt(), 0);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT rounds FROM games"_s).toInt(), kept + 2);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT score FROM game_players WHERE name = 'Ada'"_s).toInt(),
              5 * (kept + 2));
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT banked FROM game_players WHERE name = 'Ada'"_s).toInt(),
-             5 * (kept + 1));
+             5 * (kept + 2));
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT banks FROM game_players WHERE name = 'Ada'"_s).toInt(),
+             kept + 2);
     const std::optional<JournalGame> game = journal.unendedGame();
     QVERIFY(game);
     QCOMPARE(game->snapshot, s);
