@@ -33,6 +33,9 @@ void PlayerCard::setLink(bool up, const QString &reason)
         return;
     m_linkUp = up;
     m_linkDownReason = why;
+    // Whatever the host says while the card is out of the room goes unheard.
+    if (!up)
+        forgetTurn();
     Q_EMIT changed();
 }
 
@@ -50,7 +53,21 @@ void PlayerCard::setHostPresence(HostPresence presence)
     if (presence == m_hostPresence)
         return;
     m_hostPresence = presence;
+    if (presence == HostPresence::Left || presence == HostPresence::Absent)
+        forgetTurn();
     Q_EMIT changed();
+}
+
+void PlayerCard::forgetTurn()
+{
+    // The host that comes back may be a console started again, which knows
+    // nothing of the prompt the card holds nor of a press it never read: the
+    // card offers a choice again only when a marker asks for one.
+    endTurn();
+    m_prompted = false;
+    m_repairAnnounced = false;
+    m_awaiting = Awaiting::Nothing;
+    m_awaitingBefore = Awaiting::Nothing;
 }
 
 void PlayerCard::startTurn()

@@ -102,9 +102,13 @@ public:
     Awaiting awaiting() const { return m_awaiting; }
 
     HostPresence hostPresence() const { return m_hostPresence; }
+    // A host that leaves, or is not there, takes the turn with it: the card
+    // waits for its next marker. What the player banked and the
+    // registration stay, for a host that resumes its game.
     void setHostPresence(HostPresence presence);
 
-    // Whether the link carries what the card sends; why not, when it does not.
+    // Whether the link carries what the card sends; why not, when it does
+    // not. A link that goes down forgets the turn as a host that leaves does.
     bool linkUp() const { return m_linkUp; }
     const QString &linkDownReason() const { return m_linkDownReason; }
     void setLink(bool up, const QString &reason = QString());
@@ -121,6 +125,7 @@ private:
     void send(Awaiting what, QStringView tag);
     void startTurn();
     void endTurn();
+    void forgetTurn();
     void answered(Awaiting what);
     void startGame();
 
