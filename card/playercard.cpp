@@ -82,6 +82,7 @@ void PlayerCard::endTurn()
     m_roll.reset();
     m_pigs.reset();
     m_rollStands = false;
+    m_stepReported = false;
 }
 
 void PlayerCard::startGame()
@@ -126,7 +127,11 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
     if (!marker)
         return Heard::Nothing;
     const bool mine = marker->player == m_player;
-    if (mine && !m_prompted)
+    // A card of a step in the player's turn came before this marker, when
+    // the card has come in (or the host back) during the turn: the turn is
+    // under way, not beginning.
+    const bool underWay = std::exchange(m_stepReported, false);
+    if (mine && !m_prompted && !underWay)
         startTurn();
     else if (!mine)
         endTurn();
@@ -191,6 +196,7 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
         m_prompted = false;
         m_rollStands = false;
     }
+    m_stepReported = card->playstate == 2 || card->playstate == 3;
     answered(Awaiting::Roll);
     answered(Awaiting::Pass);
     Q_EMIT changed();

@@ -136,6 +136,9 @@ private:
     bool m_registrationOpen = true;
     bool m_prompted = false;
     bool m_rollStands = false;
+    // The host's latest card told of a step that the player's turn goes on
+    // from (a throw, or no choice yet); its marker comes next.
+    bool m_stepReported = false;
     // The host announced the repair of a card: the confirmation that follows
     // mends a card in a game under way and keeps its total.
     bool m_repairAnnounced = false;

@@ -420,6 +420,16 @@ void TestCardWidget::tellsTheTruth_data()
     QTest::newRow("the host is back and asks afresh")
         << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, u"M"_qs}
         << u"Round 3: choose ROLL or PASS"_qs << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
+    // The host's card message comes before its marker: a ROLL that stands
+    // across the host's absence shows as it stands, not as a turn begun.
+    QTest::newRow("the host is back and rolls for the ROLL that stands")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, card(1, 3, 2, u"30"_qs), u"M"_qs}
+        << u"Round 3: your ROLL stands: the host rolls again at each step until you PASS"_qs << u"30"_qs << u"0"_qs
+        << u"RP"_qs << heading << QString();
+    QTest::newRow("a card that comes in while its ROLL stands")
+        << QStringList{card(1, 3, 2, u"30"_qs), u"M"_qs}
+        << u"Round 1: your ROLL stands: the host rolls again at each step until you PASS"_qs << u"30"_qs << u"0"_qs
+        << u"RP"_qs << heading << QString();
     QTest::newRow("the host was not there as the card came in")
         << QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs, u"absent"_qs, u"back"_qs} << waiting << u"-"_qs << u"0"_qs
         << u"R"_qs << heading << QString();
