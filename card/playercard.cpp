@@ -108,6 +108,12 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
         return Heard::Nothing;
     if (text == GameTexts::kCallForRegistrations) {
         m_registrationOpen = true;
+        // Each call confirms every player the host has, and only them (a
+        // host started again has nobody of the last game): the card is
+        // registered again by the confirmation that follows. The repair of
+        // a card calls for one player alone, and leaves the others be.
+        if (!m_repairAnnounced)
+            m_registered = false;
         Q_EMIT changed();
         return Heard::RegistrationCall;
     }

@@ -72,6 +72,8 @@ public:
     // waited for before.
     void sendFailed();
 
+    // From the host's confirmation (or a card message) to the host's next call
+    // for registrations, which confirms again whoever it still has.
     bool isRegistered() const { return m_registered; }
     // Until the host closes registration; a new call opens it again.
     bool registrationOpen() const { return m_registrationOpen; }

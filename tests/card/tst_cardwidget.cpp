@@ -309,6 +309,22 @@ void TestCardWidget::showsRegistration()
     QCOMPARE(labelText(w, "registration"), QStringLiteral("Registered"));
     card.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString());
     QVERIFY(!w.registerButton()->isEnabled());
+
+    // The repair of another player's card calls for registrations too, and
+    // confirms only that player: this one stays registered.
+    card.hearPublic(kHost, GameTexts::kFixingCard.toString());
+    card.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
+    QCOMPARE(labelText(w, "registration"), QStringLiteral("Registered"));
+    card.hearEsp(kHost, GameTexts::kConfirmation % u"Bacon");
+    card.hearPublic(kHost, Game::markerLine(9, kPlayer));
+
+    // A new game's call: the host confirms every player it has, and only
+    // those; a host started again may not hold this player's registration.
+    card.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
+    QCOMPARE(labelText(w, "registration"), QStringLiteral("Not registered"));
+    QVERIFY(w.registerButton()->isEnabled());
+    card.hearEsp(kHost, GameTexts::kConfirmation % kPlayer);
+    QCOMPARE(labelText(w, "registration"), QStringLiteral("Registered"));
 }
 
 void TestCardWidget::tellsWhenTheHostIsAway_data()
