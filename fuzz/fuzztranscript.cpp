@@ -49,10 +49,12 @@ private:
 };
 
 // A name of printable ASCII, letters and digits, without a ":" or blanks
-// around it, needs no cleaning: it must go through as it is.
+// around it and not starting as an ESP line does, needs no cleaning: it must
+// go through as it is.
 bool plainName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(u':') || trimBlanks(name) != name || name.startsWith(EspLine::kPrefix))
+    if (name.isEmpty() || name.contains(u':') || trimBlanks(name) != name || name.startsWith(EspLine::kPrefix)
+        || name.startsWith(SentEspLine::kPrefix))
         return false;
     for (QChar c : name) {
         if (!(c >= u' ' && c <= u'~') && !c.isLetterOrNumber())
