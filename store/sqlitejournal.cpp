@@ -62,6 +62,7 @@ struct SqliteJournal::Statements
         , upsertPlayer(db)
         , updateScore(db)
         , renamePlayer(db)
+        , renameWinner(db)
         , removePlayer(db)
         , markRemoved(db)
         , bank(db)
@@ -82,6 +83,7 @@ struct SqliteJournal::Statements
                                     " score = excluded.score, removed = 0"_s)
             && updateScore.prepare(u"UPDATE game_players SET score = ? WHERE game_id = ? AND name = ?"_s)
             && renamePlayer.prepare(u"UPDATE OR IGNORE game_players SET name = ? WHERE game_id = ? AND name = ?"_s)
+            && renameWinner.prepare(u"UPDATE games SET winner = ? WHERE id = ? AND winner = ?"_s)
             && removePlayer.prepare(u"DELETE FROM game_players WHERE game_id = ? AND name = ?"_s)
             && markRemoved.prepare(u"UPDATE game_players SET removed = 1 WHERE game_id = ? AND name = ?"_s)
             && bank.prepare(u"UPDATE game_players SET banks = banks + 1, banked = banked + ?,"
@@ -90,7 +92,7 @@ struct SqliteJournal::Statements
     }
 
     QSqlQuery begin, commit, rollback, insertEvent, endEvent, updateGame, upsertPlayer, updateScore, renamePlayer,
-        removePlayer, markRemoved, bank, pigOut, pragma;
+        renameWinner, removePlayer, markRemoved, bank, pigOut, pragma;
 };
 
 SqliteJournal::SqliteJournal()
@@ -210,6 +212,7 @@ bool SqliteJournal::takeLock()
             return fail(Fault::CannotOpen, u"cannot make the folder of the games file "_s % file);
     }
     auto [folder, name] = lockPlaceOf(m_path);
+    const QString lockShown = FileName::shown(folder % u'/' % name);
     // The lock file is Qt's, which names files by text: a folder whose name
     // is no text is reached through a descriptor of it, and a name that is
     // no text is written as people are shown it. The lock on the file's own
@@ -241,7 +244,10 @@ bool SqliteJournal::takeLock()
     }
     if (error == QLockFile::PermissionError)
         return fail(Fault::ReadOnly, u"the games file "_s % file % u" is in a read-only folder"_s);
-    return fail(Fault::CannotOpen, u"cannot lock the games file "_s % file);
+    // Made and not written, as on a full disk: the lock says nothing of why.
+    return fail(Fault::CannotOpen,
+                u"cannot lock the games file "_s % file % u": its lock file "_s % lockShown
+                    % u" cannot be written; check that its disk has room and that you may write in its folder"_s);
 }
 
 bool SqliteJournal::lockFileItself()
@@ -665,7 +671,9 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
         else
             error = q.lastError();
     }
-    ok = ok && syncPlayers(after, &error);
+    // Kept once the transaction is.
+    QString winner = m_winner;
+    ok = ok && syncPlayers(after, &error, &winner);
     ok = ok && (!event || applyEvent(*event, &error));
     if (ok) {
         QSqlQuery &q = st.updateGame;
@@ -688,6 +696,7 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
         return failSql(error, u"this action is not kept"_s);
     }
     m_committed = after;
+    m_winner = winner;
     if (event) {
         m_lastEvent = eventId.toLongLong();
         if (event->raisedAlert && m_winner.isEmpty())
@@ -697,7 +706,7 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
     return true;
 }
 
-bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error)
+bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error, QString *winner)
 {
     Statements &st = *m_statements;
     const GameState &before = m_committed;
@@ -713,13 +722,19 @@ bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error)
                 const QString &to = after.players.at(i);
                 if (from == to || after.players.contains(from) || before.players.contains(to))
                     continue;
-                q.bindValue(0, asName(to));
-                q.bindValue(1, m_gameId);
-                q.bindValue(2, asName(from));
-                if (!q.exec()) {
-                    *error = q.lastError();
-                    return false;
+                // The win goes with the row: the history names the winner
+                // as the scores do, and the statistics count it.
+                for (QSqlQuery *rename : {&q, &st.renameWinner}) {
+                    rename->bindValue(0, asName(to));
+                    rename->bindValue(1, m_gameId);
+                    rename->bindValue(2, asName(from));
+                    if (!rename->exec()) {
+                        *error = rename->lastError();
+                        return false;
+                    }
                 }
+                if (winner && *winner == from)
+                    *winner = to;
             }
         }
         for (const QString &name : before.players) {

@@ -105,7 +105,8 @@ private:
     bool prepareStatements();
     void close();
     bool write(const GameState &after, const JournalEvent *event);
-    bool syncPlayers(const GameState &after, QSqlError *error);
+    // winner becomes the winner's new name when the winner changed nick.
+    bool syncPlayers(const GameState &after, QSqlError *error, QString *winner = nullptr);
     bool applyEvent(const JournalEvent &event, QSqlError *error);
     void markNoGameOpen(bool none);
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -103,6 +104,12 @@ void TestJournalFaults::faultFallsBackToMemory_data()
         << QString("was written by a newer Hogtumble (schema version %1, this one knows up to %2)")
                .arg(JournalSchema::kVersion + 1)
                .arg(JournalSchema::kVersion);
+    // A full disk takes no lock file: where it is to go is said, and what
+    // to look at, not only that the file could not be locked.
+    QTest::newRow("its lock file cannot be written")
+        << "lock unwritable" << int(Fault::CannotOpen)
+        << "cannot lock the games file {data}/games.sqlite: its lock file {data}/games.sqlite.lock cannot be "
+           "written; check that its disk has room and that you may write in its folder";
     QTest::newRow("in use by another console")
         << "other console" << int(Fault::InUse) << "is in use by another console (process " + QString::number(getpid());
 }
@@ -170,10 +177,16 @@ void TestJournalFaults::faultFallsBackToMemory()
     JournalOpener::Opened opened;
     {
         AsUnprivileged guard;
+        std::optional<FileSizeLimit> full;
+        if (setup == "lock unwritable") {
+            full.emplace(0);
+            QVERIFY(full->held());
+        }
         opened = JournalOpener::open(path, options);
     }
     QVERIFY(opened.journal);
     QCOMPARE(int(opened.fault), fault);
+    message.replace(u"{data}"_s, m_fx->file(u"data"_s));
     QVERIFY2(opened.problem.contains(message), qPrintable(opened.problem));
     QVERIFY2(opened.problem.endsWith(u"; this game is kept in memory only"_s), qPrintable(opened.problem));
     QVERIFY(!opened.problem.contains(u'\n'));
