@@ -154,6 +154,16 @@ void GameNight::actionEnded()
     settle();
 }
 
+void GameNight::promptAgain()
+{
+    settle();
+    if (!m_settings.handsFree || m_halted || !m_inPlay)
+        return;
+    m_stepFor = m_round;
+    m_stepNotBefore = 0;
+    schedulePendingStep();
+}
+
 void GameNight::settle()
 {
     if (!m_table.inPlay()) {

@@ -65,6 +65,11 @@ public:
     // The same, as the link tells of a private message to the host.
     void heardPrivate(const QString &sender, const QString &text);
     void actionEnded();
+    // The game is taken up again (resumed, or the host's link is back): the
+    // players may not have seen the prompt that stands, and a card offers
+    // no choice until it is prompted. Hands-free play prompts again as the
+    // host's press would.
+    void promptAgain();
 
     // Hands-free play waits after an alert until the host goes on.
     bool isHalted() const { return m_halted; }
