@@ -94,7 +94,10 @@ Backends::Choice makeRoom(const QCommandLineParser &parser)
         window->show();
         return std::unique_ptr<QWidget>(std::move(window));
     };
-    choice.listen = [](RoomListener &listener) { listener.linkStateChanged(QStringLiteral("up: the simulated room")); };
+    choice.listen = [](RoomListener &listener) {
+        listener.linkStateChanged(QStringLiteral("up: the simulated room"));
+        listener.linkUp(true);
+    };
     choice.link = std::move(room);
     choice.room = QStringLiteral("the simulated room");
     choice.practice = true;
@@ -128,6 +131,7 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
             return;
         if (!up) {
             watchers->listener->linkStateChanged(u"down: " % detail);
+            watchers->listener->linkUp(false);
             return;
         }
         const QString nick = Cp1252::decode(link->ownAvatar());
@@ -135,6 +139,7 @@ Backends::Choice makeIrc(const QCommandLineParser &parser, const QStringList &di
         if (!detail.isEmpty())
             line += u" — " % detail;
         watchers->listener->linkStateChanged(line);
+        watchers->listener->linkUp(true);
     };
     Backends::Choice choice;
     choice.attach = [watchers](ConsoleWindow &console) { watchers->console = &console; };

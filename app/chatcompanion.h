@@ -56,6 +56,11 @@ public:
         for (RoomListener *l : m_listeners)
             l->linkStateChanged(text);
     }
+    void linkUp(bool up) override
+    {
+        for (RoomListener *l : m_listeners)
+            l->linkUp(up);
+    }
     void memberJoined(const QString &name) override
     {
         for (RoomListener *l : m_listeners)

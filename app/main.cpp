@@ -2,6 +2,7 @@
 #include "chatcompanion.h"
 #include "connect/joinhint.h"
 #include "hostprogram.h"
+#include "nightprompter.h"
 #include "resumequestion.h"
 #include "scoreboardcompanion.h"
 #include "signalcloser.h"
@@ -201,7 +202,8 @@ int main(int argc, char **argv)
     // Outlive the link, which reports to them to the end.
     ScoreboardModel scoreboard;
     ChatCompanion chat(ChatCompanion::shownAtStart(parser));
-    RoomListeners listeners{&scoreboard, &chat};
+    NightPrompter prompter;
+    RoomListeners listeners{&scoreboard, &chat, &prompter};
     Backends::Choice backend = Backends::makeBackend(parser);
     if (!backend.link)
         return Usage::refuse(backend.error);
@@ -239,6 +241,7 @@ int main(int argc, char **argv)
     }
     if (backend.attach)
         backend.attach(*program.window());
+    prompter.setNight(program.gameNight());
     // The host's own window comes first; the room's and the scoreboard follow
     // as soon as the console is on the screen.
     if (backend.companion)

@@ -33,6 +33,9 @@ void PlayerCard::setLink(bool up, const QString &reason)
         return;
     m_linkUp = up;
     m_linkDownReason = why;
+    // Whatever the host says while the card is out of the room goes unheard.
+    if (!up)
+        forgetTurn();
     Q_EMIT changed();
 }
 
@@ -50,7 +53,21 @@ void PlayerCard::setHostPresence(HostPresence presence)
     if (presence == m_hostPresence)
         return;
     m_hostPresence = presence;
+    if (presence == HostPresence::Left || presence == HostPresence::Absent)
+        forgetTurn();
     Q_EMIT changed();
+}
+
+void PlayerCard::forgetTurn()
+{
+    // The host that comes back may be a console started again, which knows
+    // nothing of the prompt the card holds nor of a press it never read: the
+    // card offers a choice again only when a marker asks for one.
+    endTurn();
+    m_prompted = false;
+    m_repairAnnounced = false;
+    m_awaiting = Awaiting::Nothing;
+    m_awaitingBefore = Awaiting::Nothing;
 }
 
 void PlayerCard::startTurn()
@@ -65,6 +82,7 @@ void PlayerCard::endTurn()
     m_roll.reset();
     m_pigs.reset();
     m_rollStands = false;
+    m_stepReported = false;
 }
 
 void PlayerCard::startGame()
@@ -90,6 +108,12 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
         return Heard::Nothing;
     if (text == GameTexts::kCallForRegistrations) {
         m_registrationOpen = true;
+        // Each call confirms every player the host has, and only them (a
+        // host started again has nobody of the last game): the card is
+        // registered again by the confirmation that follows. The repair of
+        // a card calls for one player alone, and leaves the others be.
+        if (!m_repairAnnounced)
+            m_registered = false;
         Q_EMIT changed();
         return Heard::RegistrationCall;
     }
@@ -109,7 +133,11 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
     if (!marker)
         return Heard::Nothing;
     const bool mine = marker->player == m_player;
-    if (mine && !m_prompted)
+    // A card of a step in the player's turn came before this marker, when
+    // the card has come in (or the host back) during the turn: the turn is
+    // under way, not beginning.
+    const bool underWay = std::exchange(m_stepReported, false);
+    if (mine && !m_prompted && !underWay)
         startTurn();
     else if (!mine)
         endTurn();
@@ -174,6 +202,7 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
         m_prompted = false;
         m_rollStands = false;
     }
+    m_stepReported = card->playstate == 2 || card->playstate == 3;
     answered(Awaiting::Roll);
     answered(Awaiting::Pass);
     Q_EMIT changed();

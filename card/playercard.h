@@ -72,6 +72,8 @@ public:
     // waited for before.
     void sendFailed();
 
+    // From the host's confirmation (or a card message) to the host's next call
+    // for registrations, which confirms again whoever it still has.
     bool isRegistered() const { return m_registered; }
     // Until the host closes registration; a new call opens it again.
     bool registrationOpen() const { return m_registrationOpen; }
@@ -102,9 +104,13 @@ public:
     Awaiting awaiting() const { return m_awaiting; }
 
     HostPresence hostPresence() const { return m_hostPresence; }
+    // A host that leaves, or is not there, takes the turn with it: the card
+    // waits for its next marker. What the player banked and the
+    // registration stay, for a host that resumes its game.
     void setHostPresence(HostPresence presence);
 
-    // Whether the link carries what the card sends; why not, when it does not.
+    // Whether the link carries what the card sends; why not, when it does
+    // not. A link that goes down forgets the turn as a host that leaves does.
     bool linkUp() const { return m_linkUp; }
     const QString &linkDownReason() const { return m_linkDownReason; }
     void setLink(bool up, const QString &reason = QString());
@@ -121,6 +127,7 @@ private:
     void send(Awaiting what, QStringView tag);
     void startTurn();
     void endTurn();
+    void forgetTurn();
     void answered(Awaiting what);
     void startGame();
 
@@ -131,6 +138,9 @@ private:
     bool m_registrationOpen = true;
     bool m_prompted = false;
     bool m_rollStands = false;
+    // The host's latest card told of a step that the player's turn goes on
+    // from (a throw, or no choice yet); its marker comes next.
+    bool m_stepReported = false;
     // The host announced the repair of a card: the confirmation that follows
     // mends a card in a game under way and keeps its total.
     bool m_repairAnnounced = false;

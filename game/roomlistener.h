@@ -12,6 +12,8 @@ public:
 
     // One line for the host: up, down and why, the name in use.
     virtual void linkStateChanged(const QString & /*text*/) {}
+    // Whether the link is up, told with each state that changes it.
+    virtual void linkUp(bool /*up*/) {}
     virtual void memberJoined(const QString & /*name*/) {}
     virtual void memberLeft(const QString & /*name*/) {}
     virtual void memberRenamed(const QString & /*oldName*/, const QString & /*newName*/) {}

@@ -41,6 +41,12 @@ bool GameHostTable::repliesInWords(const QString &player) const
     return m_host.game().repliesInWords(player);
 }
 
+bool GameHostTable::rollStands() const
+{
+    // Each turn begins with no choice: a ROLL here is this player's own.
+    return m_host.state().choice == Choice::Roll;
+}
+
 bool GameHostTable::alertRaised() const
 {
     return m_host.game().winner().has_value();

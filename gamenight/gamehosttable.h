@@ -24,6 +24,7 @@ public:
     QString currentPlayer() const override;
     qint64 currentTotal() const override;
     bool repliesInWords(const QString &player) const override;
+    bool rollStands() const override;
     bool alertRaised() const override;
     void playStep() override;
     void skipCurrentTurn() override;

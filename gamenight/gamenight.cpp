@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace {
 
 const QString kHandsFree = QStringLiteral("hands-free");
@@ -132,6 +134,8 @@ void GameNight::heardEsp(QByteArrayView line)
     m_remindTimer->stop();
     m_skipTimer->stop();
     m_skipsInARow.remove(m_table.currentPlayer());
+    // Whatever came, it plays at once: a PASS in a standing ROLL's pause too.
+    m_stepNotBefore = 0;
     if (m_settings.handsFree && !m_halted) {
         m_stepFor = m_round;
         schedulePendingStep();
@@ -148,6 +152,16 @@ void GameNight::heardPrivate(const QString &sender, const QString &text)
 void GameNight::actionEnded()
 {
     settle();
+}
+
+void GameNight::promptAgain()
+{
+    settle();
+    if (!m_settings.handsFree || m_halted || !m_inPlay)
+        return;
+    m_stepFor = m_round;
+    m_stepNotBefore = 0;
+    schedulePendingStep();
 }
 
 void GameNight::settle()
@@ -182,7 +196,17 @@ void GameNight::newMarker(qint64 round)
     m_round = round;
     m_markerAt = m_time.now();
     clearPrompt();
-    if (!m_halted) {
+    if (m_table.rollStands()) {
+        // The player's ROLL answers this prompt as it would a press: nobody
+        // is reminded to choose, nor skipped, and hands-free play rolls again
+        // once the player has had the time to see the throw and pass.
+        m_chosen = true;
+        m_stepNotBefore = m_markerAt + m_settings.rollAgainAfterMs;
+        if (m_settings.handsFree && !m_halted) {
+            m_stepFor = m_round;
+            schedulePendingStep();
+        }
+    } else if (!m_halted) {
         if (m_settings.remindAfterMs > 0)
             m_remindTimer->start(m_settings.remindAfterMs, [this] { remind(); });
         if (m_settings.skipAfterMs > 0)
@@ -210,6 +234,7 @@ void GameNight::clearPrompt()
     m_reminded = false;
     m_remindDue = false;
     m_skipDue = false;
+    m_stepNotBefore = 0;
     stopClock();
 }
 
@@ -222,8 +247,8 @@ void GameNight::stopClock()
 void GameNight::schedulePendingStep()
 {
     // Never from inside the callback that brought the choice, nor inside the
-    // end of an action: from the event loop, on its next turn.
-    m_stepTimer->start(0, [this] { playPendingStep(); });
+    // end of an action: from the event loop, on its next turn at the soonest.
+    m_stepTimer->start(std::max<qint64>(0, m_stepNotBefore - m_time.now()), [this] { playPendingStep(); });
 }
 
 void GameNight::playPendingStep()

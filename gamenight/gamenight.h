@@ -16,7 +16,9 @@ class QCommandLineParser;
 // A game night that runs itself, each part off unless asked for:
 // - hands-free: once in play, the current player's ROLL or PASS, as it
 //   arrives, plays that step as a press of PIGS would; a press of the host's
-//   own that plays the step first leaves nothing for it to play;
+//   own that plays the step first leaves nothing for it to play. A ROLL
+//   stands until the player passes, as it does for a press: it rolls again
+//   after a pause, unless the player passes first;
 // - a reminder: one private line to a player who has made no choice a while
 //   after their marker;
 // - a turn clock: a player who has made no choice for longer is skipped, as
@@ -35,6 +37,9 @@ public:
         qint64 remindAfterMs = 0; // 0: no reminders
         qint64 skipAfterMs = 0;   // 0: no turn clock
         bool plainWords = false;  // the words count as choices, as for a press
+        // Hands-free, a ROLL that stands rolls again this long after the
+        // prompt, so the player sees the throw and may pass instead.
+        qint64 rollAgainAfterMs = 3000;
     };
 
     // --hands-free, --remind SECONDS, --turn-timeout SECONDS.
@@ -60,6 +65,11 @@ public:
     // The same, as the link tells of a private message to the host.
     void heardPrivate(const QString &sender, const QString &text);
     void actionEnded();
+    // The game is taken up again (resumed, or the host's link is back): the
+    // players may not have seen the prompt that stands, and a card offers
+    // no choice until it is prompted. Hands-free play prompts again as the
+    // host's press would.
+    void promptAgain();
 
     // Hands-free play waits after an alert until the host goes on.
     bool isHalted() const { return m_halted; }
@@ -114,6 +124,8 @@ private:
     bool m_skipDue = false;
     // The marker a hands-free step is waiting to be played for; -1: none.
     qint64 m_stepFor = -1;
+    // The step waits until then: a standing ROLL's pause. 0: at once.
+    qint64 m_stepNotBefore = 0;
     bool m_alertSeen = false;
     bool m_halted = false;
     QHash<QString, int> m_skipsInARow;

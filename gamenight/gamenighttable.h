@@ -20,6 +20,9 @@ public:
     virtual qint64 currentTotal() const = 0;
     // The player last chose with a word and is answered in words.
     virtual bool repliesInWords(const QString &player) const = 0;
+    // The current player's ROLL from an earlier prompt of this turn stands:
+    // a press rolls again without a new choice.
+    virtual bool rollStands() const = 0;
     // Someone has raised the alert in this game.
     virtual bool alertRaised() const = 0;
 

@@ -60,9 +60,13 @@ void SimPlayer::arrive()
 
 void SimPlayer::hearPublic(const QString &speaker, const QString &text)
 {
+    // The card takes "Registered" back at a call until the host confirms
+    // again; the host that confirmed this player still has its registration
+    // in the chat, so only a player it never confirmed sends one.
+    const bool confirmed = m_card.isRegistered();
     switch (m_card.hearPublic(speaker, text)) {
     case PlayerCard::Heard::RegistrationCall:
-        if (!m_card.isRegistered())
+        if (!confirmed)
             m_card.sendRegistration();
         break;
     case PlayerCard::Heard::Prompt:

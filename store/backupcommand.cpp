@@ -2,6 +2,7 @@
 
 #include "filename.h"
 #include "gamesfilereader.h"
+#include "reportcommand.h"
 #include "sqlitejournal.h"
 
 #include <QSqlError>
@@ -9,6 +10,26 @@
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Why the copy could not be written, in the program's words: the
+// database's own mean nothing to a host.
+QString unwritten(SqliteJournal::Fault fault, const QString &to)
+{
+    switch (fault) {
+    case SqliteJournal::Fault::DiskFull:
+        return u"the disk of the backup "_s % to % u" is full; make room, or give a file on another disk"_s;
+    case SqliteJournal::Fault::CannotOpen:
+    case SqliteJournal::Fault::ReadOnly:
+        return u"cannot make the backup "_s % to % u": check that you may write in its folder"_s;
+    default:
+        return u"cannot write the backup "_s % to
+            % u": writing it failed; check that its disk has room, then try again"_s;
+    }
+}
+
+} // namespace
 
 int BackupCommand::run(const QString &source, const QString &target, QTextStream &err, const QString &prefix)
 {
@@ -21,8 +42,15 @@ int BackupCommand::run(const QString &source, const QString &target, QTextStream
     // A backup never takes the place of anything, the games file least of all.
     if (FileName::exists(target) || FileName::isLink(target))
         return failed(u"the backup "_s % to % u" exists already; give a file that does not"_s);
+    // A name said as a folder's would be made a file of that name.
+    if (target.endsWith(u'/'))
+        return failed(u"the backup "_s % to % u"/ names a folder; give the copy's file name, such as "_s % to
+                      % u"/games-backup.sqlite"_s);
+    if (!FileName::isFolder(FileName::folderOf(FileName::absolute(target))))
+        return failed(u"cannot make the backup "_s % to % u": its folder does not exist"_s);
     GamesFileReader reader(source, "hogstore-backup"_L1);
-    switch (reader.open()) {
+    const GamesFileReader::State state = reader.open();
+    switch (state) {
     case GamesFileReader::State::Ready:
         break;
     case GamesFileReader::State::Missing:
@@ -30,14 +58,11 @@ int BackupCommand::run(const QString &source, const QString &target, QTextStream
     case GamesFileReader::State::NoGames:
         return failed(u"the games file "_s % from % u" holds no games yet; nothing is backed up"_s);
     case GamesFileReader::State::Folder:
-        return failed(u"cannot read the games file "_s % from % u": it is a folder"_s);
     case GamesFileReader::State::CannotOpen:
     case GamesFileReader::State::ReadFailed:
-        return failed(u"cannot read the games file "_s % from % u": "_s % reader.error().databaseText());
     case GamesFileReader::State::Foreign:
-        return failed(SqliteJournal::faultText(SqliteJournal::Fault::Foreign, from, QString()));
     case GamesFileReader::State::Newer:
-        return failed(SqliteJournal::newerText(from, reader.version()));
+        return failed(ReportCommand::unreadable(reader, state, from));
     }
     // One read transaction: the copy holds every action committed before it
     // began, and none by halves, while a console goes on writing.
@@ -45,7 +70,11 @@ int BackupCommand::run(const QString &source, const QString &target, QTextStream
     q.prepare(u"VACUUM INTO ?"_s);
     // The connection takes URIs: the copy is named by its bytes too.
     q.addBindValue(GamesFileReader::uriOf(target));
-    if (!q.exec())
-        return failed(u"cannot write the backup "_s % to % u": "_s % q.lastError().databaseText());
+    if (!q.exec()) {
+        // What was written of it is no backup, and would stand in the way of
+        // the next try as a file that exists: it was not there before.
+        FileName::remove(target);
+        return failed(unwritten(SqliteJournal::classify(q.lastError()), to));
+    }
     return 0;
 }

@@ -120,7 +120,8 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
     const QString file = FileName::shown(FileName::absolute(path));
     GamesFileReader reader(path, "hogstore-report"_L1);
     QString problem;
-    switch (reader.open()) {
+    const GamesFileReader::State state = reader.open();
+    switch (state) {
     case GamesFileReader::State::Ready:
         return print(report, format, reader.database(), file, out, err, zone, prefix);
     case GamesFileReader::State::Missing:
@@ -133,21 +134,29 @@ int ReportCommand::run(Report report, Format format, const QString &path, QTextS
     case GamesFileReader::State::NoGames:
         return printEmpty(report, format, out, err, zone);
     case GamesFileReader::State::Folder:
-        problem = cannotRead(file, u"it is a folder; "_s % kOtherFile);
-        break;
     case GamesFileReader::State::CannotOpen:
-        problem = describe(reader.error(), file, true);
-        break;
     case GamesFileReader::State::ReadFailed:
-        problem = describe(reader.error(), file, false);
-        break;
     case GamesFileReader::State::Foreign:
-        problem = SqliteJournal::faultText(SqliteJournal::Fault::Foreign, file, QString()) % u"; "_s % kOtherFile;
-        break;
     case GamesFileReader::State::Newer:
-        problem = SqliteJournal::newerText(file, reader.version()) % u"; read it with that version"_s;
+        problem = unreadable(reader, state, file);
         break;
     }
     err << prefix << problem << Qt::endl;
     return 1;
+}
+
+QString ReportCommand::unreadable(const GamesFileReader &reader, GamesFileReader::State state, const QString &file)
+{
+    switch (state) {
+    case GamesFileReader::State::Folder:
+        return cannotRead(file, u"it is a folder; "_s % kOtherFile);
+    case GamesFileReader::State::CannotOpen:
+        return describe(reader.error(), file, true);
+    case GamesFileReader::State::Foreign:
+        return SqliteJournal::faultText(SqliteJournal::Fault::Foreign, file, QString()) % u"; "_s % kOtherFile;
+    case GamesFileReader::State::Newer:
+        return SqliteJournal::newerText(file, reader.version()) % u"; read it with that version"_s;
+    default:
+        return describe(reader.error(), file, false);
+    }
 }

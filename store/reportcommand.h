@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gamesfilereader.h"
+
 #include <QString>
 #include <QTimeZone>
 
@@ -23,4 +25,10 @@ public:
     // that says why begins with prefix (the program's name).
     static int run(Report report, Format format, const QString &path, QTextStream &out, QTextStream &err,
                    const QTimeZone &zone = QTimeZone::systemTimeZone(), const QString &prefix = QString());
+
+    // Why a games file the reader opened cannot be read, in the program's
+    // words and with what the host can do: for the states of a file that is
+    // there and is no folder of games to read (Folder, CannotOpen,
+    // ReadFailed, Foreign, Newer). file is the name as it is shown.
+    static QString unreadable(const GamesFileReader &reader, GamesFileReader::State state, const QString &file);
 };

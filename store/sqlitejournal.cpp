@@ -62,6 +62,7 @@ struct SqliteJournal::Statements
         , upsertPlayer(db)
         , updateScore(db)
         , renamePlayer(db)
+        , renameWinner(db)
         , removePlayer(db)
         , markRemoved(db)
         , bank(db)
@@ -82,6 +83,7 @@ struct SqliteJournal::Statements
                                     " score = excluded.score, removed = 0"_s)
             && updateScore.prepare(u"UPDATE game_players SET score = ? WHERE game_id = ? AND name = ?"_s)
             && renamePlayer.prepare(u"UPDATE OR IGNORE game_players SET name = ? WHERE game_id = ? AND name = ?"_s)
+            && renameWinner.prepare(u"UPDATE games SET winner = ? WHERE id = ? AND winner = ?"_s)
             && removePlayer.prepare(u"DELETE FROM game_players WHERE game_id = ? AND name = ?"_s)
             && markRemoved.prepare(u"UPDATE game_players SET removed = 1 WHERE game_id = ? AND name = ?"_s)
             && bank.prepare(u"UPDATE game_players SET banks = banks + 1, banked = banked + ?,"
@@ -90,7 +92,7 @@ struct SqliteJournal::Statements
     }
 
     QSqlQuery begin, commit, rollback, insertEvent, endEvent, updateGame, upsertPlayer, updateScore, renamePlayer,
-        removePlayer, markRemoved, bank, pigOut, pragma;
+        renameWinner, removePlayer, markRemoved, bank, pigOut, pragma;
 };
 
 SqliteJournal::SqliteJournal()
@@ -210,6 +212,7 @@ bool SqliteJournal::takeLock()
             return fail(Fault::CannotOpen, u"cannot make the folder of the games file "_s % file);
     }
     auto [folder, name] = lockPlaceOf(m_path);
+    const QString lockShown = FileName::shown(folder % u'/' % name);
     // The lock file is Qt's, which names files by text: a folder whose name
     // is no text is reached through a descriptor of it, and a name that is
     // no text is written as people are shown it. The lock on the file's own
@@ -241,7 +244,10 @@ bool SqliteJournal::takeLock()
     }
     if (error == QLockFile::PermissionError)
         return fail(Fault::ReadOnly, u"the games file "_s % file % u" is in a read-only folder"_s);
-    return fail(Fault::CannotOpen, u"cannot lock the games file "_s % file);
+    // Made and not written, as on a full disk: the lock says nothing of why.
+    return fail(Fault::CannotOpen,
+                u"cannot lock the games file "_s % file % u": its lock file "_s % lockShown
+                    % u" cannot be written; check that its disk has room and that you may write in its folder"_s);
 }
 
 bool SqliteJournal::lockFileItself()
@@ -433,6 +439,7 @@ void SqliteJournal::close()
     m_gameId = 0;
     m_startPending = false;
     m_lastEvent = 0;
+    m_unkept.clear();
     m_winner.clear();
     m_committed = GameState();
     m_firstRound = 0;
@@ -516,6 +523,7 @@ bool SqliteJournal::resumeGame(qint64 id)
     m_committed = *snapshot;
     m_firstRound = snapshot->roundCounter - q.value(2).toLongLong();
     m_lastEvent = 0;
+    m_unkept.clear();
     m_error.clear();
     return true;
 }
@@ -567,6 +575,7 @@ bool SqliteJournal::beginGame(const GameState &start)
     m_firstRound = start.roundCounter;
     m_winner.clear();
     m_lastEvent = 0;
+    m_unkept.clear();
     m_error.clear();
     return true;
 }
@@ -588,6 +597,7 @@ bool SqliteJournal::endGame(qint64 id)
         m_gameId = 0;
         m_lastEvent = 0;
         m_winner.clear();
+        m_unkept.clear();
     }
     m_startPending = false;
     m_error.clear();
@@ -646,26 +656,31 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
     bool ok = true;
     QVariant eventId(QMetaType(QMetaType::LongLong));
     const qint64 at = now();
-    if (event) {
-        QSqlQuery &q = st.insertEvent;
-        q.bindValue(0, m_gameId);
-        q.bindValue(1, event->time.isValid() ? event->time.toMSecsSinceEpoch() : at);
-        q.bindValue(2, int(event->kind));
-        q.bindValue(3, textOrNull(event->player));
-        q.bindValue(4, codeOrNull(event->pigOne));
-        q.bindValue(5, codeOrNull(event->pigTwo));
-        q.bindValue(6, event->points);
-        q.bindValue(7, event->rollTotal);
-        q.bindValue(8, event->total);
-        q.bindValue(9, event->raisedAlert ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
-        q.bindValue(10, textOrNull(event->detail));
-        ok = q.exec();
-        if (ok)
-            eventId = q.lastInsertId();
-        else
-            error = q.lastError();
+    // The actions not kept before come first, under the names they were
+    // played by, each ended: their lines went out long ago.
+    QString raiser;
+    for (const JournalEvent &unkept : m_unkept) {
+        QVariant id;
+        ok = ok && insertEvent(unkept, at, &id, &error) && applyEvent(unkept, &error);
+        if (ok) {
+            QSqlQuery &q = st.endEvent;
+            q.bindValue(0, at);
+            q.bindValue(1, id);
+            ok = q.exec();
+            if (!ok)
+                error = q.lastError();
+        }
+        if (unkept.raisedAlert && raiser.isEmpty())
+            raiser = unkept.player;
     }
-    ok = ok && syncPlayers(after, &error);
+    if (event) {
+        ok = ok && insertEvent(*event, at, &eventId, &error);
+        if (event->raisedAlert && raiser.isEmpty())
+            raiser = event->player;
+    }
+    // Kept once the transaction is.
+    QString winner = m_winner;
+    ok = ok && syncPlayers(after, &error, &winner);
     ok = ok && (!event || applyEvent(*event, &error));
     if (ok) {
         QSqlQuery &q = st.updateGame;
@@ -673,7 +688,7 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
         q.bindValue(1, std::max<qint64>(0, after.roundCounter - m_firstRound));
         q.bindValue(2, at);
         q.bindValue(3, eventId);
-        q.bindValue(4, event && event->raisedAlert ? asName(event->player) : QVariant(QMetaType(QMetaType::QString)));
+        q.bindValue(4, raiser.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : asName(raiser));
         q.bindValue(5, m_gameId);
         ok = q.exec();
         if (!ok)
@@ -685,19 +700,22 @@ bool SqliteJournal::write(const GameState &after, const JournalEvent *event)
     }
     if (!ok) {
         st.rollback.exec();
+        if (event)
+            m_unkept.push_back(*event);
         return failSql(error, u"this action is not kept"_s);
     }
     m_committed = after;
-    if (event) {
+    m_winner = winner;
+    m_unkept.clear();
+    if (event)
         m_lastEvent = eventId.toLongLong();
-        if (event->raisedAlert && m_winner.isEmpty())
-            m_winner = event->player;
-    }
+    if (!raiser.isEmpty() && m_winner.isEmpty())
+        m_winner = raiser;
     m_error.clear();
     return true;
 }
 
-bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error)
+bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error, QString *winner)
 {
     Statements &st = *m_statements;
     const GameState &before = m_committed;
@@ -713,13 +731,19 @@ bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error)
                 const QString &to = after.players.at(i);
                 if (from == to || after.players.contains(from) || before.players.contains(to))
                     continue;
-                q.bindValue(0, asName(to));
-                q.bindValue(1, m_gameId);
-                q.bindValue(2, asName(from));
-                if (!q.exec()) {
-                    *error = q.lastError();
-                    return false;
+                // The win goes with the row: the history names the winner
+                // as the scores do, and the statistics count it.
+                for (QSqlQuery *rename : {&q, &st.renameWinner}) {
+                    rename->bindValue(0, asName(to));
+                    rename->bindValue(1, m_gameId);
+                    rename->bindValue(2, asName(from));
+                    if (!rename->exec()) {
+                        *error = rename->lastError();
+                        return false;
+                    }
                 }
+                if (winner && *winner == from)
+                    *winner = to;
             }
         }
         for (const QString &name : before.players) {
@@ -761,6 +785,28 @@ bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error)
             return false;
         }
     }
+    return true;
+}
+
+bool SqliteJournal::insertEvent(const JournalEvent &event, qint64 at, QVariant *id, QSqlError *error)
+{
+    QSqlQuery &q = m_statements->insertEvent;
+    q.bindValue(0, m_gameId);
+    q.bindValue(1, event.time.isValid() ? event.time.toMSecsSinceEpoch() : at);
+    q.bindValue(2, int(event.kind));
+    q.bindValue(3, textOrNull(event.player));
+    q.bindValue(4, codeOrNull(event.pigOne));
+    q.bindValue(5, codeOrNull(event.pigTwo));
+    q.bindValue(6, event.points);
+    q.bindValue(7, event.rollTotal);
+    q.bindValue(8, event.total);
+    q.bindValue(9, event.raisedAlert ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
+    q.bindValue(10, textOrNull(event.detail));
+    if (!q.exec()) {
+        *error = q.lastError();
+        return false;
+    }
+    *id = q.lastInsertId();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The journal in one SQLite file. The file is held by one console at a time:
 // a lock file beside it names the process that holds it, and a lock left by a
@@ -105,8 +106,11 @@ private:
     bool prepareStatements();
     void close();
     bool write(const GameState &after, const JournalEvent *event);
-    bool syncPlayers(const GameState &after, QSqlError *error);
+    // winner becomes the winner's new name when the winner changed nick.
+    bool syncPlayers(const GameState &after, QSqlError *error, QString *winner = nullptr);
     bool applyEvent(const JournalEvent &event, QSqlError *error);
+    // The event's row, at its own time or at; its id in id.
+    bool insertEvent(const JournalEvent &event, qint64 at, QVariant *id, QSqlError *error);
     void markNoGameOpen(bool none);
 
     Options m_options;
@@ -123,6 +127,10 @@ private:
     qint64 m_gameId = 0;
     bool m_startPending = false; // beginGame() could not write
     qint64 m_lastEvent = 0;
+    // What actions of this game a write could not keep (a full disk, say),
+    // in their order: the next write of the game that succeeds keeps them
+    // first, so the totals, banks and Pig Outs of the record add up.
+    std::vector<JournalEvent> m_unkept;
     QString m_winner;
     QString m_room;
     GameState m_committed; // as the file holds it

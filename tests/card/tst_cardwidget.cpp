@@ -309,6 +309,22 @@ void TestCardWidget::showsRegistration()
     QCOMPARE(labelText(w, "registration"), QStringLiteral("Registered"));
     card.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString());
     QVERIFY(!w.registerButton()->isEnabled());
+
+    // The repair of another player's card calls for registrations too, and
+    // confirms only that player: this one stays registered.
+    card.hearPublic(kHost, GameTexts::kFixingCard.toString());
+    card.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
+    QCOMPARE(labelText(w, "registration"), QStringLiteral("Registered"));
+    card.hearEsp(kHost, GameTexts::kConfirmation % u"Bacon");
+    card.hearPublic(kHost, Game::markerLine(9, kPlayer));
+
+    // A new game's call: the host confirms every player it has, and only
+    // those; a host started again may not hold this player's registration.
+    card.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
+    QCOMPARE(labelText(w, "registration"), QStringLiteral("Not registered"));
+    QVERIFY(w.registerButton()->isEnabled());
+    card.hearEsp(kHost, GameTexts::kConfirmation % kPlayer);
+    QCOMPARE(labelText(w, "registration"), QStringLiteral("Registered"));
 }
 
 void TestCardWidget::tellsWhenTheHostIsAway_data()
@@ -335,11 +351,17 @@ void TestCardWidget::tellsWhenTheHostIsAway()
     QVERIFY(!w.rollButton()->isEnabled());
     QVERIFY(!w.passButton()->isEnabled());
 
-    // Back in the room, the card is where it was.
+    // Back in the room, the host may be another session that knows nothing
+    // of the turn the card was in: the card waits for its next marker.
     c.setHostPresence(PlayerCard::HostPresence::Present);
-    QCOMPARE(labelText(w, "prompt"), u"ROLL sent — waiting for the host"_qs);
+    QCOMPARE(labelText(w, "prompt"), u"Waiting for your turn"_qs);
     QVERIFY(w.registerButton()->isEnabled());
+    QVERIFY(!w.rollButton()->isEnabled());
+    QVERIFY(!w.passButton()->isEnabled());
+    c.hearPublic(kHost, Game::markerLine(2, kPlayer));
+    QCOMPARE(labelText(w, "prompt"), u"Round 2: choose ROLL or PASS"_qs);
     QVERIFY(w.rollButton()->isEnabled());
+    // A link that cannot tell where the host is holds nothing back.
     c.setHostPresence(PlayerCard::HostPresence::Unknown);
     QVERIFY(w.rollButton()->isEnabled());
 }
@@ -347,8 +369,9 @@ void TestCardWidget::tellsWhenTheHostIsAway()
 // Steps fed to a card: "M" a marker for the player, "O" for another, "R" the
 // call for registrations, "C" the player's confirmation, "X" registration
 // closed, "F" the notice of a card's repair, "down:WHY", "up", "nick:NAME"
-// (the room gave the player another name), "roll" and "pass" clicks; any
-// other text is a card message from the host.
+// (the room gave the player another name), "left", "absent" and "back" (where
+// the host is), "roll" and "pass" clicks; any other text is a card message
+// from the host.
 void TestCardWidget::tellsTheTruth_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -385,14 +408,51 @@ void TestCardWidget::tellsTheTruth_data()
     QTest::newRow("a Pig Out shows the own total")
         << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(5, 0, 1, u"40"_qs)} << waiting << u"0"_qs << u"40"_qs
         << u"R"_qs << heading << QString();
+    // Out of the room the card hears no step of the host's: the turn it was
+    // in goes, as when the host leaves.
     QTest::newRow("the link is down") << QStringList{u"M"_qs, u"down:the server closed the connection"_qs}
-                                      << u"The link is down: ROLL and PASS wait until it is back"_qs << u"0"_qs
+                                      << u"The link is down: ROLL and PASS wait until it is back"_qs << u"-"_qs
                                       << u"0"_qs << u"-"_qs << heading << QString();
     QTest::newRow("not connected yet") << QStringList{u"down:"_qs}
                                        << u"Not in the room yet: ROLL and PASS wait for the link"_qs << u"-"_qs
                                        << u"0"_qs << u"-"_qs << heading << QString();
-    QTest::newRow("the link is back") << QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs} << myTurn << u"0"_qs << u"0"_qs
-                                      << u"RLP"_qs << heading << QString();
+    // Markers said while the card was out of the room were not heard: the
+    // turn it knew may be over.
+    QTest::newRow("the link is back") << QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs} << waiting << u"-"_qs
+                                      << u"0"_qs << u"R"_qs << heading << QString();
+    QTest::newRow("the link is back while the ROLL stood")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"down:gone"_qs, u"up"_qs, u"back"_qs} << waiting
+        << u"-"_qs << u"0"_qs << u"R"_qs << heading << QString();
+    QTest::newRow("the host left during the turn")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs} << u"the host has left the room"_qs << u"-"_qs
+        << u"0"_qs << u"-"_qs << heading << QString();
+    // A host that comes back may be a new session of the console: nothing
+    // of the turn before stands, and the card offers no choice until asked.
+    QTest::newRow("the host is back") << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs}
+                                      << waiting << u"-"_qs << u"0"_qs << u"R"_qs << heading << QString();
+    QTest::newRow("the host is back with a ROLL unanswered")
+        << QStringList{u"M"_qs, u"roll"_qs, u"left"_qs, u"back"_qs} << waiting << u"-"_qs << u"0"_qs << u"R"_qs
+        << heading << QString();
+    QTest::newRow("the host is back and asks afresh")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, u"M"_qs}
+        << u"Round 3: choose ROLL or PASS"_qs << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
+    // The host's card message comes before its marker: a ROLL that stands
+    // across the host's absence shows as it stands, not as a turn begun.
+    QTest::newRow("the host is back and rolls for the ROLL that stands")
+        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, card(1, 3, 2, u"30"_qs), u"M"_qs}
+        << u"Round 3: your ROLL stands: the host rolls again at each step until you PASS"_qs << u"30"_qs << u"0"_qs
+        << u"RP"_qs << heading << QString();
+    QTest::newRow("a card that comes in while its ROLL stands")
+        << QStringList{card(1, 3, 2, u"30"_qs), u"M"_qs}
+        << u"Round 1: your ROLL stands: the host rolls again at each step until you PASS"_qs << u"30"_qs << u"0"_qs
+        << u"RP"_qs << heading << QString();
+    QTest::newRow("the host was not there as the card came in")
+        << QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs, u"absent"_qs, u"back"_qs} << waiting << u"-"_qs << u"0"_qs
+        << u"R"_qs << heading << QString();
+    // What the player banked stays: a host that resumes its game keeps it,
+    // and a new game's registration sets it to 0.
+    QTest::newRow("the host is back after a bank") << firstGame + QStringList{u"O"_qs, u"left"_qs, u"back"_qs}
+                                                   << waiting << u"-"_qs << u"35"_qs << u"-"_qs << heading << QString();
     QTest::newRow("the nick was taken")
         << QStringList{u"nick:Truffle_"_qs} << waiting << u"-"_qs << u"0"_qs << u"R"_qs
         << u"Player card: Truffle_ (Truffle was taken)"_qs
@@ -442,6 +502,12 @@ void TestCardWidget::tellsTheTruth()
             c.setLink(true);
         else if (step.startsWith(u"nick:"))
             c.setPlayer(step.sliced(5));
+        else if (step == u"left")
+            c.setHostPresence(PlayerCard::HostPresence::Left);
+        else if (step == u"absent")
+            c.setHostPresence(PlayerCard::HostPresence::Absent);
+        else if (step == u"back")
+            c.setHostPresence(PlayerCard::HostPresence::Present);
         else if (step == u"roll")
             QTest::mouseClick(w.rollButton(), Qt::LeftButton);
         else if (step == u"pass")

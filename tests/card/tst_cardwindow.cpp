@@ -303,17 +303,19 @@ void TestCardWindow::pressTheLinkCannotTakeIsNotAwaited()
 
 void TestCardWindow::tellsWhereTheHostIs_data()
 {
-    QTest::addColumn<QByteArray>("leaving"); // what the host sends to leave the room
-    QTest::newRow("quits") << QByteArray("QUIT :gone for lunch");
-    QTest::newRow("parts") << QByteArray("PART #pigs :back soon");
-    QTest::newRow("takes another nick") << QByteArray("NICK pigboss");
+    QTest::addColumn<QByteArray>("leaving");   // what the host sends to leave the room
+    QTest::addColumn<QByteArray>("returning"); // and to come back; empty: log in again
+    QTest::newRow("quits") << QByteArray("QUIT :gone for lunch") << QByteArray();
+    QTest::newRow("parts") << QByteArray("PART #pigs :back soon") << QByteArray("JOIN #pigs");
+    QTest::newRow("takes another nick") << QByteArray("NICK pigboss") << QByteArray("NICK hoster");
     // The same nick to the server: the host has not gone anywhere.
-    QTest::newRow("changes only the case of its nick") << QByteArray("NICK HOSTER");
+    QTest::newRow("changes only the case of its nick") << QByteArray("NICK HOSTER") << QByteArray();
 }
 
 void TestCardWindow::tellsWhereTheHostIs()
 {
     QFETCH(QByteArray, leaving);
+    QFETCH(QByteArray, returning);
     Card c(settingsFor(m_server->port(), u"amy"_qs));
     open(c, u"amy"_qs);
     if (QTest::currentTestFailed())
@@ -321,25 +323,44 @@ void TestCardWindow::tellsWhereTheHostIs()
     QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"the host hoster is not in the room"_qs, kWaitMs);
     QVERIFY(!c.enabled("register"));
 
-    RawIrcClient host;
-    QVERIFY(host.connectAndJoin(m_server->port(), "hoster", "#pigs"));
+    auto host = std::make_unique<RawIrcClient>();
+    QVERIFY(host->connectAndJoin(m_server->port(), "hoster", "#pigs"));
     QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"Waiting for your turn"_qs, kWaitMs);
     QVERIFY(c.enabled("register"));
+    // The host asks the player, and goes before the player chooses.
+    host->send("PRIVMSG #pigs :" + Game::markerLine(1, u"amy"_qs).toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"Round 1: choose ROLL or PASS"_qs, kWaitMs);
+    QVERIFY(c.enabled("roll"));
 
     QSignalSpy lines(&c.link.connection(), &IrcConnection::lineReceived);
-    host.send(leaving);
+    host->send(leaving);
     if (leaving == "NICK HOSTER") {
         QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(lines.begin(), lines.end(),
                         [](const QVariantList &l) { return l.at(0).toByteArray().endsWith("NICK :HOSTER"); }),
             kWaitMs);
         QCOMPARE(c.card.hostPresence(), PlayerCard::HostPresence::Present);
-        QCOMPARE(c.text("prompt"), u"Waiting for your turn"_qs);
-        QVERIFY(c.enabled("register"));
+        QCOMPARE(c.text("prompt"), u"Round 1: choose ROLL or PASS"_qs);
+        QVERIFY(c.enabled("roll"));
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(c.text("prompt"), u"the host has left the room"_qs, kWaitMs);
-    QVERIFY(!c.enabled("register"));
+    for (const char *button : {"register", "roll", "pass"})
+        QVERIFY2(!c.enabled(button), button);
+
+    // Back, the host may be a console started again, which knows nothing of
+    // the prompt before: the card offers no choice until it is asked anew.
+    if (returning.isEmpty()) {
+        host = std::make_unique<RawIrcClient>();
+        QVERIFY(host->connectAndJoin(m_server->port(), "hoster", "#pigs"));
+    } else {
+        host->send(returning);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(c.card.hostPresence(), PlayerCard::HostPresence::Present, kWaitMs);
+    QCOMPARE(c.text("prompt"), u"Waiting for your turn"_qs);
+    QVERIFY(c.enabled("register"));
+    QVERIFY(!c.enabled("roll"));
+    QVERIFY(!c.enabled("pass"));
 }
 
 void TestCardWindow::findsTheHostAlreadyInTheRoom()

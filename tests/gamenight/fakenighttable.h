@@ -21,6 +21,7 @@ public:
     QString currentPlayer() const override { return players.at(seat); }
     qint64 currentTotal() const override { return totals.value(currentPlayer()); }
     bool repliesInWords(const QString &player) const override { return inWords.contains(player); }
+    bool rollStands() const override { return standingRoll; }
     bool alertRaised() const override { return alert; }
 
     void playStep() override { act("step " + currentPlayer(), false); }
@@ -53,6 +54,7 @@ public:
     bool playing = true;
     bool running = false;
     bool alert = false;
+    bool standingRoll = false;
     qint64 round = 7;
     qsizetype seat = 0;
     QStringList players{"Bob", "Cy"};

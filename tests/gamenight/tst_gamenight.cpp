@@ -53,6 +53,8 @@ private Q_SLOTS:
     void aChoiceHeldAtTheAlertPlaysWhenTheHostGoesOn_data();
     void aChoiceHeldAtTheAlertPlaysWhenTheHostGoesOn();
     void handsFreeCanBeTurnedOnAndOffDuringTheGame();
+    void aStandingRollRollsAgainAfterAPause_data();
+    void aStandingRollRollsAgainAfterAPause();
     void theOptionsAskForTheParts_data();
     void theOptionsAskForTheParts();
 };
@@ -206,7 +208,8 @@ void TestGameNight::aPlayerWhoAnswersAfterTheReminderIsPlayed()
     n.time.advance(0);
     QCOMPARE(n.table.said.size(), 2);
     QCOMPARE(n.table.said.last(), "step Bob");
-    // The roll prompts Bob again: a new marker, a new reminder in time.
+    // The step prompts Bob again with no ROLL standing (the table's own
+    // default): a new marker, a new reminder in time.
     n.time.advance(2000);
     QCOMPARE(n.table.said.size(), 3);
     QVERIFY(n.table.said.last().startsWith("Bob <- Reminder"));
@@ -394,6 +397,76 @@ void TestGameNight::handsFreeCanBeTurnedOnAndOffDuringTheGame()
     n.night.setHandsFree(false);
     n.time.advance(0);
     QCOMPARE(n.table.said, QStringList{"step Bob"});
+}
+
+// A card's ROLL stands until its player passes, so no new choice comes after
+// the prompt that follows a roll: hands-free play rolls again by itself,
+// after a pause that leaves the player the time to pass instead.
+void TestGameNight::aStandingRollRollsAgainAfterAPause_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what happens 1 s into the pause
+    QTest::addColumn<bool>("handsFree");
+    QTest::addColumn<QStringList>("said"); // by the pause's end
+    QTest::addColumn<bool>("rollsOn");     // the next pause rolls again
+    QTest::newRow("nothing") << "" << true << QStringList{"step Bob", "step Bob"} << true;
+    // The bank ends Bob's turn: Cy, who has not chosen, is reminded in time.
+    QTest::newRow("the player passes")
+        << "pass" << true
+        << QStringList{"step Bob", "step Bob",
+                       "Cy <- Reminder: it's your turn in Hogtumble; total 15. Press ROLL or PASS on your card."}
+        << false;
+    QTest::newRow("an action ends") << "action" << true << QStringList{"step Bob", "step Bob"} << true;
+    QTest::newRow("the host presses") << "press" << true << QStringList{"step Bob", "press Bob", "step Bob"} << true;
+    QTest::newRow("the alert is raised") << "alert" << true << QStringList{"step Bob", "press Bob"} << false;
+    QTest::newRow("without hands-free") << "" << false << QStringList{"step Bob"} << false;
+}
+
+void TestGameNight::aStandingRollRollsAgainAfterAPause()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, handsFree);
+    QFETCH(QStringList, said);
+    QFETCH(bool, rollsOn);
+    GameNight::Settings s;
+    s.handsFree = handsFree;
+    s.remindAfterMs = 2000;
+    s.skipAfterMs = 5000;
+    s.rollAgainAfterMs = 3000;
+    Night n(s);
+    // Bob's ROLL, as a press would play it: it stands at the step's end.
+    n.table.standingRoll = true;
+    n.table.playStep();
+    // Bob has chosen: no clock runs for him, and nobody reminds him.
+    QCOMPARE(n.night.timeLeft(), std::nullopt);
+    n.time.advance(1000);
+    if (meanwhile == "pass") {
+        n.night.heardEsp(esp("Bob", kPass));
+        n.time.advance(0);
+        // Played at once, not at the pause's end; the bank ends the turn.
+        QCOMPARE(n.table.said.size(), 2);
+        n.table.standingRoll = false;
+        n.table.act("bank Bob", true);
+        n.table.said.removeLast();
+    } else if (meanwhile == "action") {
+        n.night.actionEnded(); // a listing: no marker, the pause goes on
+    } else if (meanwhile == "press" || meanwhile == "alert") {
+        n.table.alert = meanwhile == "alert";
+        n.table.press();
+    }
+    n.time.advance(1999);
+    QCOMPARE(n.table.said.size(), meanwhile.isEmpty() || meanwhile == "action" ? 1 : 2);
+    // The pause's end.
+    n.time.advance(1);
+    if (meanwhile == "press")
+        n.time.advance(1000); // the press's prompt has a pause of its own
+    QCOMPARE(n.table.said, said);
+    n.time.advance(3000);
+    if (rollsOn)
+        said.append("step Bob");
+    // Cy's turn has its clock.
+    if (meanwhile == "pass")
+        said.append("skip Cy");
+    QCOMPARE(n.table.said, said);
 }
 
 void TestGameNight::theOptionsAskForTheParts_data()

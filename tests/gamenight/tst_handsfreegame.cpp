@@ -124,11 +124,18 @@ void TestHandsFreeGame::aPressRacingAStepPlaysItOnce()
     w.espFrom("Al", kRoll);
     w.host.playStep();
     w.time.advance(0);
-    w.time.advance(10000);
+    // Up to the end of the pause after which Al's standing ROLL rolls again.
+    w.time.advance(w.night.settings().rollAgainAfterMs - 1);
     QCOMPARE(w.host.state().roundCounter, round + 1);
     QCOMPARE(w.random.left(), 0);
     const QStringList said = w.heard();
     QCOMPARE(said.count("SAY Al rolls 10 Points"), 1);
+    // Then the ROLL that stands rolls again by itself, as a press would.
+    w.random.appendEasyThrow(Back, Trotter);
+    w.time.advance(1);
+    QCOMPARE(w.host.state().roundCounter, round + 2);
+    QCOMPARE(w.random.left(), 0);
+    QVERIFY(w.heard().contains("SAY Al rolls 10 Points"));
 }
 
 void TestHandsFreeGame::aSilentPlayerIsRemindedThenSkipped()

@@ -9,6 +9,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 StoreFixture::StoreFixture()
     : clock(QDateTime(QDate(2026, 12, 24), QTime(20, 0), Qt::UTC))
 {}
@@ -143,4 +147,28 @@ StoreOptions StoreFixture::options(const QString &path, StoreOptions::OpenGame o
     options.path = path;
     options.openGame = openGame;
     return options;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_before = qint64(limit.rlim_cur);
+    m_beforeMax = qint64(limit.rlim_max);
+    // The write that crosses the limit fails instead of ending the process.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    m_handlerSet = true;
+    limit.rlim_cur = rlim_t(bytes);
+    m_held = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_held) {
+        const rlimit before{rlim_t(m_before), rlim_t(m_beforeMax)};
+        ::setrlimit(RLIMIT_FSIZE, &before);
+    }
+    if (m_handlerSet)
+        std::signal(SIGXFSZ, m_oldHandler);
 }

@@ -42,3 +42,24 @@ struct StoreFixture : ScratchHome
 
     QDateTime clock;
 };
+
+// While it stands, no file this process writes grows past the limit, as on
+// a disk that fills up: a write that crosses it fails.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    // Whether the limit was set.
+    bool held() const { return m_held; }
+
+private:
+    qint64 m_before = -1;
+    qint64 m_beforeMax = -1;
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_handlerSet = false;
+    bool m_held = false;
+};

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void aReadThatFailsSaysSoInTheProgramsWords_data();
     void aReadThatFailsSaysSoInTheProgramsWords();
     void runsAsAProcessWithoutADisplay();
+    void theProgramOfItsOwnAnswersEveryCommandLine_data();
+    void theProgramOfItsOwnAnswersEveryCommandLine();
     void readsWhileAConsolePlays();
 
 private:
@@ -468,6 +470,50 @@ void TestGameReports::runsAsAProcessWithoutADisplay()
     QVERIFY(records);
     QCOMPARE(records->size(), 4);
     QCOMPARE(records->at(3).first(), kOddName);
+}
+
+void TestGameReports::theProgramOfItsOwnAnswersEveryCommandLine_data()
+{
+    QTest::addColumn<QStringList>("args"); // {copy} is a file in the test's folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // the start of standard output, or all of standard error
+    const QString hint = u"\nTry 'hogstore-report --help' for more information.\n"_s;
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: "_s;
+    QTest::newRow("nothing asked") << QStringList{} << 2
+                                   << u"hogstore-report: --history, --stats or --backup is needed"_s + hint;
+    QTest::newRow("an unknown option") << QStringList{u"--bogus"_s} << 2
+                                       << u"hogstore-report: --bogus is no option"_s + hint;
+    QTest::newRow("a word") << QStringList{u"--stats"_s, u"games"_s} << 2
+                            << u"hogstore-report: \"games\" is no option"_s + hint;
+    QTest::newRow("a backup") << QStringList{u"--backup"_s, u"{copy}"_s} << 0 << QString();
+}
+
+// The reports' own program says what it takes, and does what the console's
+// options do without a console.
+void TestGameReports::theProgramOfItsOwnAnswersEveryCommandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    playKnownGames(m_fx->file());
+    const QString copy = m_fx->file(u"copy.sqlite"_s);
+    args.replaceInStrings(u"{copy}"_s, copy);
+    QProcess report;
+    report.start(QString::fromLocal8Bit(HOGSTORE_REPORT), args + QStringList{u"--data"_s, m_fx->file()});
+    QVERIFY(report.waitForFinished(30000));
+    QCOMPARE(report.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(report.exitCode(), status);
+    const QString out = QString::fromUtf8(report.readAllStandardOutput());
+    const QString err = QString::fromUtf8(report.readAllStandardError());
+    if (status == 0) {
+        QVERIFY2(out.startsWith(said), qPrintable(out));
+        QCOMPARE(err, QString());
+    } else {
+        QCOMPARE(err, said);
+        QCOMPARE(out, QString());
+    }
+    if (args.contains(u"--backup"_s))
+        QCOMPARE(StoreFixture::scalar(copy, u"SELECT COUNT(*) FROM games"_s).toInt(), 2);
 }
 
 void TestGameReports::readsWhileAConsolePlays()

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ private Q_SLOTS:
     void faultFallsBackToMemory();
     void fileHeldByAnotherConnection_data();
     void fileHeldByAnotherConnection();
-    void fullDiskLosesThatActionOnly();
+    void fullDiskKeepsThatActionOnceThereIsRoom();
     void fullDiskAtTheStartBeginsWithTheNextAction();
 
 private:
@@ -103,6 +104,12 @@ void TestJournalFaults::faultFallsBackToMemory_data()
         << QString("was written by a newer Hogtumble (schema version %1, this one knows up to %2)")
                .arg(JournalSchema::kVersion + 1)
                .arg(JournalSchema::kVersion);
+    // A full disk takes no lock file: where it is to go is said, and what
+    // to look at, not only that the file could not be locked.
+    QTest::newRow("its lock file cannot be written")
+        << "lock unwritable" << int(Fault::CannotOpen)
+        << "cannot lock the games file {data}/games.sqlite: its lock file {data}/games.sqlite.lock cannot be "
+           "written; check that its disk has room and that you may write in its folder";
     QTest::newRow("in use by another console")
         << "other console" << int(Fault::InUse) << "is in use by another console (process " + QString::number(getpid());
 }
@@ -170,10 +177,16 @@ void TestJournalFaults::faultFallsBackToMemory()
     JournalOpener::Opened opened;
     {
         AsUnprivileged guard;
+        std::optional<FileSizeLimit> full;
+        if (setup == "lock unwritable") {
+            full.emplace(0);
+            QVERIFY(full->held());
+        }
         opened = JournalOpener::open(path, options);
     }
     QVERIFY(opened.journal);
     QCOMPARE(int(opened.fault), fault);
+    message.replace(u"{data}"_s, m_fx->file(u"data"_s));
     QVERIFY2(opened.problem.contains(message), qPrintable(opened.problem));
     QVERIFY2(opened.problem.endsWith(u"; this game is kept in memory only"_s), qPrintable(opened.problem));
     QVERIFY(!opened.problem.contains(u'\n'));
@@ -230,7 +243,7 @@ void TestJournalFaults::fileHeldByAnotherConnection()
     QCOMPARE(bool(journal.unendedGame()), ours);
 }
 
-void TestJournalFaults::fullDiskLosesThatActionOnly()
+void TestJournalFaults::fullDiskKeepsThatActionOnceThereIsRoom()
 {
     SqliteJournal journal;
     QVERIFY(journal.open(m_fx->file()));
@@ -262,8 +275,9 @@ void TestJournalFaults::fullDiskLosesThatActionOnly()
     QVERIFY(!journal.lastError().contains(u'\n'));
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT rounds FROM games"_s).toInt(), kept);
 
-    // Room again: the next action is kept with the state as it stands, so
-    // only the lost action's own record is missing.
+    // Room again: the next action is kept with the state as it stands, and
+    // the action the full disk struck is kept before it, ended, so the
+    // record adds up to the score.
     QVERIFY(q.exec(u"PRAGMA max_page_count = 1000000"_s));
     s.roundCounter += 1;
     s.scores[0] += 5;
@@ -271,12 +285,15 @@ void TestJournalFaults::fullDiskLosesThatActionOnly()
     QVERIFY2(journal.commitOutcome(s, pass), qPrintable(journal.lastError()));
     QVERIFY(journal.lastError().isEmpty());
     QVERIFY(journal.endAction());
-    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), kept + 1);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events"_s).toInt(), kept + 2);
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT COUNT(*) FROM events WHERE ended_at IS NULL"_s).toInt(), 0);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT rounds FROM games"_s).toInt(), kept + 2);
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT score FROM game_players WHERE name = 'Ada'"_s).toInt(),
              5 * (kept + 2));
     QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT banked FROM game_players WHERE name = 'Ada'"_s).toInt(),
-             5 * (kept + 1));
+             5 * (kept + 2));
+    QCOMPARE(StoreFixture::scalar(m_fx->file(), u"SELECT banks FROM game_players WHERE name = 'Ada'"_s).toInt(),
+             kept + 2);
     const std::optional<JournalGame> game = journal.unendedGame();
     QVERIFY(game);
     QCOMPARE(game->snapshot, s);

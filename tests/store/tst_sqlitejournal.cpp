@@ -365,7 +365,8 @@ void TestSqliteJournal::playerRecordsKeepTheBestTurnThroughRenames_data()
 }
 
 // The best turn is the greatest bank, not the last; a player who changes
-// nick plays on in one row, under the nick they end with.
+// nick plays on in one row, under the nick they end with, and keeps the win
+// the first bank brought.
 void TestSqliteJournal::playerRecordsKeepTheBestTurnThroughRenames()
 {
     QFETCH(QStringList, namesOfAda);
@@ -385,7 +386,8 @@ void TestSqliteJournal::playerRecordsKeepTheBestTurnThroughRenames()
         s.players[0] = namesOfAda.at(std::min(i, namesOfAda.size() - 1));
         QVERIFY(journal->saveView(s));
         s.scores[0] += banks.at(i);
-        QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(s.players.at(0), banks.at(i), s.scores.at(0))));
+        QVERIFY(journal->commitOutcome(
+            s, StoreFixture::passEvent(s.players.at(0), banks.at(i), s.scores.at(0), /*alert=*/i == 0)));
         s.scores[1] += 7;
         QVERIFY(journal->commitOutcome(s, StoreFixture::passEvent(u"Bo"_s, 7, s.scores.at(1))));
     }
@@ -407,6 +409,11 @@ void TestSqliteJournal::playerRecordsKeepTheBestTurnThroughRenames()
     const auto games = GameHistory::latestGames(journal->database(), -1, &why);
     QVERIFY2(games && games->size() == 1, qPrintable(why));
     QCOMPARE(ReportPrinter::scoresText(games->constFirst().scores), namesOfAda.constLast() + u" 45, Bo 21"_s);
+    QCOMPARE(games->constFirst().winner, namesOfAda.constLast());
+    const auto players = GameHistory::players(journal->database(), &why);
+    QVERIFY2(players && players->size() == 2, qPrintable(why));
+    QCOMPARE(players->constFirst().player, namesOfAda.constLast());
+    QCOMPARE(players->constFirst().wins, 1);
 }
 
 void TestSqliteJournal::fileIsCurrentSchemaInWalMode()
