@@ -63,6 +63,7 @@ struct SqliteJournal::Statements
         , updateScore(db)
         , renamePlayer(db)
         , renameWinner(db)
+        , renameEvents(db)
         , removePlayer(db)
         , markRemoved(db)
         , bank(db)
@@ -84,6 +85,7 @@ struct SqliteJournal::Statements
             && updateScore.prepare(u"UPDATE game_players SET score = ? WHERE game_id = ? AND name = ?"_s)
             && renamePlayer.prepare(u"UPDATE OR IGNORE game_players SET name = ? WHERE game_id = ? AND name = ?"_s)
             && renameWinner.prepare(u"UPDATE games SET winner = ? WHERE id = ? AND winner = ?"_s)
+            && renameEvents.prepare(u"UPDATE events SET player = ? WHERE game_id = ? AND player = ?"_s)
             && removePlayer.prepare(u"DELETE FROM game_players WHERE game_id = ? AND name = ?"_s)
             && markRemoved.prepare(u"UPDATE game_players SET removed = 1 WHERE game_id = ? AND name = ?"_s)
             && bank.prepare(u"UPDATE game_players SET banks = banks + 1, banked = banked + ?,"
@@ -92,7 +94,7 @@ struct SqliteJournal::Statements
     }
 
     QSqlQuery begin, commit, rollback, insertEvent, endEvent, updateGame, upsertPlayer, updateScore, renamePlayer,
-        renameWinner, removePlayer, markRemoved, bank, pigOut, pragma;
+        renameWinner, renameEvents, removePlayer, markRemoved, bank, pigOut, pragma;
 };
 
 SqliteJournal::SqliteJournal()
@@ -731,9 +733,15 @@ bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error, QStrin
                 const QString &to = after.players.at(i);
                 if (from == to || after.players.contains(from) || before.players.contains(to))
                     continue;
-                // The win goes with the row: the history names the winner
-                // as the scores do, and the statistics count it.
-                for (QSqlQuery *rename : {&q, &st.renameWinner}) {
+                // The win and the turns played go with the row: the history
+                // names the winner as the scores do, the statistics count
+                // it, and the course is one player's from the first turn.
+                bool moved = false;
+                for (QSqlQuery *rename : {&q, &st.renameWinner, &st.renameEvents}) {
+                    // A name that holds a row already (someone removed
+                    // earlier) keeps its own turns.
+                    if (rename == &st.renameEvents && !moved)
+                        continue;
                     rename->bindValue(0, asName(to));
                     rename->bindValue(1, m_gameId);
                     rename->bindValue(2, asName(from));
@@ -741,6 +749,10 @@ bool SqliteJournal::syncPlayers(const GameState &after, QSqlError *error, QStrin
                         *error = rename->lastError();
                         return false;
                     }
+                    // SQLite counts the changes of the connection's latest
+                    // statement: read at once.
+                    if (rename == &q)
+                        moved = q.numRowsAffected() > 0;
                 }
                 if (winner && *winner == from)
                     *winner = to;

@@ -773,7 +773,7 @@ void TestScoreboardWindow::everySeatKeepsALineOfItsOwn()
     resumed.resume(game.snapshot(), *kept, {}, {});
     QVERIFY(again.courseChart());
     QCOMPARE(pensOf(*again.courseChart(), now), pens);
-    QEXPECT_FAIL("", "the games file keeps no rename: cy's turns before it read as another player's", Continue);
+    // cy's turns before the rename are Zed's: one line, one legend entry.
     QCOMPARE(legendOf(*again.courseChart()), legend);
 }
 
