@@ -158,6 +158,8 @@ private:
     // The questions that came since the last fetch, as many as one press
     // answers.
     void answerQuestions();
+    // The player chose (or registered) in words or not; the state keeps who.
+    void noteWords(const QString &player, bool inWords);
     // The current player's step in words, or the card.
     void reportStep(const QString &score);
 

@@ -70,6 +70,9 @@ struct GameState : Roster
     QString alertAmount = QStringLiteral("100"); // exactly as the host typed it
     int delay = 1;                               // slider value, 1 to 25
     QStringList doorPrizeWinners;                // in the order drawn
+    // Who last chose in words and is answered in words, by name; kept so a
+    // resumed game answers them as before.
+    QStringList wordPlayers;
 
     // What a window keeps of its own (which panels are open), as it gave
     // it: the game reads nothing of it, the games file keeps it.

@@ -115,6 +115,17 @@ QList<PlainWords::Request> PlainWords::takeRequests()
     return taken;
 }
 
+QStringList PlainWords::wordPlayers() const
+{
+    QStringList names;
+    for (auto it = m_inWords.cbegin(); it != m_inWords.cend(); ++it) {
+        if (it.value())
+            names.append(it.key());
+    }
+    names.sort();
+    return names;
+}
+
 void PlainWords::rename(const QString &oldName, const QString &newName)
 {
     const auto it = m_inWords.constFind(oldName);

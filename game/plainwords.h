@@ -52,6 +52,8 @@ public:
     // What the player chose with last: a word or a tag. The replies follow it.
     void noteChoice(const QString &player, bool inWords) { m_inWords.insert(player, inWords); }
     bool repliesInWords(const QString &player) const { return m_inWords.value(player, false); }
+    // Those answered in words, in order of name.
+    QStringList wordPlayers() const;
     void rename(const QString &oldName, const QString &newName);
 
     // The positions' names as the card and the console show them.

@@ -35,7 +35,7 @@ void Game::collectRegistrations()
             m_avylist.append(sender);
             names.append(m_renamedFrom.value(sender, sender));
             if (m_plainWords)
-                m_words.noteChoice(names.constLast(), word);
+                noteWords(names.constLast(), word);
         }
     }
     m_reader.doneReading();

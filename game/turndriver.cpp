@@ -160,7 +160,7 @@ void Game::readPlayerChoice()
                 continue;
             m_state.choice = heard->choice;
             if (m_plainWords)
-                m_words.noteChoice(m_state.currentName, heard->inWords);
+                noteWords(m_state.currentName, heard->inWords);
         }
         return;
     }

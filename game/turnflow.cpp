@@ -190,9 +190,19 @@ bool Game::reachesAlert(qint64 total, const QString &typedAmount)
     return amount && double(total) >= std::floor(*amount);
 }
 
+void Game::noteWords(const QString &player, bool inWords)
+{
+    m_words.noteChoice(player, inWords);
+    m_state.wordPlayers = m_words.wordPlayers();
+}
+
 void Game::restore(const GameState &state)
 {
     m_state = state;
+    // A game kept with its players of words answers them so again; New game
+    // brings none and forgets nobody's.
+    for (const QString &player : state.wordPlayers)
+        m_words.noteChoice(player, true);
     m_avylist.clear();
     m_winner.reset();
     m_bankReachedAlert.reset();
@@ -261,6 +271,7 @@ void Game::renamePlayer(const QString &oldName, const QString &newName)
         return;
     m_roster.rename(index, newName);
     m_words.rename(oldName, newName);
+    m_state.wordPlayers = m_words.wordPlayers();
     // The registrations stay in the chat text under the name they were sent
     // under; a later scan maps that name to the player's current one. Only
     // the first name of each player is kept, so a player who renames again

@@ -90,6 +90,7 @@ QByteArray SnapshotCodec::encode(const GameState &s)
         {u"alert"_s, s.alertAmount},
         {u"delay"_s, s.delay},
         {u"winners"_s, QJsonArray::fromStringList(s.doorPrizeWinners)},
+        {u"wordPlayers"_s, QJsonArray::fromStringList(s.wordPlayers)},
     };
     for (const auto &[key, value] : fields)
         o.insert(key, value);
@@ -141,12 +142,15 @@ std::optional<GameState> SnapshotCodec::decode(const QByteArray &data)
         s.marker = marker.toString();
     else if (!marker.isUndefined())
         return std::nullopt;
+    // Kept since players of words were; a file from before holds none.
+    if (o.contains("wordPlayers"_L1) && !readStrings(o, "wordPlayers"_L1, &s.wordPlayers))
+        return std::nullopt;
     // Whatever else the object holds is the window's.
     static const QLatin1StringView gameKeys[] = {
         "stage"_L1,  "fixShown"_L1, "players"_L1,  "scores"_L1,   "totalPlayers"_L1, "current"_L1,
         "name"_L1,   "round"_L1,    "marker"_L1,   "roll"_L1,     "saved"_L1,        "lastBank"_L1,
         "pigOne"_L1, "pigTwo"_L1,   "valueOne"_L1, "valueTwo"_L1, "state"_L1,        "choice"_L1,
-        "odds"_L1,   "alert"_L1,    "delay"_L1,    "winners"_L1,
+        "odds"_L1,   "alert"_L1,    "delay"_L1,    "winners"_L1,  "wordPlayers"_L1,
     };
     QJsonObject view = o;
     for (QLatin1StringView key : gameKeys)

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void questionsAnsweredOnce();
     void floodOfQuestionsWaitsItsTurn();
     void statusAndLateRegistration();
+    void aKeptGameAnswersItsPlayersOfWordsInWords();
     void registrationWordsFollowTheStage_data();
     void registrationWordsFollowTheStage();
     void theEndIsClearInWords();
@@ -405,6 +406,32 @@ void TestPlainWords::statusAndLateRegistration()
              (QStringList{"ESP Zed: It is Cy's turn (this turn 10). Standings: Bo 15, Al 0, Cy 0.",
                           "ESP Zed: Registration for this game has closed.",
                           "ESP Al: You're registered already; the game is under way."}));
+}
+
+// A game taken up from the games file answers in words whoever chose in
+// words before, though they have sent nothing since.
+void TestPlainWords::aKeptGameAnswersItsPlayersOfWordsInWords()
+{
+    TestWorld played;
+    played.game.setPlainWords(true);
+    played.link.setOwnAvatar("Hoster");
+    played.link.appendChatLine(esp("Amy", "register"));
+    played.link.appendChatLine(esp("Bo", kTag));
+    played.game.takeRegistrations();
+    QCOMPARE(played.game.state().wordPlayers, QStringList{"Amy"});
+    played.game.state().odds = GameState::Odds::Easy;
+    played.game.closeRegistration();
+    played.game.startGame();
+
+    TestWorld resumed;
+    resumed.game.setPlainWords(true);
+    resumed.link.setOwnAvatar("Hoster");
+    resumed.game.restore(played.game.state());
+    QVERIFY(resumed.game.repliesInWords("Amy"));
+    QVERIFY(!resumed.game.repliesInWords("Bo"));
+    // A press with no choice yet prompts Amy in words, not with the card's.
+    resumed.game.playStep();
+    QVERIFY(resumed.link.sends().contains("ESP Amy: Your turn; total 0. Send roll or pass."));
 }
 
 enum class Path { Fresh, NewGame, Resumed };

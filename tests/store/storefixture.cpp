@@ -51,6 +51,7 @@ GameState StoreFixture::snapshot(GameState::Stage stage)
         s.valueTwo = 10;
         s.playState = GameState::PlayState::Rolled;
         s.choice = GameState::Choice::Roll;
+        s.wordPlayers = {QStringLiteral("O'Brien")};
     }
     if (stage >= GameState::Stage::Odds)
         s.odds = GameState::Odds::Easy;

@@ -147,6 +147,8 @@ void TestSqliteJournal::damagedSnapshotIsRejected_data()
     QTest::newRow("more scores than players")
         << QByteArray("\"scores\":[12,0,40]") << QByteArray("\"scores\":[12,0,40,1]");
     QTest::newRow("missing field") << QByteArray("\"choice\":1,") << QByteArray();
+    QTest::newRow("a player of words not named")
+        << QByteArray("\"wordPlayers\":[\"O'Brien\"]") << QByteArray("\"wordPlayers\":[7]");
 }
 
 void TestSqliteJournal::damagedSnapshotIsRejected()
