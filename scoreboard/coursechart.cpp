@@ -262,17 +262,19 @@ private:
             line.append(position(point));
         return line;
     }
+    void drawCurve(QPainter &painter, const Curve &curve, const QPolygonF &line) const
+    {
+        painter.setPen(penOf(curve));
+        painter.drawPolyline(line);
+        if (m_dots) {
+            for (const QPointF &at : line)
+                dot(painter, curve, at);
+        }
+    }
     void drawAll(QPainter &painter) const
     {
-        for (const Curve &curve : m_curves) {
-            const QPolygonF line = lineOf(curve);
-            painter.setPen(penOf(curve));
-            painter.drawPolyline(line);
-            if (m_dots) {
-                for (const QPointF &at : std::as_const(line))
-                    dot(painter, curve, at);
-            }
-        }
+        for (const Curve &curve : m_curves)
+            drawCurve(painter, curve, lineOf(curve));
     }
     void redraw(qreal ratio)
     {
@@ -283,9 +285,10 @@ private:
         m_drawn.fill(Qt::transparent);
         QPainter painter(&m_drawn);
         begin(painter);
-        drawAll(painter);
+        // Each line as drawn, and how far along its dashes it ends.
         for (Curve &curve : m_curves) {
             const QPolygonF line = lineOf(curve);
+            drawCurve(painter, curve, line);
             curve.run = 0;
             for (qsizetype i = 1; i < line.size(); ++i)
                 curve.run += QLineF(line.at(i - 1), line.at(i)).length();
