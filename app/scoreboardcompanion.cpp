@@ -2,6 +2,7 @@
 
 #include "backends.h"
 #include "console/consolewindow.h"
+#include "host/gamehost.h"
 #include "hostprogram.h"
 #include "scoreboard/chartmodule.h"
 #include "scoreboard/gamerecords.h"
@@ -63,6 +64,8 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     console.recorder().addListener(&model);
     // The standings are the console's own roster model, not a copy.
     model.setRoster(&console.host().rosterModel());
+    // A player is prompted once the marker is said, at the action's end.
+    connect(&console.host(), &GameHost::actionEnded, &model, &ScoreboardModel::actionEnded);
     const GameState now = console.snapshot();
     const GameJournal &journal = console.recorder().journal();
     // A resumed game's turns and throws so far are in the games file: the
