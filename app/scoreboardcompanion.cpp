@@ -84,6 +84,11 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     } else {
         model.viewChanged(now);
     }
+    // Opened while an action's lines go out (the first paint of a resumed
+    // game comes while its prompt is said again): the prompt stands from the
+    // action's end.
+    if (console.host().isActionRunning())
+        model.followFromActionEnd();
     // The console's side of a new game; what the record keeps of the game
     // that ends follows the game's own reports.
     connect(&window, &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);

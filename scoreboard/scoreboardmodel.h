@@ -93,6 +93,9 @@ public:
     // the game night's clock starts too; without this call the prompt counts
     // from the action's decision.
     void actionEnded();
+    // The model begins to follow while an action runs: the marker that
+    // stands may be the action's own, said with its last line.
+    void followFromActionEnd() { m_promptedAtActionEnd = true; }
     const Registrations &registrations() const { return m_registrations; }
     QString linkState() const { return m_linkState; }
     // The first player who reached the alert amount in this game.

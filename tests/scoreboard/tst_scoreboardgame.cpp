@@ -35,14 +35,16 @@ namespace {
 // journal the console that writes to it.
 struct ScoreboardNight
 {
-    explicit ScoreboardNight(const QString &gamesFile, ChatLink::Waiter waiter = {})
+    // Not attached, the scoreboard follows nothing until attach().
+    explicit ScoreboardNight(const QString &gamesFile, ChatLink::Waiter waiter = {}, bool attached = true)
         : model([this] { return clock; })
         , world(std::move(waiter))
         , board(model, gamesFile)
     {
         opened = journal.open(gamesFile);
         world.window.recorder().setJournal(&journal);
-        ScoreboardCompanion::attach(world.window, model, board);
+        if (attached)
+            attach();
         board.setConfirmer([this](const QString &question) {
             questions.append(question);
             return true;
@@ -65,6 +67,7 @@ struct ScoreboardNight
         return world.click(u"PIGSbutton"_s);
     }
     QString current() { return world.window.game().state().currentName; }
+    void attach() { ScoreboardCompanion::attach(world.window, model, board); }
 
     bool clickBoard(const QString &name)
     {
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void oneRosterForEveryList_data();
     void oneRosterForEveryList();
     void standingsShowABankWhileItsLinesGoOut();
+    void thePromptAndTheTurnClockCountFromTheSameLine_data();
     void thePromptAndTheTurnClockCountFromTheSameLine();
 
 private:
@@ -419,19 +423,36 @@ void TestScoreboardGame::standingsShowABankWhileItsLinesGoOut()
     }
 }
 
+void TestScoreboardGame::thePromptAndTheTurnClockCountFromTheSameLine_data()
+{
+    QTest::addColumn<bool>("attachedAtStart");
+    QTest::newRow("the scoreboard open from the start") << true;
+    // As after a resume, when the console's first paint comes while the
+    // prompt said again waits out its lag delay.
+    QTest::newRow("the scoreboard opened while the prompt goes out") << false;
+}
+
 // The time since the prompt and the time the turn clock leaves add up to the
 // turn's time: both count from the marker said in the room, not from the
 // moment the action decided it, however long its lines took to go out.
 void TestScoreboardGame::thePromptAndTheTurnClockCountFromTheSameLine()
 {
+    QFETCH(bool, attachedAtStart);
     FakeTime time;
     ScoreboardNight *night = nullptr;
+    bool attachAtNextWait = false;
     // Each line waits its lag delay on both clocks.
-    ScoreboardNight n(m_dir.filePath(u"clock.sqlite"_s), [&](int milliseconds) {
-        time.m_now += milliseconds;
-        if (night)
+    ScoreboardNight n(
+        m_dir.filePath(u"clock.sqlite"_s),
+        [&](int milliseconds) {
+            time.m_now += milliseconds;
+            if (!night)
+                return;
             night->clock = night->clock.addMSecs(milliseconds);
-    });
+            if (std::exchange(attachAtNextWait, false))
+                night->attach();
+        },
+        attachedAtStart);
     night = &n;
     QVERIFY(n.exposed);
     GameHostTable table(n.world.window.host());
@@ -449,6 +470,10 @@ void TestScoreboardGame::thePromptAndTheTurnClockCountFromTheSameLine()
     // comes with the bank, and with it the clock.
     QVERIFY(n.bank());
     QCOMPARE(n.current(), u"Truffle"_s);
+    // A press with no choice yet prompts Truffle again.
+    attachAtNextWait = !attachedAtStart;
+    QVERIFY(n.world.click(u"PIGSbutton"_s));
+    QVERIFY(!attachAtNextWait);
     const auto noteShown = [&n] {
         const QStringList rows = n.standingsShown();
         for (const QString &row : rows) {
@@ -457,7 +482,7 @@ void TestScoreboardGame::thePromptAndTheTurnClockCountFromTheSameLine()
         }
         return u"(Truffle not to play)"_s;
     };
-    // The marker is said with the bank's last line: from there on the two
+    // The marker is said with the action's last line: from there on the two
     // count, the prompt's age down to the second, the time left up to it.
     const QList<std::pair<qint64, QString>> steps = {
         {0, u"prompted 0 s ago; 30 s left"_s},
