@@ -162,10 +162,10 @@ QRect pushedPast(QRect at, const QRect &room, const std::vector<Beside> &beside)
     return at;
 }
 
-// Where a window of size stands over the least of the console, and then of
-// the others: in a corner of the area, or in line with the console on one
-// of its sides; the first of those, the top right corner, where they are
-// alike.
+// Where a window of size covers the least of the console and the others
+// together (the console is kept above it, the others are not): in a corner
+// of the area, or in line with the console on one of its sides; the first
+// of those, the top right corner, where they are alike.
 QRect leastOver(const QRect &console, const QList<QRect> &others, QSize size, const QRect &area)
 {
     const auto inside = [&](QPoint p) {
@@ -174,10 +174,10 @@ QRect leastOver(const QRect &console, const QList<QRect> &others, QSize size, co
                      size);
     };
     const auto over = [&](const QRect &place) {
-        qint64 onOthers = 0;
+        qint64 covered = surface(place.intersected(console));
         for (const QRect &other : others)
-            onOthers += surface(place.intersected(other));
-        return std::pair(surface(place.intersected(console)), onOthers);
+            covered += surface(place.intersected(other));
+        return covered;
     };
     const QList<QRect> places{
         inside({area.right() + 1 - size.width(), area.top()}),
@@ -312,9 +312,9 @@ void WindowPlacement::besideConsole(QWidget &window, const QWidget &console,
         put(window, QRect(room.topLeft(), wanted.boundedTo(room.size())), frame);
         return;
     }
-    // No free room: over as little of the console as may be (the program
-    // keeps the console above it), and then of the others, never larger
-    // than the screen.
+    // No free room: over as little of the console and the others as may be
+    // (the program keeps the console above it), never larger than the
+    // screen.
     put(window, leastOver(consoleFrame, taken.mid(1), wanted.boundedTo(area.size()), area), frame);
 }
 
