@@ -304,9 +304,12 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     QString why;
     QVERIFY2(program.start(&why), qPrintable(why));
     if (centred) {
-        // Moved there before its first paint, as the window manager does.
+        // Moved there before its first paint, as the window manager does: it
+        // centres the frame it adds, and the window stands a pixel or two
+        // off the middle.
         const QRect screen = program.window()->screen()->availableGeometry();
-        program.window()->move(screen.center() - QPoint(program.window()->width() / 2, program.window()->height() / 2));
+        program.window()->move(screen.center()
+                               - QPoint(program.window()->width() / 2 + 2, program.window()->height() / 2));
     }
     if (backend.companion)
         program.openBeside(backend.companion);
@@ -354,6 +357,19 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
             const QSize opening = openingSize(*windows[i], model);
             holdsAll = holdsAll && opening.width() <= (i == 1 ? right : left)
                 && console.top() + opening.height() <= area.bottom() + 1;
+        }
+        // Where the screen holds the windows beside the console clear of
+        // each other, though one must cover part of the console, none
+        // covers another.
+        int across = -12;
+        for (const QWidget *w : std::as_const(windows).mid(1))
+            across += w->frameGeometry().width() + 12;
+        if (across <= area.width()) {
+            for (int i = 1; i < windows.size(); ++i) {
+                for (int j = 1; j < i; ++j)
+                    QVERIFY2(!windows[i]->frameGeometry().intersects(windows[j]->frameGeometry()),
+                             qPrintable(where(*windows[i]) + u" over "_s + where(*windows[j])));
+            }
         }
         if (holdsAll) {
             for (int i = 1; i < windows.size(); ++i) {
