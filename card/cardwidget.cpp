@@ -146,7 +146,7 @@ QString CardWidget::registrationText() const
     // host's next word to the card tells. One line, as the others: the
     // buttons below stay where they are when the host answers.
     if (m_card.gameUnderWay())
-        return QStringLiteral("Not known yet whether you play this game");
+        return QStringLiteral("Not known yet if you play this game");
     return QStringLiteral("Not known yet whether you are registered");
 }
 

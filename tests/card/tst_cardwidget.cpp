@@ -584,7 +584,7 @@ void TestCardWidget::saysWhatItKnowsOfTheRegistration_data()
     QTest::addColumn<QString>("registration");
 
     const QString unknown = u"Not known yet whether you are registered"_qs;
-    const QString underWay = u"Not known yet whether you play this game"_qs;
+    const QString underWay = u"Not known yet if you play this game"_qs;
     QTest::newRow("a new card") << QStringList{} << unknown;
     QTest::newRow("came in during the game") << QStringList{u"O"_qs, u"M"_qs} << underWay;
     QTest::newRow("came in, then its card")
