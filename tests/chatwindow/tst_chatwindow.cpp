@@ -9,6 +9,7 @@
 #include "chatwindow/chatwindow.h"
 #include "console/consolewindow.h"
 #include "game/game.h"
+#include "game/gametexts.h"
 #include "support/scratchhome.h"
 
 #include <QCommandLineParser>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void keptClosedWithNoChat();
     void readsEachLineOfTheChatText_data();
     void readsEachLineOfTheChatText();
+    void keepsTheLinkStateInView();
 
 private:
     ScratchHome m_home;
@@ -163,6 +165,35 @@ void TestChatWindow::readsEachLineOfTheChatText()
     QFETCH(QString, line);
     QFETCH(QString, shown);
     QCOMPARE(ChatWindow::shown(line), shown);
+}
+
+// Whatever the host says, or may not say, the line under the chat tells how
+// the link stands once a line has been said.
+void TestChatWindow::keepsTheLinkStateInView()
+{
+    QStringList said;
+    ChatWindow w({}, u"#pigs"_s, [&](const QString &text) { said.append(text); });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *line = w.findChild<QLineEdit *>(u"sayLine"_s);
+    const auto *status = w.findChild<QLabel *>(u"chatStatus"_s);
+    QVERIFY(line && status);
+    w.linkStateChanged(u"up as hoster"_s);
+    QCOMPARE(status->text(), u"Link: up as hoster"_s);
+
+    QTest::keyClicks(line, u"good evening"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(said, QStringList{u"good evening"_s});
+    QCOMPARE(status->text(), u"Link: up as hoster"_s);
+
+    QTest::keyClicks(line, GameTexts::kRegistrationsClosed.toString());
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(status->text().startsWith(u"Not said: "_s));
+    line->clear();
+    QTest::keyClicks(line, u"sorry"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(said, (QStringList{u"good evening"_s, u"sorry"_s}));
+    QCOMPARE(status->text(), u"Link: up as hoster"_s);
 }
 
 QTEST_MAIN(TestChatWindow)
