@@ -55,6 +55,16 @@ ChatWindow::ChatWindow(const QStringList &lines, const QString &channel, Say say
 
     for (const QString &line : lines)
         m_text->appendPlainText(shown(line));
+    // Kept at the newest line, unless the host has scrolled back to read:
+    // as lines come, and as the view grows smaller (a status that takes two
+    // lines), which leaves the scroll bar where it was and the newest line
+    // out of sight.
+    QScrollBar *bar = m_text->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_atEnd = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_atEnd)
+            bar->setValue(maximum);
+    });
     connect(m_line, &QLineEdit::returnPressed, this, &ChatWindow::sayLine);
     connect(m_send, &QPushButton::clicked, this, &ChatWindow::sayLine);
     resize(520, 420);
@@ -62,12 +72,7 @@ ChatWindow::ChatWindow(const QStringList &lines, const QString &channel, Say say
 
 void ChatWindow::addLine(const QString &line)
 {
-    // Kept at the newest line, unless the host has scrolled back to read.
-    QScrollBar *bar = m_text->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
     m_text->appendPlainText(shown(line));
-    if (atEnd)
-        bar->setValue(bar->maximum());
 }
 
 QString ChatWindow::shown(const QString &line)

@@ -47,4 +47,5 @@ private:
     QPushButton *m_send;
     QLabel *m_status;
     QString m_linkState;
+    bool m_atEnd = true;
 };
