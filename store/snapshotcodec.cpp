@@ -25,10 +25,11 @@ std::optional<qint64> wholeNumber(const QJsonValue &v)
 {
     if (!v.isDouble())
         return std::nullopt;
-    // Doubles hold integers exactly up to 2^53, far beyond any score; one
-    // beyond qint64 is not converted at all.
+    // Doubles hold integers exactly up to 2^53, far beyond any score. A file
+    // holds none larger: one there has been damaged or edited, and a total
+    // near qint64's end would overflow at the next bank.
     const double d = v.toDouble();
-    if (!(d >= -0x1p63 && d < 0x1p63) || d != double(qint64(d)))
+    if (!(d >= -0x1p53 && d <= 0x1p53) || d != double(qint64(d)))
         return std::nullopt;
     return qint64(d);
 }

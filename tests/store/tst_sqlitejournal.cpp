@@ -146,6 +146,10 @@ void TestSqliteJournal::damagedSnapshotIsRejected_data()
     QTest::newRow("name not text") << QByteArray("\"name\":\"Truffle\"") << QByteArray("\"name\":7");
     QTest::newRow("more scores than players")
         << QByteArray("\"scores\":[12,0,40]") << QByteArray("\"scores\":[12,0,40,1]");
+    // Beyond what a double holds exactly: a bank after it would overflow.
+    QTest::newRow("score near the end of qint64")
+        << QByteArray("\"scores\":[12,0,40]") << QByteArray("\"scores\":[12,0,9223372036854775000]");
+    QTest::newRow("roll beyond 2^53") << QByteArray("\"roll\":25") << QByteArray("\"roll\":9007199254740994");
     QTest::newRow("missing field") << QByteArray("\"choice\":1,") << QByteArray();
     QTest::newRow("a player of words not named")
         << QByteArray("\"wordPlayers\":[\"O'Brien\"]") << QByteArray("\"wordPlayers\":[7]");
