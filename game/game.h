@@ -198,5 +198,11 @@ private:
     // renamed away from it since.
     QByteArray m_markerSaidAs;
     bool m_markerNameLeft = false;
+    // The marker of the step before, when the marker asks the same player
+    // again, and the host's name it was said under: the lines of a step go
+    // out one lag delay apart, and a choice the player sends while they do
+    // came after the press read the chat text.
+    std::optional<QString> m_previousMarker;
+    QByteArray m_previousSaidAs;
     std::function<void()> m_afterRename;
 };

@@ -64,6 +64,7 @@ void Game::startNextTurn()
     m_state.saved = m_roster.scoreAt(next);
     m_state.rollTotal = 0;
     m_state.choice = Choice::None;
+    m_previousMarker.reset();
     showRoll();
     sayRoundMarker();
     // A player in a chat client may not watch the room: the turn is
@@ -114,10 +115,13 @@ void Game::sendCardAndMoveOn()
         return;
     }
     reportStep(score);
-    if (nextPlayer)
+    if (nextPlayer) {
         startNextTurn();
-    else
+    } else {
+        m_previousMarker = m_state.marker;
+        m_previousSaidAs = m_markerSaidAs;
         sayRoundMarker();
+    }
 }
 
 void Game::reportStep(const QString &score)
@@ -206,6 +210,7 @@ void Game::restore(const GameState &state)
     m_avylist.clear();
     m_winner.reset();
     m_bankReachedAlert.reset();
+    m_previousMarker.reset();
     m_keptRegistrations = m_roster.plyrlist();
 }
 
