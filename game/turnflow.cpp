@@ -7,6 +7,7 @@
 #include "gamedisplay.h"
 #include "gametexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 Game::Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameDisplay &display)
@@ -291,6 +292,9 @@ void Game::renamePlayer(const QString &oldName, const QString &newName)
     m_roster.rename(index, newName);
     m_words.rename(oldName, newName);
     m_state.wordPlayers = m_words.wordPlayers();
+    // A door prize goes to a player once, under whatever nick: whoever
+    // takes the old one has won nothing.
+    std::replace(m_state.doorPrizeWinners.begin(), m_state.doorPrizeWinners.end(), oldName, newName);
     followRegistrations(oldName, newName);
     m_window.showRoster(m_roster.plyrlist());
     if (index == m_state.currentPlayer) {
