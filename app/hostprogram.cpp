@@ -72,8 +72,9 @@ QString scratchIn(const QTemporaryDir *folder)
 
 } // namespace
 
-HostProgram::HostProgram(Wadapi &link, bool plainWords)
-    : m_chat(link, [this](int milliseconds) { m_waiter.wait(milliseconds); })
+HostProgram::HostProgram(Wadapi &link, bool plainWords, ChatLink::Waiter waiter)
+    : m_chat(
+        link, waiter ? std::move(waiter) : [this](int milliseconds) { m_waiter.wait(milliseconds); })
     , m_scratchFolder(makeScratchFolder())
     , m_reader(m_chat, scratchIn(m_scratchFolder.get()))
     , m_plainWords(plainWords)
@@ -204,6 +205,11 @@ void HostProgram::openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindo
     m_toOpen.push_back(std::move(make));
     if (m_painted)
         openWaiting();
+}
+
+void HostProgram::keepBeside(std::unique_ptr<QWidget> window)
+{
+    m_companions.push_back(std::move(window));
 }
 
 void HostProgram::openWaiting()

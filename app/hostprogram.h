@@ -31,7 +31,9 @@ class HostProgram
 public:
     // With plainWords the game also takes words by private message from
     // players in an ordinary chat client (see Game::setPlainWords).
-    explicit HostProgram(Wadapi &link, bool plainWords = false);
+    // waiter stands in for the lag delay's wait where given (tests that
+    // need not wait it out); the program's own shows the busy cursor.
+    explicit HostProgram(Wadapi &link, bool plainWords = false, ChatLink::Waiter waiter = {});
     ~HostProgram();
 
     // The console's own options, taken on every chat link.
@@ -72,6 +74,9 @@ public:
     // screen. It lives as long as the console and closes after it. Each call
     // adds one more window, in the order of the calls.
     void openBeside(std::function<std::unique_ptr<QWidget>(ConsoleWindow &)> make);
+    // A window beside the console made later than the console's first paint,
+    // when it is first asked for: kept and closed as those opened beside it.
+    void keepBeside(std::unique_ptr<QWidget> window);
     // The first window beside the console, once it is open.
     QWidget *companion() const { return m_companions.empty() ? nullptr : m_companions.front().get(); }
     // Every window beside the console that is open, in the order opened.

@@ -39,24 +39,56 @@ ChartKit::Loader ScoreboardCompanion::chartsModule(const QStringList &dirs)
 
 ScoreboardCompanion::ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show)
     : m_program(program)
+    , m_model(model)
+    , m_gamesFile(std::move(gamesFile))
 {
-    program.openBeside([this, &model, gamesFile = std::move(gamesFile), show](ConsoleWindow &console) {
-        auto window = std::make_unique<ScoreboardWindow>(model, gamesFile);
-        m_window = window.get();
-        window->setGameNight(m_program.gameNight());
-        attach(console, model, *window);
-        window->setJoinHint(m_joinHint);
+    program.openBeside([this, show](ConsoleWindow &console) -> std::unique_ptr<QWidget> {
+        follow(console, m_model, m_gamesFile);
         // On the console's window, not in its layout: a shortcut is no control.
-        WindowPlacement::addToggleKey(Qt::Key_F2, QStringLiteral("scoreboardToggle"), {&console, window.get()}, this,
-                                      [this] { toggle(); });
-        place(*window);
-        if (show)
-            window->show();
-        return std::unique_ptr<QWidget>(std::move(window));
+        addToggleKey(console);
+        // A scoreboard kept closed is made when F2 first asks for it: the
+        // model follows the game meanwhile, and the windows that are shown
+        // at start do not wait for one nobody sees.
+        if (!show)
+            return nullptr;
+        std::unique_ptr<ScoreboardWindow> window = makeWindow(console);
+        window->show();
+        return window;
     });
 }
 
+std::unique_ptr<ScoreboardWindow> ScoreboardCompanion::makeWindow(ConsoleWindow &console)
+{
+    auto window = std::make_unique<ScoreboardWindow>(m_model, m_gamesFile);
+    m_window = window.get();
+    window->setGameNight(m_program.gameNight());
+    window->setJoinHint(m_joinHint);
+    addToggleKey(*window);
+    answerNewGame(console, *window);
+    place(*window);
+    return window;
+}
+
+void ScoreboardCompanion::addToggleKey(QWidget &target)
+{
+    WindowPlacement::addToggleKey(Qt::Key_F2, QStringLiteral("scoreboardToggle"), {&target}, this,
+                                  [this] { toggle(); });
+}
+
 void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model, ScoreboardWindow &window)
+{
+    follow(console, model, window.gamesFile());
+    answerNewGame(console, window);
+}
+
+void ScoreboardCompanion::answerNewGame(ConsoleWindow &console, ScoreboardWindow &window)
+{
+    // The console's side of a new game; what the record keeps of the game
+    // that ends follows the game's own reports.
+    connect(&window, &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);
+}
+
+void ScoreboardCompanion::follow(ConsoleWindow &console, ScoreboardModel &model, const QString &gamesFile)
 {
     // The scoreboard follows the game from the state the console plays
     // with; after a resume it starts from where the game stands.
@@ -69,7 +101,7 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     // standings, the chart and the dice show them at once. Without them the
     // scoreboard starts from the totals alone.
     if (journal.isPersistent() && journal.hasGame() && !now.scores.isEmpty()) {
-        GameRecords records(window.gamesFile());
+        GameRecords records(gamesFile);
         QString error;
         const std::optional<GameCourse> course = records.course(journal.gameId(), &error);
         const std::optional<GameRecords::Landings> landed = records.gameDice(journal.gameId(), &error);
@@ -81,9 +113,6 @@ void ScoreboardCompanion::attach(ConsoleWindow &console, ScoreboardModel &model,
     } else {
         model.viewChanged(now);
     }
-    // The console's side of a new game; what the record keeps of the game
-    // that ends follows the game's own reports.
-    connect(&window, &ScoreboardWindow::newGameRequested, &console, &ConsoleWindow::startNewGame);
 }
 
 void ScoreboardCompanion::place(ScoreboardWindow &window)
@@ -102,5 +131,15 @@ void ScoreboardCompanion::setJoinHint(const QString &text)
 
 void ScoreboardCompanion::toggle()
 {
-    WindowPlacement::showOrHide(m_window);
+    if (m_window) {
+        WindowPlacement::showOrHide(m_window);
+        return;
+    }
+    ConsoleWindow *console = m_program.window();
+    // Asked for as the console closes: nothing is to stand beside it.
+    if (!console || !console->isVisible())
+        return;
+    std::unique_ptr<ScoreboardWindow> window = makeWindow(*console);
+    WindowPlacement::showOrHide(window.get());
+    m_program.keepBeside(std::move(window));
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class ConsoleWindow;
 class HostProgram;
 class QCommandLineParser;
@@ -31,21 +33,30 @@ public:
 
     ScoreboardCompanion(HostProgram &program, ScoreboardModel &model, QString gamesFile, bool show);
 
-    // The scoreboard's ties to the console: the model hears the game as it
-    // is kept and starts from where the console stands, and the window's
-    // New game is the console's.
+    // The model's ties to the console: it hears the game as it is kept and
+    // starts from where the console stands, a resumed game's course read
+    // from gamesFile.
+    static void follow(ConsoleWindow &console, ScoreboardModel &model, const QString &gamesFile);
+    // The window's New game is the console's.
+    static void answerNewGame(ConsoleWindow &console, ScoreboardWindow &window);
+    // Both, for a window made with the model.
     static void attach(ConsoleWindow &console, ScoreboardModel &model, ScoreboardWindow &window);
 
-    // Null until the console has been painted.
+    // Null until the console has been painted, and while kept closed from
+    // the start until F2 first shows it.
     ScoreboardWindow *window() const { return m_window; }
     void toggle();
     // How players join, shown on the scoreboard.
     void setJoinHint(const QString &text);
 
 private:
+    std::unique_ptr<ScoreboardWindow> makeWindow(ConsoleWindow &console);
+    void addToggleKey(QWidget &target);
     void place(ScoreboardWindow &window);
 
     HostProgram &m_program;
+    ScoreboardModel &m_model;
+    const QString m_gamesFile;
     QPointer<ScoreboardWindow> m_window;
     QString m_joinHint;
 };

@@ -4,6 +4,17 @@
 //                                    where the last marker stands (end)
 //   chattool press FILE REPS         the fastest PIGS press over FILE, in s
 //   chattool press-cold FILE REPS    the same with the caches emptied first
+//   chattool press-apart REPS FILE...
+//                                    the same with the text and the scratch
+//                                    file read from memory, as a text larger
+//                                    than the caches is: the presses go round
+//                                    worlds of their own copies of each FILE,
+//                                    the files in turn; a line for each FILE
+//   chattool floor FILE REPS         what any press over FILE must do at the
+//                                    least, nothing of the press around it:
+//                                    the scratch file read back and compared
+//                                    with the text, and one memchr over the
+//                                    text; each the fastest of the runs, in s
 //   chattool press-room FILE REPS    the same with the text held by the
 //                                    link's transcript, which hands it over
 //                                    as the IRC link and the simulated room do
@@ -27,9 +38,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -84,11 +97,14 @@ int write(qsizetype lines, const QString &path, ChatGenerator::MarkerAt at)
     return 0;
 }
 
+// More memory than the caches hold, many times over.
+constexpr qsizetype kBeyondCaches = qsizetype(256) << 20;
+
 // Walks through more memory than the caches hold, so that what a press reads
 // next comes from memory, as it does for a text larger than the caches.
 void evictCaches()
 {
-    static std::vector<char> sweep(size_t(256) << 20, 1);
+    static std::vector<char> sweep(size_t(kBeyondCaches), 1);
     for (size_t i = 0; i < sweep.size(); i += 64)
         ++sweep[i];
 }
@@ -149,6 +165,122 @@ private:
 
 enum class Feed { Recording, Room, MovingRoom };
 
+// The time of one press that must find the ROLL, in ns; -1 when it does not.
+qint64 timedPress(Game &game)
+{
+    game.state().choice = Choice::None;
+    QElapsedTimer t;
+    t.start();
+    game.readPlayerChoice();
+    const qint64 ns = t.nsecsElapsed();
+    if (game.state().choice != Choice::Roll) {
+        std::fprintf(stderr, "chattool: the press found no ROLL\n");
+        return -1;
+    }
+    return ns;
+}
+
+// The fastest and the median of the times, in s.
+void printTimes(std::vector<qint64> ns)
+{
+    std::sort(ns.begin(), ns.end());
+    std::printf("%.9f %.9f\n", double(ns.front()) / 1e9, double(ns[ns.size() / 2]) / 1e9);
+}
+
+// A short text stays in the caches from one press to the next, and a text
+// larger than them cannot: timed so, the two compare the speed of the caches
+// with that of memory, not what the press does per line. Here every press
+// finds its text and its scratch file in memory, whatever their size: the
+// presses go round enough worlds, each with its own copy of the text and its
+// own file, that between two presses of one world the others have read more
+// than the caches hold. The press's code and the little it keeps besides the
+// text stay in the caches, as they do through a long text. The files take
+// turns, so that what else the machine does meanwhile weighs on each alike.
+int pressApart(const QStringList &paths, int reps)
+{
+    struct Worlds
+    {
+        std::vector<std::unique_ptr<BenchWorld>> each;
+        std::vector<qint64> ns;
+    };
+    std::vector<Worlds> files(size_t(paths.size()));
+    for (qsizetype f = 0; f < paths.size(); ++f) {
+        const ChatGenerator::Chat chat = load(paths[f]);
+        const qsizetype perWorld = 2 * std::max<qsizetype>(chat.bytes.size(), 1); // the text and the file's pages
+        const qsizetype count = std::clamp<qsizetype>(kBeyondCaches / perWorld + 1, 2, 1000);
+        for (qsizetype i = 0; i < count; ++i) {
+            ChatGenerator::Chat own = chat;
+            own.bytes = QByteArray(chat.bytes.constData(), chat.bytes.size());
+            files[size_t(f)].each.push_back(std::make_unique<BenchWorld>(own));
+        }
+        // Each world's first press makes its scratch file.
+        for (const auto &world : files[size_t(f)].each) {
+            if (timedPress(world->game) < 0)
+                return 1;
+        }
+    }
+    // A few presses of one file in a row: a long text's press sweeps the
+    // press's code out of the caches too, and the next press of a short one
+    // would pay for that, which a press through a long text pays once.
+    constexpr int kRun = 4;
+    for (int i = 0; i < reps; i += kRun) {
+        for (Worlds &worlds : files) {
+            for (int j = i; j < std::min(i + kRun, reps); ++j) {
+                const qint64 t = timedPress(worlds.each[size_t(j) % worlds.each.size()]->game);
+                if (t < 0)
+                    return 1;
+                worlds.ns.push_back(t);
+            }
+        }
+    }
+    for (Worlds &worlds : files)
+        printTimes(std::move(worlds.ns));
+    return 0;
+}
+
+int floorOf(const QString &path, int reps)
+{
+    const ChatGenerator::Chat chat = load(path);
+    const QByteArray &text = chat.bytes;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("floor.tmp")));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "chattool: cannot write the floor's file\n");
+        return 2;
+    }
+    constexpr qsizetype P = ChatLogReader::kScratchPiece;
+    const std::unique_ptr<char[]> piece(new char[P]);
+    const auto fastest = [&](auto pass) {
+        qint64 best = -1;
+        for (int r = 0; r < reps; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const bool done = pass();
+            const qint64 ns = t.nsecsElapsed();
+            if (!done) {
+                std::fprintf(stderr, "chattool: the floor's pass went wrong\n");
+                std::exit(1);
+            }
+            best = best < 0 ? ns : std::min(best, ns);
+        }
+        return double(best) / 1e9;
+    };
+    // From the last piece to the first, as the press goes.
+    const double readBack = fastest([&] {
+        bool same = true;
+        for (qsizetype at = (text.size() - 1) / P * P; same && at >= 0; at -= P) {
+            const qsizetype n = std::min(P, text.size() - at);
+            same = file.seek(at) && file.read(piece.get(), n) == n
+                && std::memcmp(piece.get(), text.constData() + at, size_t(n)) == 0;
+        }
+        return same;
+    });
+    // A chat text holds no NUL: the scan goes to its end.
+    const double scan = fastest([&] { return std::memchr(text.constData(), 0, size_t(text.size())) == nullptr; });
+    std::printf("%.9f %.9f\n", readBack, scan);
+    return 0;
+}
+
 int press(const QString &path, int reps, bool cold, Feed feed)
 {
     const ChatGenerator::Chat chat = load(path);
@@ -173,22 +305,16 @@ int press(const QString &path, int reps, bool cold, Feed feed)
     Game &game = room ? *roomGame : world.game;
     std::vector<qint64> ns;
     for (int i = 0; i < reps; ++i) {
-        game.state().choice = Choice::None;
         if (room)
             roomLink->chatter();
         if (cold)
             evictCaches();
-        QElapsedTimer t;
-        t.start();
-        game.readPlayerChoice();
-        ns.push_back(t.nsecsElapsed());
-        if (game.state().choice != Choice::Roll) {
-            std::fprintf(stderr, "chattool: the press found no ROLL\n");
+        const qint64 t = timedPress(game);
+        if (t < 0)
             return 1;
-        }
+        ns.push_back(t);
     }
-    std::sort(ns.begin(), ns.end());
-    std::printf("%.9f %.9f\n", ns.front() / 1e9, ns[ns.size() / 2] / 1e9);
+    printTimes(std::move(ns));
     return 0;
 }
 
@@ -274,13 +400,16 @@ int main(int argc, char **argv)
                      a[1] == u"press-room"         ? Feed::Room
                          : a[1] == u"press-moving" ? Feed::MovingRoom
                                                    : Feed::Recording);
+    if (a.size() >= 4 && a[1] == u"press-apart")
+        return pressApart(a.mid(3), std::max(1, a[2].toInt()));
+    if (a.size() == 4 && a[1] == u"floor")
+        return floorOf(a[2], std::max(1, a[3].toInt()));
     if (a.size() == 3 && a[1] == u"peak")
         return peak(a[2]);
     if (a.size() == 4 && a[1] == u"scrollback")
         return scrollback(a[2], std::max(1, a[3].toInt()));
-    std::fprintf(
-        stderr,
-        "usage: chattool write LINES FILE [end|middle|start] | press[-cold|-room|-moving] FILE REPS | peak FILE "
-        "| scrollback FILE REPS\n");
+    std::fprintf(stderr,
+                 "usage: chattool write LINES FILE [end|middle|start] | press[-cold|-apart|-room|-moving] FILE REPS "
+                 "| floor FILE REPS | peak FILE | scrollback FILE REPS\n");
     return 2;
 }

@@ -116,10 +116,15 @@ ChatLogReader::Trip ChatLogReader::roundTrip(const QByteArray &text, QByteArray 
     // text are not dirtied and written out for nothing. A page's worth is
     // read first, and after two pieces in a row that the file did not hold
     // the text is taken to have moved, so a moved text costs hardly more
-    // than before.
+    // than before. Bytes beyond the file's end cannot be held, and a piece
+    // that reaches there is no sign of a moved text: a text that grew at its
+    // end since the last fetch, as it has at nearly every press, keeps the
+    // rest of its file, although its last piece and the CR LF after it are
+    // new, and the look from the last piece back meets them first.
+    const qint64 heldBefore = file.size();
     int notHeld = 0;
     auto holdsAlready = [&](qsizetype at, QByteArrayView bytes) {
-        if (notHeld >= 2)
+        if (notHeld >= 2 || at + bytes.size() > heldBefore)
             return false;
         const qsizetype first = std::min<qsizetype>(bytes.size(), 4096);
         auto sameAs = [&](qsizetype from, qsizetype n) {

@@ -2,14 +2,13 @@
 
 #include "chatlink/textline.h"
 #include "chatlink/transcript.h"
+#include "chatview.h"
 #include "game/gametexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,7 +27,7 @@ std::pair<QString, QString> split(QStringView rest)
 ChatWindow::ChatWindow(const QStringList &lines, const QString &channel, Say say, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_say(std::move(say))
-    , m_text(new QPlainTextEdit(this))
+    , m_text(new ChatView(this))
     , m_line(new QLineEdit(this))
     , m_send(new QPushButton(QStringLiteral("Say"), this))
     , m_status(new QLabel(this))
@@ -36,9 +35,7 @@ ChatWindow::ChatWindow(const QStringList &lines, const QString &channel, Say say
     setObjectName(QStringLiteral("ChatWindow"));
     setWindowTitle(u"Hogtumble chat - " % channel);
     m_text->setObjectName(QStringLiteral("chatText"));
-    m_text->setReadOnly(true);
     m_text->setMaximumBlockCount(kShownLines);
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_line->setObjectName(QStringLiteral("sayLine"));
     m_line->setPlaceholderText(u"Say something in " % channel % u" as the host");
     m_send->setObjectName(QStringLiteral("say"));
@@ -54,7 +51,7 @@ ChatWindow::ChatWindow(const QStringList &lines, const QString &channel, Say say
     layout->addWidget(m_status);
 
     for (const QString &line : lines)
-        m_text->appendPlainText(shown(line));
+        m_text->addLine(shown(line));
     connect(m_line, &QLineEdit::returnPressed, this, &ChatWindow::sayLine);
     connect(m_send, &QPushButton::clicked, this, &ChatWindow::sayLine);
     resize(520, 420);
@@ -62,12 +59,7 @@ ChatWindow::ChatWindow(const QStringList &lines, const QString &channel, Say say
 
 void ChatWindow::addLine(const QString &line)
 {
-    // Kept at the newest line, unless the host has scrolled back to read.
-    QScrollBar *bar = m_text->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    m_text->appendPlainText(shown(line));
-    if (atEnd)
-        bar->setValue(bar->maximum());
+    m_text->addLine(shown(line));
 }
 
 QString ChatWindow::shown(const QString &line)

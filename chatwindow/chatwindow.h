@@ -6,9 +6,9 @@
 
 #include <functional>
 
+class ChatView;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // The channel as the console hears it: public lines, arrivals, departures
@@ -42,7 +42,7 @@ private:
     void sayLine();
 
     Say m_say;
-    QPlainTextEdit *m_text;
+    ChatView *m_text;
     QLineEdit *m_line;
     QPushButton *m_send;
     QLabel *m_status;

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class CardWidget;
-class QPlainTextEdit;
+class ChatView;
 class SimulatedRoom;
 
 // The simulated room as a chat client shows it: the chat text as it grows
@@ -14,11 +14,11 @@ class RoomWindow : public QWidget
 public:
     explicit RoomWindow(SimulatedRoom &room, QWidget *parent = nullptr);
 
-    QPlainTextEdit *chatView() const { return m_chat; }
+    ChatView *chatView() const { return m_chat; }
     // Null when the person only watches.
     CardWidget *cardWidget() const { return m_card; }
 
 private:
-    QPlainTextEdit *m_chat;
+    ChatView *m_chat;
     CardWidget *m_card = nullptr;
 };

@@ -45,12 +45,55 @@ struct ProgramRun
         return true;
     }
 
+    // Truffle and Bacon register and play three turns of a throw and a bank
+    // each, then one more throw, at an alert amount no four throws reach:
+    // the game stays open. The pigs land as they will. False when one of
+    // the three turns did not pass the turn on; lastTurnEnded tells whether
+    // that last throw was a Pig Out, which ends a fourth turn.
+    bool playFourThrows(bool *lastTurnEnded)
+    {
+        bool turnsPassed = true;
+        ConsoleWindow &console = *program.window();
+        for (const QString &name : {u"Truffle"_s, u"Bacon"_s})
+            link.appendChatLine(ChatWorld::esp(name, GameTexts::kRegistrationTag.toString()));
+        for (const char *name : {"START", "REGSbutton", "Command7", "easy", "Command8"})
+            QTest::mouseClick(console.findChild<QWidget *>(QString::fromLatin1(name)), Qt::LeftButton);
+        auto *pigs = console.findChild<QWidget *>(u"PIGSbutton"_s);
+        console.findChild<QLineEdit *>(u"ALERTset"_s)->setText(u"1000"_s);
+        for (int turn = 0; turn < 3; ++turn) {
+            const QString player = console.game().state().currentName;
+            link.appendChatLine(ChatWorld::esp(player, GameTexts::kRollTag.toString()));
+            QTest::mouseClick(pigs, Qt::LeftButton);
+            if (console.game().state().currentName == player) {
+                link.appendChatLine(ChatWorld::esp(player, GameTexts::kPassTag.toString()));
+                QTest::mouseClick(pigs, Qt::LeftButton);
+            }
+            turnsPassed = turnsPassed && console.game().state().currentName != player;
+        }
+        const QString last = console.game().state().currentName;
+        link.appendChatLine(ChatWorld::esp(last, GameTexts::kRollTag.toString()));
+        QTest::mouseClick(pigs, Qt::LeftButton);
+        *lastTurnEnded = console.game().state().currentName != last;
+        return turnsPassed;
+    }
+
     // Outlives the link, which reports to it to the end, as in main().
     ScoreboardModel model;
     RecordingWadapi link;
-    HostProgram program{link};
+    // The lag delay is not waited out: what the room hears is the same.
+    HostProgram program{link, false, [](int) {}};
     std::optional<ScoreboardCompanion> companion;
 };
+
+QHash<QString, QList<QPointF>> linesOf(const ScoreboardWindow &board, const QStringList &players)
+{
+    QHash<QString, QList<QPointF>> lines;
+    for (const QString &name : players) {
+        const std::optional<QList<QPointF>> line = board.courseChart() ? board.courseChart()->line(name) : std::nullopt;
+        lines.insert(name, line.value_or(QList<QPointF>()));
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -64,8 +107,10 @@ private Q_SLOTS:
     void option();
     void shownBesideTheConsole_data();
     void shownBesideTheConsole();
+    void aBoardKeptClosedFollowsTheGame();
     void linkOptionsStillChecked();
     void newGameTakesTheConsoleBackToStart();
+    void aResumedGameIsShownAtOnce_data();
     void aResumedGameIsShownAtOnce();
     void closesWithTheConsole();
     void chartsComeFromTheirModule();
@@ -120,12 +165,32 @@ void TestScoreboardCompanion::shownBesideTheConsole()
     HostProgram &program = run.program;
     ScoreboardCompanion &companion = *run.companion;
     ConsoleWindow *console = program.window();
+    // F2 is the console's once it has been painted.
+    QTRY_COMPARE(console->findChildren<QShortcut *>().size(), 1);
+    console->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(console));
+    if (!atStart) {
+        // Kept closed, it is made when F2 first asks for it, beside the
+        // console as it would have opened, and kept as a window beside it.
+        QVERIFY(!companion.window());
+        QTest::keyClick(console, Qt::Key_F2);
+        QVERIFY(companion.window());
+        QVERIFY(companion.window()->isVisible());
+        QCOMPARE(program.companions().size(), std::size_t(1));
+        QCOMPARE(program.companions().front().get(), companion.window());
+    }
     QTRY_VERIFY(companion.window());
     ScoreboardWindow *board = companion.window();
-    QCOMPARE(board->isVisible(), atStart);
+    QVERIFY(board->isVisible());
     const QRect screen = console->screen()->availableGeometry();
-    if (atStart && screen.width() >= console->frameGeometry().width() + board->frameGeometry().width() + 12)
+    if (screen.width() >= console->frameGeometry().width() + board->frameGeometry().width() + 12)
         QVERIFY(!board->frameGeometry().intersects(console->frameGeometry()));
+    if (!atStart) {
+        console->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(console));
+        QTest::keyClick(console, Qt::Key_F2);
+    }
+    QCOMPARE(board->isVisible(), atStart);
     // F2 in the console, as the host presses it.
     console->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(console));
@@ -153,6 +218,39 @@ void TestScoreboardCompanion::shownBesideTheConsole()
     // The console has gained a shortcut, not a control.
     QCOMPARE(console->findChildren<QShortcut *>().size(), 1);
     console->hide();
+}
+
+void TestScoreboardCompanion::aBoardKeptClosedFollowsTheGame()
+{
+    // No games file: what the board shows is what its model heard, with no
+    // course to read back.
+    ProgramRun run;
+    QVERIFY(run.start(QString(), false));
+    ConsoleWindow &console = *run.program.window();
+    QTRY_COMPARE(console.findChildren<QShortcut *>().size(), 1);
+    bool lastTurnEnded = false;
+    QVERIFY(run.playFourThrows(&lastTurnEnded));
+    QVERIFY(!run.companion->window());
+    console.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&console));
+    QTest::keyClick(&console, Qt::Key_F2);
+    ScoreboardWindow *board = run.companion->window();
+    QVERIFY(board && board->isVisible());
+    // Opened after the turns, it shows every one of them: each player's
+    // line ends at the total the console holds, and the turns add up.
+    const QStringList players = console.game().roster().plyrlist();
+    QCOMPARE(tableText(board->findChild<QTableView *>(u"standings"_s)).size(), players.size());
+    QTRY_VERIFY(board->courseChart());
+    const QHash<QString, QList<QPointF>> lines = linesOf(*board, players);
+    qsizetype turns = 0;
+    for (qsizetype i = 0; i < players.size(); ++i) {
+        const QList<QPointF> line = lines.value(players.at(i));
+        QVERIFY2(!line.isEmpty(), qPrintable(players.at(i)));
+        QCOMPARE(line.last().y(), double(console.game().roster().scorelist().at(i)));
+        turns += line.size() - 1;
+    }
+    QCOMPARE(turns, lastTurnEnded ? 4 : 3);
+    console.hide();
 }
 
 void TestScoreboardCompanion::linkOptionsStillChecked()
@@ -184,23 +282,17 @@ void TestScoreboardCompanion::newGameTakesTheConsoleBackToStart()
     program.window()->hide();
 }
 
-namespace {
-
-QHash<QString, QList<QPointF>> linesOf(const ScoreboardWindow &board, const QStringList &players)
+void TestScoreboardCompanion::aResumedGameIsShownAtOnce_data()
 {
-    QHash<QString, QList<QPointF>> lines;
-    for (const QString &name : players) {
-        const std::optional<QList<QPointF>> line = board.courseChart() ? board.courseChart()->line(name) : std::nullopt;
-        lines.insert(name, line.value_or(QList<QPointF>()));
-    }
-    return lines;
+    QTest::addColumn<bool>("shownAtStart");
+    QTest::newRow("shown at start") << true;
+    QTest::newRow("kept closed, then F2") << false;
 }
-
-} // namespace
 
 void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
 {
-    const QString path = m_dir.filePath(u"resumed.sqlite"_s);
+    QFETCH(bool, shownAtStart);
+    const QString path = m_dir.filePath(u"resumed-%1.sqlite"_s.arg(shownAtStart));
     QList<ScoreboardModel::Standing> played;
     QStringList shown;
     QHash<QString, QList<QPointF>> chart;
@@ -212,35 +304,12 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
         ProgramRun run;
         QVERIFY(run.start(path, true, StoreOptions::OpenGame::NewGame));
         const ScoreboardModel &model = run.model;
-        RecordingWadapi &link = run.link;
         HostProgram &program = run.program;
         ScoreboardCompanion &companion = *run.companion;
         QTRY_VERIFY(companion.window() && companion.window()->isVisible());
         ConsoleWindow &console = *program.window();
-        for (const QString &name : {u"Truffle"_s, u"Bacon"_s})
-            link.appendChatLine(ChatWorld::esp(name, GameTexts::kRegistrationTag.toString()));
-        for (const char *name : {"START", "REGSbutton", "Command7", "easy", "Command8"})
-            QTest::mouseClick(console.findChild<QWidget *>(QString::fromLatin1(name)), Qt::LeftButton);
+        QVERIFY(run.playFourThrows(&lastTurnEnded));
         QVERIFY(model.inGameplay());
-        auto *pigs = console.findChild<QWidget *>(u"PIGSbutton"_s);
-        // One throw a turn, and an alert amount no four throws reach: the
-        // game stays open for the next run. The pigs land as they will.
-        console.findChild<QLineEdit *>(u"ALERTset"_s)->setText(u"1000"_s);
-        for (int turn = 0; turn < 3; ++turn) {
-            const QString player = console.game().state().currentName;
-            link.appendChatLine(ChatWorld::esp(player, GameTexts::kRollTag.toString()));
-            QTest::mouseClick(pigs, Qt::LeftButton);
-            if (console.game().state().currentName == player) {
-                link.appendChatLine(ChatWorld::esp(player, GameTexts::kPassTag.toString()));
-                QTest::mouseClick(pigs, Qt::LeftButton);
-            }
-            QVERIFY(console.game().state().currentName != player);
-        }
-        const QString last = console.game().state().currentName;
-        link.appendChatLine(ChatWorld::esp(last, GameTexts::kRollTag.toString()));
-        QTest::mouseClick(pigs, Qt::LeftButton);
-        // A Pig Out of that last throw ends a fourth turn.
-        lastTurnEnded = console.game().state().currentName != last;
         QVERIFY(model.winner().isEmpty());
         played = model.standings();
         landed = model.landings(GameState::Odds::Easy);
@@ -263,10 +332,17 @@ void TestScoreboardCompanion::aResumedGameIsShownAtOnce()
     // The next run resumes it: the scoreboard stands where the game stood,
     // turns, Pig Outs, best turns, the chart and the dice included.
     ProgramRun run;
-    QVERIFY(run.start(path, true, StoreOptions::OpenGame::Resume));
+    QVERIFY(run.start(path, shownAtStart, StoreOptions::OpenGame::Resume));
     const ScoreboardModel &model = run.model;
     HostProgram &program = run.program;
     ScoreboardCompanion &companion = *run.companion;
+    if (!shownAtStart) {
+        ConsoleWindow *console = program.window();
+        QTRY_COMPARE(console->findChildren<QShortcut *>().size(), 1);
+        console->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(console));
+        QTest::keyClick(console, Qt::Key_F2);
+    }
     QTRY_VERIFY(companion.window() && companion.window()->isVisible());
     QCOMPARE(model.standings(), played);
     auto *standings = companion.window()->findChild<QTableView *>(u"standings"_s);

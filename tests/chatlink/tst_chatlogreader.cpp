@@ -177,6 +177,20 @@ QByteArray watchedText(qsizetype n, quint32 seed)
     return t;
 }
 
+// Bytes this process has handed to write() so far, by the kernel's count;
+// -1 where it keeps none.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestChatLogReader : public QObject
@@ -197,6 +211,8 @@ private Q_SLOTS:
     void scratchFileChangedBetweenFetches();
     void scratchFileChangedInPlace_data();
     void scratchFileChangedInPlace();
+    void scratchFileKeepsWhatItHolds_data();
+    void scratchFileKeepsWhatItHolds();
     void unwritableDirectoryStillReads();
     void espLine_data();
     void espLine();
@@ -432,6 +448,47 @@ void TestChatLogReader::scratchFileChangedInPlace()
     QCOMPARE(r.reader.lines().toStringList(), referenceLines(text));
     if (watched)
         QCOMPARE(watch.seenLines, linesHolding(text, {{QByteArrayLiteral("zz"), {}}}));
+}
+
+void TestChatLogReader::scratchFileKeepsWhatItHolds_data()
+{
+    constexpr qsizetype P = ChatLogReader::kScratchPiece;
+    const QByteArray text = mixedText(3 * P + 100);
+    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<qsizetype>("mostWritten");
+    QTest::addColumn<bool>("watched");
+    for (const bool watched : {false, true}) {
+        const char *how = watched ? ", watched" : "";
+        QTest::addRow("the same text again%s", how) << text << qsizetype(0) << watched;
+        // Only the piece the new line begins in and what follows it.
+        QTest::addRow("a line came at the end%s", how)
+            << QByteArray(text + "\r\nESP from Bo: " + kTag) << qsizetype(P + 40) << watched;
+        QTest::addRow("a piece's worth came at the end%s", how)
+            << QByteArray(text + mixedText(P)) << qsizetype(2 * P + 2) << watched;
+    }
+}
+
+// What the file holds already from the last fetch is not written again: the
+// press after a line has come would otherwise write the whole text anew.
+void TestChatLogReader::scratchFileKeepsWhatItHolds()
+{
+    QFETCH(QByteArray, next);
+    QFETCH(qsizetype, mostWritten);
+    QFETCH(bool, watched);
+    Reader r;
+    const QByteArray text = mixedText(3 * ChatLogReader::kScratchPiece + 100);
+    QCOMPARE(r.read(text), referenceLines(text));
+    const qint64 before = bytesWritten();
+    if (before < 0)
+        QSKIP("the kernel counts no bytes written here");
+    r.wadapi.setChatText(next);
+    Watch watch({{kTag, {}}});
+    r.reader.readChatLog(watched ? &watch : nullptr);
+    QCOMPARE_LE(bytesWritten() - before, mostWritten);
+    QCOMPARE(r.scratch(), next + "\r\n");
+    QCOMPARE(r.reader.lines().toStringList(), referenceLines(next));
+    if (watched)
+        QCOMPARE(watch.seenLines, linesHolding(next, {{kTag, {}}}));
 }
 
 void TestChatLogReader::unwritableDirectoryStillReads()

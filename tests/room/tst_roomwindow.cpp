@@ -1,6 +1,7 @@
 #include "card/cardwidget.h"
 #include "card/pigpicture.h"
 #include "card/playercard.h"
+#include "chatwindow/chatview.h"
 #include "game/gametexts.h"
 #include "room/roomwindow.h"
 #include "roomworld.h"
@@ -47,6 +48,15 @@ void TestRoomWindow::showsTheChatTextAsItGrows()
     QCOMPARE(shownLines(window), w.lines());
     QCOMPARE(shownLines(window).last(), QStringLiteral("Host: two  lines"));
     QVERIFY(window.chatView()->isReadOnly());
+    // Made smaller beside the console as other windows open, it still
+    // follows the game's newest line.
+    for (int i = 0; i < 40; ++i)
+        w.chat.sayPublic(QStringLiteral("line %1").arg(i));
+    QVERIFY(window.chatView()->atNewest());
+    window.resize(720, 120);
+    QTRY_COMPARE(window.size(), QSize(720, 120));
+    w.chat.sayPublic(QStringLiteral("after"));
+    QVERIFY(window.chatView()->atNewest());
 }
 
 void TestRoomWindow::watchingShowsNoCard()
