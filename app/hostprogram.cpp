@@ -1,5 +1,7 @@
 #include "hostprogram.h"
 
+#include "windowplacement.h"
+
 #include "console/consolewindow.h"
 #include "console/inputblocker.h"
 #include "gamenight/gamehosttable.h"
@@ -225,4 +227,6 @@ void HostProgram::openWaiting()
         if (std::unique_ptr<QWidget> companion = maker(*m_window))
             m_companions.push_back(std::move(companion));
     }
+    // The host's own window stays in sight of the host.
+    WindowPlacement::keepConsoleAbove(*m_window, m_companions);
 }

@@ -2,6 +2,7 @@
 
 #include "backends.h"
 #include "console/consolewindow.h"
+#include "host/gamehost.h"
 #include "hostprogram.h"
 #include "scoreboard/chartmodule.h"
 #include "scoreboard/gamerecords.h"
@@ -95,6 +96,8 @@ void ScoreboardCompanion::follow(ConsoleWindow &console, ScoreboardModel &model,
     console.recorder().addListener(&model);
     // The standings are the console's own roster model, not a copy.
     model.setRoster(&console.host().rosterModel());
+    // A player is prompted once the marker is said, at the action's end.
+    connect(&console.host(), &GameHost::actionEnded, &model, &ScoreboardModel::actionEnded);
     const GameState now = console.snapshot();
     const GameJournal &journal = console.recorder().journal();
     // A resumed game's turns and throws so far are in the games file: the
@@ -113,6 +116,11 @@ void ScoreboardCompanion::follow(ConsoleWindow &console, ScoreboardModel &model,
     } else {
         model.viewChanged(now);
     }
+    // Opened while an action's lines go out (the first paint of a resumed
+    // game comes while its prompt is said again): the prompt stands from the
+    // action's end.
+    if (console.host().isActionRunning())
+        model.followFromActionEnd();
 }
 
 void ScoreboardCompanion::place(ScoreboardWindow &window)

@@ -97,18 +97,35 @@ QList<QPoint> cornersBeside(const QRect &area, const QList<QRect> &taken)
     return corners;
 }
 
+// Left of the console and of each window beside it, for a window of wanted
+// width: where a window manager has put the console away from the screen's
+// left edge, the room there.
+QList<QPoint> cornersLeft(QSize wanted, const QRect &area, const QList<QRect> &taken)
+{
+    const auto leftOf = [&](const QRect &t) { return std::max(area.left(), t.left() - kGap - wanted.width()); };
+    QList<QPoint> corners{{leftOf(taken.front()), taken.front().top()}, {leftOf(taken.front()), area.top()}};
+    for (const QRect &t : taken)
+        corners.append({leftOf(t), t.top()});
+    return corners;
+}
+
 // The room a window of wanted size gets clear of taken: the first that
 // holds it whole, failing that the largest that holds it at least; empty
-// when none does.
+// when none does. Left of the console only where nothing right of it or
+// below it will do.
 QRect bestRoom(QSize wanted, QSize least, const QRect &area, const QList<QRect> &taken)
 {
     QRect best;
-    for (const QPoint &corner : cornersBeside(area, taken)) {
-        const QRect room = roomFrom(corner, area, taken);
-        if (room.width() >= wanted.width() && room.height() >= wanted.height())
-            return room;
-        if (room.width() >= least.width() && room.height() >= least.height() && surface(room) > surface(best))
-            best = room;
+    for (const QList<QPoint> &corners : {cornersBeside(area, taken), cornersLeft(wanted, area, taken)}) {
+        for (const QPoint &corner : corners) {
+            const QRect room = roomFrom(corner, area, taken);
+            if (room.width() >= wanted.width() && room.height() >= wanted.height())
+                return room;
+            if (room.width() >= least.width() && room.height() >= least.height() && surface(room) > surface(best))
+                best = room;
+        }
+        if (best.isValid())
+            return best;
     }
     return best;
 }
@@ -143,6 +160,41 @@ QRect pushedPast(QRect at, const QRect &room, const std::vector<Beside> &beside)
     }
     at.translate(std::min(right, room.right() - at.right()), std::min(down, room.bottom() - at.bottom()));
     return at;
+}
+
+// Where a window of size covers the least of the console and the others
+// together (the console is kept above it, the others are not): in a corner
+// of the area, or in line with the console on one of its sides; the first
+// of those, the top right corner, where they are alike.
+QRect leastOver(const QRect &console, const QList<QRect> &others, QSize size, const QRect &area)
+{
+    const auto inside = [&](QPoint p) {
+        return QRect(QPoint(std::clamp(p.x(), area.left(), area.right() + 1 - size.width()),
+                            std::clamp(p.y(), area.top(), area.bottom() + 1 - size.height())),
+                     size);
+    };
+    const auto over = [&](const QRect &place) {
+        qint64 covered = surface(place.intersected(console));
+        for (const QRect &other : others)
+            covered += surface(place.intersected(other));
+        return covered;
+    };
+    const QList<QRect> places{
+        inside({area.right() + 1 - size.width(), area.top()}),
+        inside(area.topLeft()),
+        inside({area.right() + 1 - size.width(), area.bottom() + 1 - size.height()}),
+        inside({area.left(), area.bottom() + 1 - size.height()}),
+        inside({console.right() + 1 + kGap, console.top()}),
+        inside({console.left() - kGap - size.width(), console.top()}),
+        inside({console.left(), console.bottom() + 1 + kGap}),
+        inside({console.left(), console.top() - kGap - size.height()}),
+    };
+    QRect best = places.front();
+    for (const QRect &place : places) {
+        if (over(place) < over(best))
+            best = place;
+    }
+    return best;
 }
 
 void put(QWidget &window, const QRect &frameRect, const QMargins &frame)
@@ -260,10 +312,21 @@ void WindowPlacement::besideConsole(QWidget &window, const QWidget &console,
         put(window, QRect(room.topLeft(), wanted.boundedTo(room.size())), frame);
         return;
     }
-    // No free room: over the others, at the right of the screen, and never
-    // larger than the screen.
-    const QSize size = wanted.boundedTo(area.size());
-    put(window, QRect(QPoint(area.right() + 1 - size.width(), area.top()), size), frame);
+    // No free room: over as little of the console and the others as may be
+    // (the program keeps the console above it), never larger than the
+    // screen.
+    put(window, leastOver(consoleFrame, taken.mid(1), wanted.boundedTo(area.size()), area), frame);
+}
+
+bool WindowPlacement::keepConsoleAbove(QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others)
+{
+    const QRect at = console.frameGeometry();
+    const bool covered = std::any_of(others.cbegin(), others.cend(), [&at](const std::unique_ptr<QWidget> &other) {
+        return other && other->isVisible() && other->frameGeometry().intersects(at);
+    });
+    if (covered)
+        console.raise();
+    return covered;
 }
 
 void WindowPlacement::keepInside(QWidget &window)

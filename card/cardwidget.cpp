@@ -134,6 +134,22 @@ QString CardWidget::noteText() const
         % u": the host registers and prompts you under that name.";
 }
 
+QString CardWidget::registrationText() const
+{
+    if (m_card.isRegistered())
+        return QStringLiteral("Registered");
+    if (m_card.awaiting() == PlayerCard::Awaiting::Registration)
+        return QStringLiteral("Registration sent — waiting for the host");
+    if (m_card.registrationKnown())
+        return QStringLiteral("Not registered");
+    // Started, or renamed, while the host may hold the player: only the
+    // host's next word to the card tells. One line, as the others: the
+    // buttons below stay where they are when the host answers.
+    if (m_card.gameUnderWay())
+        return QStringLiteral("Not known yet if you play this game");
+    return QStringLiteral("Not known yet whether you are registered");
+}
+
 QString CardWidget::promptText() const
 {
     if (!m_card.linkUp()) {
@@ -175,10 +191,12 @@ void CardWidget::refresh()
     m_box->setTitle(heading());
     m_note->setText(noteText());
     m_note->setVisible(m_card.playsUnderAnotherName());
-    m_registration->setText(m_card.isRegistered() ? QStringLiteral("Registered")
-                                : m_card.awaiting() == PlayerCard::Awaiting::Registration
-                                ? QStringLiteral("Registration sent — waiting for the host")
-                                : QStringLiteral("Not registered"));
+    m_registration->setText(registrationText());
+    m_registration->setToolTip(
+        m_card.registrationKnown() || m_card.isRegistered()
+            ? QString()
+            : QStringLiteral("The host confirms its players at each call for registrations, and tells you at your "
+                             "turn; a registration sent during a game counts at the host's next call"));
     m_prompt->setText(promptText());
     const auto &pigs = m_card.pigs();
     const QString none = QStringLiteral("-");
@@ -187,7 +205,11 @@ void CardWidget::refresh()
     m_pigOne->setText(pigs ? CardTexts::positionName(pigs->one) : none);
     m_pigTwo->setText(pigs ? CardTexts::positionName(pigs->two) : none);
     m_runningRoll->setText(number(m_card.runningRoll()));
-    m_total->setText(number(m_card.total()));
+    // A card that came in during a game has heard no total: 0 would be a
+    // guess, and a wrong one for a player with points.
+    m_total->setText(m_card.totalKnown() ? number(m_card.total()) : QStringLiteral("not known yet"));
+    m_total->setToolTip(m_card.totalKnown() ? QString()
+                                            : QStringLiteral("The host tells your total in its card at your turn"));
     const auto &card = m_card.lastCard();
     m_playstate->setText(card ? CardTexts::playstateName(card->playstate) : none);
 

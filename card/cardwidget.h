@@ -26,6 +26,7 @@ public:
 private:
     void refresh();
     QString promptText() const;
+    QString registrationText() const;
 
     QString heading() const;
     QString noteText() const;

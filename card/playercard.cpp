@@ -19,7 +19,12 @@ void PlayerCard::setPlayer(const QString &player)
     // Nothing the host told the old name carries over, nor is the new one in
     // a turn yet.
     startGame();
+    // The host may well hold the new name (a rename it followed, an account
+    // it knows): the card cannot tell until the host says.
     m_registered = false;
+    m_registrationKnown = false;
+    m_total.reset();
+    m_totalKnown = false;
     m_round = 0;
     m_roll.reset();
     m_awaiting = Awaiting::Nothing;
@@ -88,12 +93,18 @@ void PlayerCard::endTurn()
 void PlayerCard::startGame()
 {
     // Every player starts a game at 0; nothing of the last game carries over.
-    m_total = 0;
+    setTotal(0);
     m_roll = 0;
     m_pigs.reset();
     m_lastCard.reset();
     m_prompted = false;
     m_rollStands = false;
+}
+
+void PlayerCard::setTotal(std::optional<qint64> total)
+{
+    m_total = total;
+    m_totalKnown = true;
 }
 
 void PlayerCard::answered(Awaiting what)
@@ -112,8 +123,14 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
         // host started again has nobody of the last game): the card is
         // registered again by the confirmation that follows. The repair of
         // a card calls for one player alone, and leaves the others be.
-        if (!m_repairAnnounced)
+        if (!m_repairAnnounced) {
             m_registered = false;
+            m_registrationKnown = true;
+            m_gameUnderWay = false;
+            // Registration is open only before a game's play: whoever the
+            // host holds has 0 until the game's first bank.
+            setTotal(0);
+        }
         Q_EMIT changed();
         return Heard::RegistrationCall;
     }
@@ -144,6 +161,7 @@ PlayerCard::Heard PlayerCard::hearPublic(const QString &speaker, const QString &
     if (mine)
         m_round = marker->round;
     m_prompted = mine;
+    m_gameUnderWay = true;
     m_repairAnnounced = false;
     // Every marker follows a step of the host's: whatever was sent before
     // it has been read.
@@ -161,6 +179,7 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
         if (*name != m_player)
             return Heard::Nothing;
         m_registered = true;
+        m_registrationKnown = true;
         // A repaired card keeps what it knew of the game under way.
         if (!std::exchange(m_repairAnnounced, false))
             startGame();
@@ -175,14 +194,15 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
     // The host sends cards only to players on its roster, so a card that
     // came in after its confirmation knows it is registered all the same.
     m_registered = true;
+    m_registrationKnown = true;
     switch (card->playstate) {
     case 0: // passed: the roll is banked into the new total
         m_roll = 0;
-        m_total = card->score;
+        setTotal(card->score);
         break;
     case 1: // pigged out: the roll is lost, the total stays as it was
         m_roll = 0;
-        m_total = card->score;
+        setTotal(card->score);
         m_pigs = Pigs{card->pigOne, card->pigTwo};
         break;
     case 2: // rolled: the ROLL stays in force for the rest of the turn
@@ -192,7 +212,7 @@ PlayerCard::Heard PlayerCard::hearEsp(const QString &from, const QString &text)
         break;
     case 3: // no choice yet, so no throw yet this turn
         m_roll = 0;
-        m_total = card->score;
+        setTotal(card->score);
         m_rollStands = false;
         break;
     }

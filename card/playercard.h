@@ -75,6 +75,14 @@ public:
     // From the host's confirmation (or a card message) to the host's next call
     // for registrations, which confirms again whoever it still has.
     bool isRegistered() const { return m_registered; }
+    // Whether the card has heard what makes its player registered or not: a
+    // call for registrations, a confirmation or a card message. A card
+    // started (or renamed) while the host holds its game knows nothing yet,
+    // and does not claim the player is unregistered.
+    bool registrationKnown() const { return m_registrationKnown; }
+    // A marker has come since the last call for registrations: the host
+    // plays a game, and a registration sent now counts only at its next call.
+    bool gameUnderWay() const { return m_gameUnderWay; }
     // Until the host closes registration; a new call opens it again.
     bool registrationOpen() const { return m_registrationOpen; }
     // From a marker that names the player until the turn ends: a marker for
@@ -99,8 +107,12 @@ public:
     // The player's banked total as the host's latest card told it: 0 until
     // the first bank and from each new registration on. A Pig Out card
     // carries the player's own total, which the Pig Out leaves as it was.
-    // None when the host sent no score.
+    // None when the host sent no score, or before the card heard any: a card
+    // that comes in during a game learns the total only from its next card
+    // message that carries one.
     const std::optional<qint64> &total() const { return m_total; }
+    // The card has heard the total: a registration, or a card that tells it.
+    bool totalKnown() const { return m_totalKnown; }
     Awaiting awaiting() const { return m_awaiting; }
 
     HostPresence hostPresence() const { return m_hostPresence; }
@@ -130,11 +142,14 @@ private:
     void forgetTurn();
     void answered(Awaiting what);
     void startGame();
+    void setTotal(std::optional<qint64> total);
 
     QString m_player;
     QString m_requested;
     QString m_host;
     bool m_registered = false;
+    bool m_registrationKnown = false;
+    bool m_gameUnderWay = false;
     bool m_registrationOpen = true;
     bool m_prompted = false;
     bool m_rollStands = false;
@@ -148,7 +163,8 @@ private:
     std::optional<CardTexts::CardMessage> m_lastCard;
     std::optional<Pigs> m_pigs;
     std::optional<qint64> m_roll;
-    std::optional<qint64> m_total = 0;
+    std::optional<qint64> m_total;
+    bool m_totalKnown = false;
     Awaiting m_awaiting = Awaiting::Nothing;
     Awaiting m_awaitingBefore = Awaiting::Nothing;
     HostPresence m_hostPresence = HostPresence::Unknown;

@@ -99,12 +99,15 @@ void ChatWindow::sayLine()
         m_status->setText(why);
         return;
     }
-    m_status->clear();
+    // The reason a line was not said goes with the next one said; the
+    // state of the link stays in view.
+    m_status->setText(m_linkState);
     m_line->clear();
     m_say(text);
 }
 
 void ChatWindow::linkStateChanged(const QString &text)
 {
-    m_status->setText(u"Link: " % text);
+    m_linkState = u"Link: " % text;
+    m_status->setText(m_linkState);
 }

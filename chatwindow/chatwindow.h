@@ -46,4 +46,5 @@ private:
     QLineEdit *m_line;
     QPushButton *m_send;
     QLabel *m_status;
+    QString m_linkState;
 };

@@ -295,7 +295,20 @@ void GameNight::remind()
 
 bool GameNight::busy() const
 {
-    return m_sending || m_table.isActionRunning();
+    return m_sending || m_questions > 0 || m_table.isActionRunning();
+}
+
+GameNight::Question::Question(GameNight *night)
+    : m_night(night)
+{
+    if (m_night)
+        ++m_night->m_questions;
+}
+
+GameNight::Question::~Question()
+{
+    if (m_night && --m_night->m_questions == 0)
+        m_night->settle();
 }
 
 void GameNight::skipDue()

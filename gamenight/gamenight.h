@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -71,6 +72,23 @@ public:
     // host's press would.
     void promptAgain();
 
+    // While one stands, the host is asked about the game (whether to end
+    // it, say): nothing plays, reminds or skips, as while an action runs,
+    // and what fell due meanwhile comes once the last has gone. A game that
+    // played on under the question could be won meanwhile, or ended by the
+    // answer after steps the host meant to stop. No night, no hold.
+    class Question
+    {
+    public:
+        explicit Question(GameNight *night);
+        ~Question();
+        Question(const Question &) = delete;
+        Question &operator=(const Question &) = delete;
+
+    private:
+        QPointer<GameNight> m_night;
+    };
+
     // Hands-free play waits after an alert until the host goes on.
     bool isHalted() const { return m_halted; }
     void goOn();
@@ -121,6 +139,7 @@ private:
     bool m_reminded = false;
     bool m_remindDue = false;
     bool m_sending = false;
+    int m_questions = 0; // the host's questions that stand
     bool m_skipDue = false;
     // The marker a hands-free step is waiting to be played for; -1: none.
     qint64 m_stepFor = -1;

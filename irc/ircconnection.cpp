@@ -79,6 +79,9 @@ IrcConnection::IrcConnection(IrcSettings settings, QObject *parent)
     });
     connect(&m_sendTimer, &QTimer::timeout, this, &IrcConnection::pump);
     connect(&m_regainTimer, &QTimer::timeout, this, &IrcConnection::askForWantedNick);
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(m_settings.releaseWaitMs);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &IrcConnection::askForWantedNick);
 
     connect(&m_caps, &IrcCapabilities::send, this, &IrcConnection::writeNow);
     connect(&m_caps, &IrcCapabilities::changed, this, [this] {
@@ -141,6 +144,10 @@ QString IrcConnection::note() const
                 notes.append(u"hosting as " % m_nick % u": " % wanted % u" is held by someone else ("
                              % text(m_holderUserHost) % u"), and the players' cards send to them");
                 break;
+            case Holder::Server:
+                notes.append(u"hosting as " % m_nick % u": the server holds " % wanted % u" for now (" % m_heldWhy
+                             % u"), and the players' cards reach nobody");
+                break;
             }
     }
     if (m_keepalivesUnanswered)
@@ -197,8 +204,8 @@ void IrcConnection::reconnectNow()
 
 void IrcConnection::stop(const QString &quitMessage)
 {
-    for (QTimer *t :
-         {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer, &m_regainTimer})
+    for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_reconnectTimer, &m_rejoinTimer, &m_sendTimer,
+                      &m_regainTimer, &m_releaseTimer})
         t->stop();
     const State was = m_state;
     m_state = State::Stopped;
@@ -344,7 +351,8 @@ void IrcConnection::drop(const QString &reason)
 {
     if (m_state == State::Stopped || m_state == State::Waiting || m_state == State::Idle)
         return;
-    for (QTimer *t : {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_rejoinTimer, &m_sendTimer, &m_regainTimer})
+    for (QTimer *t :
+         {&m_loginTimer, &m_idleTimer, &m_pongTimer, &m_rejoinTimer, &m_sendTimer, &m_regainTimer, &m_releaseTimer})
         t->stop();
     if (m_socket) {
         m_socket->disconnect(this);
@@ -546,7 +554,7 @@ void IrcConnection::onQuit(const IrcMessage &m)
     Q_EMIT memberLeft(source);
     // The wanted nick may be free now.
     if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
-        askForWantedNick();
+        holderLeft();
 }
 
 void IrcConnection::onNick(const IrcMessage &m)
@@ -568,7 +576,41 @@ void IrcConnection::onNick(const IrcMessage &m)
     }
     Q_EMIT memberRenamed(source, to);
     if (IrcText::sameName(source, m_settings.nick, m_caseMapping))
-        askForWantedNick();
+        holderLeft();
+}
+
+void IrcConnection::holderLeft()
+{
+    // Whoever held the nick has it no more: the note must not go on naming
+    // them as the one the cards send to.
+    if (m_state == State::Up && m_holder != Holder::Unknown) {
+        m_holder = Holder::Unknown;
+        Q_EMIT noteChanged();
+    }
+    askForWantedNick();
+}
+
+void IrcConnection::regainRefused(const IrcMessage &m)
+{
+    if (!IrcText::sameName(text(m.param(1)), m_settings.nick, m_caseMapping) || isMe(m_settings.nick))
+        return;
+    if (m.numeric() == IrcNumeric::NicknameInUse) {
+        // Taken again since its holder left: by whom decides the note.
+        writeNow(IrcMessage::make("USERHOST", {wire(m_settings.nick)}));
+        return;
+    }
+    m_holder = Holder::Server;
+    m_heldWhy = lastParam(m);
+    Q_EMIT noteChanged();
+    // Services hold a registered nick after renaming whoever used it without
+    // logging in, and release it to its owner: a link logged in to an
+    // account asks them once. Another account's nick stays held; the try
+    // after the wait changes nothing then.
+    if (!m_account.isEmpty() && !m_releaseAsked) {
+        m_releaseAsked = true;
+        writeNow(IrcMessage::make("PRIVMSG", {QByteArrayLiteral("NickServ"), "RELEASE " + wire(m_settings.nick)}));
+        m_releaseTimer.start();
+    }
 }
 
 void IrcConnection::onKick(const IrcMessage &m)
@@ -710,6 +752,8 @@ void IrcConnection::onISupport(const IrcMessage &m)
 
 void IrcConnection::onErroneousNick(const IrcMessage &m)
 {
+    if (m_state == State::Up)
+        regainRefused(m);
     if (m_state != State::Registering)
         return;
     if (m_nickAttempt == 0) {
@@ -727,6 +771,8 @@ void IrcConnection::onNickUnavailable(const IrcMessage &m)
         onJoinRefused(m);
         return;
     }
+    if (m_state == State::Up)
+        regainRefused(m);
     if (m_state != State::Registering)
         return;
     if (m.numeric() == IrcNumeric::UnavailableResource && m_settings.nickMustBeFree && !m_wasUp && m_nickAttempt == 0) {
@@ -858,6 +904,7 @@ void IrcConnection::becomeUp()
     m_idleTimer.start();
     m_wasUp = true;
     m_holder = Holder::Unknown;
+    m_releaseAsked = false;
     if (!isMe(m_settings.nick) && cutLength() == 0) {
         m_regainTimer.start();
         // Who holds it decides what the host is told.

@@ -171,6 +171,8 @@ private:
     void becomeUp();
     void tryNextNick(bool tooLong);
     void askForWantedNick();
+    void holderLeft();
+    void regainRefused(const IrcMessage &m);
     void fail(const QString &reason);
     void drop(const QString &reason);
     // The next wait before a reconnect or a rejoin, and the backoff after it.
@@ -211,8 +213,15 @@ private:
     bool m_heardAnything = false; // the server has sent a byte on this connection
     bool m_whox = false;          // the server answers WHO with the fields asked for
     // Who holds the wanted nick while a fallback stands in for it.
-    enum class Holder { Unknown, OldSession, Other } m_holder = Holder::Unknown;
+    // Server: nobody has the wanted nick, but the server will not give it
+    // (services hold a registered nick for a while after renaming whoever
+    // used it without logging in), in its own words.
+    enum class Holder { Unknown, OldSession, Other, Server } m_holder = Holder::Unknown;
     QByteArray m_holderUserHost;
+    QString m_heldWhy;
+    // The services were asked once in this link to release the wanted nick.
+    bool m_releaseAsked = false;
+    QTimer m_releaseTimer;
 
     QElapsedTimer m_clock;
     IrcSendQueue m_queue;

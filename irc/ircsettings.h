@@ -63,8 +63,11 @@ struct IrcSettings
     // still give way and take the nick back when it is free.
     bool nickMustBeFree = false;
 
-    int loginTimeoutMs = 30000;  // connect, log in and join
-    int keepaliveMs = 120000;    // silence after which the link asks for a PONG
+    int loginTimeoutMs = 30000; // connect, log in and join
+    int keepaliveMs = 120000;   // silence after which the link asks for a PONG
+    // After asking the services to release the wanted nick, how long the
+    // link gives them before it asks for the nick again.
+    int releaseWaitMs = 3000;
     int pongTimeoutMs = 60000;   // how long it waits for that PONG
     int backoffInitialMs = 1000; // first wait before a reconnect, doubled each time
     int backoffMaxMs = 60000;

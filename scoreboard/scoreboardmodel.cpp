@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -69,21 +70,33 @@ void ScoreboardModel::reset()
     m_course.clear();
     m_registrations = {};
     m_promptedAt = {};
+    m_promptedAtActionEnd = false;
     m_winner.clear();
     m_ended = false;
     m_normal = {};
     m_easy = {};
 }
 
-void ScoreboardModel::follow(const GameState &after)
+bool ScoreboardModel::follow(const GameState &after)
 {
     // Every marker takes the next round number: the count moved, a player
     // has just been prompted.
-    if (after.roundCounter != m_snapshot.roundCounter
-        || (after.stage == GameState::Stage::Gameplay && m_snapshot.stage != GameState::Stage::Gameplay))
+    const bool prompted = after.roundCounter != m_snapshot.roundCounter
+        || (after.stage == GameState::Stage::Gameplay && m_snapshot.stage != GameState::Stage::Gameplay);
+    if (prompted)
         m_promptedAt = now();
     m_snapshot = after;
     followRoster();
+    return prompted;
+}
+
+void ScoreboardModel::actionEnded()
+{
+    if (!std::exchange(m_promptedAtActionEnd, false) || !m_promptedAt.isValid())
+        return;
+    m_promptedAt = now();
+    m_standings.currentNoteChanged();
+    Q_EMIT changed();
 }
 
 void ScoreboardModel::followRoster()
@@ -142,7 +155,8 @@ void ScoreboardModel::actionCommitted(const GameState &after, const JournalEvent
 {
     using Kind = JournalEvent::Kind;
     const QStringList before = m_snapshot.players;
-    follow(after);
+    // The action's lines, its marker among them, go out after this.
+    m_promptedAtActionEnd = follow(after) || m_promptedAtActionEnd;
     bool turnOver = false;
     bool landed = false;
     switch (event.kind) {

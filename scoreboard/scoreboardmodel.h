@@ -88,6 +88,14 @@ public:
     // Since the marker that prompted the current player; nothing outside the
     // gameplay stage.
     std::optional<qint64> secondsSincePrompt() const;
+    // The action that ran last has said its last line. A marker it decided
+    // prompted its player only now, with its line in the room, which is when
+    // the game night's clock starts too; without this call the prompt counts
+    // from the action's decision.
+    void actionEnded();
+    // The model begins to follow while an action runs: the marker that
+    // stands may be the action's own, said with its last line.
+    void followFromActionEnd() { m_promptedAtActionEnd = true; }
     const Registrations &registrations() const { return m_registrations; }
     QString linkState() const { return m_linkState; }
     // The first player who reached the alert amount in this game.
@@ -121,7 +129,8 @@ Q_SIGNALS:
 private:
     QDateTime now() const;
     void reset();
-    void follow(const GameState &after);
+    // True when the state prompts a player anew.
+    bool follow(const GameState &after);
     void followRoster();
 
     Clock m_clock;
@@ -129,6 +138,8 @@ private:
     GameCourse m_course;
     Registrations m_registrations;
     QDateTime m_promptedAt;
+    // The running action's marker is said with its last line.
+    bool m_promptedAtActionEnd = false;
     QString m_linkState;
     QString m_winner;
     bool m_ended = false;

@@ -345,6 +345,9 @@ void ScoreboardWindow::tick()
 
 void ScoreboardWindow::askForNewGame()
 {
+    // The night plays nothing while the host is asked, nor between the
+    // answer and the new game.
+    const GameNight::Question asked(m_night);
     // Before START nothing is lost; after that a game ends for good.
     if (m_model.snapshot().stage != GameState::Stage::Start || !m_model.snapshot().players.isEmpty()) {
         const QString question = m_model.winner().isEmpty()

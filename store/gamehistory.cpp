@@ -3,9 +3,24 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringBuilder>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A game counts once a turn of it has been played, a bank or a Pig Out, as
+// the scoreboard counts turns, or someone in it holds points: one left in
+// registration, or ended after a throw or a skip alone, was never played,
+// and no report lists or counts it.
+QString played(QLatin1StringView gameId)
+{
+    return u" EXISTS (SELECT 1 FROM game_players t WHERE t.game_id = "_s % gameId
+        % u" AND (t.banks > 0 OR t.pig_outs > 0 OR t.score <> 0))"_s;
+}
+
+} // namespace
 
 std::optional<double> GameHistory::PlayerRow::averageBank() const
 {
@@ -36,7 +51,8 @@ bool GameHistory::forEachGame(const QSqlDatabase &db, int limit, const std::func
     if (limit >= 0) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(u"SELECT MIN(id) FROM (SELECT id FROM games ORDER BY id DESC LIMIT ?)"_s);
+        q.prepare(u"SELECT MIN(id) FROM (SELECT id FROM games WHERE"_s % played("games.id"_L1)
+                  % u" ORDER BY id DESC LIMIT ?)"_s);
         q.addBindValue(limit);
         if (!q.exec())
             return failed(q);
@@ -47,7 +63,8 @@ bool GameHistory::forEachGame(const QSqlDatabase &db, int limit, const std::func
     QSqlQuery games(db), players(db);
     games.setForwardOnly(true);
     players.setForwardOnly(true);
-    games.prepare(u"SELECT id, started_at, ended_at, rounds, winner FROM games WHERE id >= ? ORDER BY id DESC"_s);
+    games.prepare(u"SELECT id, started_at, ended_at, rounds, winner FROM games WHERE id >= ? AND"_s
+                  % played("games.id"_L1) % u" ORDER BY id DESC"_s);
     games.addBindValue(oldest);
     if (!games.exec())
         return failed(games);
@@ -90,8 +107,8 @@ std::optional<QList<GameHistory::PlayerRow>> GameHistory::players(const QSqlData
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT p.name, COUNT(*), SUM(CASE WHEN g.winner = p.name THEN 1 ELSE 0 END) AS wins,"
                 " SUM(p.banked) AS banked, SUM(p.banks), SUM(p.pig_outs), MAX(p.best_turn)"
-                " FROM game_players p JOIN games g ON g.id = p.game_id"
-                " GROUP BY p.name ORDER BY wins DESC, banked DESC, p.name"_s)) {
+                " FROM game_players p JOIN games g ON g.id = p.game_id WHERE"_s
+                % played("p.game_id"_L1) % u" GROUP BY p.name ORDER BY wins DESC, banked DESC, p.name"_s)) {
         *error = q.lastError().databaseText();
         return std::nullopt;
     }

@@ -9,8 +9,11 @@
 #include "app/scoreboardcompanion.h"
 #include "connect/joinhint.h"
 
+#include "chatwindow/chatwindow.h"
 #include "console/consolewindow.h"
 #include "gamescript.h"
+#include "room/roomwindow.h"
+#include "room/simulatedroom.h"
 #include "scoreboard/builtincharts.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "support/scratchhome.h"
@@ -227,6 +230,20 @@ QString fitted(const QRect &area, const QList<QWidget *> &windows)
     return {};
 }
 
+// The size a window beside the console opens at, before anything places it.
+QSize openingSize(const QWidget &w, ScoreboardModel &model)
+{
+    if (qobject_cast<const RoomWindow *>(&w)) {
+        SimulatedRoom room;
+        return RoomWindow(room).size();
+    }
+    if (qobject_cast<const ChatWindow *>(&w))
+        return ChatWindow({}, u"#pigs"_s, {}).size();
+    if (qobject_cast<const ScoreboardWindow *>(&w))
+        return ScoreboardWindow(model, QString()).size();
+    return {};
+}
+
 } // namespace
 
 class TestWindowPlacement : public QObject
@@ -256,12 +273,19 @@ void TestWindowPlacement::everyWindowInsideTheScreen_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("chat");
     QTest::addColumn<int>("count");
-    // The program's start as make run makes it: the simulated room beside
-    // the console, the scoreboard beyond.
-    QTest::newRow("simulated room") << QStringList{u"--seed"_s, u"7"_s} << false << 3;
-    // On IRC the room's chat window opens where the simulated room would.
-    QTest::newRow("chat") << QStringList{u"--backend"_s, u"none"_s} << true << 3;
-    QTest::newRow("scoreboard alone") << QStringList{u"--backend"_s, u"none"_s} << false << 2;
+    QTest::addColumn<bool>("centred");
+    // Where the window system puts the console: at the top left with no
+    // window manager, in the middle of the screen as many window managers
+    // put a new window.
+    for (const bool centred : {false, true}) {
+        const char *console = centred ? ", console centred" : "";
+        // The program's start as make run makes it: the simulated room
+        // beside the console, the scoreboard beyond.
+        QTest::addRow("simulated room%s", console) << QStringList{u"--seed"_s, u"7"_s} << false << 3 << centred;
+        // On IRC the room's chat window opens where the simulated room would.
+        QTest::addRow("chat%s", console) << QStringList{u"--backend"_s, u"none"_s} << true << 3 << centred;
+        QTest::addRow("scoreboard alone%s", console) << QStringList{u"--backend"_s, u"none"_s} << false << 2 << centred;
+    }
 }
 
 void TestWindowPlacement::everyWindowInsideTheScreen()
@@ -269,6 +293,7 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     QFETCH(QStringList, arguments);
     QFETCH(bool, chat);
     QFETCH(int, count);
+    QFETCH(bool, centred);
     QCommandLineParser parser;
     HostProgram::addOptions(parser);
     Backends::addOptions(parser);
@@ -278,6 +303,14 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     HostProgram program(*backend.link);
     QString why;
     QVERIFY2(program.start(&why), qPrintable(why));
+    if (centred) {
+        // Moved there before its first paint, as the window manager does: it
+        // centres the frame it adds, and the window stands a pixel or two
+        // off the middle.
+        const QRect screen = program.window()->screen()->availableGeometry();
+        program.window()->move(screen.center()
+                               - QPoint(program.window()->width() / 2 + 2, program.window()->height() / 2));
+    }
     if (backend.companion)
         program.openBeside(backend.companion);
     ChatCompanion chatCompanion(true);
@@ -300,20 +333,59 @@ void TestWindowPlacement::everyWindowInsideTheScreen()
     QCOMPARE(windows.size(), count);
     const QString placed = fitted(area, windows);
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
-    // The first the host looks at stands right of the console, at its top,
-    // where the screen has room for it there.
-    if (console.right() + 1 + 12 + leastFrame(*windows[1]).width() <= area.right() + 1)
-        QCOMPARE(windows[1]->frameGeometry().topLeft(), QPoint(console.right() + 1 + 12, console.top()));
-    // None stands over the console where the screen has room beside it.
-    for (const QWidget *w : std::as_const(windows).mid(1)) {
-        if (area.width() >= windows[0]->frameGeometry().width() + w->frameGeometry().width() + 12)
-            QVERIFY2(!w->frameGeometry().intersects(windows[0]->frameGeometry()), qPrintable(w->objectName()));
+    // The first the host looks at stands right of the console, at its top
+    // (or higher, for more room, where the console stands lower), where the
+    // screen has room for it there.
+    if (console.right() + 1 + 12 + leastFrame(*windows[1]).width() <= area.right() + 1) {
+        QCOMPARE(windows[1]->frameGeometry().left(), console.right() + 1 + 12);
+        QVERIFY2(windows[1]->frameGeometry().top() <= console.top(), qPrintable(where(*windows[1])));
     }
-    // Where the screen has room for all, none stands over another.
+    // None stands over the console where the screen has room beside it, on
+    // the side that has the more.
+    const int besideConsole = std::max(area.right() - console.right(), console.left() - area.left()) - 12;
+    for (const QWidget *w : std::as_const(windows).mid(1)) {
+        if (besideConsole >= w->frameGeometry().width())
+            QVERIFY2(!w->frameGeometry().intersects(console), qPrintable(where(*w)));
+    }
+    // Where the screen holds every window as it opens beside the centred
+    // console, the first right of it and the others left of it, each opens
+    // whole and none stands over another or over the console.
+    if (centred) {
+        const int right = area.right() - console.right() - 12, left = console.left() - area.left() - 12;
+        bool holdsAll = true;
+        for (int i = 1; i < windows.size(); ++i) {
+            const QSize opening = openingSize(*windows[i], model);
+            holdsAll = holdsAll && opening.width() <= (i == 1 ? right : left)
+                && console.top() + opening.height() <= area.bottom() + 1;
+        }
+        // Where the screen holds the windows beside the console clear of
+        // each other, though one must cover part of the console, none
+        // covers another.
+        int across = -12;
+        for (const QWidget *w : std::as_const(windows).mid(1))
+            across += w->frameGeometry().width() + 12;
+        if (across <= area.width()) {
+            for (int i = 1; i < windows.size(); ++i) {
+                for (int j = 1; j < i; ++j)
+                    QVERIFY2(!windows[i]->frameGeometry().intersects(windows[j]->frameGeometry()),
+                             qPrintable(where(*windows[i]) + u" over "_s + where(*windows[j])));
+            }
+        }
+        if (holdsAll) {
+            for (int i = 1; i < windows.size(); ++i) {
+                QCOMPARE(windows[i]->size(), openingSize(*windows[i], model));
+                QVERIFY2(!windows[i]->frameGeometry().intersects(console), qPrintable(where(*windows[i])));
+                for (int j = 1; j < i; ++j)
+                    QVERIFY(!windows[i]->frameGeometry().intersects(windows[j]->frameGeometry()));
+            }
+        }
+    }
+    // Where the screen has room for all right of the console at the left,
+    // none stands over another.
     int side = -12;
     for (const QWidget *w : std::as_const(windows))
         side += w->frameGeometry().width() + 12;
-    if (area.width() >= side) {
+    if (!centred && area.width() >= side) {
         for (int i = 0; i < windows.size(); ++i) {
             for (int j = i + 1; j < windows.size(); ++j)
                 QVERIFY(!windows[i]->frameGeometry().intersects(windows[j]->frameGeometry()));

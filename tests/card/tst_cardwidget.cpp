@@ -44,6 +44,51 @@ int drawnPixels(PigPicture *picture)
     return drawn;
 }
 
+// Steps fed to a card: "M" a marker for the player, "O" for another, "R" the
+// call for registrations, "C" the player's confirmation, "X" registration
+// closed, "F" the notice of a card's repair, "down:WHY", "up", "nick:NAME"
+// (the room gave the player another name), "left", "absent" and "back" (where
+// the host is), "roll", "pass" and "register" clicks; any other text is a card message
+// from the host.
+void feedSteps(PlayerCard &c, CardWidget &w, const QStringList &steps)
+{
+    qint64 round = 0;
+    for (const QString &step : steps) {
+        if (step == u"M")
+            c.hearPublic(kHost, Game::markerLine(++round, c.player()));
+        else if (step == u"O")
+            c.hearPublic(kHost, Game::markerLine(++round, QStringLiteral("Bacon")));
+        else if (step == u"R")
+            c.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
+        else if (step == u"C")
+            c.hearEsp(kHost, GameTexts::kConfirmation % c.player());
+        else if (step == u"X")
+            c.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString());
+        else if (step == u"F")
+            c.hearPublic(kHost, GameTexts::kFixingCard.toString());
+        else if (step.startsWith(u"down:"))
+            c.setLink(false, step.sliced(5));
+        else if (step == u"up")
+            c.setLink(true);
+        else if (step.startsWith(u"nick:"))
+            c.setPlayer(step.sliced(5));
+        else if (step == u"left")
+            c.setHostPresence(PlayerCard::HostPresence::Left);
+        else if (step == u"absent")
+            c.setHostPresence(PlayerCard::HostPresence::Absent);
+        else if (step == u"back")
+            c.setHostPresence(PlayerCard::HostPresence::Present);
+        else if (step == u"roll")
+            QTest::mouseClick(w.rollButton(), Qt::LeftButton);
+        else if (step == u"pass")
+            QTest::mouseClick(w.passButton(), Qt::LeftButton);
+        else if (step == u"register")
+            QTest::mouseClick(w.registerButton(), Qt::LeftButton);
+        else
+            c.hearEsp(kHost, step);
+    }
+}
+
 } // namespace
 
 class TestCardWidget : public QObject
@@ -65,6 +110,8 @@ private Q_SLOTS:
     void tellsWhenTheHostIsAway();
     void tellsTheTruth_data();
     void tellsTheTruth();
+    void saysWhatItKnowsOfTheRegistration_data();
+    void saysWhatItKnowsOfTheRegistration();
     void buttonsStayPutThroughATurn();
 };
 
@@ -169,7 +216,9 @@ void TestCardWidget::everyPositionHasAPictureOfItsOwn()
 
 void TestCardWidget::showsTheTurn_data()
 {
-    QTest::addColumn<QStringList>("lines"); // "M" marker for the player, "O" for another, else a card message
+    // "M" marker for the player, "O" for another, "X" registration closed,
+    // else a card message
+    QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("pigOne");
     QTest::addColumn<QString>("pigTwo");
     QTest::addColumn<QString>("roll");
@@ -178,13 +227,18 @@ void TestCardWidget::showsTheTurn_data()
 
     const QString m = QStringLiteral("M");
     const QString o = QStringLiteral("O");
+    const QString x = QStringLiteral("X");
     // Before the first bank the total is 0.
-    QTest::newRow("before any card") << QStringList{} << u"-"_qs << u"-"_qs << u"-"_qs << u"0"_qs << u"-"_qs;
-    QTest::newRow("the turn begins") << QStringList{m} << u"-"_qs << u"-"_qs << u"0"_qs << u"0"_qs << u"-"_qs;
-    QTest::newRow("rolled") << QStringList{m, card(2, 3, 2, u"15"_qs)} << u"Trotter"_qs << u"Snout"_qs << u"15"_qs
+    QTest::newRow("registration closed, before any card")
+        << QStringList{x} << u"-"_qs << u"-"_qs << u"0"_qs << u"0"_qs << u"-"_qs;
+    // A card started before any word of the host's has heard no total.
+    QTest::newRow("before any card") << QStringList{} << u"-"_qs << u"-"_qs << u"-"_qs << u"not known yet"_qs
+                                     << u"-"_qs;
+    QTest::newRow("the turn begins") << QStringList{x, m} << u"-"_qs << u"-"_qs << u"0"_qs << u"0"_qs << u"-"_qs;
+    QTest::newRow("rolled") << QStringList{x, m, card(2, 3, 2, u"15"_qs)} << u"Trotter"_qs << u"Snout"_qs << u"15"_qs
                             << u"0"_qs << u"rolled"_qs;
     // An earlier throw must not show through.
-    QTest::newRow("rolled again") << QStringList{m, card(1, 1, 2, u"20"_qs), m, card(4, 0, 2, u"35"_qs)}
+    QTest::newRow("rolled again") << QStringList{x, m, card(1, 1, 2, u"20"_qs), m, card(4, 0, 2, u"35"_qs)}
                                   << u"Leaning"_qs << u"Side"_qs << u"35"_qs << u"0"_qs << u"rolled"_qs;
     QTest::newRow("no choice yet") << QStringList{m, card(4, 4, 3, u"40"_qs)} << u"-"_qs << u"-"_qs << u"0"_qs
                                    << u"40"_qs << u"no choice yet"_qs;
@@ -197,6 +251,12 @@ void TestCardWidget::showsTheTurn_data()
                                 << u"Other Side"_qs << u"Side"_qs << u"0"_qs << u"20"_qs << u"pigged out"_qs;
     QTest::newRow("someone else's turn") << QStringList{m, card(2, 3, 2, u"15"_qs), card(2, 3, 0, u"15"_qs), o}
                                          << u"-"_qs << u"-"_qs << u"-"_qs << u"15"_qs << u"passed"_qs;
+    // A card started during the game has heard no total, and a throw's card
+    // carries the running roll only.
+    QTest::newRow("came in during the game")
+        << QStringList{o} << u"-"_qs << u"-"_qs << u"-"_qs << u"not known yet"_qs << u"-"_qs;
+    QTest::newRow("came in during the game, rolled") << QStringList{o, m, card(2, 3, 2, u"15"_qs)} << u"Trotter"_qs
+                                                     << u"Snout"_qs << u"15"_qs << u"not known yet"_qs << u"rolled"_qs;
 }
 
 void TestCardWidget::showsTheTurn()
@@ -216,6 +276,8 @@ void TestCardWidget::showsTheTurn()
             c.hearPublic(kHost, Game::markerLine(++round, kPlayer));
         else if (line == u"O")
             c.hearPublic(kHost, Game::markerLine(++round, QStringLiteral("Bacon")));
+        else if (line == u"X")
+            c.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString());
         else
             c.hearEsp(kHost, line);
     }
@@ -301,6 +363,7 @@ void TestCardWidget::showsRegistration()
     PlayerCard card(kPlayer, kHost);
     CardWidget w(card);
     w.show();
+    card.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
     QCOMPARE(labelText(w, "registration"), QStringLiteral("Not registered"));
     QVERIFY(w.registerButton()->isEnabled());
     QTest::mouseClick(w.registerButton(), Qt::LeftButton);
@@ -366,12 +429,6 @@ void TestCardWidget::tellsWhenTheHostIsAway()
     QVERIFY(w.rollButton()->isEnabled());
 }
 
-// Steps fed to a card: "M" a marker for the player, "O" for another, "R" the
-// call for registrations, "C" the player's confirmation, "X" registration
-// closed, "F" the notice of a card's repair, "down:WHY", "up", "nick:NAME"
-// (the room gave the player another name), "left", "absent" and "back" (where
-// the host is), "roll" and "pass" clicks; any other text is a card message
-// from the host.
 void TestCardWidget::tellsTheTruth_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -387,74 +444,84 @@ void TestCardWidget::tellsTheTruth_data()
     const QString stands = u"Round 2: your ROLL stands: the host rolls again at each step until you PASS"_qs;
     const QString waiting = u"Waiting for your turn"_qs;
     const QString rolled = card(2, 3, 2, u"15"_qs);
+    // Each call opens a game's registration: everyone starts it at 0.
+    const QStringList called{u"R"_qs};
     const QStringList firstGame{u"R"_qs,    u"C"_qs, u"X"_qs, u"M"_qs,
                                 u"roll"_qs, rolled,  u"M"_qs, card(1, 1, 0, u"35"_qs)};
 
-    QTest::newRow("a new card") << QStringList{} << waiting << u"-"_qs << u"0"_qs << u"R"_qs << heading << QString();
-    QTest::newRow("asked") << QStringList{u"M"_qs} << myTurn << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
-    QTest::newRow("ROLL sent") << QStringList{u"M"_qs, u"roll"_qs} << u"ROLL sent — waiting for the host"_qs << u"0"_qs
-                               << u"0"_qs << u"RLP"_qs << heading << QString();
-    QTest::newRow("the ROLL stands") << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs} << stands << u"15"_qs
+    QTest::newRow("a new card at the call for registrations")
+        << called << waiting << u"-"_qs << u"0"_qs << u"R"_qs << heading << QString();
+    // Started before the host's call, or during a game: the card has heard
+    // nothing of the total.
+    QTest::newRow("a new card") << QStringList{} << waiting << u"-"_qs << u"not known yet"_qs << u"R"_qs << heading
+                                << QString();
+    QTest::newRow("asked") << called + QStringList{u"M"_qs} << myTurn << u"0"_qs << u"0"_qs << u"RLP"_qs << heading
+                           << QString();
+    QTest::newRow("ROLL sent") << called + QStringList{u"M"_qs, u"roll"_qs} << u"ROLL sent — waiting for the host"_qs
+                               << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
+    QTest::newRow("the ROLL stands") << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs} << stands << u"15"_qs
                                      << u"0"_qs << u"RP"_qs << heading << QString();
     QTest::newRow("the ROLL stands, PASS sent")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"pass"_qs} << u"PASS sent — waiting for the host"_qs
-        << u"15"_qs << u"0"_qs << u"RP"_qs << heading << QString();
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"pass"_qs}
+        << u"PASS sent — waiting for the host"_qs << u"15"_qs << u"0"_qs << u"RP"_qs << heading << QString();
     QTest::newRow("asked again without a choice: nothing stands")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(2, 3, 3, u"0"_qs), u"M"_qs}
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(2, 3, 3, u"0"_qs), u"M"_qs}
         << u"Round 3: choose ROLL or PASS"_qs << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
     QTest::newRow("the next turn asks afresh")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(1, 1, 0, u"35"_qs), u"O"_qs, u"M"_qs}
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(1, 1, 0, u"35"_qs), u"O"_qs, u"M"_qs}
         << u"Round 4: choose ROLL or PASS"_qs << u"0"_qs << u"35"_qs << u"RLP"_qs << heading << QString();
     QTest::newRow("a Pig Out shows the own total")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(5, 0, 1, u"40"_qs)} << waiting << u"0"_qs << u"40"_qs
-        << u"R"_qs << heading << QString();
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, card(5, 0, 1, u"40"_qs)} << waiting << u"0"_qs
+        << u"40"_qs << u"R"_qs << heading << QString();
     // Out of the room the card hears no step of the host's: the turn it was
     // in goes, as when the host leaves.
-    QTest::newRow("the link is down") << QStringList{u"M"_qs, u"down:the server closed the connection"_qs}
+    QTest::newRow("the link is down") << called + QStringList{u"M"_qs, u"down:the server closed the connection"_qs}
                                       << u"The link is down: ROLL and PASS wait until it is back"_qs << u"-"_qs
                                       << u"0"_qs << u"-"_qs << heading << QString();
     QTest::newRow("not connected yet") << QStringList{u"down:"_qs}
                                        << u"Not in the room yet: ROLL and PASS wait for the link"_qs << u"-"_qs
-                                       << u"0"_qs << u"-"_qs << heading << QString();
+                                       << u"not known yet"_qs << u"-"_qs << heading << QString();
     // Markers said while the card was out of the room were not heard: the
     // turn it knew may be over.
-    QTest::newRow("the link is back") << QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs} << waiting << u"-"_qs
+    QTest::newRow("the link is back") << called + QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs} << waiting << u"-"_qs
                                       << u"0"_qs << u"R"_qs << heading << QString();
     QTest::newRow("the link is back while the ROLL stood")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"down:gone"_qs, u"up"_qs, u"back"_qs} << waiting
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"down:gone"_qs, u"up"_qs, u"back"_qs} << waiting
         << u"-"_qs << u"0"_qs << u"R"_qs << heading << QString();
     QTest::newRow("the host left during the turn")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs} << u"the host has left the room"_qs << u"-"_qs
-        << u"0"_qs << u"-"_qs << heading << QString();
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs} << u"the host has left the room"_qs
+        << u"-"_qs << u"0"_qs << u"-"_qs << heading << QString();
     // A host that comes back may be a new session of the console: nothing
     // of the turn before stands, and the card offers no choice until asked.
-    QTest::newRow("the host is back") << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs}
+    QTest::newRow("the host is back") << called
+            + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs}
                                       << waiting << u"-"_qs << u"0"_qs << u"R"_qs << heading << QString();
     QTest::newRow("the host is back with a ROLL unanswered")
-        << QStringList{u"M"_qs, u"roll"_qs, u"left"_qs, u"back"_qs} << waiting << u"-"_qs << u"0"_qs << u"R"_qs
+        << called + QStringList{u"M"_qs, u"roll"_qs, u"left"_qs, u"back"_qs} << waiting << u"-"_qs << u"0"_qs << u"R"_qs
         << heading << QString();
     QTest::newRow("the host is back and asks afresh")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, u"M"_qs}
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, u"M"_qs}
         << u"Round 3: choose ROLL or PASS"_qs << u"0"_qs << u"0"_qs << u"RLP"_qs << heading << QString();
     // The host's card message comes before its marker: a ROLL that stands
     // across the host's absence shows as it stands, not as a turn begun.
     QTest::newRow("the host is back and rolls for the ROLL that stands")
-        << QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, card(1, 3, 2, u"30"_qs), u"M"_qs}
+        << called + QStringList{u"M"_qs, u"roll"_qs, rolled, u"M"_qs, u"left"_qs, u"back"_qs, card(1, 3, 2, u"30"_qs),
+                                u"M"_qs}
         << u"Round 3: your ROLL stands: the host rolls again at each step until you PASS"_qs << u"30"_qs << u"0"_qs
         << u"RP"_qs << heading << QString();
     QTest::newRow("a card that comes in while its ROLL stands")
         << QStringList{card(1, 3, 2, u"30"_qs), u"M"_qs}
-        << u"Round 1: your ROLL stands: the host rolls again at each step until you PASS"_qs << u"30"_qs << u"0"_qs
-        << u"RP"_qs << heading << QString();
+        << u"Round 1: your ROLL stands: the host rolls again at each step until you PASS"_qs << u"30"_qs
+        << u"not known yet"_qs << u"RP"_qs << heading << QString();
     QTest::newRow("the host was not there as the card came in")
-        << QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs, u"absent"_qs, u"back"_qs} << waiting << u"-"_qs << u"0"_qs
-        << u"R"_qs << heading << QString();
+        << called + QStringList{u"M"_qs, u"down:gone"_qs, u"up"_qs, u"absent"_qs, u"back"_qs} << waiting << u"-"_qs
+        << u"0"_qs << u"R"_qs << heading << QString();
     // What the player banked stays: a host that resumes its game keeps it,
     // and a new game's registration sets it to 0.
     QTest::newRow("the host is back after a bank") << firstGame + QStringList{u"O"_qs, u"left"_qs, u"back"_qs}
                                                    << waiting << u"-"_qs << u"35"_qs << u"-"_qs << heading << QString();
     QTest::newRow("the nick was taken")
-        << QStringList{u"nick:Truffle_"_qs} << waiting << u"-"_qs << u"0"_qs << u"R"_qs
+        << QStringList{u"nick:Truffle_"_qs, u"R"_qs} << waiting << u"-"_qs << u"0"_qs << u"R"_qs
         << u"Player card: Truffle_ (Truffle was taken)"_qs
         << u"The nick Truffle was taken, so the room knows you as Truffle_: the host registers and prompts you under "
            u"that name."_qs;
@@ -463,6 +530,13 @@ void TestCardWidget::tellsTheTruth_data()
                                                   << u"0"_qs << u"0"_qs << u"R"_qs << heading << QString();
     QTest::newRow("the next game's close") << firstGame + QStringList{u"R"_qs, u"X"_qs} << waiting << u"0"_qs << u"0"_qs
                                            << u"-"_qs << heading << QString();
+    // A new nick during a game: the host may hold it (a rename it followed,
+    // an account it knows) or not.
+    QTest::newRow("renamed during the game")
+        << firstGame + QStringList{u"nick:Truffle_"_qs} << waiting << u"-"_qs << u"not known yet"_qs << u"-"_qs
+        << u"Player card: Truffle_ (Truffle was taken)"_qs
+        << u"The nick Truffle was taken, so the room knows you as Truffle_: the host registers and prompts you under "
+           u"that name."_qs;
     // The host mends a card in a game under way: the total stands.
     QTest::newRow("a repaired card") << firstGame + QStringList{u"F"_qs, u"R"_qs, u"C"_qs} << waiting << u"0"_qs
                                      << u"35"_qs << u"R"_qs << heading << QString();
@@ -482,39 +556,7 @@ void TestCardWidget::tellsTheTruth()
     CardWidget w(c);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    qint64 round = 0;
-    for (const QString &step : steps) {
-        if (step == u"M")
-            c.hearPublic(kHost, Game::markerLine(++round, c.player()));
-        else if (step == u"O")
-            c.hearPublic(kHost, Game::markerLine(++round, QStringLiteral("Bacon")));
-        else if (step == u"R")
-            c.hearPublic(kHost, GameTexts::kCallForRegistrations.toString());
-        else if (step == u"C")
-            c.hearEsp(kHost, GameTexts::kConfirmation % c.player());
-        else if (step == u"X")
-            c.hearPublic(kHost, GameTexts::kRegistrationsClosed.toString());
-        else if (step == u"F")
-            c.hearPublic(kHost, GameTexts::kFixingCard.toString());
-        else if (step.startsWith(u"down:"))
-            c.setLink(false, step.sliced(5));
-        else if (step == u"up")
-            c.setLink(true);
-        else if (step.startsWith(u"nick:"))
-            c.setPlayer(step.sliced(5));
-        else if (step == u"left")
-            c.setHostPresence(PlayerCard::HostPresence::Left);
-        else if (step == u"absent")
-            c.setHostPresence(PlayerCard::HostPresence::Absent);
-        else if (step == u"back")
-            c.setHostPresence(PlayerCard::HostPresence::Present);
-        else if (step == u"roll")
-            QTest::mouseClick(w.rollButton(), Qt::LeftButton);
-        else if (step == u"pass")
-            QTest::mouseClick(w.passButton(), Qt::LeftButton);
-        else
-            c.hearEsp(kHost, step);
-    }
+    feedSteps(c, w, steps);
     QCOMPARE(labelText(w, "prompt"), prompt);
     QCOMPARE(labelText(w, "runningRoll"), roll);
     QCOMPARE(labelText(w, "total"), total);
@@ -534,6 +576,38 @@ void TestCardWidget::tellsTheTruth()
     QCOMPARE(box->title(), heading);
     QCOMPARE(labelText(w, "note"), note);
     QCOMPARE(w.findChild<QLabel *>(u"note"_qs)->isVisible(), !note.isEmpty());
+}
+
+void TestCardWidget::saysWhatItKnowsOfTheRegistration_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("registration");
+
+    const QString unknown = u"Not known yet whether you are registered"_qs;
+    const QString underWay = u"Not known yet if you play this game"_qs;
+    QTest::newRow("a new card") << QStringList{} << unknown;
+    QTest::newRow("came in during the game") << QStringList{u"O"_qs, u"M"_qs} << underWay;
+    QTest::newRow("came in, then its card")
+        << QStringList{u"O"_qs, u"M"_qs, card(0, 0, 3, u"35"_qs)} << u"Registered"_qs;
+    QTest::newRow("came in, then pressed Register")
+        << QStringList{u"O"_qs, u"register"_qs} << u"Registration sent — waiting for the host"_qs;
+    QTest::newRow("the call, no confirmation") << QStringList{u"R"_qs} << u"Not registered"_qs;
+    QTest::newRow("the call, then the game") << QStringList{u"R"_qs, u"X"_qs, u"O"_qs} << u"Not registered"_qs;
+    QTest::newRow("renamed during the game")
+        << QStringList{u"R"_qs, u"C"_qs, u"X"_qs, u"M"_qs, u"nick:Truffle_"_qs} << underWay;
+}
+
+void TestCardWidget::saysWhatItKnowsOfTheRegistration()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, registration);
+
+    PlayerCard c(kPlayer, kHost);
+    CardWidget w(c);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    feedSteps(c, w, steps);
+    QCOMPARE(labelText(w, "registration"), registration);
 }
 
 // The prompt changes under the player's pointer as the host answers; a

@@ -130,7 +130,9 @@ void TestCardWindow::playsThroughTheHost()
     open(c, u"amy"_qs);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(c.text("registration"), u"Not registered"_qs);
+    // Before a word of the host's the card cannot tell: the host may hold
+    // the player from before the card was started.
+    QCOMPARE(c.text("registration"), u"Not known yet whether you are registered"_qs);
     QVERIFY(!c.enabled("roll"));
     // The window keeps its size through the game, whatever the card shows.
     const QSize size = c.window->size();
@@ -142,6 +144,7 @@ void TestCardWindow::playsThroughTheHost()
     // The click counts at the host's next REGS, and only the host's answer
     // registers the card.
     h.game.takeRegistrations();
+    QTRY_COMPARE_WITH_TIMEOUT(c.text("registration"), u"Not registered"_qs, kWaitMs);
     QTest::mouseClick(c.button("register"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(h.espsFrom(u"amy"_qs, GameTexts::kRegistrationTag), 1, kWaitMs);
     QCOMPARE(c.text("registration"), u"Registration sent — waiting for the host"_qs);

@@ -250,12 +250,14 @@ void TestPlayerCard::followsTheTurn_data()
     auto other = [](qint64 round) { return hostSays(markerFor(QStringLiteral("Bacon"), round)); };
     const std::optional<Pigs> none;
     const std::optional<qint64> unknown;
-    // Before the first bank the total is 0.
+    // Before the first bank the total is 0, for a card that heard the
+    // game begin.
     const std::optional<qint64> zero = 0;
+    const Line closed = hostSays(GameTexts::kRegistrationsClosed.toString());
 
     QTest::newRow("marker for the player")
-        << QList<Line>{mine} << Heard::Prompt << true << qint64(3) << none << std::optional<qint64>(0) << zero;
-    QTest::newRow("rolled: asked again") << QList<Line>{mine, rolled} << Heard::CardMessage << true << qint64(3)
+        << QList<Line>{closed, mine} << Heard::Prompt << true << qint64(3) << none << std::optional<qint64>(0) << zero;
+    QTest::newRow("rolled: asked again") << QList<Line>{closed, mine, rolled} << Heard::CardMessage << true << qint64(3)
                                          << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << zero;
     // The pigs of that card are whoever threw last in the game.
     QTest::newRow("no choice: asked again")
@@ -281,18 +283,19 @@ void TestPlayerCard::followsTheTurn_data()
                        hostEsps(card(5, 0, 1, QString()))}
         << Heard::CardMessage << false << qint64(3) << std::optional(Pigs{5, 0}) << std::optional<qint64>(0) << unknown;
     QTest::newRow("skipped: marker for the next player")
-        << QList<Line>{mine, rolled, other(4)} << Heard::OtherPrompt << false << qint64(3) << none << unknown << zero;
+        << QList<Line>{closed, mine, rolled, other(4)} << Heard::OtherPrompt << false << qint64(3) << none << unknown
+        << zero;
     QTest::newRow("pigged out, then the next player's turn")
         << QList<Line>{mine, hostEsps(card(0, 5, 1, QStringLiteral("0"))), other(4)} << Heard::OtherPrompt << false
         << qint64(3) << none << unknown << zero;
     QTest::newRow("marker for the name in other case")
-        << QList<Line>{hostSays(markerFor(QStringLiteral("truffle"), 2))} << Heard::OtherPrompt << false << qint64(0)
-        << none << unknown << zero;
+        << QList<Line>{closed, hostSays(markerFor(QStringLiteral("truffle"), 2))} << Heard::OtherPrompt << false
+        << qint64(0) << none << unknown << zero;
     QTest::newRow("marker with a blank after the name")
-        << QList<Line>{hostSays(markerFor(kPlayer % u" ", 2))} << Heard::OtherPrompt << false << qint64(0) << none
-        << unknown << zero;
-    QTest::newRow("marker of an empty roster") << QList<Line>{hostSays(markerFor(QString(), 2))} << Heard::OtherPrompt
-                                               << false << qint64(0) << none << unknown << zero;
+        << QList<Line>{closed, hostSays(markerFor(kPlayer % u" ", 2))} << Heard::OtherPrompt << false << qint64(0)
+        << none << unknown << zero;
+    QTest::newRow("marker of an empty roster") << QList<Line>{closed, hostSays(markerFor(QString(), 2))}
+                                               << Heard::OtherPrompt << false << qint64(0) << none << unknown << zero;
     QTest::newRow("next turn") << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("55"))), other(4),
                                               hostSays(markerFor(kPlayer, 9))}
                                << Heard::Prompt << true << qint64(9) << none << std::optional<qint64>(0)
@@ -302,8 +305,21 @@ void TestPlayerCard::followsTheTurn_data()
         << QList<Line>{mine, rolled, hostEsps(card(2, 3, 0, QStringLiteral("15"))), hostSays(markerFor(kPlayer, 4))}
         << Heard::Prompt << true << qint64(4) << none << std::optional<qint64>(0) << std::optional<qint64>(15);
     QTest::newRow("a foreign marker does not end the turn")
-        << QList<Line>{mine, rolled, Line{false, QStringLiteral("Bacon"), markerFor(QStringLiteral("Bacon"), 4)}}
+        << QList<Line>{closed, mine, rolled,
+                       Line{false, QStringLiteral("Bacon"), markerFor(QStringLiteral("Bacon"), 4)}}
         << Heard::Nothing << true << qint64(3) << std::optional(Pigs{2, 3}) << std::optional<qint64>(15) << zero;
+
+    // A card started during the game heard no registration: it knows the
+    // total only from a card that carries it (a pass, a Pig Out, no choice
+    // yet), not from a marker or a throw, and never makes up a 0.
+    QTest::newRow("came in: a marker tells no total") << QList<Line>{other(2), mine} << Heard::Prompt << true
+                                                      << qint64(3) << none << std::optional<qint64>(0) << unknown;
+    QTest::newRow("came in: a throw tells no total")
+        << QList<Line>{mine, rolled} << Heard::CardMessage << true << qint64(3) << std::optional(Pigs{2, 3})
+        << std::optional<qint64>(15) << unknown;
+    QTest::newRow("came in: the call for registrations tells 0")
+        << QList<Line>{other(2), hostSays(GameTexts::kCallForRegistrations.toString())} << Heard::RegistrationCall
+        << false << qint64(0) << none << unknown << zero;
 }
 
 void TestPlayerCard::followsTheTurn()
@@ -418,19 +434,31 @@ void TestPlayerCard::knowsItIsRegisteredFromItsCards_data()
     QTest::addColumn<QList<Line>>("lines");
     QTest::addColumn<bool>("renamedAfter");
     QTest::addColumn<bool>("registered");
+    // Whether the card has heard enough to say either way.
+    QTest::addColumn<bool>("known");
 
     const Line others = hostSays(markerFor(QStringLiteral("Bacon"), 14));
     const Line mine = hostSays(markerFor(kPlayer, 15));
-    QTest::newRow("nothing heard yet") << QList<Line>{} << false << false;
+    const Line call = hostSays(GameTexts::kCallForRegistrations.toString());
+    QTest::newRow("nothing heard yet") << QList<Line>{} << false << false << false;
     // Anyone may be prompted by a mistyped roster; a marker proves nothing.
-    QTest::newRow("markers") << QList<Line>{others, mine} << false << false;
+    QTest::newRow("markers") << QList<Line>{others, mine} << false << false << false;
     QTest::newRow("own card message") << QList<Line>{others, mine, hostEsps(card(0, 0, 3, QStringLiteral("35")))}
-                                      << false << true;
+                                      << false << true << true;
     QTest::newRow("another's card message")
-        << QList<Line>{Line{true, QStringLiteral("Bacon"), card(0, 0, 3, QStringLiteral("35"))}} << false << false;
-    // A new nick is not on the roster until the host says so.
+        << QList<Line>{Line{true, QStringLiteral("Bacon"), card(0, 0, 3, QStringLiteral("35"))}} << false << false
+        << false;
+    // The host confirms everyone it holds after each call.
+    QTest::newRow("a call, no confirmation") << QList<Line>{call} << false << false << true;
+    QTest::newRow("a call, confirmed") << QList<Line>{call, hostEsps(GameTexts::kConfirmation % kPlayer)} << false
+                                       << true << true;
+    // The repair of another's card confirms that player alone.
+    QTest::newRow("another's repair") << QList<Line>{others, hostSays(GameTexts::kFixingCard.toString()), call} << false
+                                      << false << false;
+    // A new nick is not on the roster until the host says so, nor surely
+    // off it: the host may have followed the rename.
     QTest::newRow("then a new nick") << QList<Line>{mine, hostEsps(card(0, 0, 3, QStringLiteral("35")))} << true
-                                     << false;
+                                     << false << false;
 }
 
 void TestPlayerCard::knowsItIsRegisteredFromItsCards()
@@ -438,6 +466,7 @@ void TestPlayerCard::knowsItIsRegisteredFromItsCards()
     QFETCH(QList<Line>, lines);
     QFETCH(bool, renamedAfter);
     QFETCH(bool, registered);
+    QFETCH(bool, known);
 
     PlayerCard c(kPlayer, kHost);
     for (const Line &line : lines)
@@ -445,6 +474,7 @@ void TestPlayerCard::knowsItIsRegisteredFromItsCards()
     if (renamedAfter)
         c.setPlayer(QStringLiteral("Truffle2"));
     QCOMPARE(c.isRegistered(), registered);
+    QCOMPARE(c.registrationKnown(), known);
 }
 
 void TestPlayerCard::sendsTaggedEsps_data()

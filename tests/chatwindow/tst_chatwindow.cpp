@@ -9,12 +9,14 @@
 #include "chatwindow/chatwindow.h"
 #include "console/consolewindow.h"
 #include "game/game.h"
+#include "game/gametexts.h"
 #include "support/scratchhome.h"
 
 #include <QCommandLineParser>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void keptClosedWithNoChat();
     void readsEachLineOfTheChatText_data();
     void readsEachLineOfTheChatText();
+    void keepsTheLinkStateInView();
+    void keepsTheNewestLineInView();
 
 private:
     ScratchHome m_home;
@@ -163,6 +167,69 @@ void TestChatWindow::readsEachLineOfTheChatText()
     QFETCH(QString, line);
     QFETCH(QString, shown);
     QCOMPARE(ChatWindow::shown(line), shown);
+}
+
+// Whatever the host says, or may not say, the line under the chat tells how
+// the link stands once a line has been said.
+void TestChatWindow::keepsTheLinkStateInView()
+{
+    QStringList said;
+    ChatWindow w({}, u"#pigs"_s, [&](const QString &text) { said.append(text); });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *line = w.findChild<QLineEdit *>(u"sayLine"_s);
+    const auto *status = w.findChild<QLabel *>(u"chatStatus"_s);
+    QVERIFY(line && status);
+    w.linkStateChanged(u"up as hoster"_s);
+    QCOMPARE(status->text(), u"Link: up as hoster"_s);
+
+    QTest::keyClicks(line, u"good evening"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(said, QStringList{u"good evening"_s});
+    QCOMPARE(status->text(), u"Link: up as hoster"_s);
+
+    QTest::keyClicks(line, GameTexts::kRegistrationsClosed.toString());
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(status->text().startsWith(u"Not said: "_s));
+    line->clear();
+    QTest::keyClicks(line, u"sorry"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(said, (QStringList{u"good evening"_s, u"sorry"_s}));
+    QCOMPARE(status->text(), u"Link: up as hoster"_s);
+}
+
+// The view follows the newest line as lines come and as the status under it
+// grows to two lines, and stays where the host scrolled back to.
+void TestChatWindow::keepsTheNewestLineInView()
+{
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines.append(u"amy: line "_s + QString::number(i));
+    ChatWindow w(lines, u"#pigs"_s, [](const QString &) {});
+    w.resize(520, 167);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *text = w.findChild<QPlainTextEdit *>(u"chatText"_s);
+    QVERIFY(text);
+    QScrollBar *bar = text->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    w.linkStateChanged(u"up as hoster"_s);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    const int tall = text->height();
+
+    w.linkStateChanged(u"up as hoster_ \u2014 hosting as hoster_: hoster is held by someone else (~raw@127.0.0.1), and "
+                       u"the players' cards send to them"_s);
+    QTRY_VERIFY(text->height() < tall);
+    QCOMPARE(bar->value(), bar->maximum());
+    w.addLine(u"amy: the newest"_s);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // Scrolled back to read: neither a line nor the status moves the view.
+    bar->setValue(0);
+    w.addLine(u"amy: later"_s);
+    w.linkStateChanged(u"up as hoster"_s);
+    QTRY_VERIFY(text->height() >= tall);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestChatWindow)

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void aSilentPlayerIsRemindedOnceThenSkipped();
     void aPlayerWhoAnswersAfterTheReminderIsPlayed();
     void theClockWaitsForAnActionToEnd();
+    void nothingActsWhileTheHostIsAsked_data();
+    void nothingActsWhileTheHostIsAsked();
     void twoSkipsInARowAreMarked();
     void handsFreePlayStopsAfterAnAlertUntilTheHostGoesOn();
     void aChoiceHeldAtTheAlertPlaysWhenTheHostGoesOn_data();
@@ -268,6 +270,38 @@ void TestGameNight::theClockWaitsForAnActionToEnd()
         QCOMPARE(n.table.said, QStringList{"press Bob"});
         QCOMPARE(n.night.timeLeft(), 5000);
     }
+}
+
+void TestGameNight::nothingActsWhileTheHostIsAsked_data()
+{
+    QTest::addColumn<QString>("choice"); // Bob's, while the host is asked; empty: none
+    QTest::addColumn<QStringList>("afterTheAnswer");
+    const QString reminder = "Bob <- Reminder: it's your turn in Hogtumble; total 40. Press ROLL or PASS on your card.";
+    QTest::newRow("a choice") << kRoll << QStringList{"step Bob"};
+    QTest::newRow("a silent player") << QString() << QStringList{reminder, "skip Bob"};
+}
+
+// While the host is asked about the game (New game, say), the night plays,
+// reminds and skips nothing: a game that plays on under the question can be
+// won meanwhile, or ended by the answer after steps the host meant to stop.
+// What fell due meanwhile comes with the answer, in its order.
+void TestGameNight::nothingActsWhileTheHostIsAsked()
+{
+    QFETCH(QString, choice);
+    QFETCH(QStringList, afterTheAnswer);
+    GameNight::Settings s = handsFree();
+    s.remindAfterMs = 2000;
+    s.skipAfterMs = 5000;
+    Night n(s);
+    {
+        const GameNight::Question asked(&n.night);
+        if (!choice.isEmpty())
+            n.night.heardEsp(esp("Bob", choice));
+        n.time.advance(60000);
+        QCOMPARE(n.table.said, QStringList());
+    }
+    n.time.advance(0);
+    QCOMPARE(n.table.said, afterTheAnswer);
 }
 
 void TestGameNight::twoSkipsInARowAreMarked()

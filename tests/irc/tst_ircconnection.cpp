@@ -80,6 +80,8 @@ private Q_SLOTS:
     void quirksAtTheFirstLogin_data();
     void quirksAtTheFirstLogin();
     void cutNickAfterAReconnect();
+    void nickHeldByServicesAfterAReconnect_data();
+    void nickHeldByServicesAfterAReconnect();
     void isupportTokens_data();
     void isupportTokens();
     void backoffHasJitterAndResetsAfterAStableLink();
@@ -841,6 +843,82 @@ void TestIrcConnection::cutNickAfterAReconnect()
     // by, each after as long as a try to take the wanted nick back.
     QTRY_VERIFY_WITH_TIMEOUT(server.received(1, "PING").size() >= 3, kWaitMs);
     QCOMPARE(server.received(1, "NICK"), QByteArrayList{"NICK averyverylongnickname"});
+}
+
+// The host's registered nick, taken meanwhile by someone who did not log in:
+// the services rename them and hold the nick, and a NICK gets 432 (as
+// InspIRCd's svshold says it) until its owner releases it.
+void TestIrcConnection::nickHeldByServicesAfterAReconnect_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("logged in to the account") << true;
+    QTest::newRow("no account") << false;
+}
+
+void TestIrcConnection::nickHeldByServicesAfterAReconnect()
+{
+    QFETCH(bool, loggedIn);
+    FakeIrcServer server;
+    bool held = true;
+    const FakeIrcServer::Script login =
+        loggedIn ? FakeIrcServer::logsInWithSasl([](int) { return true; }) : FakeIrcServer::Script();
+    server.setScript([&](FakeIrcServer &srv, int client, const QByteArray &line) {
+        if (client >= 1 && line == "NICK hoster") {
+            if (!srv.clients().at(client).welcomed)
+                srv.send(client, ":fake.test 433 * hoster :Nickname is already in use");
+            else if (held)
+                srv.send(client, ":fake.test 432 hoster_ hoster :Services reserved nickname: Registered nickname.");
+            else
+                srv.send(client, ":hoster_!~hogtumble@127.0.0.1 NICK :hoster");
+            return true;
+        }
+        if (line == "PRIVMSG NickServ :RELEASE hoster") {
+            held = false;
+            srv.send(client, ":NickServ!NickServ@services.test NOTICE hoster_ :hoster has been released.");
+            return true;
+        }
+        if (client >= 1 && line.startsWith("USERHOST ")) {
+            srv.send(client, ":fake.test 302 hoster_ :hoster=+raw@elsewhere");
+            return true;
+        }
+        return login && login(srv, client, line);
+    });
+    IrcSettings s = settingsFor(server.port());
+    s.nickMustBeFree = true;
+    s.releaseWaitMs = 0;
+    if (loggedIn) {
+        s.saslAccount = u"hoster"_qs;
+        s.saslPassword = "hunter2";
+    }
+    IrcConnection link(s);
+    QSignalSpy up(&link, &IrcConnection::linkUp);
+    link.start();
+    QVERIFY(up.wait(kWaitMs));
+    server.close(0);
+    QVERIFY(up.wait(kWaitMs));
+    QCOMPARE(link.nick(), u"hoster_"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        link.note(),
+        u"hosting as hoster_: hoster is held by someone else (raw@elsewhere), and the players' cards send to them"_qs,
+        kWaitMs);
+
+    // The services rename the holder, who logged in to nothing.
+    server.send(1, ":hoster!raw@elsewhere NICK :Guest4711");
+    if (loggedIn) {
+        QTRY_COMPARE_WITH_TIMEOUT(link.nick(), u"hoster"_qs, kWaitMs);
+        QCOMPARE(link.note(), QString());
+        QCOMPARE(server.received(1, "PRIVMSG"), QByteArrayList{"PRIVMSG NickServ :RELEASE hoster"});
+        return;
+    }
+    // Nobody holds it, and the cards' ESPs go nowhere: the note says so,
+    // not that someone else has it.
+    QTRY_COMPARE_WITH_TIMEOUT(link.note(),
+                              u"hosting as hoster_: the server holds hoster for now (Services reserved nickname: "
+                              u"Registered nickname.), and the players' cards reach nobody"_qs,
+                              kWaitMs);
+    QCOMPARE(link.nick(), u"hoster_"_qs);
+    // A link of no account asks nobody to release another's nick.
+    QVERIFY(server.received(1, "PRIVMSG").isEmpty());
 }
 
 void TestIrcConnection::isupportTokens_data()

@@ -6,7 +6,10 @@
 #include "consoleworld.h"
 #include "tabletext.h"
 
+#include "fakenighttime.h"
 #include "game/gametexts.h"
+#include "gamenight/gamehosttable.h"
+#include "gamenight/gamenight.h"
 #include "scoreboard/builtincharts.h"
 #include "scoreboard/scoreboardmodel.h"
 #include "scoreboard/scoreboardwindow.h"
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -31,14 +35,16 @@ namespace {
 // journal the console that writes to it.
 struct ScoreboardNight
 {
-    explicit ScoreboardNight(const QString &gamesFile, ChatLink::Waiter waiter = {})
+    // Not attached, the scoreboard follows nothing until attach().
+    explicit ScoreboardNight(const QString &gamesFile, ChatLink::Waiter waiter = {}, bool attached = true)
         : model([this] { return clock; })
         , world(std::move(waiter))
         , board(model, gamesFile)
     {
         opened = journal.open(gamesFile);
         world.window.recorder().setJournal(&journal);
-        ScoreboardCompanion::attach(world.window, model, board);
+        if (attached)
+            attach();
         board.setConfirmer([this](const QString &question) {
             questions.append(question);
             return true;
@@ -61,6 +67,7 @@ struct ScoreboardNight
         return world.click(u"PIGSbutton"_s);
     }
     QString current() { return world.window.game().state().currentName; }
+    void attach() { ScoreboardCompanion::attach(world.window, model, board); }
 
     bool clickBoard(const QString &name)
     {
@@ -135,6 +142,8 @@ private Q_SLOTS:
     void oneRosterForEveryList_data();
     void oneRosterForEveryList();
     void standingsShowABankWhileItsLinesGoOut();
+    void thePromptAndTheTurnClockCountFromTheSameLine_data();
+    void thePromptAndTheTurnClockCountFromTheSameLine();
 
 private:
     ScratchHome m_dir;
@@ -411,6 +420,82 @@ void TestScoreboardGame::standingsShowABankWhileItsLinesGoOut()
         }
         QVERIFY2(rows.first().startsWith(standing(1, u"Hamlet"_s, 20, 1, 0, 20).section(u'|', 0, 5)),
                  qPrintable(rows.join(u" / ")));
+    }
+}
+
+void TestScoreboardGame::thePromptAndTheTurnClockCountFromTheSameLine_data()
+{
+    QTest::addColumn<bool>("attachedAtStart");
+    QTest::newRow("the scoreboard open from the start") << true;
+    // As after a resume, when the console's first paint comes while the
+    // prompt said again waits out its lag delay.
+    QTest::newRow("the scoreboard opened while the prompt goes out") << false;
+}
+
+// The time since the prompt and the time the turn clock leaves add up to the
+// turn's time: both count from the marker said in the room, not from the
+// moment the action decided it, however long its lines took to go out.
+void TestScoreboardGame::thePromptAndTheTurnClockCountFromTheSameLine()
+{
+    QFETCH(bool, attachedAtStart);
+    FakeTime time;
+    ScoreboardNight *night = nullptr;
+    bool attachAtNextWait = false;
+    // Each line waits its lag delay on both clocks.
+    ScoreboardNight n(
+        m_dir.filePath(u"clock.sqlite"_s),
+        [&](int milliseconds) {
+            time.m_now += milliseconds;
+            if (!night)
+                return;
+            night->clock = night->clock.addMSecs(milliseconds);
+            if (std::exchange(attachAtNextWait, false))
+                night->attach();
+        },
+        attachedAtStart);
+    night = &n;
+    QVERIFY(n.exposed);
+    GameHostTable table(n.world.window.host());
+    GameNight::Settings settings;
+    settings.skipAfterMs = 30000;
+    GameNight clock(table, time.nightTime(), settings);
+    table.follow(clock);
+    n.board.setGameNight(&clock);
+    // A second a line, as the host sets it.
+    n.world.find<QScrollBar>(u"HScroll1"_s)->setValue(5);
+    n.world.registerPlayers({u"Hamlet"_s, u"Truffle"_s});
+    QVERIFY(n.world.toGameplay());
+    QVERIFY(n.roll(2, 2));
+    // Hamlet's ROLL stands: the clock leaves him alone. Truffle's turn
+    // comes with the bank, and with it the clock.
+    QVERIFY(n.bank());
+    QCOMPARE(n.current(), u"Truffle"_s);
+    // A press with no choice yet prompts Truffle again.
+    attachAtNextWait = !attachedAtStart;
+    QVERIFY(n.world.click(u"PIGSbutton"_s));
+    QVERIFY(!attachAtNextWait);
+    const auto noteShown = [&n] {
+        const QStringList rows = n.standingsShown();
+        for (const QString &row : rows) {
+            if (row.section(u'|', 1, 1) == u"▶ Truffle"_s)
+                return row.section(u'|', 6);
+        }
+        return u"(Truffle not to play)"_s;
+    };
+    // The marker is said with the action's last line: from there on the two
+    // count, the prompt's age down to the second, the time left up to it.
+    const QList<std::pair<qint64, QString>> steps = {
+        {0, u"prompted 0 s ago; 30 s left"_s},
+        {500, u"prompted 0 s ago; 30 s left"_s},
+        {12000, u"prompted 12 s ago; 18 s left"_s},
+        {1000, u"prompted 13 s ago; 17 s left"_s},
+    };
+    for (const auto &[step, expected] : steps) {
+        time.advance(step);
+        n.clock = n.clock.addMSecs(step);
+        n.board.hide();
+        n.board.show();
+        QCOMPARE(noteShown(), u"to play, roll 0, "_s + expected);
     }
 }
 

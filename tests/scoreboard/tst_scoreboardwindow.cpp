@@ -146,6 +146,28 @@ struct KeptBoard
     bool exposed = false;
 };
 
+// A game in play on a table of its own, with a turn clock of 30 s on time
+// the test moves; the first marker stands.
+struct ClockedNight
+{
+    explicit ClockedNight(const QStringList &players)
+        : night(table, time.nightTime(), settings())
+    {
+        table.players = players;
+        table.night = &night;
+        night.actionEnded();
+    }
+    static GameNight::Settings settings()
+    {
+        GameNight::Settings s;
+        s.skipAfterMs = 30000;
+        return s;
+    }
+    FakeTime time;
+    FakeTable table;
+    GameNight night;
+};
+
 } // namespace
 
 class TestScoreboardWindow : public QObject
@@ -180,6 +202,7 @@ private Q_SLOTS:
     void historyShowsAPastGameWhole();
     void allGamesCountEachGameOnce();
     void theGameNightsControlsAndMarks();
+    void theNightHoldsWhileNewGameIsAsked();
 
 private:
     ScratchHome m_dir;
@@ -257,14 +280,10 @@ void TestScoreboardWindow::theGameNightsControlsAndMarks()
     QVERIFY(!handsFree->isVisible());
     QVERIFY(!goOn->isVisible());
 
-    FakeTime time;
-    FakeTable table;
-    table.players = {u"Ann"_s, u"Bo"_s, u"Cy"_s};
-    GameNight::Settings settings;
-    settings.skipAfterMs = 30000;
-    GameNight night(table, time.nightTime(), settings);
-    table.night = &night;
-    night.actionEnded();
+    ClockedNight clocked({u"Ann"_s, u"Bo"_s, u"Cy"_s});
+    FakeTime &time = clocked.time;
+    FakeTable &table = clocked.table;
+    GameNight &night = clocked.night;
     window.setGameNight(&night);
     QVERIFY(handsFree->isVisible());
     QVERIFY(!handsFree->isChecked());
@@ -299,6 +318,40 @@ void TestScoreboardWindow::theGameNightsControlsAndMarks()
     goOn->click();
     QVERIFY(!night.isHalted());
     QVERIFY(!goOn->isVisible());
+}
+
+// Hands-free, the game played on under the question whether to end it: a
+// skip (or a step, a win) came while the host read it.
+void TestScoreboardWindow::theNightHoldsWhileNewGameIsAsked()
+{
+    ScoreboardModel model;
+    ScoreboardWindow window(model, m_dir.filePath(u"games.sqlite"_s));
+    window.show();
+    GameScript game(model);
+    QVERIFY(game.run(u"regs Ann Bo; close; odds normal"_s));
+    ClockedNight clocked({u"Ann"_s, u"Bo"_s});
+    FakeTime &time = clocked.time;
+    FakeTable &table = clocked.table;
+    window.setGameNight(&clocked.night);
+    QStringList saidWhileAsked;
+    bool answer = false;
+    window.setConfirmer([&](const QString &) {
+        time.advance(60000);
+        saidWhileAsked = table.said;
+        return answer;
+    });
+    QSignalSpy newGame(&window, &ScoreboardWindow::newGameRequested);
+    connect(&window, &ScoreboardWindow::newGameRequested, &window, [&] { saidWhileAsked = table.said; });
+    auto *button = window.findChild<QPushButton *>(u"newGame"_s);
+    // No: the skip that fell due comes with the answer.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(saidWhileAsked, QStringList());
+    QCOMPARE(table.said, QStringList{u"skip Ann"_s});
+    // Yes: nothing comes before the new game.
+    answer = true;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(newGame.count(), 1);
+    QCOMPARE(saidWhileAsked, QStringList{u"skip Ann"_s});
 }
 
 void TestScoreboardWindow::chartAndExportsHoldTheTotals()

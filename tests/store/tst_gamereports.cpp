@@ -100,6 +100,8 @@ private Q_SLOTS:
     void theProgramOfItsOwnAnswersEveryCommandLine_data();
     void theProgramOfItsOwnAnswersEveryCommandLine();
     void readsWhileAConsolePlays();
+    void gamesWithoutATurnCountNowhere_data();
+    void gamesWithoutATurnCountNowhere();
 
 private:
     // Two games whose numbers are known: the first won by Ada and ended,
@@ -531,6 +533,90 @@ void TestGameReports::readsWhileAConsolePlays()
     QCOMPARE(records->at(1).mid(0, 4), (QStringList{u"O'Brien"_s, u"1"_s, u"0"_s, u"30"_s}));
     // The console goes on writing after the report.
     QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"Hamlet"_s, 0, 12)));
+}
+
+void TestGameReports::gamesWithoutATurnCountNowhere_data()
+{
+    QTest::addColumn<Report>("report");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("history") << Report::History << Format::Table
+                             << u"Started           Ended             Players  Rounds  Winner  Final scores\n"
+                                "2026-12-24 20:00  2026-12-24 20:00        2       3  -       Ada 12, Bo 0\n"_s;
+    QTest::newRow("history as CSV")
+        << Report::History << Format::Csv
+        << u"Started,Ended,Players,Rounds,Winner,Final scores\r\n"
+           "2026-12-24T20:00:08+00:00,2026-12-24T20:00:11+00:00,2,3,,\"Ada 12, Bo 0\"\r\n"_s;
+    QTest::newRow("players") << Report::Players << Format::Table
+                             << u"Player  Games  Wins  Points banked  Average bank  Pig Outs  Best turn\n"
+                                "Ada         1     0             12          12.0         0         12\n"
+                                "Bo          1     0              0             -         0          0\n"_s;
+    QTest::newRow("players as CSV") << Report::Players << Format::Csv
+                                    << u"Player,Games,Wins,Points banked,Average bank,Pig Outs,Best turn\r\n"
+                                       "Ada,1,0,12,12.0,0,12\r\n"
+                                       "Bo,1,0,0,,0,0\r\n"_s;
+}
+
+// A game nobody played a turn of (a bank or a Pig Out) is no game played:
+// left in registration, or ended after a throw and a skip. Only the game of
+// a turn is listed and counted, by every report alike.
+void TestGameReports::gamesWithoutATurnCountNowhere()
+{
+    QFETCH(Report, report);
+    QFETCH(Format, format);
+    QFETCH(QString, expected);
+    {
+        SqliteJournal::Options options;
+        options.clock = [this] { return m_fx->tick(); };
+        SqliteJournal journal(options);
+        QVERIFY(journal.open(m_fx->file()));
+        GameState s;
+        s.stage = GameState::Stage::Registration;
+        s.players = {u"Ada"_s, u"Cy"_s};
+        QVERIFY(journal.beginGame(s));
+        JournalEvent regs;
+        regs.kind = JournalEvent::Kind::Registration;
+        QVERIFY(journal.commitOutcome(s, regs));
+
+        // The next game begins: the one before ends as New game ends it.
+        s.players = {u"Ada"_s, u"Bo"_s};
+        QVERIFY(journal.beginGame(s));
+        s.stage = GameState::Stage::Gameplay;
+        s.scores = {0, 0};
+        s.roundCounter = 1;
+        JournalEvent odds;
+        odds.kind = JournalEvent::Kind::OddsChosen;
+        QVERIFY(journal.commitOutcome(s, odds));
+        s.roundCounter = 2;
+        QVERIFY(journal.commitOutcome(s, StoreFixture::throwEvent(u"Ada"_s, 2, 3, 5, 5)));
+        JournalEvent skip;
+        skip.kind = JournalEvent::Kind::Skip;
+        skip.player = u"Ada"_s;
+        s.roundCounter = 3;
+        QVERIFY(journal.commitOutcome(s, skip));
+
+        s.stage = GameState::Stage::Registration;
+        s.scores = {};
+        s.roundCounter = 3;
+        QVERIFY(journal.beginGame(s));
+        s.stage = GameState::Stage::Gameplay;
+        s.scores = {0, 0};
+        s.roundCounter = 4;
+        QVERIFY(journal.commitOutcome(s, odds));
+        s.scores = {12, 0};
+        s.roundCounter = 6;
+        QVERIFY(journal.commitOutcome(s, StoreFixture::passEvent(u"Ada"_s, 12, 12)));
+
+        // Registration open for the game after it, still to be played.
+        s = GameState();
+        s.stage = GameState::Stage::Registration;
+        s.players = {u"Dee"_s};
+        QVERIFY(journal.beginGame(s));
+    }
+    QString out, err;
+    QCOMPARE(run(report, format, m_fx->file(), &out, &err), 0);
+    QCOMPARE(err, QString());
+    QCOMPARE(out, expected);
 }
 
 QTEST_GUILESS_MAIN(TestGameReports)
