@@ -28,6 +28,11 @@ QString FuzzWorld::scratchPath()
 
 void FuzzWorld::echoSends(const QString &hostName)
 {
+    echoHostSends(link, echoed, hostName);
+}
+
+void echoHostSends(RecordingWadapi &link, qsizetype &echoed, const QString &hostName)
+{
     const auto &calls = link.calls();
     for (; echoed < calls.size(); ++echoed) {
         const RecordingWadapi::Call &c = calls[echoed];

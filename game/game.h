@@ -6,6 +6,7 @@
 #include "roster.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -110,6 +111,11 @@ public:
     // Every player starts with a total of 0.
     void closeRegistration();
 
+    // A private message to the host has arrived, as the backend heard it:
+    // a registration that no scan has read yet follows its sender's renames.
+    void heardPrivateMessage(const QString &sender, const QString &text);
+    static constexpr qsizetype kMaxUnscannedRegistrations = 1000;
+
     // Private messages have come to the host: with plain words on, the
     // questions among them that came since the last reading of the chat
     // are answered, each once, in the answers' own lane.
@@ -152,6 +158,9 @@ public:
 
 private:
     void renamePlayer(const QString &oldName, const QString &newName);
+    // A later scan reads the registrations sent under the old name as the
+    // new name's.
+    void followRegistrations(const QString &oldName, const QString &newName);
     void finishThrow(int pigOne, int pigTwo);
     // The host's name for the plain texts, empty when the backend cannot tell.
     QString hostNick() const;
@@ -179,6 +188,9 @@ private:
     // run does not hold (a resumed console has a new link), which count at
     // every scan as the chat's own do.
     QStringList m_keptRegistrations;
+    // The senders of the registrations that came since the last scan, under
+    // the nicks they go by now.
+    QSet<QString> m_unscannedRegistrations;
 
     bool m_plainWords = false;
     PlainWords m_words;
@@ -198,5 +210,11 @@ private:
     // renamed away from it since.
     QByteArray m_markerSaidAs;
     bool m_markerNameLeft = false;
+    // The marker of the step before, when the marker asks the same player
+    // again, and the host's name it was said under: the lines of a step go
+    // out one lag delay apart, and a choice the player sends while they do
+    // came after the press read the chat text.
+    std::optional<QString> m_previousMarker;
+    QByteArray m_previousSaidAs;
     std::function<void()> m_afterRename;
 };

@@ -8,9 +8,25 @@
 #include "gamedisplay.h"
 #include "gametexts.h"
 
+void Game::heardPrivateMessage(const QString &sender, const QString &text)
+{
+    if (!m_state.registrationOpen() || m_unscannedRegistrations.size() >= kMaxUnscannedRegistrations)
+        return;
+    const QByteArray line = Cp1252::encode(QString(EspLine::kPrefix % sender % u": " % text));
+    const auto esp = EspBytes::parse(QByteArrayView(line));
+    if (!esp || !esp->sender)
+        return;
+    if (esp->trimmed.contains(RoomTexts::registrationTagBytes())
+        || (m_plainWords && PlainWords::wordOf(*esp) == PlainWords::Word::Register))
+        m_unscannedRegistrations.insert(sender);
+}
+
 void Game::collectRegistrations()
 {
     m_reader.readChatLog();
+    // What came before the fetch is read now; what comes while the
+    // confirmations go out is for the next scan.
+    m_unscannedRegistrations.clear();
     const LineList &lines = m_reader.lines();
     if (m_plainWords)
         m_words.noteFetch(lines, m_state.registrationOpen());

@@ -35,7 +35,7 @@ bool isMarkerLine(QByteArrayView line, const QByteArray &marker, const QByteArra
 // whoever takes the name next can say lines under it too, but only after the
 // host's own, so then the first is.
 QByteArrayView findMarkerLine(const LineList &lines, const std::optional<QByteArray> &marker,
-                              const QByteArray &hostPrefix, bool nameLeft)
+                              const QByteArray &hostPrefix, bool nameLeft, qsizetype before = -1)
 {
     if (!marker)
         return {};
@@ -64,7 +64,7 @@ QByteArrayView findMarkerLine(const LineList &lines, const std::optional<QByteAr
     // last lines, reads only those; after a flood the transcript keeps the
     // marker among its first lines, and the scan for the rare byte passes
     // over the rest at the speed of memory.
-    for (qsizetype end = text.size(); end > 0;) {
+    for (qsizetype end = before < 0 ? text.size() : before; end > 0;) {
         const qsizetype at = ByteSearch::lastIndexOf(text, *marker, end);
         if (at < 0)
             return {};
@@ -144,6 +144,16 @@ void Game::readPlayerChoice()
         const QByteArray own = m_markerSaidAs.isEmpty() ? m_chat.ownAvatar() : m_markerSaidAs;
         return own.isEmpty() ? QByteArray() : own + ": ";
     };
+    // The step before in this turn said the lines that end in the marker
+    // while the player could answer them: a choice sent after the press
+    // read the chat text and before the marker went out answers the marker,
+    // and counts as one sent after it. Only where that step's marker line
+    // still stands in the text, before the marker line, under the same name.
+    std::optional<QByteArray> previous;
+    if (m_previousMarker && m_previousSaidAs == m_markerSaidAs && !m_markerNameLeft)
+        previous = Cp1252::encodeExactly(*m_previousMarker);
+    if (previous && previous->isEmpty())
+        previous.reset();
     if (m_plainWords || !name || (marker && marker->isEmpty())) {
         m_reader.readChatLog();
         const auto done = qScopeGuard([this] { m_reader.doneReading(); });
@@ -152,9 +162,15 @@ void Game::readPlayerChoice()
             m_words.noteFetch(lines, m_state.registrationOpen());
         if (!name)
             return;
-        const QByteArrayView markerLine = findMarkerLine(lines, marker, hostPrefix(), m_markerNameLeft);
-        for (qsizetype i = markerLine.isNull() ? 0 : lines.lineAtOffset(markerLine.data() - lines.bytes().data());
-             i < lines.size(); ++i) {
+        const QByteArray prefix = hostPrefix();
+        auto offsetOf = [&](QByteArrayView line) { return line.data() - lines.bytes().data(); };
+        QByteArrayView from = findMarkerLine(lines, marker, prefix, m_markerNameLeft);
+        if (!from.isNull() && previous) {
+            if (const QByteArrayView line = findMarkerLine(lines, previous, prefix, false, offsetOf(from));
+                !line.isNull())
+                from = line;
+        }
+        for (qsizetype i = from.isNull() ? 0 : lines.lineAtOffset(offsetOf(from)); i < lines.size(); ++i) {
             const std::optional<ChoiceHeard> heard = choiceOf(lines.bytesAt(i), *name);
             if (!heard)
                 continue;
@@ -174,10 +190,11 @@ void Game::readPlayerChoice()
     {
     public:
         ChoiceWatch(const Game &game, const QByteArray &name, const std::optional<QByteArray> &marker,
-                    std::function<QByteArray()> hostPrefix, bool nameLeft)
+                    const std::optional<QByteArray> &previous, std::function<QByteArray()> hostPrefix, bool nameLeft)
             : m_game(game)
             , m_name(name)
             , m_marker(marker)
+            , m_previous(previous)
             , m_hostPrefix(std::move(hostPrefix))
             , m_nameLeft(nameLeft)
         {}
@@ -185,6 +202,8 @@ void Game::readPlayerChoice()
         {
             m_choice.reset();
             m_markerAfter = false;
+            m_pastMarker = false;
+            m_previousSeen = false;
             // Asked once the text has come: the host's name may have changed
             // with it.
             m_prefix = m_hostPrefix();
@@ -193,11 +212,27 @@ void Game::readPlayerChoice()
             QList<Needle> n{{RoomTexts::passTagBytes(), esp}, {RoomTexts::rollTagBytes(), esp}};
             if (m_marker)
                 n.append({*m_marker, m_prefix});
+            if (m_marker && m_previous && !m_firstMarker)
+                n.append({*m_previous, m_prefix});
             return n;
         }
         bool seen(QByteArrayView line) override
         {
             const bool marker = m_marker && isMarkerLine(line, *m_marker, m_prefix);
+            if (m_pastMarker) {
+                // Between the marker line and the step before's: the last
+                // choice counts once that step's marker line stands before
+                // it.
+                if (!m_choice) {
+                    if (const std::optional<ChoiceHeard> heard = m_game.choiceOf(line, m_name))
+                        m_choice = heard->choice;
+                }
+                if (isMarkerLine(line, *m_previous, m_prefix)) {
+                    m_previousSeen = true;
+                    return false;
+                }
+                return true;
+            }
             if (!m_choice) {
                 if (const std::optional<ChoiceHeard> heard = m_game.choiceOf(line, m_name)) {
                     // The last line that chose. The last marker line is this
@@ -212,8 +247,10 @@ void Game::readPlayerChoice()
                     return true;
                 }
                 // The last marker line, with no choice after it.
-                if (marker && !m_firstMarker)
-                    return false;
+                if (marker && !m_firstMarker) {
+                    m_pastMarker = m_previous.has_value();
+                    return m_pastMarker;
+                }
                 m_markerAfter = m_markerAfter || marker;
                 return true;
             }
@@ -226,12 +263,18 @@ void Game::readPlayerChoice()
             return true;
         }
         // The choice heard, once the look is over.
-        std::optional<Choice> choice() const { return m_choice && !m_markerAfter ? m_choice : std::nullopt; }
+        std::optional<Choice> choice() const
+        {
+            if (m_pastMarker)
+                return m_previousSeen ? m_choice : std::nullopt;
+            return m_choice && !m_markerAfter ? m_choice : std::nullopt;
+        }
 
     private:
         const Game &m_game;
         const QByteArray &m_name;
         const std::optional<QByteArray> &m_marker;
+        const std::optional<QByteArray> &m_previous;
         std::function<QByteArray()> m_hostPrefix;
         const bool m_nameLeft;
         QByteArray m_prefix;
@@ -239,7 +282,10 @@ void Game::readPlayerChoice()
         bool m_firstMarker = false;
         std::optional<Choice> m_choice;
         bool m_markerAfter = false;
-    } watch(*this, *name, marker, hostPrefix, m_markerNameLeft);
+        // Past the marker line, looking for the step before's.
+        bool m_pastMarker = false;
+        bool m_previousSeen = false;
+    } watch(*this, *name, marker, previous, hostPrefix, m_markerNameLeft);
     m_reader.readChatLog(&watch);
     m_reader.doneReading();
     if (const std::optional<Choice> choice = watch.choice())

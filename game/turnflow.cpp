@@ -7,6 +7,7 @@
 #include "gamedisplay.h"
 #include "gametexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 Game::Game(ChatLink &chat, ChatLogReader &reader, RandomSource &random, GameDisplay &display)
@@ -64,6 +65,7 @@ void Game::startNextTurn()
     m_state.saved = m_roster.scoreAt(next);
     m_state.rollTotal = 0;
     m_state.choice = Choice::None;
+    m_previousMarker.reset();
     showRoll();
     sayRoundMarker();
     // A player in a chat client may not watch the room: the turn is
@@ -114,10 +116,13 @@ void Game::sendCardAndMoveOn()
         return;
     }
     reportStep(score);
-    if (nextPlayer)
+    if (nextPlayer) {
         startNextTurn();
-    else
+    } else {
+        m_previousMarker = m_state.marker;
+        m_previousSaidAs = m_markerSaidAs;
         sayRoundMarker();
+    }
 }
 
 void Game::reportStep(const QString &score)
@@ -206,6 +211,8 @@ void Game::restore(const GameState &state)
     m_avylist.clear();
     m_winner.reset();
     m_bankReachedAlert.reset();
+    m_previousMarker.reset();
+    m_unscannedRegistrations.clear();
     m_keptRegistrations = m_roster.plyrlist();
 }
 
@@ -267,28 +274,45 @@ void Game::renamePlayer(const QString &oldName, const QString &newName)
             *name = newName;
     }
     const qsizetype index = m_roster.indexOf(oldName);
-    if (index < 0 || oldName == newName)
+    if (oldName == newName)
         return;
+    // The registrations stay in the chat text under the name they were sent
+    // under; a later scan maps that name to the player's current one. While
+    // registration is open that holds for a registration no scan has read
+    // yet as well: whoever registered and then renamed is one player, not
+    // one more for every nick. A member who renames before registering keeps
+    // nothing of the old nick, so its next holder may register under it.
+    if (index < 0) {
+        if (m_state.registrationOpen() && m_unscannedRegistrations.remove(oldName)) {
+            m_unscannedRegistrations.insert(newName);
+            followRegistrations(oldName, newName);
+        }
+        return;
+    }
     m_roster.rename(index, newName);
     m_words.rename(oldName, newName);
     m_state.wordPlayers = m_words.wordPlayers();
-    // The registrations stay in the chat text under the name they were sent
-    // under; a later scan maps that name to the player's current one. Only
-    // the first name of each player is kept, so a player who renames again
-    // and again adds nothing.
-    bool known = false;
-    for (auto it = m_renamedFrom.begin(); it != m_renamedFrom.end(); ++it) {
-        if (it.value() == oldName) {
-            it.value() = newName;
-            known = true;
-        }
-    }
-    if (!known)
-        m_renamedFrom.insert(oldName, newName);
-    m_renamedFrom.removeIf([](const auto &entry) { return entry.key() == entry.value(); });
+    // A door prize goes to a player once, under whatever nick: whoever
+    // takes the old one has won nothing.
+    std::replace(m_state.doorPrizeWinners.begin(), m_state.doorPrizeWinners.end(), oldName, newName);
+    followRegistrations(oldName, newName);
     m_window.showRoster(m_roster.plyrlist());
     if (index == m_state.currentPlayer) {
         m_state.currentName = newName;
         showRoll();
     }
+}
+
+void Game::followRegistrations(const QString &oldName, const QString &newName)
+{
+    // Every name the player went by, each once: registrations are sent under
+    // the names between the first and the last too. A name stays with
+    // whoever left it first, so whoever takes it next is not sent there.
+    for (auto it = m_renamedFrom.begin(); it != m_renamedFrom.end(); ++it) {
+        if (it.value() == oldName)
+            it.value() = newName;
+    }
+    if (!m_renamedFrom.contains(oldName))
+        m_renamedFrom.insert(oldName, newName);
+    m_renamedFrom.removeIf([](const auto &entry) { return entry.key() == entry.value(); });
 }

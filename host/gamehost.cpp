@@ -23,6 +23,7 @@ GameHost::GameHost(ChatLink &chat, ChatLogReader &reader, RandomSource &random, 
     m_rosterTools.setLater([this](std::function<void()> effect) { m_hold.later(std::move(effect)); });
     connect(&m_rosterTools, &RosterTools::fixesChanged, this, &GameHost::fixesChanged);
     m_chat.setPrivateMessageHandler([this](const QString &sender, const QString &text) {
+        m_game.heardPrivateMessage(sender, text);
         Q_EMIT privateMessage(sender, text);
         heardPrivateMessage();
     });

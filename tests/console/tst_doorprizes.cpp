@@ -59,6 +59,7 @@ private Q_SLOTS:
     void everyPlayerWinsOnce();
     void emptyRoster();
     void removedWinnerIsStillListed();
+    void renamedWinnerWinsNoMore();
     void namesDifferingInCaseAreDifferentPlayers();
     void winnersBeforeAnyDraw();
 };
@@ -134,6 +135,21 @@ void TestDoorPrizes::removedWinnerIsStillListed()
     QCOMPARE(p.draw(0.0), said({"Drawing a player at random...", "And the winner is Wilbur"}));
     QCOMPARE(p.drawWithoutNumber(),
              said({"Drawing a player at random...", "Error - there are no names left to be drawn!"}));
+}
+
+void TestDoorPrizes::renamedWinnerWinsNoMore()
+{
+    // A winner who changes nick is the same player, and whoever takes the
+    // old nick is somebody else.
+    PrizeWorld p({"Hamlet", "Truffle"});
+    p.draw(0.0);
+    p.w.link.fireRename("Hamlet", "Ham");
+    p.w.link.fireRename("Truffle", "Hamlet");
+    QCOMPARE(p.w.game.roster().plyrlist(), QStringList({"Ham", "Hamlet"}));
+    QCOMPARE(p.draw(0.0), said({"Drawing a player at random...", "And the winner is Hamlet"}));
+    QCOMPARE(p.drawWithoutNumber(),
+             said({"Drawing a player at random...", "Error - there are no names left to be drawn!"}));
+    QCOMPARE(p.list(), said({"The following players have won a Door Prize:", "Ham", "Hamlet", "--- end of list ---"}));
 }
 
 void TestDoorPrizes::namesDifferingInCaseAreDifferentPlayers()

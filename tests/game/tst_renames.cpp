@@ -1,5 +1,7 @@
 #include "support/testworld.h"
 
+#include "chatlink/cp1252.h"
+#include "chatlink/textline.h"
 #include "game/gametexts.h"
 
 #include <QTest>
@@ -14,6 +16,16 @@ QString esp(const QString &sender, const QString &message)
     return TestWorld::esp(sender, message);
 }
 
+// An ESP comes to the host: the chat text shows it, and the host hears it
+// as it comes, as the backends tell it.
+void receive(TestWorld &w, const QString &espLine)
+{
+    w.link.appendChatLine(espLine);
+    const auto esp = EspLine::parse(espLine);
+    const QStringView rest = esp->trimmed.sliced(EspLine::kPrefix.size());
+    w.game.heardPrivateMessage(esp->sender->toString(), trimBlanks(rest.sliced(rest.indexOf(u':') + 1)).toString());
+}
+
 } // namespace
 
 class TestRenames : public QObject
@@ -24,6 +36,8 @@ private Q_SLOTS:
     void playerKeepsPlaceAndTotal();
     void renameOfSomebodyElseChangesNothing();
     void registrationsFollowTheRename();
+    void registrationsFollowEveryRename_data();
+    void registrationsFollowEveryRename();
     void renamesReachTheGameOnlyWhileTheLinkIsOpen();
 };
 
@@ -114,6 +128,53 @@ void TestRenames::registrationsFollowTheRename()
     QCOMPARE(w.game.roster().plyrlist(), (QStringList{"Bob3", "Cy"}));
     QCOMPARE(w.game.state().totalPlayers, 2);
     QCOMPARE(w.link.sends().filter(QStringLiteral("ESP Bob:")), QStringList());
+}
+
+void TestRenames::registrationsFollowEveryRename_data()
+{
+    // Each step is a line of the chat text, "old>new", a rename the room
+    // reports, or a press of REGS; REGS is pressed at the end too.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("roster");
+    const QString reg = GameTexts::kRegistrationTag.toString();
+    QTest::newRow("registered again under the new nick")
+        << QStringList{esp("Al", reg), esp("Bo", reg), "Al>Al2", esp("Al2", reg)} << QStringList{"Al2", "Bo"};
+    QTest::newRow("renamed away, and nothing more") << QStringList{esp("Al", reg), "Al>Al2"} << QStringList{"Al2"};
+    QTest::newRow("one client under many nicks")
+        << QStringList{esp("a1", reg), "a1>a2", esp("a2", reg), "a2>a3", esp("a3", reg), "a3>a4", esp("a4", reg)}
+        << QStringList{"a4"};
+    QTest::newRow("back to the first nick")
+        << QStringList{esp("Al", reg), "Al>Al2", esp("Al2", reg), "Al2>Al", esp("Al", reg)} << QStringList{"Al"};
+    // Whoever takes the old nick gets nothing of its holder's, as after a
+    // scan.
+    QTest::newRow("registered again under a nick between two, after a scan")
+        << QStringList{esp("Al", reg), "REGS", "Al>Al2", esp("Al2", reg), "Al2>Al3"} << QStringList{"Al3"};
+    QTest::newRow("an impostor under the old nick")
+        << QStringList{esp("Al", reg), "Al>Al2", "Mal>Al", esp("Al", reg)} << QStringList{"Al2"};
+    QTest::newRow("a member who never registered")
+        << QStringList{esp("Al", reg), "Mal>Mel", esp("Bo", reg)} << QStringList{"Al", "Bo"};
+    // A nick left before it registered keeps nothing: its next holder may
+    // register under it.
+    QTest::newRow("the next holder of a nick left before registering")
+        << QStringList{"Guest>Amy", esp("Guest", reg)} << QStringList{"Guest"};
+    QTest::newRow("renamed, then registered") << QStringList{"Guest>Amy", esp("Amy", reg)} << QStringList{"Amy"};
+}
+
+void TestRenames::registrationsFollowEveryRename()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, roster);
+    TestWorld w;
+    for (const QString &step : steps) {
+        if (step == u"REGS")
+            w.game.takeRegistrations();
+        else if (const qsizetype to = step.indexOf(u'>'); to > 0 && !step.startsWith(u"ESP from "))
+            w.link.fireRename(Cp1252::encode(step.first(to)), Cp1252::encode(step.sliced(to + 1)));
+        else
+            receive(w, step);
+    }
+    w.game.takeRegistrations();
+    QCOMPARE(w.game.roster().plyrlist(), roster);
 }
 
 void TestRenames::renamesReachTheGameOnlyWhileTheLinkIsOpen()

@@ -2,8 +2,9 @@
 
 #include "game/gametexts.h"
 
-TestWorld::TestWorld()
-    : game(chat, reader, random, window)
+TestWorld::TestWorld(ChatLink::Waiter waiter)
+    : ChatWorld(std::move(waiter))
+    , game(chat, reader, random, window)
 {
     window.sendsSoFar = [this] { return link.sends().size(); };
 }

@@ -7,7 +7,8 @@
 // A whole game without a window, on the chat world of a test.
 struct TestWorld : ChatWorld
 {
-    TestWorld();
+    // The waiter is asked for every lag wait, as the chat link's own is.
+    explicit TestWorld(ChatLink::Waiter waiter = {});
 
     FakeGameDisplay window;
     Game game;
