@@ -1,6 +1,7 @@
 #include "backends.h"
 #include "chatcompanion.h"
 #include "connect/joinhint.h"
+#include "dialogstart.h"
 #include "hostprogram.h"
 #include "nightprompter.h"
 #include "resumequestion.h"
@@ -60,13 +61,15 @@ void describe(QCommandLineParser &parser)
 
 // The room from the host's dialog, as the options that name it; none when
 // the host gave up. The password goes where a password always comes from.
-std::optional<QStringList> askForRoom(bool plainWords)
+// refusal: why the room refused the last start, said in the dialog.
+std::optional<QStringList> askForRoom(bool plainWords, const QString &refusal)
 {
     // Under the desktop's config folder: ~/.config/Hogtumble/hogtumble.conf.
     QSettings remembered(QStringLiteral("Hogtumble"), QStringLiteral("hogtumble"));
     KeychainStore keyring;
     ConnectDialog dialog(ConnectDialog::Role::Host, remembered, keyring);
     dialog.setPlainWords(plainWords);
+    dialog.setRefusal(refusal);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const ConnectDialog::Choice choice = dialog.choice();
@@ -154,41 +157,11 @@ void closeAsTheCloseBoxDoes(HostProgram &program)
         console->close();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The program with the room the options name, to its end: its status. In
+// refused, where given, why the room refused the start before any window
+// showed.
+int hostTheGame(QCommandLineParser &parser, int argc, char **argv, QString *refused)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("hogtumble"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kHogVersion));
-    if (const std::optional<int> answered = answerWithoutWindows(argc, argv, describe))
-        return *answered;
-    if (asksForReport(argc, argv))
-        return runReport(argc, argv);
-    if (const std::optional<QString> why = missingDisplay(argc, argv)) {
-        complain(u"no display: " % *why
-                 % u"; start it in a desktop session, or over ssh with ssh -X (--history and --stats need none)");
-        return 1;
-    }
-
-    QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Hogtumble"));
-
-    QCommandLineParser parser;
-    describe(parser);
-    if (!Usage::read(parser))
-        return Usage::kErrorStatus;
-    if (parser.isSet(kConnect)) {
-        if (IrcOptions::requested(parser))
-            return Usage::refuse(
-                QStringLiteral("--connect asks for the room and --irc names it already: give only one of them"));
-        const std::optional<QStringList> room = askForRoom(HostProgram::plainWordsRequested(parser));
-        if (!room)
-            return 0;
-        QStringList arguments = Usage::withoutWindowSystemOptions(QCoreApplication::arguments());
-        arguments.removeAll(u"--" % kConnect);
-        if (!parser.parse(arguments + *room))
-            return Usage::refuse(Usage::parseError(parser));
-    }
     // The console's own look, after the dialog, which has the desktop's.
     QApplication::setStyle(new ConsoleStyle);
 
@@ -237,6 +210,8 @@ int main(int argc, char **argv)
     QString why;
     if (!program.start(&why)) {
         complain(u"cannot open the chat link: " % why);
+        if (refused)
+            *refused = why;
         return 1;
     }
     if (backend.attach)
@@ -251,5 +226,57 @@ int main(int argc, char **argv)
     ChartKit::setLoader(ScoreboardCompanion::chartsModule(Backends::moduleDirs()));
     ScoreboardCompanion companion(program, scoreboard, store.path, ScoreboardCompanion::shownAtStart(parser));
     companion.setJoinHint(JoinHint::fromOptions(parser, HostProgram::plainWordsRequested(parser)));
-    return app.exec();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("hogtumble"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kHogVersion));
+    if (const std::optional<int> answered = answerWithoutWindows(argc, argv, describe))
+        return *answered;
+    if (asksForReport(argc, argv))
+        return runReport(argc, argv);
+    if (const std::optional<QString> why = missingDisplay(argc, argv)) {
+        complain(u"no display: " % *why
+                 % u"; start it in a desktop session, or over ssh with ssh -X (--history and --stats need none)");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Hogtumble"));
+
+    QCommandLineParser parser;
+    describe(parser);
+    if (!Usage::read(parser))
+        return Usage::kErrorStatus;
+    if (!parser.isSet(kConnect))
+        return hostTheGame(parser, argc, argv, nullptr);
+    if (IrcOptions::requested(parser))
+        return Usage::refuse(
+            QStringLiteral("--connect asks for the room and --irc names it already: give only one of them"));
+    const bool plainWords = HostProgram::plainWordsRequested(parser);
+    QStringList given = Usage::withoutWindowSystemOptions(QCoreApplication::arguments());
+    given.removeAll(u"--" % kConnect);
+    const QString desktopStyle = QApplication::style()->name();
+    QStringList room;
+    return DialogStart::run(
+        [&](const QString &refusal) {
+            // The dialog has the desktop's look, after a try too.
+            QApplication::setStyle(desktopStyle);
+            std::optional<QStringList> asked = askForRoom(plainWords, refusal);
+            if (asked)
+                room = *std::move(asked);
+            return asked.has_value();
+        },
+        [&](QString *refusal) {
+            if (!parser.parse(given + room)) {
+                *refusal = Usage::parseError(parser);
+                complain(*refusal);
+                return Usage::kErrorStatus;
+            }
+            return hostTheGame(parser, argc, argv, refusal);
+        });
 }

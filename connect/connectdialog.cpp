@@ -229,6 +229,12 @@ void ConnectDialog::setPlainWords(bool on)
     check();
 }
 
+void ConnectDialog::setRefusal(const QString &why)
+{
+    m_refusal = why;
+    check();
+}
+
 void ConnectDialog::check()
 {
     const RoomEntry room = entered();
@@ -243,7 +249,11 @@ void ConnectDialog::check()
         missing.append(QStringLiteral("the host's nick"));
     m_connect->setEnabled(missing.isEmpty());
     if (missing.isEmpty()) {
-        m_problem->clear();
+        QString why = m_refusal;
+        if (why.endsWith(u'.'))
+            why.chop(1);
+        m_problem->setText(
+            why.isEmpty() ? QString() : u"The last try did not connect: " % why % u". Correct it and connect again.");
     } else {
         const QString last = missing.takeLast();
         m_problem->setText(u"To connect, give " % (missing.isEmpty() ? last : missing.join(u", ") % u" and " % last)

@@ -45,6 +45,9 @@ public:
     // dialog also the words to send when players may play by words.
     QString commandLine() const;
     void setPlainWords(bool on);
+    // Why the room refused the last start with what the dialog holds, said
+    // in it while nothing is missing; empty for none.
+    void setRefusal(const QString &why);
 
     static inline const QString kNoKeyring =
         QStringLiteral("No keyring answers: the password is asked for each time and kept nowhere.");
@@ -77,4 +80,5 @@ private:
     QLabel *m_problem = nullptr;
     QLabel *m_joinHint = nullptr;
     QPushButton *m_connect = nullptr;
+    QString m_refusal;
 };

@@ -124,6 +124,7 @@ private Q_SLOTS:
     void remembersTheRoomNotThePassword();
     void practiceInASimulatedRoom();
     void namesEverythingMissing();
+    void saysWhyTheLastTryWasRefused();
 
 private:
     QString settingsFile(const char *name) const { return m_home.filePath(QString::fromLatin1(name)); }
@@ -297,6 +298,26 @@ void TestConnectDialog::namesEverythingMissing()
     type(d, "hostNick", u"Hoster"_s);
     QVERIFY(connect->isEnabled());
     QCOMPARE(child<QLabel>(d, "problem")->text(), QString());
+}
+
+void TestConnectDialog::saysWhyTheLastTryWasRefused()
+{
+    QSettings settings(settingsFile("refused.conf"), QSettings::IniFormat);
+    FakeStore store(true);
+    ConnectDialog d(Role::Host, settings, store);
+    d.setRefusal(
+        u"irc.example.net refused the login to the account \"Host\" (SASL PLAIN): SASL authentication failed."_s);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // What is missing comes first; once the room is whole, why it was refused.
+    QCOMPARE(child<QLabel>(d, "problem")->text(), u"To connect, give the server, the channel and your nick."_s);
+    type(d, "server", u"irc.example.net"_s);
+    type(d, "channel", u"pigs"_s);
+    type(d, "nick", u"Host"_s);
+    QVERIFY(child<QPushButton>(d, "connect")->isEnabled());
+    QCOMPARE(child<QLabel>(d, "problem")->text(),
+             u"The last try did not connect: irc.example.net refused the login to the account \"Host\" (SASL PLAIN): "
+             u"SASL authentication failed. Correct it and connect again."_s);
 }
 
 QTEST_MAIN(TestConnectDialog)
