@@ -24,14 +24,12 @@ void TestDialogStart::asksAgainWithTheReason_data()
     QTest::addColumn<int>("status");
     QTest::newRow("gives up at once") << QStringList{} << QList<int>{} << QStringList{QString()} << 0;
     QTest::newRow("starts") << QStringList{QString()} << QList<int>{0} << QStringList{QString()} << 0;
-    QTest::newRow("refused, then starts")
-        << QStringList{u"wrong password"_s, QString()} << QList<int>{1, 0}
-        << QStringList{QString(), u"wrong password"_s} << 0;
-    QTest::newRow("refused twice, then gives up")
-        << QStringList{u"no server"_s, u"nick taken"_s} << QList<int>{1, 1}
-        << QStringList{QString(), u"no server"_s, u"nick taken"_s} << 1;
-    QTest::newRow("ends with a status of its own") << QStringList{QString()} << QList<int>{2}
-                                                   << QStringList{QString()} << 2;
+    QTest::newRow("refused, then starts") << QStringList{u"wrong password"_s, QString()} << QList<int>{1, 0}
+                                          << QStringList{QString(), u"wrong password"_s} << 0;
+    QTest::newRow("refused twice, then gives up") << QStringList{u"no server"_s, u"nick taken"_s} << QList<int>{1, 1}
+                                                  << QStringList{QString(), u"no server"_s, u"nick taken"_s} << 1;
+    QTest::newRow("ends with a status of its own")
+        << QStringList{QString()} << QList<int>{2} << QStringList{QString()} << 2;
 }
 
 void TestDialogStart::asksAgainWithTheReason()
