@@ -37,8 +37,6 @@ public:
     // starts from where the console stands, a resumed game's course read
     // from gamesFile.
     static void follow(ConsoleWindow &console, ScoreboardModel &model, const QString &gamesFile);
-    // The window's New game is the console's.
-    static void answerNewGame(ConsoleWindow &console, ScoreboardWindow &window);
     // Both, for a window made with the model.
     static void attach(ConsoleWindow &console, ScoreboardModel &model, ScoreboardWindow &window);
 
@@ -50,6 +48,8 @@ public:
     void setJoinHint(const QString &text);
 
 private:
+    // The window's New game is the console's.
+    static void answerNewGame(ConsoleWindow &console, ScoreboardWindow &window);
     std::unique_ptr<ScoreboardWindow> makeWindow(ConsoleWindow &console);
     void addToggleKey(QWidget &target);
     void place(ScoreboardWindow &window);

@@ -318,15 +318,13 @@ void WindowPlacement::besideConsole(QWidget &window, const QWidget &console,
     put(window, leastOver(consoleFrame, taken.mid(1), wanted.boundedTo(area.size()), area), frame);
 }
 
-bool WindowPlacement::keepConsoleAbove(QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others)
+void WindowPlacement::keepConsoleAbove(QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others)
 {
     const QRect at = console.frameGeometry();
-    const bool covered = std::any_of(others.cbegin(), others.cend(), [&at](const std::unique_ptr<QWidget> &other) {
-        return other && other->isVisible() && other->frameGeometry().intersects(at);
-    });
-    if (covered)
+    if (std::any_of(others.cbegin(), others.cend(), [&at](const std::unique_ptr<QWidget> &other) {
+            return other && other->isVisible() && other->frameGeometry().intersects(at);
+        }))
         console.raise();
-    return covered;
 }
 
 void WindowPlacement::keepInside(QWidget &window)

@@ -22,8 +22,8 @@ namespace WindowPlacement {
 void besideConsole(QWidget &window, const QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others);
 // Once the windows beside the console have opened: raises the console over
 // any of them that stands over it, where the screen had no room for them
-// clear of it. True when one did.
-bool keepConsoleAbove(QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others);
+// clear of it.
+void keepConsoleAbove(QWidget &console, const std::vector<std::unique_ptr<QWidget>> &others);
 // Moves a window that reaches past the available area of its screen back in.
 void keepInside(QWidget &window);
 // Hides a window beside the console that shows, shows and raises one that
